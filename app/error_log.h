@@ -1,0 +1,14 @@
+#pragma once
+// The one-message error log: a start-up step that fails writes its message here, and the very last
+// step of the run shows whatever the log holds in a box captioned "Fatal error" and deletes it.
+
+// Derives the log's name from the program file: its name with "_error.txt" appended, in the
+// current directory.
+void initErrorLog();
+// Replaces the log's content with text (at most 199 characters are ever shown).
+void logError(const char* text);
+// Shows and deletes a log left by this run or an earlier one; nothing when there is none.
+void reportFatalError();
+
+// The log file's name, for tests ("" when the program path had no directory part).
+const char* errorLogName();

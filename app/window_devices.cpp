@@ -1,0 +1,169 @@
+#include "app/window_devices.h"
+
+#include "app/error_log.h"
+
+InputState inputState;
+platform::WindowHandle mainWindow = nullptr;
+platform::Device* device = nullptr;
+
+namespace {
+
+platform::GraphicsSystem* graphicsSystem = nullptr;
+platform::InputSystem* inputSystem = nullptr;
+platform::InputDevice* mouseDevice = nullptr;
+platform::InputDevice* keyboardDevice = nullptr;
+
+} // namespace
+
+intptr_t gameWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
+                        intptr_t lParam) {
+    switch (message) {
+    case platform::MESSAGE_KEYDOWN:
+    case platform::MESSAGE_KEYUP:
+        // Keys are read from the polled keyboard; only the system's close chord is honoured here.
+        return platform::defaultWindowProc(window, message, wParam, lParam);
+    case platform::MESSAGE_MOUSEMOVE:
+    case platform::MESSAGE_SIZE:
+    case platform::MESSAGE_ACTIVATE:
+        return 0;
+    case platform::MESSAGE_CLOSE:
+        platform::postQuitMessage(0);
+        return 0;
+    case platform::MESSAGE_SYSCOMMAND:
+        if (wParam == platform::SYSCOMMAND_SCREENSAVE ||
+            wParam == platform::SYSCOMMAND_MONITORPOWER) {
+            return 0; // no screen saver or power-saving while the game runs
+        }
+        return platform::defaultWindowProc(window, message, wParam, lParam);
+    default:
+        return platform::defaultWindowProc(window, message, wParam, lParam);
+    }
+}
+
+bool createMainWindow() {
+    if (!platform::registerWindowClass(gameWindowProc)) {
+        logError("HWND - RegisterClassEx failed");
+        return false;
+    }
+    mainWindow = platform::createWindow("Lumenspire", screenWidth, screenHeight);
+    if (!mainWindow) {
+        logError("HWND - CreateWindowEx failed");
+        return false;
+    }
+    if (!platform::changeDisplayMode(screenWidth, screenHeight, colorDepth)) {
+        logError("HWND - ChangeDisplaySettings failed");
+        return false;
+    }
+    platform::showWindow(mainWindow);
+    return true;
+}
+
+void destroyMainWindow() {
+    if (mainWindow) {
+        platform::restoreDisplayMode();
+        platform::destroyWindow(mainWindow);
+        mainWindow = nullptr;
+    }
+}
+
+platform::PixelFormat choose16BitFormat() {
+    if (platform::checkDeviceType(graphicsSystem, platform::FORMAT_R5G6B5,
+                                  platform::FORMAT_R5G6B5)) {
+        return platform::FORMAT_R5G6B5;
+    }
+    if (platform::checkDeviceType(graphicsSystem, platform::FORMAT_X1R5G5B5,
+                                  platform::FORMAT_X1R5G5B5)) {
+        return platform::FORMAT_X1R5G5B5;
+    }
+    return platform::FORMAT_UNKNOWN;
+}
+
+bool createDevices() {
+    graphicsSystem = platform::createGraphicsSystem(mainWindow);
+    if (!graphicsSystem) {
+        logError("DX - wrong DirectX library version ( < 8.1)");
+        return false;
+    }
+    inputSystem = platform::createInputSystem();
+    if (!inputSystem) {
+        logError("DX - DirectInput failed");
+        return false;
+    }
+    mouseDevice = platform::createInputDevice(inputSystem, platform::INPUT_MOUSE);
+    if (!mouseDevice) {
+        logError("DX - DirectInput mouse failed");
+        return false;
+    }
+    if (!platform::setInputDataFormat(mouseDevice)) {
+        logError("DX - DirectInput mouse stream failed");
+        return false;
+    }
+    if (!platform::setInputCooperativeLevel(mouseDevice, mainWindow)) {
+        logError("DX - DirectInput mouse CooperativeLevel failed");
+        return false;
+    }
+    platform::acquireInputDevice(mouseDevice);
+    keyboardDevice = platform::createInputDevice(inputSystem, platform::INPUT_KEYBOARD);
+    if (!keyboardDevice) {
+        logError("DX - DirectInput keyboard failed");
+        return false;
+    }
+    if (!platform::setInputDataFormat(keyboardDevice)) {
+        logError("DX - DirectInput keyboard stream failed");
+        return false;
+    }
+    if (!platform::setInputCooperativeLevel(keyboardDevice, mainWindow)) {
+        logError("DX - DirectInput keyboard CooperativeLevel failed");
+        return false;
+    }
+    platform::acquireInputDevice(keyboardDevice);
+    platform::DisplayMode displayMode;
+    if (!platform::getAdapterDisplayMode(graphicsSystem, displayMode)) {
+        logError("DX - AdapterDisplayMode failed");
+        return false;
+    }
+    platform::PresentParameters parameters;
+    parameters.backBufferWidth = screenWidth;
+    parameters.backBufferHeight = screenHeight;
+    parameters.backBufferFormat = colorDepth == 16 ? choose16BitFormat() : displayMode.format;
+    parameters.backBufferCount = 2;
+    parameters.deviceWindow = mainWindow;
+    parameters.enableAutoDepthStencil = true;
+    parameters.autoDepthStencilFormat = platform::FORMAT_D16;
+    device = platform::createDevice(graphicsSystem, parameters);
+    if (!device) {
+        logError("DX - no access to main dx driver");
+        return false;
+    }
+    return true;
+}
+
+void releaseDevices() {
+    if (mouseDevice) {
+        platform::unacquireInputDevice(mouseDevice);
+        platform::releaseInputDevice(mouseDevice);
+        mouseDevice = nullptr;
+    }
+    if (keyboardDevice) {
+        platform::unacquireInputDevice(keyboardDevice);
+        platform::releaseInputDevice(keyboardDevice);
+        keyboardDevice = nullptr;
+    }
+    if (inputSystem) {
+        platform::releaseInputSystem(inputSystem);
+        inputSystem = nullptr;
+    }
+    if (device) {
+        platform::releaseDevice(device);
+        device = nullptr;
+    }
+    if (graphicsSystem) {
+        platform::releaseGraphicsSystem(graphicsSystem);
+        graphicsSystem = nullptr;
+    }
+}
+
+void pollInputDevices() {
+    platform::getKeyboardState(keyboardDevice, inputState.keys);
+    platform::getMouseState(mouseDevice, inputState.mouse);
+}

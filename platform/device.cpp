@@ -1,0 +1,302 @@
+#include "platform/device.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "platform/faults.h"
+
+struct platform::GraphicsSystem {
+    SDL_GLContext context = nullptr;
+    WindowHandle window = nullptr;
+};
+
+struct platform::Device {
+    GraphicsSystem* system = nullptr;
+    int width = 0;
+    int height = 0;
+    PixelFormat format = FORMAT_UNKNOWN;
+    GLuint framebuffer = 0;
+    GLuint colour = 0;
+    GLuint depth = 0;
+    bool inScene = false;
+};
+
+namespace platform {
+
+namespace {
+
+GraphicsSystem graphicsSystem;
+Device theDevice;
+bool pacingEnabled = true;
+uint64_t nextPresent = 0;
+
+GLenum colourStorage(PixelFormat format) {
+    switch (format) {
+    case FORMAT_R5G6B5: return GL_RGB565;
+    case FORMAT_X1R5G5B5: return GL_RGB5_A1;
+    case FORMAT_R8G8B8: return GL_RGB8;
+    case FORMAT_X8R8G8B8:
+    case FORMAT_A8R8G8B8: return GL_RGBA8;
+    default: return 0;
+    }
+}
+
+// Builds a colour and depth target; false (and nothing left behind) when it is incomplete.
+bool makeTarget(PixelFormat format, int width, int height, GLuint& framebuffer, GLuint& colour,
+                GLuint& depth) {
+    GLenum storage = colourStorage(format);
+    if (storage == 0 || width <= 0 || height <= 0) {
+        return false;
+    }
+    glGenFramebuffers(1, &framebuffer);
+    glGenRenderbuffers(1, &colour);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, storage, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteRenderbuffers(1, &colour);
+        glDeleteRenderbuffers(1, &depth);
+        framebuffer = colour = depth = 0;
+    }
+    return complete;
+}
+
+void holdToRefreshRate(SDL_Window* window) {
+    if (!pacingEnabled) {
+        return;
+    }
+    SDL_DisplayMode mode;
+    int refresh = 60;
+    if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0) {
+        refresh = mode.refresh_rate;
+    }
+    uint64_t frequency = SDL_GetPerformanceFrequency();
+    uint64_t period = frequency / static_cast<uint64_t>(refresh);
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (nextPresent > now && nextPresent - now <= period) {
+        // Sleep through most of the wait, then spin the last stretch for an even cadence.
+        uint64_t wait = nextPresent - now;
+        uint32_t ms = static_cast<uint32_t>(wait * 1000 / frequency);
+        if (ms > 2) {
+            SDL_Delay(ms - 2);
+        }
+        while (SDL_GetPerformanceCounter() < nextPresent) {
+        }
+        now = nextPresent;
+    }
+    nextPresent = now + period;
+}
+
+} // namespace
+
+GraphicsSystem* createGraphicsSystem(WindowHandle window) {
+    if (faultTriggered(FAULT_GRAPHICS_SYSTEM) || !sdlWindow(window)) {
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(sdlWindow(window));
+    if (!context) {
+        return nullptr;
+    }
+    // Direct3D's depth range of 0 to 1 with an upright image needs clip control.
+    if (epoxy_gl_version() < 33 ||
+        (epoxy_gl_version() < 45 && !epoxy_has_gl_extension("GL_ARB_clip_control"))) {
+        SDL_GL_DeleteContext(context);
+        return nullptr;
+    }
+    graphicsSystem.context = context;
+    graphicsSystem.window = window;
+    // Present with the retrace; where the driver does not wait, present() holds the frame.
+    if (SDL_GL_SetSwapInterval(1) != 0) {
+        SDL_GL_SetSwapInterval(0);
+    }
+    return &graphicsSystem;
+}
+
+void releaseGraphicsSystem(GraphicsSystem* system) {
+    if (!system || !system->context) {
+        return;
+    }
+    SDL_GL_DeleteContext(system->context);
+    *system = {};
+}
+
+bool getAdapterDisplayMode(GraphicsSystem* system, DisplayMode& mode) {
+    if (!system || !system->context || faultTriggered(FAULT_DISPLAY_MODE_QUERY)) {
+        return false;
+    }
+    int width = 0;
+    int height = 0;
+    int bits = 0;
+    chosenDisplayMode(width, height, bits);
+    if (width == 0) {
+        SDL_DisplayMode desktop;
+        if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
+            return false;
+        }
+        width = desktop.w;
+        height = desktop.h;
+        bits = 32;
+    }
+    mode.width = width;
+    mode.height = height;
+    mode.format = bits == 16 ? FORMAT_R5G6B5 : bits == 24 ? FORMAT_R8G8B8 : FORMAT_X8R8G8B8;
+    return true;
+}
+
+bool checkDeviceType(GraphicsSystem* system, PixelFormat, PixelFormat backBuffer) {
+    if (!system || !system->context) {
+        return false;
+    }
+    GLuint framebuffer = 0;
+    GLuint colour = 0;
+    GLuint depth = 0;
+    if (!makeTarget(backBuffer, 16, 16, framebuffer, colour, depth)) {
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &colour);
+    glDeleteRenderbuffers(1, &depth);
+    return true;
+}
+
+Device* createDevice(GraphicsSystem* system, const PresentParameters& parameters) {
+    if (!system || !system->context || faultTriggered(FAULT_DEVICE_CREATE)) {
+        return nullptr;
+    }
+    if (!parameters.enableAutoDepthStencil || parameters.autoDepthStencilFormat != FORMAT_D16) {
+        return nullptr;
+    }
+    Device& device = theDevice;
+    device = {};
+    if (!makeTarget(parameters.backBufferFormat, parameters.backBufferWidth,
+                    parameters.backBufferHeight, device.framebuffer, device.colour,
+                    device.depth)) {
+        return nullptr;
+    }
+    device.system = system;
+    device.width = parameters.backBufferWidth;
+    device.height = parameters.backBufferHeight;
+    device.format = parameters.backBufferFormat;
+    glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+    glViewport(0, 0, device.width, device.height);
+    nextPresent = 0;
+    return &device;
+}
+
+void releaseDevice(Device* device) {
+    if (!device || !device->framebuffer) {
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &device->framebuffer);
+    glDeleteRenderbuffers(1, &device->colour);
+    glDeleteRenderbuffers(1, &device->depth);
+    *device = {};
+}
+
+void clear(Device* device, uint32_t flags, uint32_t colour, float z) {
+    if (!device) {
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, device->framebuffer);
+    GLbitfield mask = 0;
+    if (flags & CLEAR_TARGET) {
+        glClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f,
+                     (colour & 0xFF) / 255.0f, ((colour >> 24) & 0xFF) / 255.0f);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & CLEAR_ZBUFFER) {
+        glClearDepth(z);
+        glDepthMask(GL_TRUE); // a clear ignores the z-write state, as on the original device
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glClear(mask);
+}
+
+void beginScene(Device* device) {
+    if (device) {
+        device->inScene = true;
+        glBindFramebuffer(GL_FRAMEBUFFER, device->framebuffer);
+        glViewport(0, 0, device->width, device->height);
+    }
+}
+
+void endScene(Device* device) {
+    if (device) {
+        device->inScene = false;
+    }
+}
+
+void present(Device* device) {
+    if (!device || !device->system) {
+        return;
+    }
+    SDL_Window* window = sdlWindow(device->system->window);
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GL_GetDrawableSize(window, &windowWidth, &windowHeight);
+    // Scale the target to the window with its aspect kept; the rest is black.
+    int drawWidth = windowWidth;
+    int drawHeight = windowWidth * device->height / device->width;
+    if (drawHeight > windowHeight) {
+        drawHeight = windowHeight;
+        drawWidth = windowHeight * device->width / device->height;
+    }
+    int x = (windowWidth - drawWidth) / 2;
+    int y = (windowHeight - drawHeight) / 2;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, device->framebuffer);
+    glBlitFramebuffer(0, 0, device->width, device->height, x, y, x + drawWidth, y + drawHeight,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    SDL_GL_SwapWindow(window);
+    holdToRefreshRate(window);
+    glBindFramebuffer(GL_FRAMEBUFFER, device->framebuffer);
+}
+
+DeviceStatus testCooperativeLevel(Device* device) {
+    if (!device || windowFocusLost()) {
+        return DEVICE_LOST;
+    }
+    return DEVICE_OK;
+}
+
+void setFramePacing(bool enabled) { pacingEnabled = enabled; }
+
+void readBackFrame(Device* device, std::vector<uint32_t>& pixels, int& width, int& height) {
+    width = device ? device->width : 0;
+    height = device ? device->height : 0;
+    pixels.assign(static_cast<size_t>(width) * height, 0);
+    if (!device) {
+        return;
+    }
+    std::vector<uint32_t> rows(pixels.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, device->framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+    // The target's first row is the bottom of the screen.
+    for (int row = 0; row < height; ++row) {
+        const uint32_t* source = &rows[static_cast<size_t>(height - 1 - row) * width];
+        uint32_t* target = &pixels[static_cast<size_t>(row) * width];
+        for (int column = 0; column < width; ++column) {
+            target[column] = source[column] | 0xFF000000u; // the screen has no alpha
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, device->framebuffer);
+}
+
+} // namespace platform

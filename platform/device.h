@@ -1,0 +1,70 @@
+#pragma once
+// The rendering device over OpenGL 3.3 core: a target of exactly the chosen screen size and depth
+// with a 16-bit depth buffer, presented scaled to the window with its aspect kept.
+//
+// Shaped after the calls the game makes: clear, begin and end scene, present, and the test of
+// whether the device can still render. Render states, transforms, textures, vertex buffers and
+// draws live in the graphics rooms of the platform that build on this device.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/window.h"
+
+namespace platform {
+
+enum PixelFormat : int32_t {
+    FORMAT_UNKNOWN = 0,
+    FORMAT_R8G8B8 = 20,
+    FORMAT_A8R8G8B8 = 21,
+    FORMAT_X8R8G8B8 = 22,
+    FORMAT_R5G6B5 = 23,
+    FORMAT_X1R5G5B5 = 24,
+    FORMAT_D16 = 80,
+};
+
+struct GraphicsSystem; // the graphics library and its context on the main window
+struct Device;
+
+GraphicsSystem* createGraphicsSystem(WindowHandle window);
+void releaseGraphicsSystem(GraphicsSystem* system);
+
+struct DisplayMode {
+    int width = 0;
+    int height = 0;
+    PixelFormat format = FORMAT_UNKNOWN;
+};
+bool getAdapterDisplayMode(GraphicsSystem* system, DisplayMode& mode);
+// Whether a full-screen device of this back-buffer format can be made.
+bool checkDeviceType(GraphicsSystem* system, PixelFormat displayFormat, PixelFormat backBuffer);
+
+struct PresentParameters {
+    int backBufferWidth = 0;
+    int backBufferHeight = 0;
+    PixelFormat backBufferFormat = FORMAT_UNKNOWN;
+    int backBufferCount = 0;
+    bool enableAutoDepthStencil = false;
+    PixelFormat autoDepthStencilFormat = FORMAT_UNKNOWN;
+    WindowHandle deviceWindow = nullptr;
+};
+
+Device* createDevice(GraphicsSystem* system, const PresentParameters& parameters);
+void releaseDevice(Device* device);
+
+enum : uint32_t { CLEAR_TARGET = 1, CLEAR_ZBUFFER = 2 };
+void clear(Device* device, uint32_t flags, uint32_t colour, float z);
+void beginScene(Device* device);
+void endScene(Device* device);
+void present(Device* device);
+
+enum DeviceStatus { DEVICE_OK, DEVICE_LOST };
+DeviceStatus testCooperativeLevel(Device* device);
+
+// Present holds each frame to the display's refresh rate where the driver does not wait for the
+// retrace itself. Tests and benchmarks turn that off.
+void setFramePacing(bool enabled);
+
+// The last finished frame as 0xAARRGGBB pixels, top row first, exactly screen-sized.
+void readBackFrame(Device* device, std::vector<uint32_t>& pixels, int& width, int& height);
+
+} // namespace platform

@@ -1,0 +1,33 @@
+#include "platform/faults.h"
+
+namespace platform {
+
+namespace {
+struct FaultArm {
+    bool armed = false;
+    int skip = 0;
+};
+FaultArm faults[FAULT_COUNT];
+} // namespace
+
+void injectFault(FaultPoint point, int skip) { faults[point] = {true, skip}; }
+
+void clearFaults() {
+    for (FaultArm& fault : faults) {
+        fault = {};
+    }
+}
+
+bool faultTriggered(FaultPoint point) {
+    FaultArm& fault = faults[point];
+    if (!fault.armed) {
+        return false;
+    }
+    if (fault.skip > 0) {
+        --fault.skip;
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,33 @@
+#pragma once
+// Failure injection for the start-up steps whose real failure cannot be provoked on demand.
+// Tests name a step; the platform call for it then fails as the real one would.
+
+namespace platform {
+
+enum FaultPoint : int {
+    FAULT_WINDOW_CLASS,
+    FAULT_WINDOW_CREATE,
+    FAULT_GRAPHICS_SYSTEM,
+    FAULT_INPUT_SYSTEM,
+    FAULT_MOUSE_DEVICE,
+    FAULT_MOUSE_FORMAT,
+    FAULT_MOUSE_COOPERATIVE,
+    FAULT_KEYBOARD_DEVICE,
+    FAULT_KEYBOARD_FORMAT,
+    FAULT_KEYBOARD_COOPERATIVE,
+    FAULT_DISPLAY_MODE_QUERY,
+    FAULT_DEVICE_CREATE,
+    FAULT_TEXTURE_CREATE,       // every texture creation fails from the armed count on
+    FAULT_TEXTURE_32BIT,        // textures come back without 32-bit ARGB
+    FAULT_SPRITE_BATCH_CREATE,
+    FAULT_VERTEX_BUFFER_CREATE, // every vertex buffer creation fails from the armed count on
+    FAULT_COUNT
+};
+
+// Arms a fault: the (skip + 1)-th call of that step fails, and every later one too.
+void injectFault(FaultPoint point, int skip = 0);
+void clearFaults();
+// Called by the platform step itself; counts the call.
+bool faultTriggered(FaultPoint point);
+
+} // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+// A modal message box with one OK button. The text also goes to standard error, so that a run
+// without a display still tells the player why it ended.
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+void showMessageBox(const char* text, const char* caption);
+
+// Tests record the boxes instead of showing them.
+struct ShownMessageBox {
+    std::string text;
+    std::string caption;
+};
+void recordMessageBoxes(std::vector<ShownMessageBox>* record); // null shows them again
+
+} // namespace platform

@@ -1,0 +1,16 @@
+#include "platform/random.h"
+
+namespace platform {
+
+namespace {
+uint32_t randomState = 1;
+}
+
+void seedRandom(uint32_t seed) { randomState = seed; }
+
+int nextRandom() {
+    randomState = randomState * 214013u + 2531011u;
+    return static_cast<int>((randomState >> 16) & 0x7FFF);
+}
+
+} // namespace platform

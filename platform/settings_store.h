@@ -1,0 +1,23 @@
+#pragma once
+// The per-user store of the game's settings: a small text file of named 32-bit integers in the
+// user's configuration folder ($XDG_CONFIG_HOME/lumenspire/settings, else ~/.config/...).
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// False (value untouched) when the value is missing or the store is damaged in any way.
+bool readStoredValue(const char* name, int32_t& value);
+
+struct StoredValue {
+    const char* name;
+    int32_t value;
+};
+// Replaces the store with these values, atomically; false when it cannot be written.
+bool writeStoredValues(const StoredValue* values, int count);
+
+// Where the store lives ("" when no folder can be found).
+std::string settingsStorePath();
+
+} // namespace platform

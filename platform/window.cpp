@@ -1,0 +1,315 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+
+#include "platform/faults.h"
+#include "platform/input.h"
+
+struct platform::Window {
+    SDL_Window* sdl = nullptr;
+    uint32_t id = 0;
+    WindowProc procedure = nullptr;
+    bool shown = false;
+    bool hadFocus = false;
+};
+
+namespace platform {
+
+namespace {
+
+constexpr int MAX_WINDOWS = 4;
+Window windows[MAX_WINDOWS];
+WindowProc registeredProcedure = nullptr;
+bool videoStarted = false;
+
+bool quitPosted = false;
+int quitExitCode = 0;
+bool focusLost = false;
+
+int modeWidth = 0;
+int modeHeight = 0;
+int modeBits = 0;
+
+Window* windowOfId(uint32_t id) {
+    for (Window& window : windows) {
+        if (window.sdl && window.id == id) {
+            return &window;
+        }
+    }
+    return nullptr;
+}
+
+Window* firstWindow() {
+    for (Window& window : windows) {
+        if (window.sdl) {
+            return &window;
+        }
+    }
+    return nullptr;
+}
+
+// Turns one SDL event into a message; false for events that carry none.
+bool messageOfEvent(const SDL_Event& event, WindowMessage& message) {
+    message = {};
+    message.time = event.common.timestamp;
+    switch (event.type) {
+    case SDL_QUIT: {
+        // The session asks the program to end (a signal, the last window closed): a close command.
+        Window* window = firstWindow();
+        message.window = window;
+        message.message = MESSAGE_SYSCOMMAND;
+        message.wParam = SYSCOMMAND_CLOSE;
+        return window != nullptr;
+    }
+    case SDL_WINDOWEVENT: {
+        Window* window = windowOfId(event.window.windowID);
+        message.window = window;
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            message.message = MESSAGE_SYSCOMMAND;
+            message.wParam = SYSCOMMAND_CLOSE;
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (window && window->shown) {
+                window->hadFocus = true;
+            }
+            message.message = MESSAGE_ACTIVATE;
+            message.wParam = 1;
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (window && window->shown && window->hadFocus) {
+                focusLost = true;
+            }
+            clearInputState();
+            message.message = MESSAGE_ACTIVATE;
+            message.wParam = 0;
+            return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            message.message = MESSAGE_SIZE;
+            message.lParam = (event.window.data2 << 16) | (event.window.data1 & 0xFFFF);
+            return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+            message.message = MESSAGE_PAINT;
+            return true;
+        default:
+            return true; // MESSAGE_NULL: still a message, still no frame in this pass
+        }
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        message.window = windowOfId(event.key.windowID);
+        message.message = event.type == SDL_KEYDOWN ? MESSAGE_KEYDOWN : MESSAGE_KEYUP;
+        message.wParam = static_cast<uintptr_t>(event.key.keysym.scancode);
+        message.lParam = event.key.keysym.mod;
+        noteKeyEvent(event.key.keysym.scancode, event.type == SDL_KEYDOWN);
+        return true;
+    case SDL_MOUSEMOTION:
+        message.window = windowOfId(event.motion.windowID);
+        message.message = MESSAGE_MOUSEMOVE;
+        message.pointX = event.motion.x;
+        message.pointY = event.motion.y;
+        noteMouseMotion(event.motion.xrel, event.motion.yrel);
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        message.window = windowOfId(event.button.windowID);
+        message.pointX = event.button.x;
+        message.pointY = event.button.y;
+        if (event.button.button == SDL_BUTTON_RIGHT) {
+            message.message = down ? MESSAGE_RBUTTONDOWN : MESSAGE_RBUTTONUP;
+        } else {
+            message.message = down ? MESSAGE_LBUTTONDOWN : MESSAGE_LBUTTONUP;
+        }
+        noteMouseButton(event.button.button, down);
+        return true;
+    }
+    case SDL_MOUSEWHEEL:
+        message.window = windowOfId(event.wheel.windowID);
+        message.message = MESSAGE_MOUSEWHEEL;
+        message.wParam = static_cast<uintptr_t>(static_cast<uint32_t>(event.wheel.y * 120) << 16);
+        noteMouseWheel(event.wheel.y);
+        return true;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+bool registerWindowClass(WindowProc procedure) {
+    if (faultTriggered(FAULT_WINDOW_CLASS)) {
+        return false;
+    }
+    if (!videoStarted) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            return false;
+        }
+        videoStarted = true;
+    }
+    registeredProcedure = procedure;
+    return true;
+}
+
+WindowHandle createWindow(const char* title, int width, int height) {
+    if (!videoStarted || faultTriggered(FAULT_WINDOW_CREATE)) {
+        return nullptr;
+    }
+    Window* slot = nullptr;
+    for (Window& window : windows) {
+        if (!window.sdl) {
+            slot = &window;
+            break;
+        }
+    }
+    if (!slot) {
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // the game draws into its own target
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                       width, height, flags);
+    if (!sdl) {
+        return nullptr;
+    }
+    *slot = {};
+    slot->sdl = sdl;
+    slot->id = SDL_GetWindowID(sdl);
+    slot->procedure = registeredProcedure;
+    return slot;
+}
+
+void destroyWindow(WindowHandle window) {
+    if (!window || !window->sdl) {
+        return;
+    }
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    SDL_ShowCursor(SDL_ENABLE);
+    SDL_EnableScreenSaver();
+    SDL_DestroyWindow(window->sdl);
+    *window = {};
+    if (!firstWindow()) {
+        focusLost = false;
+    }
+}
+
+void showWindow(WindowHandle window) {
+    if (!window || !window->sdl) {
+        return;
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_DisableScreenSaver();
+    SDL_ShowWindow(window->sdl);
+    SDL_RaiseWindow(window->sdl);
+    SDL_SetWindowInputFocus(window->sdl);
+    window->shown = true;
+    if (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_INPUT_FOCUS) {
+        window->hadFocus = true;
+    }
+}
+
+SDL_Window* sdlWindow(WindowHandle window) { return window ? window->sdl : nullptr; }
+
+bool changeDisplayMode(int width, int height, int bitsPerPixel) {
+    if (!videoStarted || width <= 0 || height <= 0) {
+        return false;
+    }
+    // The target is scaled to the desktop's own mode, so any display at least this large will do.
+    bool fits = false;
+    for (int display = 0; display < SDL_GetNumVideoDisplays() && !fits; ++display) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.w >= width &&
+            mode.h >= height) {
+            fits = true;
+        }
+        for (int i = 0; i < SDL_GetNumDisplayModes(display) && !fits; ++i) {
+            if (SDL_GetDisplayMode(display, i, &mode) == 0 && mode.w >= width &&
+                mode.h >= height) {
+                fits = true;
+            }
+        }
+    }
+    if (!fits || (bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32)) {
+        return false;
+    }
+    modeWidth = width;
+    modeHeight = height;
+    modeBits = bitsPerPixel;
+    return true;
+}
+
+void restoreDisplayMode() { modeWidth = modeHeight = modeBits = 0; }
+
+void chosenDisplayMode(int& width, int& height, int& bitsPerPixel) {
+    width = modeWidth;
+    height = modeHeight;
+    bitsPerPixel = modeBits;
+}
+
+bool peekMessage(WindowMessage& message) {
+    if (!videoStarted) {
+        if (quitPosted) {
+            message = {};
+            message.message = MESSAGE_QUIT;
+            message.wParam = static_cast<uintptr_t>(quitExitCode);
+            quitPosted = false;
+            return true;
+        }
+        return false;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (messageOfEvent(event, message)) {
+            return true;
+        }
+    }
+    // The quit message comes once the queue holds nothing else.
+    if (quitPosted) {
+        message = {};
+        message.message = MESSAGE_QUIT;
+        message.wParam = static_cast<uintptr_t>(quitExitCode);
+        quitPosted = false;
+        return true;
+    }
+    return false;
+}
+
+void translateMessage(const WindowMessage&) {}
+
+intptr_t dispatchMessage(const WindowMessage& message) {
+    if (message.window && message.window->procedure) {
+        return message.window->procedure(message.window, message.message, message.wParam,
+                                         message.lParam);
+    }
+    return defaultWindowProc(message.window, message.message, message.wParam, message.lParam);
+}
+
+void postQuitMessage(int exitCode) {
+    quitPosted = true;
+    quitExitCode = exitCode;
+}
+
+intptr_t defaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
+                           intptr_t lParam) {
+    if (message == MESSAGE_SYSCOMMAND && (wParam & 0xFFF0) == SYSCOMMAND_CLOSE) {
+        if (window && window->procedure) {
+            return window->procedure(window, MESSAGE_CLOSE, 0, 0);
+        }
+        return 0;
+    }
+    if (message == MESSAGE_KEYDOWN && wParam == SDL_SCANCODE_F4 && (lParam & KMOD_ALT)) {
+        if (window && window->procedure) {
+            return window->procedure(window, MESSAGE_SYSCOMMAND, SYSCOMMAND_CLOSE, 0);
+        }
+    }
+    return 0;
+}
+
+bool windowFocusLost() { return focusLost; }
+
+} // namespace platform

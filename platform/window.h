@@ -1,0 +1,88 @@
+#pragma once
+// Windows, the display mode and the message queue, over SDL.
+//
+// The game's loop takes one message per pass and draws a frame only when none is pending, so the
+// queue is shaped after the classic one: peek (removing), translate, dispatch to the window's
+// procedure, and a posted quit message that is retrieved once everything else has been.
+
+#include <cstdint>
+
+struct SDL_Window;
+
+namespace platform {
+
+struct Window;
+using WindowHandle = Window*;
+
+using WindowProc = intptr_t (*)(WindowHandle window, uint32_t message, uintptr_t wParam,
+                                intptr_t lParam);
+
+// Message codes: the classic values, so stored records and tests read the same.
+enum : uint32_t {
+    MESSAGE_NULL = 0x0000,
+    MESSAGE_SIZE = 0x0005,
+    MESSAGE_ACTIVATE = 0x0006, // wParam 0: the window lost the focus; 1: it gained it
+    MESSAGE_CLOSE = 0x0010,
+    MESSAGE_QUIT = 0x0012,     // wParam: the exit code given to postQuitMessage
+    MESSAGE_PAINT = 0x000F,
+    MESSAGE_KEYDOWN = 0x0100,  // wParam: SDL scancode; lParam: SDL key modifiers
+    MESSAGE_KEYUP = 0x0101,
+    MESSAGE_COMMAND = 0x0111,  // low word of wParam: the control id
+    MESSAGE_SYSCOMMAND = 0x0112,
+    MESSAGE_MOUSEMOVE = 0x0200,
+    MESSAGE_LBUTTONDOWN = 0x0201,
+    MESSAGE_LBUTTONUP = 0x0202,
+    MESSAGE_RBUTTONDOWN = 0x0204,
+    MESSAGE_RBUTTONUP = 0x0205,
+    MESSAGE_MOUSEWHEEL = 0x020A,
+};
+
+enum : uintptr_t {
+    SYSCOMMAND_CLOSE = 0xF060,
+    SYSCOMMAND_SCREENSAVE = 0xF140,
+    SYSCOMMAND_MONITORPOWER = 0xF170,
+};
+
+struct WindowMessage {
+    WindowHandle window = nullptr;
+    uint32_t message = MESSAGE_NULL;
+    uintptr_t wParam = 0;
+    intptr_t lParam = 0;
+    uint32_t time = 0;
+    int32_t pointX = 0;
+    int32_t pointY = 0;
+};
+
+// Brings up the windowing system for windows of this procedure. False when it cannot start.
+bool registerWindowClass(WindowProc procedure);
+// A hidden, undecorated window of the given size that takes the whole display when shown; null on
+// failure. The window carries an OpenGL surface for the device of platform/device.h.
+WindowHandle createWindow(const char* title, int width, int height);
+void destroyWindow(WindowHandle window);
+// Shows the window in front with the input focus, hides the system pointer, holds the mouse and
+// keeps the screen saver off.
+void showWindow(WindowHandle window);
+SDL_Window* sdlWindow(WindowHandle window);
+
+// The game draws into a target of exactly this size and depth, scaled to the desktop's own mode,
+// so no real mode switch happens. Fails when the display has no mode at least this large.
+bool changeDisplayMode(int width, int height, int bitsPerPixel);
+// Forgets the chosen mode.
+void restoreDisplayMode();
+// The mode last set by changeDisplayMode (0 x 0 x 0 before).
+void chosenDisplayMode(int& width, int& height, int& bitsPerPixel);
+
+// Takes the next pending message, if any, without waiting.
+bool peekMessage(WindowMessage& message);
+void translateMessage(const WindowMessage& message);
+intptr_t dispatchMessage(const WindowMessage& message);
+void postQuitMessage(int exitCode);
+// What a window procedure falls back on: a close command becomes a close message, Alt+F4 a
+// close command; everything else is ignored.
+intptr_t defaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
+                           intptr_t lParam);
+
+// True once a shown window that had the input focus lost it or was minimised.
+bool windowFocusLost();
+
+} // namespace platform
