@@ -4,3 +4,5 @@
 // start-up has nothing to create here.
 bool createGraphicsResources() { return true; }
 void releaseGraphicsResources() {}
+bool lockTexturePixels(TextureId, PixelCanvas&) { return false; }
+void unlockTexturePixels(TextureId) {}

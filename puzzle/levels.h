@@ -3,5 +3,38 @@
 
 #include <cstdint>
 
-extern int32_t inGame;   // 1 while a game runs, 0 when the menu tower is built
-extern bool firstTower;  // the next tower is the first one of a new game
+#include "puzzle/tower.h"
+
+constexpr int LEVEL_COUNT = 30;
+
+// One level as stored in the program: little-endian 32-bit fields, grids column by column
+// (entry column x 10 + row).
+struct LevelRecord {
+    int32_t spirit;
+    int32_t time;
+    int32_t number;
+    int32_t reserved;
+    int32_t start[TOWER_COLUMNS * TOWER_ROWS];
+    int32_t target[TOWER_COLUMNS * TOWER_ROWS];
+};
+static_assert(sizeof(LevelRecord) == 2256);
+
+extern const LevelRecord LevelTable[LEVEL_COUNT]; // made by the build from data/levels/
+
+struct GameCounters {
+    int32_t lives = 0;
+    int32_t spirit = 0;
+    int32_t timeLeft = 0;
+    int32_t score = 0;
+    int32_t towersLeft = 0;
+    int32_t levelNumber = 0;
+};
+extern GameCounters gameCounters;
+
+extern int32_t inGame;      // 1 while a game runs, 0 when the menu tower is built
+extern bool firstTower;     // the next tower is the first one of a new game
+extern bool helpHintActive; // show the blinking help hint
+extern bool levelPlayed[LEVEL_COUNT];
+
+// Fills the two grids of the next tower and sets the counters; may start the music.
+void selectLevel(ColourGrid& start, ColourGrid& target);
