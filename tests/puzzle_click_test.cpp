@@ -18,8 +18,7 @@ namespace {
 class ClickTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        platform::seedRandom(7);
-        buildCubeTemplates();
+        resetPuzzleState(7);
         fillGrid(empty, 0);
         loadTowerColours(empty, empty);
     }

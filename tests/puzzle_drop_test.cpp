@@ -12,9 +12,7 @@ namespace {
 class DropTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        platform::seedRandom(3);
-        buildCubeTemplates();
-        resetDropSlots();
+        resetPuzzleState(3);
         fillGrid(start, 0);
         fillGrid(target, 0);
     }

@@ -9,7 +9,21 @@
 #include "app/shell.h"
 #include "fx/particle_system.h"
 #include "platform/random.h"
+#include "puzzle/drop_slots.h"
+#include "puzzle/levels.h"
+#include "puzzle/picking.h"
 #include "puzzle/tower.h"
+#include "puzzle/undo.h"
+
+// The model as a tower start leaves it, with templates built and a known random sequence.
+inline void resetPuzzleState(uint32_t seed) {
+    platform::seedRandom(seed);
+    buildCubeTemplates();
+    resetDropSlots();
+    resetUndoHistory();
+    resetAim();
+    gameCounters = GameCounters{};
+}
 
 // rows[r][k] is the colour of column k in row r; a missing row or digit is 0.
 inline void gridFromRows(ColourGrid& grid, const char* const (&rows)[TOWER_ROWS]) {
