@@ -6,4 +6,6 @@ bool menuWordsShown = false;
 bool menuLeaving = false;
 
 // The screen itself is built with the menu room; until then a frame draws nothing.
-void menuFrame() { menuReady = true; }
+void menuFrame() {
+    menuReady = true;
+}
