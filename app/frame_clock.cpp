@@ -55,24 +55,15 @@ void tickFrameClock() {
 
 int fadeStep(int value, int bound, bool up) {
     int step = 1;
-    if (fps < 100)
-        step = 2;
-    if (fps < 90)
-        step = 3;
-    if (fps < 80)
-        step = 4;
-    if (fps < 70)
-        step = 5;
-    if (fps < 60)
-        step = 6;
-    if (fps < 50)
-        step = 7;
-    if (fps < 40)
-        step = 8;
-    if (fps < 30)
-        step = 9;
-    if (fps < 20)
-        step = 10;
+    if (fps < 100) step = 2;
+    if (fps < 90) step = 3;
+    if (fps < 80) step = 4;
+    if (fps < 70) step = 5;
+    if (fps < 60) step = 6;
+    if (fps < 50) step = 7;
+    if (fps < 40) step = 8;
+    if (fps < 30) step = 9;
+    if (fps < 20) step = 10;
     // Stepped in 64 bits, so that a value near the ends of the range clamps instead of wrapping.
     int64_t next = value;
     if (up) {

@@ -18,14 +18,16 @@
 //
 // Every write replaces the whole file with exactly the values given, so names we do not know are
 // dropped rather than carried along: the game is the store's only writer and only ever keeps its
-// own three values. Reading is forgiving in the one direction that matters: anything that is not
-// plainly our own value reads as missing, and the caller's default of 0 takes over.
+// own three values. Blank lines, comments and spaces around names and values are tolerated for
+// hand editing; anything else that is not plainly one of our values (a value that is no whole
+// 32-bit number, a name given twice, a file too large to be ours, no regular file at all) reads
+// as missing, and the caller's default of 0 takes over.
 
 namespace platform {
 
 namespace {
 
-// Our file is under a hundred bytes; anything beyond this is not ours and is not read on.
+// Our file is about a hundred bytes; a larger one is not ours, and is not read on.
 constexpr size_t storeReadLimit = 4096;
 constexpr int maxStoredValues = 64;
 constexpr char storeHeader[] =
