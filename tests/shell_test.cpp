@@ -211,3 +211,13 @@ TEST(EnterGameplay, TheNextTowerOnlyAsksForATowerStart) {
     EXPECT_FALSE(firstTower);
     EXPECT_TRUE(menuReady);
 }
+TEST(Shell, AnUnselectedProfileFailsTheDisplayModeChange) {
+    GameRun run;
+    run.storeSettings(3, 0, 0);
+    int code = run.run([](Frame&) {});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(run.framesRendered(), 0);
+    ASSERT_EQ(run.messageBoxes().size(), 1u);
+    EXPECT_EQ(run.messageBoxes()[0].text, "HWND - ChangeDisplaySettings failed");
+    EXPECT_FALSE(logFileExists(run));
+}
