@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 
 #include "puzzle/levels.h"
@@ -15,9 +17,22 @@ class LevelSelectTest : public ::testing::Test {
         firstTower = true;
     }
 
+    // The level chosen: the one newly marked as used, else level 1. Its record must be the one
+    // loaded.
     int nextTower() {
+        bool before[LEVEL_COUNT];
+        std::copy(std::begin(levelPlayed), std::end(levelPlayed), before);
         selectLevel(start, target);
-        return gameCounters.levelNumber;
+        int chosen = 1;
+        for (int level = 1; level <= LEVEL_COUNT; ++level) {
+            if (levelPlayed[level - 1] && !before[level - 1]) {
+                chosen = level;
+            }
+        }
+        EXPECT_EQ(gameCounters.levelNumber, LevelTable[chosen - 1].number);
+        EXPECT_EQ(gameCounters.spirit, LevelTable[chosen - 1].spirit);
+        EXPECT_EQ(gameCounters.timeLeft, LevelTable[chosen - 1].time);
+        return chosen;
     }
 
     void expectGridsOf(int level) const {
@@ -91,9 +106,10 @@ TEST_F(LevelSelectTest, LaterTowersDrawByTheProductOfTwoValuesAndNeverRepeat) {
     const int first = nextTower();
     EXPECT_EQ(first, expected);
     seen.insert(first);
+    int last = first;
     for (int tower = 3; tower <= LEVEL_COUNT; ++tower) {
-        const int level = nextTower();
-        EXPECT_TRUE(seen.insert(level).second) << "level " << level << " came twice";
+        last = nextTower();
+        EXPECT_TRUE(seen.insert(last).second) << "level " << last << " came twice";
     }
     EXPECT_EQ(seen.size(), 30u);
     EXPECT_EQ(playedCount(), 30);
@@ -101,9 +117,6 @@ TEST_F(LevelSelectTest, LaterTowersDrawByTheProductOfTwoValuesAndNeverRepeat) {
     EXPECT_EQ(gameCounters.score, 777);
     EXPECT_EQ(gameCounters.towersLeft, 13);
     EXPECT_FALSE(helpHintActive);
-    const int last = gameCounters.levelNumber;
-    EXPECT_EQ(gameCounters.spirit, LevelTable[last - 1].spirit);
-    EXPECT_EQ(gameCounters.timeLeft, LevelTable[last - 1].time);
     expectGridsOf(last);
 }
 
