@@ -1,7 +1,8 @@
 #pragma once
 // Playing clicks on the tower without a screen: the same click rule and column drop the game
-// runs, for checking and searching levels. The tower itself is loaded with loadTowerColours
-// (puzzle/tower.h); the counters move as in play (spirit -1 and points per click).
+// runs, for checking and searching levels. Build the cube templates once (buildCubeTemplates),
+// then load a tower with loadTowerColours (puzzle/tower.h); the counters move as in play
+// (gameCounters: spirit -1 and the points of each click), and each click is stored for undo.
 
 #include <cstdint>
 

@@ -195,11 +195,16 @@ void loadTowerColours(const ColourGrid& start, const ColourGrid& target) {
         for (int row = 0; row < TOWER_ROWS; ++row) {
             for (int column = sideFirstColumn[side]; column < sideFirstColumn[side + 1]; ++column) {
                 const CrystalColor colour = start[column][row];
-                if (colour == 0) {
-                    continue;
-                }
                 if (!validColour(colour)) {
-                    continue; // not a cube colour: the slot stays empty rather than undrawable
+                    // 0, or not a cube colour: the slot stays empty. Its rest positions are
+                    // still set, so that no later restore can ever place a cube elsewhere.
+                    const CubePosition centre = slotCentre(column, row);
+                    for (int i = 0; i < CUBE_VERTICES; ++i) {
+                        const CubeVertex& corner = cubeTemplates[COLOUR_RED][0].vertices[i];
+                        restPositions[column][row][i] = {corner.x + centre.x, corner.y + centre.y,
+                                                         corner.z + centre.z};
+                    }
+                    continue;
                 }
                 TowerCell& cell = towerGrid[column][row];
                 cell.colour = colour;

@@ -220,6 +220,9 @@ TEST(TowerLoad, EmptyStartSlotStaysEmptyWhateverTheTargetSays) {
     EXPECT_EQ(towerGrid[9][5].target, 0);
     EXPECT_EQ(towerGrid[4][1].colour, 2);
     EXPECT_EQ(towerGrid[4][1].target, 2);
+    // Its rest position is its own slot all the same.
+    EXPECT_NEAR(restPositions[4][0][0].x, -7.525f + 4 * 2.15f - 1.0f, 1e-5f);
+    EXPECT_NEAR(restPositions[4][0][0].y, 5.0f + 1.0f, 1e-5f);
 
     // A rebuild empties what the previous tower left.
     fillGrid(start, 0);
