@@ -24,7 +24,7 @@ float usableFrame(float seconds) {
 } // namespace
 
 bool replayClickOnly(int32_t column, int32_t row) {
-    if (column < 0 || column >= TOWER_COLUMNS || row < 0 || row >= TOWER_ROWS ||
+    if (anyDropActive() || column < 0 || column >= TOWER_COLUMNS || row < 0 || row >= TOWER_ROWS ||
         towerGrid[column][row].colour < 1) {
         return false;
     }

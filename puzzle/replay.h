@@ -10,7 +10,7 @@
 
 // The click rule on (column, row), the row counted at the moment of the click, with the burst
 // point of the face that shows the column. False, and nothing changed, when the cell lies
-// outside the tower or holds no cube.
+// outside the tower or holds no cube, or while cubes are still falling (as in play).
 bool replayClickOnly(int32_t column, int32_t row);
 
 // One frame of the running drops with the given frame time; false when none is running. A frame

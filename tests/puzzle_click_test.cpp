@@ -450,7 +450,12 @@ TEST_F(ClickTest, ReplayRefusesEmptyAndOutsideCellsAndRunsDropsToTheEnd) {
     EXPECT_EQ(gameCounters.spirit, 3);
     EXPECT_EQ(undoHistory.undoCount, 0);
 
-    ASSERT_TRUE(replayClick(5, 9, 0.0f)); // a frame time of 0 still finishes
+    // While the cubes fall no click is taken, as in play.
+    ASSERT_TRUE(replayClickOnly(5, 9));
+    EXPECT_FALSE(replayClickOnly(5, 8));
+    EXPECT_EQ(gameCounters.spirit, 2);
+    while (replayDropFrame(0.0f)) { // a frame time of 0 still finishes
+    }
     EXPECT_FALSE(anyDropActive());
     EXPECT_EQ(towerGrid[5][9].colour, 3);
     EXPECT_EQ(towerGrid[5][8].colour, 6);
