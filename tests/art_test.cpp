@@ -298,11 +298,15 @@ TEST_F(ArtSounds, TowerTurnLoopsWithoutAJump) {
     const auto* s = reinterpret_cast<const int16_t*>(chunk->abuf);
     size_t frames = chunk->alen / 4;
     ASSERT_GT(frames, 44100u); // long enough to cover a quarter turn mostly unlooped
-    // where the loop meets itself both sides are near silence or continue each other
+    // where the loop meets itself the wave steps no further than anywhere inside the clip
     for (int ch = 0; ch < 2; ++ch) {
-        int first = s[ch];
-        int last = s[(frames - 1) * 2 + ch];
-        EXPECT_LT(std::abs(last - first), 1500) << ch;
+        int widest = 0;
+        for (size_t i = 1; i < frames; ++i) {
+            widest = std::max(widest, std::abs(s[i * 2 + ch] - s[(i - 1) * 2 + ch]));
+        }
+        int seam = std::abs(s[ch] - s[(frames - 1) * 2 + ch]);
+        EXPECT_LE(seam, widest) << ch;
+        EXPECT_LT(seam, 2000) << ch;
     }
     Mix_FreeChunk(chunk);
 }

@@ -152,17 +152,34 @@ def draw_aim(canvas, opaque):
                                   shadow=None, bevel=0.3)
         sel = np.array(band) > 90
         rgb[sel] = brgb[sel]
-        # glow rays behind the gem grow with the charge
+        # the charge: a halo and rays behind the gem that grow frame by frame
+        if f >= 3:
+            rr = 4.5 + 1.0 * (f - 3)
+            halo = gfx.supersample(lambda d, s, rr=rr: d.ellipse(
+                [(6.5 - rr) * s, (7.5 - rr * STRETCH * 0.8) * s, (6.5 + rr) * s,
+                 (7.5 + rr * STRETCH * 0.8) * s], fill=255), w, h)
+            hrgb, hop = gfx.lettering(halo, (190, 236, 255), (90, 160, 250), OUTLINE, border=1,
+                                      shadow=None, bevel=0.5)
+            ys, xs = np.mgrid[0:h, 0:w]
+            dist = np.sqrt(((xs - 6.5) / rr) ** 2 + ((ys - 7.5) / (rr * STRETCH * 0.8)) ** 2)
+            hrgb = hrgb + (255 - hrgb) * np.clip(1 - dist, 0, 1)[:, :, None] ** 1.5
+            keep = hop & ~op
+            rgb[keep] = hrgb[keep]
+            op |= hop
         if f > 0:
-            ro = 3.5 + 5.0 * k
-            rays = polygon_mask(w, h, star_points(5.5, 7.5, ro, 1.4, 4, np.pi / 4 * (f % 2)))
-            rrgb, rop = gfx.lettering(rays, (255, 255, 255), (170, 220, 255), OUTLINE,
+            long_r = 5.5 + 1.1 * f
+            pts = star_points(6.5, 7.5, long_r, 2.1, 4, 0.0)
+            rays = polygon_mask(w, h, pts)
+            if f >= 2:
+                diag = polygon_mask(w, h, star_points(6.5, 7.5, long_r * 0.6, 1.0, 4,
+                                                      np.pi / 4))
+                rays = Image.fromarray(np.maximum(np.array(rays), np.array(diag)))
+            rrgb, rop = gfx.lettering(rays, (255, 255, 255), (190, 230, 255), OUTLINE,
                                       border=1, shadow=None, bevel=0.2)
-            keep = ~op
-            rgb[rop & keep] = rrgb[rop & keep]
+            rgb[rop] = rrgb[rop]
             op |= rop
         # the gem itself: dull violet when idle, white-cyan when charged
-        gem = polygon_mask(w, h, [(5.5, 0.8), (9.2, 7.5), (5.5, 14.2), (1.8, 7.5)])
+        gem = polygon_mask(w, h, [(6.5, 1.0), (10.0, 7.5), (6.5, 14.0), (3.0, 7.5)])
         top = np.array((150, 120, 210)) * (1 - k) + np.array((255, 255, 255)) * k
         bot = np.array((70, 40, 140)) * (1 - k) + np.array((90, 210, 255)) * k
         grgb, gop = gfx.lettering(gem, tuple(top), tuple(bot), OUTLINE, border=1, shadow=None,
@@ -170,7 +187,7 @@ def draw_aim(canvas, opaque):
         rgb[gop] = grgb[gop]
         op |= gop
         # sparkles around the tip in the last frames
-        for i, (sx, sy) in enumerate([(15.0, 5.0), (3.0, 20.0), (16.0, 16.0)]):
+        for i, (sx, sy) in enumerate([(16.5, 4.0), (2.8, 21.5), (17.0, 17.0)]):
             if f >= 3 + i:
                 sp = polygon_mask(w, h, star_points(sx, sy, 3.2, 0.9))
                 prgb, pop = gfx.lettering(sp, (255, 255, 255), (200, 236, 255), OUTLINE,
@@ -237,11 +254,9 @@ def draw_frame(canvas, opaque):
     sw, shh = layout.FRAME_SHOWN
     # bevel of the slab's outer edge, lit from the upper left
     edge = np.minimum(np.minimum(xs, ys), np.minimum(sw - 1 - xs, shh - 1 - ys))
-    bevel = (edge < 5)
-    lit = (xs < ys) & (xs + ys < sw) | (ys < 5) & (xs + ys < sw + 20)
-    light = np.where(bevel, np.where((xs <= ys) & (ys < shh / 2) | (ys <= xs) & (xs < sw / 2),
-                                     1.35, 0.62), 1.0)
-    del lit
+    bevel = edge < 5
+    lit_side = (edge == xs) | (edge == ys)  # the upper and left bevels face the light
+    light = np.where(bevel, np.where(lit_side, 1.35, 0.62), 1.0)
     stone *= light[:, :, None]
     # recessed field of sockets
     ox, oy = layout.FRAME_TILE_ORIGIN

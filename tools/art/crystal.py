@@ -162,10 +162,10 @@ def make_particle():
 
 
 def make_myst():
-    n = gfx.periodic_noise(512, 512, 150, falloff=1.9, low=2.5)
-    n2 = gfx.periodic_noise(512, 512, 151, falloff=1.2, low=6.0)
-    wisps = np.clip((n - 0.42) / 0.45, 0, 1) ** 1.6
-    wisps *= 0.7 + 0.3 * n2
+    n = gfx.periodic_noise(512, 512, 150, falloff=1.8, low=2.5, stretch=2.0)
+    n2 = gfx.periodic_noise(512, 512, 151, falloff=1.1, low=6.0, stretch=2.0)
+    wisps = np.clip((n - 0.38) / 0.5, 0, 1) ** 1.5
+    wisps *= 0.6 + 0.4 * n2
     grey = wisps * 200
     return gfx.to_img(np.stack([grey * 0.97, grey * 0.97, grey], axis=2))
 

@@ -53,12 +53,13 @@ def vgradient(w, h, stops):
     return out
 
 
-def periodic_noise(w, h, seed, falloff=1.6, low=2.0):
-    """Tileable fractal noise in 0..1, shaped in the frequency domain."""
+def periodic_noise(w, h, seed, falloff=1.6, low=2.0, stretch=1.0):
+    """Tileable fractal noise in 0..1, shaped in the frequency domain; stretch > 1 draws the
+    features out sideways."""
     g = rng(seed)
     white = g.standard_normal((h, w))
-    fy = np.fft.fftfreq(h)[:, None] * h
-    fx = np.fft.fftfreq(w)[None, :] * w
+    fy = np.fft.fftfreq(h)[:, None] * h / np.sqrt(stretch)
+    fx = np.fft.fftfreq(w)[None, :] * w * np.sqrt(stretch)
     f = np.sqrt(fx * fx + fy * fy)
     amp = 1.0 / np.maximum(f, low) ** falloff
     amp[0, 0] = 0

@@ -333,7 +333,7 @@ def make_worldbrown():
     img = gfx.vgradient(W, H, [(0.0, (26, 16, 48)), (0.3, (70, 34, 72)), (0.52, (150, 64, 70)),
                                (0.64, (222, 120, 78)), (0.72, (200, 96, 64)), (1.0, (60, 20, 20))])
     add_stars(img, 1640, 160, 200, bright=0.8)
-    moon(img, 168, 170, 30, 1641, glow=0.6, tint=(255, 236, 214))
+    moon(img, 596, 118, 30, 1641, glow=0.6, tint=(255, 236, 214))
     far = ridge(W, 1642, 392, 44, 6, 3)
     fill_below(img, far, (156, 66, 60), (182, 86, 70))
     mist_band(img, 410, 26, 0.3, (230, 130, 90), 1643)
@@ -351,7 +351,6 @@ def make_worldbrown():
     front = [(x, near[int(min(799, max(0, x)))] + 8, g.uniform(60, 110))
              for x in (18, 70, 120, 600, 760)]
     trees(img, 1649, front, (30, 8, 14), kind="round")
-    img[:] = img * (1 - 0.0)
     hud_panel(img)
     return gfx.to_img(img)
 
@@ -380,32 +379,38 @@ def make_banner():
 
 
 def make_icon():
-    """A small tower of gem cubes under a moon, on a transparent ground."""
-    n, s = 64, 4
+    """A cut gem under a crescent moon on a night-blue tile."""
+    n, s = 64, 8
     big = Image.new("RGBA", (n * s, n * s), (0, 0, 0, 0))
     d = ImageDraw.Draw(big)
-    d.rounded_rectangle([2 * s, 2 * s, 62 * s, 62 * s], radius=12 * s, fill=(14, 16, 44, 255),
-                        outline=(120, 130, 220, 255), width=2 * s)
-    d.ellipse([40 * s, 8 * s, 54 * s, 22 * s], fill=(246, 242, 226, 255))
-    colours = [(236, 44, 52), (252, 146, 28), (46, 206, 82), (54, 92, 246), (222, 58, 226),
-               (40, 214, 232)]
-    k = 0
-    for row in range(4):
-        for col in range(3 - row // 2 if row < 2 else 3):
-            pass
-    cells = [(0, 0), (1, 0), (2, 0), (0, 1), (1, 1), (2, 1), (0, 2), (2, 2), (1, 3)]
-    for (cx, cy) in cells:
-        x0 = 13 + cx * 12
-        y0 = 50 - (cy + 1) * 11
-        c = colours[k % len(colours)]
-        k += 1
-        d.rectangle([x0 * s, y0 * s, (x0 + 11) * s, (y0 + 10) * s], fill=(8, 6, 20, 255))
-        d.rectangle([(x0 + 1) * s, (y0 + 1) * s, (x0 + 10) * s, (y0 + 9) * s], fill=c + (255,))
-        light = tuple(min(255, v + 120) for v in c) + (255,)
-        d.polygon([((x0 + 1) * s, (y0 + 1) * s), ((x0 + 10) * s, (y0 + 1) * s),
-                   ((x0 + 1) * s, (y0 + 9) * s)], fill=light)
-        d.rectangle([(x0 + 3) * s, (y0 + 3) * s, (x0 + 8) * s, (y0 + 7) * s], fill=c + (255,))
-    d.rectangle([8 * s, 50 * s, 56 * s, 54 * s], fill=(30, 30, 70, 255))
+    d.rounded_rectangle([1 * s, 1 * s, 63 * s, 63 * s], radius=13 * s, fill=(10, 12, 40, 255),
+                        outline=(110, 120, 210, 255), width=2 * s)
+    # crescent moon: a disc with a bite taken out of it
+    d.ellipse([38 * s, 7 * s, 54 * s, 23 * s], fill=(246, 242, 226, 255))
+    d.ellipse([42 * s, 5 * s, 58 * s, 21 * s], fill=(10, 12, 40, 255))
+    for x, y in [(14, 11), (24, 7), (30, 16), (10, 22)]:
+        d.ellipse([(x - 0.8) * s, (y - 0.8) * s, (x + 0.8) * s, (y + 0.8) * s],
+                  fill=(220, 226, 255, 255))
+
+    def P(pts):
+        return [(x * s, y * s) for x, y in pts]
+
+    # gem: crown facets above the girdle, pavilion below, lit from the upper left
+    top = [(20, 28), (44, 28), (52, 36), (12, 36)]
+    d.polygon(P([(20, 27), (44, 27), (53, 36.5), (32, 58), (11, 36.5)]), fill=(6, 4, 20, 255))
+    d.polygon(P(top), fill=(150, 236, 255, 255))
+    d.polygon(P([(24, 28), (40, 28), (36, 33), (28, 33)]), fill=(236, 252, 255, 255))
+    d.polygon(P([(20, 28), (24, 28), (28, 33), (12, 36)]), fill=(110, 210, 250, 255))
+    d.polygon(P([(40, 28), (44, 28), (52, 36), (36, 33)]), fill=(70, 150, 230, 255))
+    d.polygon(P([(28, 33), (36, 33), (52, 36), (12, 36)]), fill=(120, 200, 250, 255))
+    d.polygon(P([(12, 36), (26, 36), (32, 56)]), fill=(90, 120, 240, 255))
+    d.polygon(P([(26, 36), (38, 36), (32, 56)]), fill=(150, 110, 250, 255))
+    d.polygon(P([(38, 36), (52, 36), (32, 56)]), fill=(90, 50, 190, 255))
+    d.line(P([(12, 36), (52, 36)]), fill=(230, 245, 255, 255), width=s)
+    # sparkle on the crown
+    cx, cy = 24, 30
+    d.polygon(P([(cx, cy - 5), (cx + 1, cy - 1), (cx + 5, cy), (cx + 1, cy + 1), (cx, cy + 5),
+                 (cx - 1, cy + 1), (cx - 5, cy), (cx - 1, cy - 1)]), fill=(255, 255, 255, 255))
     return big.resize((n, n), Image.LANCZOS)
 
 

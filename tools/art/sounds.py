@@ -86,12 +86,9 @@ def tower_turn():
     rumble += np.sin(2 * np.pi * round(73 / base) * base * t + 1.0) * 0.15
     # the grinding comes in three slow surges, quietest at the seam
     surge = 0.62 - 0.38 * np.cos(2 * np.pi * 3 * t / dur)
-    s = (grind + grit + rumble) * surge
-    # a few milliseconds of fade at the ends: a decoder that leaves gaps hears no click
-    edge = int(0.006 * RATE)
-    s[:edge] *= synth.ramp(edge)
-    s[-edge:] *= synth.ramp(edge)[::-1]
-    return s
+    # the encoder's gapless header lets the decoder return exactly these samples, so the
+    # seam is as smooth as any other point of the loop
+    return (grind + grit + rumble) * surge
 
 
 def time_tick():
@@ -163,25 +160,26 @@ def game_over():
     return fade_tail(trim(mono_room(s, 2.2, 17, 0.4), dur), 0.5)
 
 
+# name, maker, peak level: frequent and repeating sounds sit lower than the rare events
 EFFECTS = [
-    ("172_bonus.mp3", bonus),
-    ("173_time_tick.mp3", time_tick),
-    ("174_cube_vanish.mp3", cube_vanish),
-    ("175_cubes_land.mp3", cubes_land),
-    ("176_cube_change.mp3", cube_change),
-    ("177_tower_turn.mp3", tower_turn),
-    ("178_undo.mp3", undo),
-    ("182_game_over.mp3", game_over),
-    ("183_life_lost.mp3", life_lost),
+    ("172_bonus.mp3", bonus, 0.75),
+    ("173_time_tick.mp3", time_tick, 0.5),
+    ("174_cube_vanish.mp3", cube_vanish, 0.85),
+    ("175_cubes_land.mp3", cubes_land, 0.7),
+    ("176_cube_change.mp3", cube_change, 0.7),
+    ("177_tower_turn.mp3", tower_turn, 0.5),
+    ("178_undo.mp3", undo, 0.65),
+    ("182_game_over.mp3", game_over, 0.85),
+    ("183_life_lost.mp3", life_lost, 0.8),
 ]
 
 
 def build(out, music=True):
     import music as music_mod
     with tempfile.TemporaryDirectory() as tmp:
-        for name, fn in EFFECTS:
+        for name, fn, peak in EFFECTS:
             wav = os.path.join(tmp, name + ".wav")
-            synth.write_wav(wav, synth.normalise(fn(), 0.8))
+            synth.write_wav(wav, synth.normalise(fn(), peak))
             synth.encode_mp3(wav, out(name))
         if music:
             for name, fn, serial in music_mod.TRACKS:
