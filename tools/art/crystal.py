@@ -130,7 +130,7 @@ def make_particle():
     n = 128
     a = np.zeros((256, 256, 3))
     # white star burst: six arms, tinted at run time
-    s = star(n, 6, 7, 16, 0.06)
+    s = star(n, 6, 9, 22, 0.06)
     a[0:128, 0:128] = s[:, :, None] * 255
     # grey crystal shard: a sliver of faceted glass
     ys, xs = np.mgrid[0:n, 0:n]
@@ -154,7 +154,7 @@ def make_particle():
     g = np.clip((glow + cross) * np.clip((1 - r) / 0.25, 0, 1), 0, 1)
     a[128:256, 0:128] = g[:, :, None] * np.array([235, 240, 255])
     # violet-white star circling the tower
-    v = star(n, 4, 6, 20, 0.05, rot=np.pi / 4) * 0.7 + star(n, 4, 5, 12, 0.08) * 0.5
+    v = star(n, 4, 11, 30, 0.05, rot=np.pi / 4) * 0.6 + star(n, 4, 8, 18, 0.08) * 0.6
     v = np.clip(v, 0, 1)
     col = np.array([200, 150, 255])
     a[128:256, 128:256] = v[:, :, None] * col + (v ** 3)[:, :, None] * (255 - col)
