@@ -26,14 +26,16 @@ GEM_COLOURS = {
 }
 
 
-def stretched_line(text, face, box_w, box_h, start, tracking=0, border=2):
-    """Coverage mask of one line that, stretched by STRETCH, fits box_w x box_h."""
-    size, m = gfx.fit_text(text, face, box_w, int(box_h / STRETCH), start, tracking, border)
+def stretched_line(text, face, box_w, box_h, start, tracking=0, border=2, stretch=STRETCH,
+                   extra=2):
+    """Coverage mask of one line that, stretched by `stretch`, fits box_w x box_h."""
+    size, m = gfx.fit_text(text, face, box_w, int(box_h / stretch), start, tracking, border,
+                           extra)
     w, h = m.size
-    return m.resize((w, min(box_h, int(round(h * STRETCH)))), Image.LANCZOS)
+    return m.resize((w, min(box_h, int(round(h * stretch)))), Image.LANCZOS)
 
 
-def word_block(lines, w, h):
+def word_block(lines, w, h, small=False):
     """Lettering of one or more centred lines filling a w x h rectangle.
 
     lines: (text, face, share of the height, colours, tracking).
@@ -45,8 +47,13 @@ def word_block(lines, w, h):
     shares = sum(l[2] for l in lines)
     for text, face, share, (top, bottom), tracking in lines:
         lh = int(round(h * share / shares))
-        m = stretched_line(text, face, w - 1, lh, 80, tracking)
-        lrgb, lop = gfx.lettering(m, top, bottom, OUTLINE, border=2, shadow=(1, 2))
+        if small:
+            # too few rows for the full stretch and a thick outline: keep the letters legible
+            m = stretched_line(text, face, w - 1, lh, 40, tracking, 1, 1.12, 1)
+            lrgb, lop = gfx.lettering(m, top, bottom, OUTLINE, border=1, shadow=(1, 1))
+        else:
+            m = stretched_line(text, face, w - 1, lh, 80, tracking)
+            lrgb, lop = gfx.lettering(m, top, bottom, OUTLINE, border=2, shadow=(1, 2))
         mh, mw = lop.shape
         x0 = (w - mw) // 2
         y0 = y + (lh - mh) // 2
@@ -73,6 +80,7 @@ WORDS = {
 
 # EXIT and the short words keep their natural width: the menu's hit box covers only the middle.
 NARROW = {"EXIT": 120}
+SMALL = {"TIME BONUS", "SPIRIT BONUS"}
 
 
 def draw_words(canvas, opaque):
@@ -80,7 +88,7 @@ def draw_words(canvas, opaque):
         l, t, r, b = OPTIONS[name]
         w, h = r - l, b - t
         ww = NARROW.get(name, w)
-        rgb, op = word_block(lines, ww, h)
+        rgb, op = word_block(lines, ww, h, small=name in SMALL)
         x0 = l + (w - ww) // 2
         canvas[t:b, x0:x0 + ww][op] = rgb[op]
         opaque[t:b, x0:x0 + ww] |= op

@@ -5,6 +5,7 @@
     /usr/bin/python3 tools/art/make_all.py --pictures           # pictures only
     /usr/bin/python3 tools/art/make_all.py --contact-sheet /tmp/sheet.png
     /usr/bin/python3 tools/art/make_all.py --hud-preview /tmp/hud.png
+    /usr/bin/python3 tools/art/make_all.py --screens-preview /tmp/screens.png
 """
 
 import argparse
@@ -23,15 +24,20 @@ def main():
     ap.add_argument("--no-music", action="store_true", help="skip the two music tracks")
     ap.add_argument("--contact-sheet", metavar="PNG", help="write a review sheet and stop")
     ap.add_argument("--hud-preview", metavar="PNG", help="write the HUD check and stop")
+    ap.add_argument("--screens-preview", metavar="PNG",
+                    help="write the menu and overlays as placed at 800 x 600 and stop")
     ap.add_argument("--out", default=ROOT, help="repository root to write data/ into")
     args = ap.parse_args()
 
-    if args.contact_sheet or args.hud_preview:
+    if args.contact_sheet or args.hud_preview or args.screens_preview:
         import review
         if args.contact_sheet:
             review.contact_sheet(os.path.join(args.out, "data", "pictures"), args.contact_sheet)
         if args.hud_preview:
             review.hud_preview(os.path.join(args.out, "data", "pictures"), args.hud_preview)
+        if args.screens_preview:
+            review.screens_preview(os.path.join(args.out, "data", "pictures"),
+                                   args.screens_preview)
         return
 
     pics = os.path.join(args.out, "data", "pictures")

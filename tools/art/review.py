@@ -171,3 +171,66 @@ def hud_preview(pictures, path):
         x += small.size[0] + 10
     out.convert("RGB").save(path)
     print("hud preview:", path)
+
+
+BONUS_ROWS = {
+    "time": (0.548, {1: [0.627], 2: [0.623, 0.634], 3: [0.619, 0.63, 0.641],
+                     4: [0.611, 0.622, 0.633, 0.644]}),
+    "spirit": (0.598, {1: [0.627], 2: [0.623, 0.634], 3: [0.619, 0.63, 0.641],
+                       4: [0.611, 0.622, 0.633, 0.644],
+                       5: [0.606, 0.617, 0.628, 0.639, 0.65]}),
+}
+
+
+def print_number(screen, opt, text, row_y, table, profile):
+    w, h, scale = profile
+    fr = table.get(len(text))
+    if not fr:
+        return
+    for k, ch in enumerate(text):
+        t, b = layout.DIGIT_ROWS[int(ch)]
+        glyph = opt.crop((layout.DIGIT_X[0], t, layout.DIGIT_X[1], b))
+        draw_sprite(screen, glyph, w * fr[k], h * row_y, scale)
+
+
+def screens_preview(pictures, path, profile=hud.PROFILES[1]):
+    """The menu with its hit boxes, and the overlays over black, as the game places them."""
+    w, h, scale = profile
+    opt = keyed_rgba(Image.open(os.path.join(pictures, "170_options.png")))
+
+    def sprite(name):
+        return opt.crop(layout.OPTIONS[name])
+
+    menu = Image.new("RGBA", (w, h), (0, 0, 0, 255))
+    back = Image.open(os.path.join(pictures, "152_mmback.png")).convert("RGBA")
+    draw_sprite(menu, back.resize((1024, 1024), Image.BILINEAR), 0, 0, scale)
+    for name, y in [("NEW GAME", 0.46), ("CONTINUE", 0.54), ("EXIT", 0.62)]:
+        s = sprite(name)
+        if name == "CONTINUE":
+            a = np.array(s)
+            a[:, :, 3] = a[:, :, 3] // 2
+            s = Image.fromarray(a, "RGBA")
+        draw_sprite(menu, s, 0.3898 * w, y * h, scale)
+    draw_sprite(menu, sprite("arrow"), 0.5 * w, 0.5 * h, scale)
+    d = ImageDraw.Draw(menu)
+    for (x0, x1, y0, y1) in [(0.39, 0.61, 0.46, 0.49), (0.45, 0.5455, 0.62, 0.65)]:
+        d.rectangle([x0 * w, y0 * h, x1 * w, y1 * h], outline=(0, 255, 0, 255))
+    over = Image.new("RGBA", (w, h), (0, 0, 0, 255))
+    draw_sprite(over, sprite("TOWER READY"), 0.38 * w, 0.46 * h, scale)
+    draw_sprite(over, sprite("TIME BONUS"), 0.38 * w, 0.55 * h, scale)
+    draw_sprite(over, sprite("SPIRIT BONUS"), 0.38 * w, 0.6 * h, scale)
+    print_number(over, opt, "745", *BONUS_ROWS["time"], profile)
+    print_number(over, opt, "12340", *BONUS_ROWS["spirit"], profile)
+    draw_sprite(over, sprite("HELP HINT"), 0.7 * w, 0.05 * h, scale)
+    draw_sprite(over, sprite("aim 5"), 0.2 * w, 0.2 * h, scale)
+    draw_sprite(over, sprite("aim 0"), 0.15 * w, 0.2 * h, scale)
+    over2 = Image.new("RGBA", (w, h), (0, 0, 0, 255))
+    draw_sprite(over2, sprite("PAUSE"), 0.3898 * w, 0.16 * h, scale)
+    draw_sprite(over2, sprite("LIFE LOST"), 0.3898 * w, 0.46 * h, scale)
+    draw_sprite(over2, sprite("GAME OVER"), 0.3898 * w, 0.76 * h, scale)
+    out = Image.new("RGB", (w * 3 + 20, h), (30, 30, 30))
+    out.paste(menu.convert("RGB"), (0, 0))
+    out.paste(over.convert("RGB"), (w + 10, 0))
+    out.paste(over2.convert("RGB"), (2 * w + 20, 0))
+    out.save(path)
+    print("screens preview:", path)
