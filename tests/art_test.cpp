@@ -249,6 +249,57 @@ TEST(ArtCrystal, RowsRunFromRedToBlack) {
     EXPECT_LT(black.r + black.g + black.b, 3 * 140);
 }
 
+// The HUD prints its digits at fractions of the screen with glyphs scaled by spriteScale, over
+// the 800 x 600 backdrop stretched to 1024 x 1024 and drawn with the same scale. Each printed
+// glyph must land on the dark inside of its box in the backdrop at every resolution.
+TEST(ArtWorldbrown, HudBoxesFrameThePrintedDigits) {
+    Surface s = loadPicture(164);
+    ASSERT_NE(s, nullptr);
+    const struct {
+        int width, height;
+        float sx, sy;
+    } profiles[] = {
+        {640, 480, 0.625f, 0.472f}, {800, 600, 0.781f, 0.588f}, {1024, 768, 0.998f, 0.753f}};
+    const struct {
+        const char* name;
+        float y;
+        float xs[5]; // the x of every character of the longest number the row prints
+        int count;
+    } rows[] = {
+        {"lives", 0.724f, {0.893f, 0.904f}, 2},
+        {"spirit", 0.77f, {0.889f, 0.9f, 0.911f}, 3},
+        {"time", 0.815f, {0.881f, 0.892f, 0.903f, 0.914f}, 4},
+        {"score", 0.861f, {0.876f, 0.887f, 0.898f, 0.909f, 0.92f}, 5},
+        {"towers left", 0.926f, {0.875f, 0.886f}, 2},
+        {"level", 0.926f, {0.91f, 0.921f}, 2},
+    };
+    // the glyph's ink inside its 18 x 24 atlas cell
+    const int inkLeft = 3, inkTop = 2, inkRight = 15, inkBottom = 21;
+    for (const auto& p : profiles) {
+        float toBackX = 800.0f / (1024.0f * p.sx);
+        float toBackY = 600.0f / (1024.0f * p.sy);
+        for (const auto& r : rows) {
+            for (int k = 0; k < r.count; ++k) {
+                float x = p.width * r.xs[k];
+                float y = p.height * r.y;
+                const int cornersX[] = {inkLeft, inkRight};
+                const int cornersY[] = {inkTop, inkBottom};
+                for (int cx : cornersX) {
+                    for (int cy : cornersY) {
+                        int bx = static_cast<int>((x + cx * p.sx) * toBackX);
+                        int by = static_cast<int>((y + cy * p.sy) * toBackY);
+                        ASSERT_TRUE(bx >= 0 && bx < 800 && by >= 0 && by < 600);
+                        Rgb c = pixel(s.get(), bx, by);
+                        EXPECT_LT(c.r + c.g + c.b, 120)
+                            << r.name << " glyph " << k << " at " << p.width << "x" << p.height
+                            << " lands on " << bx << "," << by;
+                    }
+                }
+            }
+        }
+    }
+}
+
 class ArtSounds : public ::testing::Test {
   protected:
     void SetUp() override {
