@@ -69,7 +69,7 @@ def cubes_land():
     thud = np.sin(2 * np.pi * np.cumsum(f) / RATE) * synth.decay_env(n, 0.003, 0.08)
     knock = synth.filtered_noise(n, 1750, 150, 1200) * synth.decay_env(n, 0.002, 0.03)
     clink = synth.bell(2200, dur, bright=0.3, tau=0.12, seed=5)[:n]
-    s = 0.8 * thud + 0.35 * knock + 0.12 * clink
+    s = 0.6 * thud + 0.5 * knock + 0.22 * clink
     return fade_tail(trim(mono_room(s, 0.5, 13, 0.15), dur))
 
 
@@ -78,12 +78,12 @@ def tower_turn():
     dur = 1.8
     n = int(dur * RATE)
     t = np.arange(n) / RATE
-    grind = synth.filtered_noise(n, 1770, 60, 900, slope=-0.5)
-    grit = synth.filtered_noise(n, 1771, 1500, 5000) * 0.18
+    grind = synth.filtered_noise(n, 1770, 110, 1600, slope=-0.3)
+    grit = synth.filtered_noise(n, 1771, 1500, 5000) * 0.25
     # tones whose frequencies are whole multiples of 1/dur, so they meet themselves at the seam
     base = 1.0 / dur
-    rumble = np.sin(2 * np.pi * round(48 / base) * base * t) * 0.35
-    rumble += np.sin(2 * np.pi * round(73 / base) * base * t + 1.0) * 0.15
+    rumble = np.sin(2 * np.pi * round(55 / base) * base * t) * 0.25
+    rumble += np.sin(2 * np.pi * round(110 / base) * base * t + 1.0) * 0.12
     # the grinding comes in three slow surges, quietest at the seam
     surge = 0.62 - 0.38 * np.cos(2 * np.pi * 3 * t / dur)
     # the encoder's gapless header lets the decoder return exactly these samples, so the
@@ -116,7 +116,7 @@ def undo():
     dur = 0.7
     n = int(dur * RATE)
     b = synth.bell(nf("A5"), 0.5, bright=0.7, tau=0.35, seed=30)
-    rev = b[::-1] * synth.envelope(len(b), 0.03, 0.004)
+    rev = b[::-1] * synth.envelope(len(b), 0.03, 0.015)
     s = np.zeros(n)
     s[: len(rev)] += rev
     air = synth.filtered_noise(n, 1780, 1200, 6000)
