@@ -215,8 +215,6 @@ def gem_tile(w, h, colour, s=4):
     v = (ys + 0.5) / H
     bev = 0.2
     c = np.array(colour, float)
-    out = np.zeros((H, W, 3))
-    top = v < np.minimum(u, 1 - u) * (bev / 0.5)
     inner = (u > bev) & (u < 1 - bev) & (v > bev) & (v < 1 - bev)
     d_top = v
     d_bot = 1 - v
@@ -235,7 +233,6 @@ def gem_tile(w, h, colour, s=4):
     # sparkle on the table
     g = np.exp(-(((u - 0.36) / 0.09) ** 2 + ((v - 0.36) / 0.09) ** 2))
     out = out + (255 - out) * g[:, :, None] * 0.8
-    del top
     img = gfx.to_img(out).resize((w, h), Image.LANCZOS)
     a = np.array(img).astype(float)
     a[0, :] = a[-1, :] = a[:, 0] = a[:, -1] = np.array(OUTLINE) + c * 0.12

@@ -96,9 +96,7 @@ def paste_arr(img_arr, a, x, y):
 def make_help():
     arr = background()
     # title
-    x0, y0, tw, th = scenes.paste_title(arr, "HOW TO PLAY", 46, 400, 44, glow=1.0)
-    # the colour ladder, top to bottom, with the example click beside it
-    lx, ly = 40, 300
+    scenes.paste_title(arr, "HOW TO PLAY", 46, 400, 44, glow=1.0)
     ladder = crystal.layout.CRYSTAL_ROW_COLOURS
     img = gfx.to_img(arr)
     wl = Writer(img, 34, 82, 350)
@@ -129,7 +127,6 @@ def make_help():
     wr.key_line("ESC", "give up the tower (it costs a life)")
     wr.key_line("MINUS, EQUALS", "shrink or enlarge the target picture")
     wr.heading("SPIRIT, TIME AND LIVES")
-    icon_y = wr.y
     rows = [("spirit", "Spirit: every click costs one point."),
             ("hourglass", "Time: runs down one tick about every third of a second."),
             ("heart", "Lives: you have three. Running out of spirit or time before the tower "
@@ -144,7 +141,6 @@ def make_help():
         wr.x, wr.width = wr.x + 30, wr.width - 30
         wr.para(s, lead=17)
         wr.x, wr.width = save
-    del icon_y
     arr = np.array(img).astype(float)
     # icons
     for kind, y in icon_pos:
@@ -152,8 +148,6 @@ def make_help():
         region = arr[y - 1:y + 21, 416:438]
         region[:] = region * (1 - a[:, :, None]) + rgb * a[:, :, None]
     # ladder swatches and names
-    img = gfx.to_img(arr)
-    d = ImageDraw.Draw(img)
     nf = gfx.font("serif_bold", 15)
     for i, name in enumerate(ladder):
         y = ladder_y + i * STEP

@@ -14,7 +14,6 @@ def add_stars(img, seed, count, y_max, w=W, bright=1.0):
     g = gfx.rng(seed)
     for _ in range(count):
         x = g.uniform(0, w)
-        y = g.uniform(0, y_max) ** 1.0
         y = y_max * (g.uniform(0, 1) ** 1.6)
         b = g.uniform(0.25, 1.0) ** 2 * bright
         r = 0.6 + 1.2 * b
@@ -108,7 +107,7 @@ def mist_band(img, y, thickness, strength, colour, seed):
     img += (np.array(colour, float) - img) * np.clip(band, 0, 1)[:, :, None]
 
 
-def title_lettering(text, size, w, h, face="title", tracking=6, glow_col=(120, 150, 255)):
+def title_lettering(text, size, face="title", tracking=6):
     """Big title letters with a glow: returns an RGB layer and its coverage (0..1)."""
     m = gfx.crop_to_ink(gfx.text_mask(text, gfx.font(face, size), pad=4, tracking=tracking), 24)
     rgb, op = gfx.lettering(m, (255, 255, 255), (120, 150, 240), (10, 10, 34), border=3,
@@ -119,13 +118,12 @@ def title_lettering(text, size, w, h, face="title", tracking=6, glow_col=(120, 1
         ImageFilter.GaussianBlur(0.7))) / 255.0
     glow = np.array(Image.fromarray((cov * 255).astype(np.uint8)).filter(
         ImageFilter.GaussianBlur(10))) / 255.0
-    del w, h
     return rgb, np.maximum(solid, cov), glow
 
 
 def paste_title(img, text, size, cx, cy, face="title", tracking=6, glow_col=(110, 140, 255),
                 glow=1.6):
-    rgb, alpha, gl = title_lettering(text, size, 0, 0, face, tracking)
+    rgb, alpha, gl = title_lettering(text, size, face, tracking)
     th, tw = alpha.shape
     x0, y0 = int(cx - tw / 2), int(cy - th / 2)
     region = img[y0:y0 + th, x0:x0 + tw]
