@@ -1,10 +1,19 @@
 #include "tools/levels/level_check.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 
-#include "tools/levels/level_model.h"
+#include "puzzle/drop_slots.h"
+#include "puzzle/levels.h"
+#include "puzzle/replay.h"
+#include "puzzle/tower.h"
+#include "puzzle/undo.h"
+
+static_assert(LEVEL_FILE_COLUMNS == TOWER_COLUMNS && LEVEL_FILE_ROWS == TOWER_ROWS);
+static_assert(sizeof(LevelGrid) == sizeof(ColourGrid));
+static_assert(LEVEL_ALLOWANCE_COUNT == LEVEL_COUNT);
 
 namespace {
 
@@ -88,26 +97,44 @@ std::vector<std::string> checkLevelAllowance(const LevelFile& level, int number)
 
 ReplayResult replayClicks(const LevelGrid& start, const LevelGrid& target,
                           const std::vector<LevelClick>& clicks) {
+    // The frame time of the drops; any positive value lands the cubes in the same cells.
+    constexpr float DROP_FRAME = 1.0f / 60.0f;
+    static bool templatesBuilt = false;
+    if (!templatesBuilt) {
+        buildCubeTemplates();
+        templatesBuilt = true;
+    }
+    ColourGrid startGrid;
+    ColourGrid targetGrid;
+    std::memcpy(startGrid, start, sizeof startGrid);
+    std::memcpy(targetGrid, target, sizeof targetGrid);
+    resetDropSlots();
+    resetUndoHistory();
+    loadTowerColours(startGrid, targetGrid);
+    gameCounters.spirit = static_cast<int32_t>(clicks.size());
+
     ReplayResult result;
-    ModelTower tower;
-    modelFromGrid(start, tower);
     for (size_t i = 0; i < clicks.size(); ++i) {
         const LevelClick& click = clicks[i];
-        if (tower.colour[click.column][click.row] < 1) {
+        if (!replayClickOnly(click.column, click.row)) {
             result.emptyClick = static_cast<int>(i);
             break;
         }
-        modelApplyRule(tower, click.column, click.row);
-        const bool atClick = modelMatches(tower, target);
-        modelSettle(tower);
-        const bool atRest = modelMatches(tower, target);
+        // The game tests for a complete tower at the end of every frame: the frame of the click
+        // and each frame of the drops that follow.
+        const bool atClick = towerIsComplete();
+        bool whileFalling = false;
+        while (replayDropFrame(DROP_FRAME))
+            whileFalling = whileFalling || towerIsComplete();
         result.clicksPlayed = static_cast<int>(i) + 1;
-        if ((atClick || atRest) && result.firstComplete < 0)
+        if ((atClick || whileFalling) && result.firstComplete < 0)
             result.firstComplete = static_cast<int>(i);
         if (i + 1 == clicks.size())
             result.completeAtClick = atClick;
     }
-    modelToGrid(tower, result.final);
+    for (int column = 0; column < LEVEL_FILE_COLUMNS; ++column)
+        for (int row = 0; row < LEVEL_FILE_ROWS; ++row)
+            result.final[column][row] = towerGrid[column][row].colour;
     return result;
 }
 
