@@ -302,3 +302,37 @@ TEST(LevelSearch, FindsAProofThatTheCheckAccepts) {
     options.maxClicks = 3;
     EXPECT_FALSE(searchClicks(level.start, level.target, options, clicks));
 }
+
+TEST(LevelSearch, ExploresSymmetricPatternsWithTheLevelsCounts) {
+    LevelFile level;
+    std::string error;
+    ASSERT_TRUE(loadLevelFile(levelPath(22), level, error)) << error;
+    const LevelAllowance& allowance = levelAllowances[21];
+    ExploreGoal goal;
+    goal.targetCubes = allowance.targetCubes;
+    goal.colours = allowance.colours;
+    ExploreOptions options;
+    options.symmetry = SYMMETRY_FULL;
+    options.minGroups = 1;
+    options.maxGroups = 2;
+    options.maxClicks = allowance.spirit;
+    options.tries = 20000;
+    options.results = 3;
+    const std::vector<ExploreResult> results = exploreClicks(level.start, goal, options);
+    ASSERT_FALSE(results.empty());
+    for (const ExploreResult& result : results) {
+        EXPECT_LE(static_cast<int>(result.clicks.size()), allowance.spirit);
+        const ReplayResult replay = replayClicks(level.start, result.outcome, result.clicks);
+        EXPECT_EQ(replay.clicksPlayed, static_cast<int>(result.clicks.size()));
+        EXPECT_EQ(countCubes(replay.final), allowance.targetCubes);
+        int asymmetric = 0;
+        for (int column = 0; column < LEVEL_FILE_COLUMNS; ++column)
+            for (int row = 0; row < LEVEL_FILE_ROWS; ++row) {
+                const int colour = replay.final[column][row];
+                asymmetric += colour != replay.final[(column + 7) % 28][row];
+                asymmetric += colour != replay.final[(28 - column) % 28][row];
+                asymmetric += colour != result.outcome[column][row];
+            }
+        EXPECT_EQ(asymmetric, 0) << formatClicks(result.clicks);
+    }
+}

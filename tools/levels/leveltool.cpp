@@ -6,6 +6,11 @@
 //                               outcome into the file as its target, then checks the file
 //   leveltool search FILE [--beam N] [--clicks N]
 //                               looks for a click sequence from the start to the target
+//   leveltool explore FILE [--symmetry none|mirror|turn2|turn4|full] [--groups MIN-MAX]
+//                          [--tries N] [--results N] [--seed N]
+//                               tries random symmetric click patterns on the start and shows
+//                               those whose outcome has the cubes and colours the level's row
+//                               of allowances asks for
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,10 +24,13 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: leveltool check FILE...\n"
-                         "       leveltool show FILE\n"
-                         "       leveltool make FILE\n"
-                         "       leveltool search FILE [--beam N] [--clicks N]\n");
+    std::fprintf(stderr,
+                 "usage: leveltool check FILE...\n"
+                 "       leveltool show FILE\n"
+                 "       leveltool make FILE\n"
+                 "       leveltool search FILE [--beam N] [--clicks N]\n"
+                 "       leveltool explore FILE [--symmetry none|mirror|turn2|turn4|full]\n"
+                 "                 [--groups MIN-MAX] [--tries N] [--results N] [--seed N]\n");
     return 2;
 }
 
@@ -144,6 +152,66 @@ int runSearch(int argc, char** argv) {
     return 0;
 }
 
+int runExplore(int argc, char** argv) {
+    const char* path = argv[0];
+    LevelFile level;
+    if (!load(path, level))
+        return 1;
+    const int number = levelNumberFromPath(path);
+    if (number == 0) {
+        std::fprintf(stderr, "%s: the file name gives no level number (levelNN.txt)\n", path);
+        return 1;
+    }
+    const LevelAllowance& allowance = levelAllowances[number - 1];
+    ExploreGoal goal;
+    goal.targetCubes = allowance.targetCubes;
+    goal.colours = allowance.colours;
+    ExploreOptions options;
+    options.maxClicks = allowance.spirit;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        const std::string value = argv[i + 1];
+        if (option == "--symmetry") {
+            const char* names[] = {"none", "mirror", "turn2", "turn4", "full"};
+            const SymmetryKind kinds[] = {SYMMETRY_NONE, SYMMETRY_MIRROR, SYMMETRY_TURN2,
+                                          SYMMETRY_TURN4, SYMMETRY_FULL};
+            int found = -1;
+            for (int k = 0; k < 5; ++k)
+                if (value == names[k])
+                    found = k;
+            if (found < 0)
+                return usage();
+            options.symmetry = kinds[found];
+        } else if (option == "--groups") {
+            int low = 0;
+            int high = 0;
+            if (std::sscanf(value.c_str(), "%d-%d", &low, &high) != 2 || low < 1 || high < low)
+                return usage();
+            options.minGroups = low;
+            options.maxGroups = high;
+        } else if (option == "--tries" && std::atoi(value.c_str()) > 0) {
+            options.tries = std::atoi(value.c_str());
+        } else if (option == "--results" && std::atoi(value.c_str()) > 0) {
+            options.results = std::atoi(value.c_str());
+        } else if (option == "--seed") {
+            options.seed = static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10));
+        } else {
+            return usage();
+        }
+    }
+    if (countCubes(level.start) != allowance.startCubes)
+        std::printf("note: the start holds %d cubes; level %d needs %d\n", countCubes(level.start),
+                    number, allowance.startCubes);
+    const std::vector<ExploreResult> results = exploreClicks(level.start, goal, options);
+    for (const ExploreResult& result : results) {
+        std::printf("%zu clicks:\n%s\n", result.clicks.size(), formatClicks(result.clicks).c_str());
+        printFaces("outcome", result.outcome);
+        std::putchar('\n');
+    }
+    std::printf("%zu patterns found\n", results.size());
+    return results.empty() ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -158,5 +226,7 @@ int main(int argc, char** argv) {
         return runMake(argv[2]);
     if (command == "search" && (argc - 3) % 2 == 0)
         return runSearch(argc - 2, argv + 2);
+    if (command == "explore" && (argc - 3) % 2 == 0)
+        return runExplore(argc - 2, argv + 2);
     return usage();
 }
