@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,8 @@ TEST(LevelCheck, FindsFaultyProofs) {
     tooMany.spirit = 11;
     LevelFile emptyCell = levelOne();
     emptyCell.solution[0] = {3, 0};
+    LevelFile solvedAtStart = levelOne();
+    std::memcpy(solvedAtStart.target, solvedAtStart.start, sizeof solvedAtStart.target);
     LevelFile extraClick = levelOne();
     extraClick.spirit = 13;
     extraClick.solution.push_back({3, 9});
@@ -154,6 +157,7 @@ TEST(LevelCheck, FindsFaultyProofs) {
         {"more clicks than spirit", tooMany, "takes 12 clicks but the spirit allows 11"},
         {"a click on an empty cell", emptyCell, "click 1 (3:0) finds no cube"},
         {"a click after the tower is complete", extraClick, "already complete after click 12"},
+        {"a tower complete from the start", solvedAtStart, "complete before the first click"},
         {"the last spirit spent before the cubes land", fallingColumn(1),
          "the last click spends the last spirit"},
         {"the same click with spirit to spare", fallingColumn(2), nullptr},

@@ -114,6 +114,7 @@ ReplayResult replayClicks(const LevelGrid& start, const LevelGrid& target,
     gameCounters.spirit = static_cast<int32_t>(clicks.size());
 
     ReplayResult result;
+    result.completeAtStart = towerIsComplete();
     for (size_t i = 0; i < clicks.size(); ++i) {
         const LevelClick& click = clicks[i];
         if (!replayClickOnly(click.column, click.row)) {
@@ -150,6 +151,8 @@ std::vector<std::string> checkLevelProof(const LevelFile& level) {
         return "click " + std::to_string(index + 1) + " (" + std::to_string(click.column) + ":" +
                std::to_string(click.row) + ")";
     };
+    if (replay.completeAtStart)
+        problems.push_back("the tower is complete before the first click");
     if (replay.emptyClick >= 0) {
         problems.push_back(clickName(replay.emptyClick) + " finds no cube in that cell");
         return problems;

@@ -27,6 +27,7 @@ std::string describeColours(unsigned colours); // "1, 2, 3"
 
 // What one replay of a click sequence showed.
 struct ReplayResult {
+    bool completeAtStart = false; // complete before the first click
     int clicksPlayed = 0;         // clicks applied before the replay stopped
     int emptyClick = -1;          // index of a click that found no cube there; the replay stops
     int firstComplete = -1;       // index of the first click after which the tower was complete
