@@ -249,6 +249,35 @@ TEST(ArtCrystal, RowsRunFromRedToBlack) {
     EXPECT_LT(black.r + black.g + black.b, 3 * 140);
 }
 
+TEST(ArtCrystal, EachRowHasThreeDistinctFacesAndAFlatBand) {
+    Surface s = loadPicture(148);
+    ASSERT_NE(s, nullptr);
+    auto tileDifference = [&](int row, int a, int b) {
+        long sum = 0;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                Rgb p = pixel(s.get(), 32 * a + x, 32 * row + y);
+                Rgb q = pixel(s.get(), 32 * b + x, 32 * row + y);
+                sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+            }
+        }
+        return sum / (32 * 32);
+    };
+    for (int row = 0; row < 8; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_GT(tileDifference(row, 0, 1), 10);
+        EXPECT_GT(tileDifference(row, 1, 2), 10);
+        EXPECT_GT(tileDifference(row, 0, 2), 10);
+        Rgb first = pixel(s.get(), 96, 32 * row);
+        for (int y = 32 * row; y < 32 * row + 32; ++y) {
+            for (int x = 96; x < 256; ++x) {
+                Rgb p = pixel(s.get(), x, y);
+                ASSERT_TRUE(p.r == first.r && p.g == first.g && p.b == first.b) << x << "," << y;
+            }
+        }
+    }
+}
+
 // The HUD prints its digits at fractions of the screen with glyphs scaled by spriteScale, over
 // the 800 x 600 backdrop stretched to 1024 x 1024 and drawn with the same scale. Each printed
 // glyph must land on the dark inside of its box in the backdrop at every resolution.
