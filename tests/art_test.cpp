@@ -354,7 +354,7 @@ TEST_F(ArtSounds, EffectsAreMpeg1Layer3At44k) {
         ASSERT_NE(data.bytes, nullptr);
         ASSERT_GT(data.size, 4u);
         const uint8_t* h = data.bytes;
-        ASSERT_NE(h[0] == 'I' && h[1] == 'D' && h[2] == '3', true) << "no tag expected";
+        ASSERT_FALSE(h[0] == 'I' && h[1] == 'D' && h[2] == '3') << "no tag expected";
         EXPECT_EQ(h[0], 0xFF);
         EXPECT_EQ(h[1] & 0xE0, 0xE0);    // frame sync
         EXPECT_EQ((h[1] >> 3) & 3, 3);   // MPEG-1
@@ -377,7 +377,7 @@ TEST_F(ArtSounds, TowerTurnLoopsWithoutAJump) {
     ASSERT_NE(chunk, nullptr) << Mix_GetError();
     const auto* s = reinterpret_cast<const int16_t*>(chunk->abuf);
     size_t frames = chunk->alen / 4;
-    ASSERT_GT(frames, 44100u); // long enough to cover a quarter turn mostly unlooped
+    ASSERT_GT(frames, 44100u); // over a second, so a quarter turn repeats it at most once
     // where the loop meets itself the wave steps no further than anywhere inside the clip
     for (int ch = 0; ch < 2; ++ch) {
         int widest = 0;
