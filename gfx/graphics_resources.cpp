@@ -2,7 +2,11 @@
 
 // The textures, the sprite drawer and the vertex buffers come with the graphics room; until then
 // start-up has nothing to create here.
-bool createGraphicsResources() { return true; }
+bool createGraphicsResources() {
+    return true;
+}
 void releaseGraphicsResources() {}
-bool lockTexturePixels(TextureId, PixelCanvas&) { return false; }
+bool lockTexturePixels(TextureId, PixelCanvas&) {
+    return false;
+}
 void unlockTexturePixels(TextureId) {}

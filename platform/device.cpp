@@ -32,12 +32,17 @@ uint64_t nextPresent = 0;
 
 GLenum colourStorage(PixelFormat format) {
     switch (format) {
-    case FORMAT_R5G6B5: return GL_RGB565;
-    case FORMAT_X1R5G5B5: return GL_RGB5_A1;
-    case FORMAT_R8G8B8: return GL_RGB8;
+    case FORMAT_R5G6B5:
+        return GL_RGB565;
+    case FORMAT_X1R5G5B5:
+        return GL_RGB5_A1;
+    case FORMAT_R8G8B8:
+        return GL_RGB8;
     case FORMAT_X8R8G8B8:
-    case FORMAT_A8R8G8B8: return GL_RGBA8;
-    default: return 0;
+    case FORMAT_A8R8G8B8:
+        return GL_RGBA8;
+    default:
+        return 0;
     }
 }
 
@@ -85,8 +90,8 @@ void holdToRefreshRate(SDL_Window* window) {
         // Sleep through most of the wait, then spin the last stretch for an even cadence.
         uint64_t wait = nextPresent - now;
         uint32_t ms = static_cast<uint32_t>(wait * 1000 / frequency);
-        if (ms > 2) {
-            SDL_Delay(ms - 2);
+        if (ms > 1) {
+            SDL_Delay(ms - 1);
         }
         while (SDL_GetPerformanceCounter() < nextPresent) {
         }
@@ -178,8 +183,7 @@ Device* createDevice(GraphicsSystem* system, const PresentParameters& parameters
     Device& device = theDevice;
     device = {};
     if (!makeTarget(parameters.backBufferFormat, parameters.backBufferWidth,
-                    parameters.backBufferHeight, device.framebuffer, device.colour,
-                    device.depth)) {
+                    parameters.backBufferHeight, device.framebuffer, device.colour, device.depth)) {
         return nullptr;
     }
     device.system = system;
@@ -275,7 +279,9 @@ DeviceStatus testCooperativeLevel(Device* device) {
     return DEVICE_OK;
 }
 
-void setFramePacing(bool enabled) { pacingEnabled = enabled; }
+void setFramePacing(bool enabled) {
+    pacingEnabled = enabled;
+}
 
 void readBackFrame(Device* device, std::vector<uint32_t>& pixels, int& width, int& height) {
     width = device ? device->width : 0;
