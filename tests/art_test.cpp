@@ -332,8 +332,6 @@ TEST(ArtWorldbrown, HudBoxesFrameThePrintedDigits) {
 class ArtSounds : public ::testing::Test {
   protected:
     void SetUp() override {
-        // headless runs have no sound card; keep a driver chosen from outside
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
         ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
         ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
         Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
