@@ -8,7 +8,9 @@ namespace {
 TestClock* testClock = nullptr;
 }
 
-void installTestClock(TestClock* clock) { testClock = clock; }
+void installTestClock(TestClock* clock) {
+    testClock = clock;
+}
 
 bool queryPerformanceFrequency(int64_t& frequency) {
     if (testClock) {

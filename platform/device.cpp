@@ -3,22 +3,12 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include "platform/device_state.h"
 #include "platform/faults.h"
 
 struct platform::GraphicsSystem {
     SDL_GLContext context = nullptr;
     WindowHandle window = nullptr;
-};
-
-struct platform::Device {
-    GraphicsSystem* system = nullptr;
-    int width = 0;
-    int height = 0;
-    PixelFormat format = FORMAT_UNKNOWN;
-    GLuint framebuffer = 0;
-    GLuint colour = 0;
-    GLuint depth = 0;
-    bool inScene = false;
 };
 
 namespace platform {
@@ -32,12 +22,17 @@ uint64_t nextPresent = 0;
 
 GLenum colourStorage(PixelFormat format) {
     switch (format) {
-    case FORMAT_R5G6B5: return GL_RGB565;
-    case FORMAT_X1R5G5B5: return GL_RGB5_A1;
-    case FORMAT_R8G8B8: return GL_RGB8;
+    case FORMAT_R5G6B5:
+        return GL_RGB565;
+    case FORMAT_X1R5G5B5:
+        return GL_RGB5_A1;
+    case FORMAT_R8G8B8:
+        return GL_RGB8;
     case FORMAT_X8R8G8B8:
-    case FORMAT_A8R8G8B8: return GL_RGBA8;
-    default: return 0;
+    case FORMAT_A8R8G8B8:
+        return GL_RGBA8;
+    default:
+        return 0;
     }
 }
 
@@ -178,10 +173,18 @@ Device* createDevice(GraphicsSystem* system, const PresentParameters& parameters
     Device& device = theDevice;
     device = {};
     if (!makeTarget(parameters.backBufferFormat, parameters.backBufferWidth,
-                    parameters.backBufferHeight, device.framebuffer, device.colour,
-                    device.depth)) {
+                    parameters.backBufferHeight, device.framebuffer, device.colour, device.depth)) {
         return nullptr;
     }
+    if (!createPipelineObjects(device.objects)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &device.framebuffer);
+        glDeleteRenderbuffers(1, &device.colour);
+        glDeleteRenderbuffers(1, &device.depth);
+        device = {};
+        return nullptr;
+    }
+    device.state = defaultPipelineState();
     device.system = system;
     device.width = parameters.backBufferWidth;
     device.height = parameters.backBufferHeight;
@@ -196,6 +199,7 @@ void releaseDevice(Device* device) {
     if (!device || !device->framebuffer) {
         return;
     }
+    releasePipelineObjects(device->objects);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &device->framebuffer);
     glDeleteRenderbuffers(1, &device->colour);
@@ -275,7 +279,9 @@ DeviceStatus testCooperativeLevel(Device* device) {
     return DEVICE_OK;
 }
 
-void setFramePacing(bool enabled) { pacingEnabled = enabled; }
+void setFramePacing(bool enabled) {
+    pacingEnabled = enabled;
+}
 
 void readBackFrame(Device* device, std::vector<uint32_t>& pixels, int& width, int& height) {
     width = device ? device->width : 0;

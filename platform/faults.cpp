@@ -10,7 +10,9 @@ struct FaultArm {
 FaultArm faults[FAULT_COUNT];
 } // namespace
 
-void injectFault(FaultPoint point, int skip) { faults[point] = {true, skip}; }
+void injectFault(FaultPoint point, int skip) {
+    faults[point] = {true, skip};
+}
 
 void clearFaults() {
     for (FaultArm& fault : faults) {

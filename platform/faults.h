@@ -17,8 +17,8 @@ enum FaultPoint : int {
     FAULT_KEYBOARD_COOPERATIVE,
     FAULT_DISPLAY_MODE_QUERY,
     FAULT_DEVICE_CREATE,
-    FAULT_TEXTURE_CREATE,       // every texture creation fails from the armed count on
-    FAULT_TEXTURE_32BIT,        // textures come back without 32-bit ARGB
+    FAULT_TEXTURE_CREATE, // every texture creation fails from the armed count on
+    FAULT_TEXTURE_32BIT,  // textures come back without 32-bit ARGB
     FAULT_SPRITE_BATCH_CREATE,
     FAULT_VERTEX_BUFFER_CREATE, // every vertex buffer creation fails from the armed count on
     FAULT_COUNT

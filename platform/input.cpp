@@ -164,7 +164,8 @@ constexpr ScancodeKey scancodeKeys[] = {
     {SDL_SCANCODE_AC_BACK, 0xEA},
     {SDL_SCANCODE_COMPUTER, 0xEB},
     {SDL_SCANCODE_MAIL, 0xEC},
-    {SDL_SCANCODE_MEDIASELECT, 0xED},};
+    {SDL_SCANCODE_MEDIASELECT, 0xED},
+};
 
 InputSystem inputSystem;
 InputDevice mouseDevice;
@@ -199,16 +200,28 @@ void noteMouseMotion(int dx, int dy) {
     pendingDy += dy;
 }
 
-void noteMouseWheel(int notches) { pendingWheel += notches * 120; }
+void noteMouseWheel(int notches) {
+    pendingWheel += notches * 120;
+}
 
 void noteMouseButton(int sdlButton, bool down) {
     int index = -1;
     switch (sdlButton) {
-    case SDL_BUTTON_LEFT: index = 0; break;
-    case SDL_BUTTON_RIGHT: index = 1; break;
-    case SDL_BUTTON_MIDDLE: index = 2; break;
-    case SDL_BUTTON_X1: index = 3; break;
-    case SDL_BUTTON_X2: index = 4; break;
+    case SDL_BUTTON_LEFT:
+        index = 0;
+        break;
+    case SDL_BUTTON_RIGHT:
+        index = 1;
+        break;
+    case SDL_BUTTON_MIDDLE:
+        index = 2;
+        break;
+    case SDL_BUTTON_X1:
+        index = 3;
+        break;
+    case SDL_BUTTON_X2:
+        index = 4;
+        break;
     default:
         if (sdlButton >= 6 && sdlButton <= 8) {
             index = sdlButton - 1;

@@ -9,7 +9,9 @@ namespace {
 std::vector<ShownMessageBox>* recordedBoxes = nullptr;
 }
 
-void recordMessageBoxes(std::vector<ShownMessageBox>* record) { recordedBoxes = record; }
+void recordMessageBoxes(std::vector<ShownMessageBox>* record) {
+    recordedBoxes = record;
+}
 
 void showMessageBox(const char* text, const char* caption) {
     std::fprintf(stderr, "%s: %s\n", caption, text);

@@ -2,8 +2,14 @@
 
 namespace platform {
 
-bool readStoredValue(const char*, int32_t&) { return false; }
-bool writeStoredValues(const StoredValue*, int) { return false; }
-std::string settingsStorePath() { return {}; }
+bool readStoredValue(const char*, int32_t&) {
+    return false;
+}
+bool writeStoredValues(const StoredValue*, int) {
+    return false;
+}
+std::string settingsStorePath() {
+    return {};
+}
 
 } // namespace platform

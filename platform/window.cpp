@@ -213,7 +213,9 @@ void showWindow(WindowHandle window) {
     }
 }
 
-SDL_Window* sdlWindow(WindowHandle window) { return window ? window->sdl : nullptr; }
+SDL_Window* sdlWindow(WindowHandle window) {
+    return window ? window->sdl : nullptr;
+}
 
 bool changeDisplayMode(int width, int height, int bitsPerPixel) {
     if (!videoStarted || width <= 0 || height <= 0) {
@@ -223,13 +225,11 @@ bool changeDisplayMode(int width, int height, int bitsPerPixel) {
     bool fits = false;
     for (int display = 0; display < SDL_GetNumVideoDisplays() && !fits; ++display) {
         SDL_DisplayMode mode;
-        if (SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.w >= width &&
-            mode.h >= height) {
+        if (SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.w >= width && mode.h >= height) {
             fits = true;
         }
         for (int i = 0; i < SDL_GetNumDisplayModes(display) && !fits; ++i) {
-            if (SDL_GetDisplayMode(display, i, &mode) == 0 && mode.w >= width &&
-                mode.h >= height) {
+            if (SDL_GetDisplayMode(display, i, &mode) == 0 && mode.w >= width && mode.h >= height) {
                 fits = true;
             }
         }
@@ -243,7 +243,9 @@ bool changeDisplayMode(int width, int height, int bitsPerPixel) {
     return true;
 }
 
-void restoreDisplayMode() { modeWidth = modeHeight = modeBits = 0; }
+void restoreDisplayMode() {
+    modeWidth = modeHeight = modeBits = 0;
+}
 
 void chosenDisplayMode(int& width, int& height, int& bitsPerPixel) {
     width = modeWidth;
@@ -310,6 +312,8 @@ intptr_t defaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wPar
     return 0;
 }
 
-bool windowFocusLost() { return focusLost; }
+bool windowFocusLost() {
+    return focusLost;
+}
 
 } // namespace platform

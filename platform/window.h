@@ -23,11 +23,11 @@ enum : uint32_t {
     MESSAGE_SIZE = 0x0005,
     MESSAGE_ACTIVATE = 0x0006, // wParam 0: the window lost the focus; 1: it gained it
     MESSAGE_CLOSE = 0x0010,
-    MESSAGE_QUIT = 0x0012,     // wParam: the exit code given to postQuitMessage
+    MESSAGE_QUIT = 0x0012, // wParam: the exit code given to postQuitMessage
     MESSAGE_PAINT = 0x000F,
-    MESSAGE_KEYDOWN = 0x0100,  // wParam: SDL scancode; lParam: SDL key modifiers
+    MESSAGE_KEYDOWN = 0x0100, // wParam: SDL scancode; lParam: SDL key modifiers
     MESSAGE_KEYUP = 0x0101,
-    MESSAGE_COMMAND = 0x0111,  // low word of wParam: the control id
+    MESSAGE_COMMAND = 0x0111, // low word of wParam: the control id
     MESSAGE_SYSCOMMAND = 0x0112,
     MESSAGE_MOUSEMOVE = 0x0200,
     MESSAGE_LBUTTONDOWN = 0x0201,
