@@ -38,7 +38,6 @@ bool decodePicture(const void* bytes, size_t size, Picture& picture) {
     }
     picture.width = converted->w;
     picture.height = converted->h;
-    picture.hasAlpha = hasAlpha;
     picture.pixels.resize(static_cast<size_t>(converted->w) * converted->h);
     SDL_LockSurface(converted);
     for (int row = 0; row < converted->h; ++row) {
@@ -51,6 +50,9 @@ bool decodePicture(const void* bytes, size_t size, Picture& picture) {
     }
     SDL_UnlockSurface(converted);
     SDL_FreeSurface(converted);
+    // A picture whose every pixel is opaque counts as one without transparency.
+    picture.hasAlpha = hasAlpha && std::any_of(picture.pixels.begin(), picture.pixels.end(),
+                                               [](uint32_t pixel) { return pixel < 0xFF000000u; });
     return picture.width > 0 && picture.height > 0;
 }
 

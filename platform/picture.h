@@ -11,7 +11,7 @@ namespace platform {
 struct Picture {
     int width = 0;
     int height = 0;
-    bool hasAlpha = false;        // the file carries transparency
+    bool hasAlpha = false;        // some pixel is not opaque
     std::vector<uint32_t> pixels; // 0xAARRGGBB, top row first; alpha 0xFF without transparency
 };
 
