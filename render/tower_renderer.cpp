@@ -67,45 +67,6 @@ namespace {
 
 constexpr int FACE_VERTICES = 6;
 
-// A band's faces as runs of neighbouring faces of the cell, copied one block each.
-struct FaceBlock {
-    int first;
-    int count;
-};
-
-struct BandBlocks {
-    FaceBlock blocks[6];
-    int count;
-};
-
-constexpr BandBlocks blocksOf(const DrawBand& band) {
-    BandBlocks result{};
-    for (int i = 0; i < 6; ++i) {
-        int face = band.faces[i];
-        if (result.count > 0) {
-            FaceBlock& last = result.blocks[result.count - 1];
-            if (last.first + last.count == face * FACE_VERTICES) {
-                last.count += FACE_VERTICES;
-                continue;
-            }
-        }
-        result.blocks[result.count++] = {face * FACE_VERTICES, FACE_VERTICES};
-    }
-    return result;
-}
-
-BandBlocks bandBlocks[DRAW_BAND_COUNT];
-bool bandBlocksReady = false;
-
-void prepareBandBlocks() {
-    if (!bandBlocksReady) {
-        for (int i = 0; i < DRAW_BAND_COUNT; ++i) {
-            bandBlocks[i] = blocksOf(drawBands[i]);
-        }
-        bandBlocksReady = true;
-    }
-}
-
 } // namespace
 
 int drawBandIndex(float angle) {
@@ -138,8 +99,7 @@ int writeTowerVertices(const TowerGrid& grid, float angle, CubeVertex* out) {
     if (band < 0) {
         return 0;
     }
-    prepareBandBlocks();
-    const BandBlocks& blocks = bandBlocks[band];
+    const CubeFace* faces = drawBands[band].faces;
     int triangles = 0;
     for (const ColumnRun& run : drawBands[band].runs) {
         int step = run.last >= run.first ? 1 : -1;
@@ -147,11 +107,11 @@ int writeTowerVertices(const TowerGrid& grid, float angle, CubeVertex* out) {
             for (int column = run.first;; column += step) {
                 const TowerCell& cell = grid[column][row];
                 if (cell.colour != 0) {
-                    for (int b = 0; b < blocks.count; ++b) {
-                        const FaceBlock& block = blocks.blocks[b];
-                        std::memcpy(out, &cell.vertices[block.first],
-                                    block.count * sizeof(CubeVertex));
-                        out += block.count;
+                    // Fixed-size face copies compile to plain moves.
+                    for (int i = 0; i < 6; ++i) {
+                        std::memcpy(out, &cell.vertices[faces[i] * FACE_VERTICES],
+                                    FACE_VERTICES * sizeof(CubeVertex));
+                        out += FACE_VERTICES;
                     }
                     triangles += 12;
                 }
