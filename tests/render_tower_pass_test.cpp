@@ -1,5 +1,8 @@
+#include <memory>
+
 #include <gtest/gtest.h>
 
+#include "fx/particle_system.h"
 #include "gfx/graphics_resources.h"
 #include "platform/pipeline.h"
 #include "render/tower_renderer.h"
@@ -108,34 +111,46 @@ uint32_t cubeMark(int k, int row) {
            static_cast<uint32_t>((row + 1) * 20) << 8 | 0x40u;
 }
 
-// The gameplay tower pass over a white crystal atlas, the tower built from towerGrid.
-class TowerPassTest : public ::testing::TestWithParam<ScreenSize> {
-  protected:
-    void SetUp() override {
-        screen = std::make_unique<HeadlessScreen>(GetParam().resolution);
-        ASSERT_TRUE(screen->ready());
-        textures[TEXTURE_CRYSTAL] =
-            platform::createTexture(device, 256, 256, platform::FORMAT_X8R8G8B8);
-        PixelCanvas canvas;
-        ASSERT_TRUE(lockTexturePixels(TEXTURE_CRYSTAL, canvas));
-        std::fill_n(canvas.pixels, 256 * 256, 0xFFFFFFFFu);
-        unlockTexturePixels(TEXTURE_CRYSTAL);
-        towerVB =
-            platform::createVertexBuffer(device, TOWER_VB_VERTICES * sizeof(CubeVertex),
-                                         platform::USAGE_WRITE_ONLY | platform::USAGE_DYNAMIC,
-                                         platform::VERTEX_FORMAT_CUBE, platform::POOL_DEFAULT);
-        ASSERT_NE(towerVB, nullptr);
+platform::Texture* whiteTexture() {
+    platform::Texture* texture = platform::createTexture(device, 16, 16, platform::FORMAT_X8R8G8B8);
+    platform::LockedRect locked;
+    EXPECT_TRUE(platform::lockRect(texture, 0, locked));
+    std::fill_n(static_cast<uint32_t*>(locked.bits), 16 * 16, 0xFFFFFFFFu);
+    platform::unlockRect(texture, 0);
+    return texture;
+}
+
+platform::VertexBuffer* dynamicBuffer(int vertices) {
+    return platform::createVertexBuffer(device, vertices * sizeof(CubeVertex),
+                                        platform::USAGE_WRITE_ONLY | platform::USAGE_DYNAMIC,
+                                        platform::VERTEX_FORMAT_CUBE, platform::POOL_DEFAULT);
+}
+
+// The gameplay scene over white textures, the tower built from towerGrid.
+class TowerScene {
+  public:
+    explicit TowerScene(int32_t resolution) : screen(resolution) {
+        if (!screen.ready()) {
+            return;
+        }
+        textures[TEXTURE_CRYSTAL] = whiteTexture();
+        textures[TEXTURE_PARTICLE] = whiteTexture();
+        towerVB = dynamicBuffer(TOWER_VB_VERTICES);
+        particleVB = dynamicBuffer(PARTICLE_VB_VERTICES);
         clearTestTower(towerGrid);
         filtering = 2;
         setupTowerScene();
     }
-    void TearDown() override {
-        platform::releaseTexture(textures[TEXTURE_CRYSTAL]);
-        textures[TEXTURE_CRYSTAL] = nullptr;
+    ~TowerScene() {
+        for (TextureId id : {TEXTURE_CRYSTAL, TEXTURE_PARTICLE}) {
+            platform::releaseTexture(textures[id]);
+            textures[id] = nullptr;
+        }
         platform::releaseVertexBuffer(towerVB);
-        towerVB = nullptr;
-        screen.reset();
+        platform::releaseVertexBuffer(particleVB);
+        towerVB = particleVB = nullptr;
     }
+    bool ready() const { return screen.ready() && towerVB && particleVB; }
     std::vector<uint32_t> render(float angle) {
         towerAngle = angle;
         buildTowerVertices();
@@ -143,11 +158,24 @@ class TowerPassTest : public ::testing::TestWithParam<ScreenSize> {
                         1.0f);
         platform::beginScene(device);
         drawTowerPass();
+        drawParticlePass();
         platform::endScene(device);
-        return screen->frame();
+        return screen.frame();
     }
 
-    std::unique_ptr<HeadlessScreen> screen;
+    HeadlessScreen screen;
+};
+
+class TowerPassTest : public ::testing::TestWithParam<ScreenSize> {
+  protected:
+    void SetUp() override {
+        scene = std::make_unique<TowerScene>(GetParam().resolution);
+        ASSERT_TRUE(scene->ready());
+    }
+    void TearDown() override { scene.reset(); }
+    std::vector<uint32_t> render(float angle) { return scene->render(angle); }
+
+    std::unique_ptr<TowerScene> scene;
 };
 
 } // namespace
@@ -281,3 +309,94 @@ INSTANTIATE_TEST_SUITE_P(ThreeScreens, TowerPassTest, ::testing::ValuesIn(screen
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);
                          });
+
+namespace {
+
+// A quad across x0..x1, y0..y1 at depth z in world space.
+CubeVertex* writeQuad(CubeVertex* out, float x0, float y0, float x1, float y1, float z,
+                      uint32_t colour) {
+    const CubeVertex quad[6] = {
+        {x0, y0, z, colour, 0, 1}, {x0, y1, z, colour, 0, 0}, {x1, y0, z, colour, 1, 1},
+        {x0, y1, z, colour, 0, 0}, {x1, y1, z, colour, 1, 0}, {x1, y0, z, colour, 1, 1},
+    };
+    return std::copy_n(quad, 6, out);
+}
+
+} // namespace
+
+TEST(TowerPasses, ParticlesAddUpAndHideBehindTheTowerOnly) {
+    TowerScene scene(0);
+    ASSERT_TRUE(scene.ready());
+    placeTestCube(towerGrid[3][5], 3, 5, 0xFF404040u); // centre (-1.075, -5.75, -7.525)
+    void* data = nullptr;
+    ASSERT_TRUE(platform::lockVertexBuffer(particleVB, 0, 0, &data, platform::LOCK_DISCARD));
+    auto* out = static_cast<CubeVertex*>(data);
+    // Two in front of the tower, the second behind the first: without z-writes both add up.
+    out = writeQuad(out, 3.0f, -6.0f, 5.0f, -4.0f, -20.0f, 0xFF400000u);
+    out = writeQuad(out, 3.0f, -6.0f, 5.0f, -4.0f, -19.0f, 0xFF400000u);
+    // Inside the tower: hidden where the cube stands in front, seen beside it.
+    out = writeQuad(out, -6.0f, -7.0f, 4.0f, -4.5f, 0.0f, 0xFF000080u);
+    platform::unlockVertexBuffer(particleVB);
+    particleTriangleCount = 6;
+    std::vector<uint32_t> frame = scene.render(0.0f);
+    auto at = [&](float x, float y, float z) {
+        glm::vec4 clip = projectionMatrix * viewMatrix * glm::vec4(x, y, z, 1.0f);
+        int px = static_cast<int>((clip.x / clip.w + 1.0f) / 2.0f * 640.0f);
+        int py = static_cast<int>((1.0f - clip.y / clip.w) / 2.0f * 480.0f);
+        return frame[static_cast<size_t>(py) * 640 + px];
+    };
+    EXPECT_EQ(at(4.0f, -5.0f, -20.0f), 0xFF800000u);
+    // The cube's front face over its back face, 0x40 + 0x40 x 0x40 / 255, and no blue behind.
+    EXPECT_EQ(at(-1.075f, -5.75f, -8.525f), 0xFF505050u);
+
+    EXPECT_EQ(at(-5.0f, -5.0f, 0.0f), 0xFF000080u);
+    // Drawn with nothing in the particle buffer's count, the pass leaves the frame alone.
+    particleTriangleCount = 0;
+    frame = scene.render(0.0f);
+    EXPECT_EQ(at(4.0f, -5.0f, -20.0f), 0xFF000000u);
+}
+
+TEST(TowerPasses, EachPassSetsItsOwnStatesAndTheMenuLeavesZWriteAlone) {
+    using namespace platform;
+    TowerScene scene(0);
+    ASSERT_TRUE(scene.ready());
+    placeTestCube(towerGrid[0][0], 0, 0, 0xBF975959u);
+    towerAngle = 2.0f;
+    buildTowerVertices();
+    ASSERT_EQ(towerTriangleCount, 12);
+    particleTriangleCount = 2;
+    struct Case {
+        void (*pass)();
+        uint32_t zWriteBefore;
+        uint32_t zWrite;
+        uint32_t cull;
+        uint32_t source;
+        uint32_t destination;
+        bool turned;
+    } cases[] = {
+        {drawTowerPass, 0, 1, CULL_NONE, BLEND_SRC_ALPHA, BLEND_SRC_COLOR, true},
+        {drawParticlePass, 1, 0, CULL_CW, BLEND_ONE, BLEND_ONE, false},
+        {drawMenuTowerPass, 0, 0, CULL_CCW, BLEND_SRC_COLOR, BLEND_SRC_ALPHA, true},
+        {drawMenuTowerPass, 1, 1, CULL_CCW, BLEND_SRC_COLOR, BLEND_SRC_ALPHA, true},
+    };
+    for (const Case& c : cases) {
+        setRenderState(device, RENDER_Z_WRITE_ENABLE, c.zWriteBefore);
+        setRenderState(device, RENDER_CULL_MODE, CULL_CW); // the particle pass keeps the cull mode
+        setRenderState(device, RENDER_SRC_BLEND, BLEND_ZERO);
+        setRenderState(device, RENDER_DEST_BLEND, BLEND_ZERO);
+        setTransform(device, TRANSFORM_WORLD, matrixTranslation(9.0f, 9.0f, 9.0f));
+        c.pass();
+        EXPECT_EQ(getRenderState(device, RENDER_Z_WRITE_ENABLE), c.zWrite);
+        EXPECT_EQ(getRenderState(device, RENDER_CULL_MODE), c.cull);
+        EXPECT_EQ(getRenderState(device, RENDER_SRC_BLEND), c.source);
+        EXPECT_EQ(getRenderState(device, RENDER_DEST_BLEND), c.destination);
+        Matrix expected = c.turned ? matrixRotationY(2.0f) : matrixIdentity();
+        EXPECT_EQ(getTransform(device, TRANSFORM_WORLD), expected);
+    }
+    // With nothing to draw the tower passes are skipped whole.
+    towerTriangleCount = 0;
+    setRenderState(device, RENDER_CULL_MODE, CULL_CW);
+    drawTowerPass();
+    drawMenuTowerPass();
+    EXPECT_EQ(getRenderState(device, RENDER_CULL_MODE), CULL_CW);
+}
