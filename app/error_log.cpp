@@ -35,7 +35,9 @@ void initErrorLog() {
     }
 }
 
-const char* errorLogName() { return logFileName; }
+const char* errorLogName() {
+    return logFileName;
+}
 
 void logError(const char* text) {
     std::memset(messageBuffer, 0, sizeof messageBuffer);

@@ -54,26 +54,26 @@ void tickFrameClock() {
 }
 
 int fadeStep(int value, int bound, bool up) {
+    // Each band that holds overrides the one before it; a fps that is not a number holds none.
+    constexpr float bandTops[] = {100, 90, 80, 70, 60, 50, 40, 30, 20};
     int step = 1;
-    if (fps < 100) step = 2;
-    if (fps < 90) step = 3;
-    if (fps < 80) step = 4;
-    if (fps < 70) step = 5;
-    if (fps < 60) step = 6;
-    if (fps < 50) step = 7;
-    if (fps < 40) step = 8;
-    if (fps < 30) step = 9;
-    if (fps < 20) step = 10;
-    if (up) {
-        value += step;
-        if (value > bound) {
-            value = bound;
-        }
-    } else {
-        value -= step;
-        if (value < bound) {
-            value = bound;
+    for (int band = 0; band < 9; ++band) {
+        if (fps < bandTops[band]) {
+            step = band + 2;
         }
     }
-    return value;
+    // Stepped in 64 bits, so that a value near the ends of the range clamps instead of wrapping.
+    int64_t next = value;
+    if (up) {
+        next += step;
+        if (next > bound) {
+            next = bound;
+        }
+    } else {
+        next -= step;
+        if (next < bound) {
+            next = bound;
+        }
+    }
+    return static_cast<int>(next);
 }

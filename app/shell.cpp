@@ -37,9 +37,8 @@ void* frameHookContext = nullptr;
 // beyond their own element arrays.
 alignas(ParticleSystem) unsigned char particleStorage[7][sizeof(ParticleSystem)];
 
-ParticleSystem** const particleSystems[7] = {&burstLeft,   &burstRight, &burstCentre,
-                                             &burstAbove,  &burstBelow, &menuMotes,
-                                             &towerSparkles};
+ParticleSystem** const particleSystems[7] = {&burstLeft,  &burstRight, &burstCentre,  &burstAbove,
+                                             &burstBelow, &menuMotes,  &towerSparkles};
 const int particleCounts[7] = {10, 10, 10, 10, 10, 98, 30};
 
 void createParticleSystems() {
@@ -76,12 +75,21 @@ void runLoop(platform::WindowMessage& message) {
         }
         tickFrameClock();
         switch (GameState) {
-        case STATE_MENU: menuFrame(); break;
+        case STATE_MENU:
+            menuFrame();
+            break;
         case STATE_NEW_GAME:
-        case STATE_NEXT_TOWER: enterGameplay(); break;
-        case STATE_PLAYING: gameplayFrame(); break;
-        case STATE_QUIT: platform::postQuitMessage(0); break;
-        default: break;
+        case STATE_NEXT_TOWER:
+            enterGameplay();
+            break;
+        case STATE_PLAYING:
+            gameplayFrame();
+            break;
+        case STATE_QUIT:
+            platform::postQuitMessage(0);
+            break;
+        default:
+            break;
         }
         pollInputDevices();
         moveCursor();

@@ -41,4 +41,6 @@ void stopSounds() {}
 void startMusic(int32_t) {}
 void stopMusic() {}
 void rampMusicVolume(bool) {}
-uint32_t musicFilePosition() { return 0; }
+uint32_t musicFilePosition() {
+    return 0;
+}

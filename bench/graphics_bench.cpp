@@ -123,4 +123,3 @@ BENCHMARK(towerFrame)
 
 } // namespace
 
-BENCHMARK_MAIN();

@@ -11,7 +11,9 @@ ParticleSystem::ParticleSystem(int count) {
     count_ = elements_ ? count : 0;
 }
 
-ParticleSystem::~ParticleSystem() { release(); }
+ParticleSystem::~ParticleSystem() {
+    release();
+}
 
 void ParticleSystem::release() {
     count_ = 0;

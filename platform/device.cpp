@@ -80,8 +80,8 @@ void holdToRefreshRate(SDL_Window* window) {
         // Sleep through most of the wait, then spin the last stretch for an even cadence.
         uint64_t wait = nextPresent - now;
         uint32_t ms = static_cast<uint32_t>(wait * 1000 / frequency);
-        if (ms > 2) {
-            SDL_Delay(ms - 2);
+        if (ms > 1) {
+            SDL_Delay(ms - 1);
         }
         while (SDL_GetPerformanceCounter() < nextPresent) {
         }

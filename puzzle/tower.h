@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "gfx/cube_vertex.h"
+#include "gfx/graphics_resources.h"
 
 // 0 = no cube; 1 black, 2 magenta, 3 blue, 4 cyan, 5 green, 6 white, 7 orange, 8 red.
 using CrystalColor = int32_t;
@@ -13,6 +14,11 @@ using CrystalColor = int32_t;
 constexpr int TOWER_COLUMNS = 28;
 constexpr int TOWER_ROWS = 10;
 constexpr int CUBE_VERTICES = 36;
+constexpr int CUBE_VARIANTS = 4;
+constexpr CrystalColor COLOUR_BLACK = 1;
+constexpr CrystalColor COLOUR_RED = 8;
+
+constexpr float CUBE_PITCH = 2.15f; // distance between neighbouring cube centres
 
 struct CubeTemplate {
     CubeVertex vertices[CUBE_VERTICES];
@@ -34,3 +40,37 @@ using ColourGrid = CrystalColor[TOWER_COLUMNS][TOWER_ROWS]; // indexed [column][
 extern TowerGrid towerGrid;
 extern CubeTemplate cubeTemplates[9][4]; // [colour 1..8][variant 0..3]; index 0 unused
 extern CubePosition restPositions[TOWER_COLUMNS][TOWER_ROWS][CUBE_VERTICES];
+
+// Every start and target value 1: the black tower behind the main menu.
+extern const ColourGrid menuTowerGrid;
+
+// Fills cubeTemplates; called once at start-up (calling it again rebuilds the same data).
+void buildCubeTemplates();
+
+// Copies the template of the colour (1..8) in a random variant whole into the vertices.
+void placeCube(CrystalColor colour, CubeVertex (&vertices)[CUBE_VERTICES]);
+// Takes a fresh random variant of the colour (1..8) but keeps the vertex positions.
+void recolorCube(CrystalColor colour, CubeVertex (&vertices)[CUBE_VERTICES]);
+
+// World position of the centre of a slot (column 0..27, row 0..9).
+CubePosition slotCentre(int column, int row);
+
+// Empties the grid and places the cubes of the start grid at their slots with their targets,
+// storing their rest positions; no level choice and no panels. A slot whose start value is 0
+// stays empty with target 0.
+void loadTowerColours(const ColourGrid& start, const ColourGrid& target);
+
+// Every cell shows its target (an empty slot with target 0 matches).
+bool towerIsComplete();
+
+// Clears the grid, takes the next level from selectLevel, places its cubes and paints the
+// target panels.
+void buildTower();
+
+// Paints the four target panels into canvas (the INGAMEOPTIONS top level) from the stone frame
+// and colour tiles of source (the OPTIONS top level). Does nothing when either picture is too
+// small to hold what is read or written.
+void composeTargetPanels(const PixelCanvas& canvas, const PixelCanvas& source,
+                         const ColourGrid& target);
+// The same on the two textures themselves; without both locks nothing is painted.
+void composeTargetPanels(const ColourGrid& target);

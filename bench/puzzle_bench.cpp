@@ -1,0 +1,59 @@
+#include <benchmark/benchmark.h>
+
+#include "platform/random.h"
+#include "puzzle/picking.h"
+#include "puzzle/replay.h"
+#include "puzzle/tower.h"
+
+namespace {
+
+void fillLevelLikeTower(ColourGrid& start, ColourGrid& target) {
+    for (int c = 0; c < TOWER_COLUMNS; ++c) {
+        for (int r = 0; r < TOWER_ROWS; ++r) {
+            start[c][r] = r < 4 ? 0 : (c + r) % 5 + 1;
+            target[c][r] = start[c][r] == 0 ? 0 : 1;
+        }
+    }
+}
+
+// Loading a whole tower: what every tower start and every searched position pays.
+void loadTower(benchmark::State& state) {
+    platform::seedRandom(1);
+    buildCubeTemplates();
+    ColourGrid start, target;
+    fillLevelLikeTower(start, target);
+    for (auto _ : state) {
+        loadTowerColours(start, target);
+        benchmark::DoNotOptimize(towerGrid[0][9].vertices[0].y);
+    }
+}
+BENCHMARK(loadTower);
+
+// One click with its drops run to the end at 60 frames a second, on a fresh tower each time.
+void clickWithDrops(benchmark::State& state) {
+    platform::seedRandom(1);
+    buildCubeTemplates();
+    ColourGrid start, target;
+    fillLevelLikeTower(start, target);
+    for (auto _ : state) {
+        state.PauseTiming();
+        loadTowerColours(start, target);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(replayClick(1, 4, 1.0f / 60.0f)); // a 1: a drop follows
+    }
+}
+BENCHMARK(clickWithDrops);
+
+void pickUnderCursor(benchmark::State& state) {
+    PickedCell cell;
+    float x = 0.28f;
+    for (auto _ : state) {
+        x = x > 0.72f ? 0.28f : x + 0.0007f;
+        benchmark::DoNotOptimize(pickCell(x, 0.97f, 2, cell));
+    }
+}
+BENCHMARK(pickUnderCursor);
+
+} // namespace
+
+BENCHMARK_MAIN();

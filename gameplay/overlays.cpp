@@ -1,0 +1,3 @@
+#include "gameplay/overlays.h"
+
+int32_t undoFlashAlpha = 0;

@@ -1,0 +1,71 @@
+#include "audio/audio.h"
+#include "platform/random.h"
+#include "puzzle/levels.h"
+
+namespace {
+
+constexpr int FIRST_LEVEL = 1;
+constexpr int MOST_FAILED_DRAWS = 5001;
+constexpr int32_t STARTING_LIVES = 3;
+constexpr int32_t TOWERS_PER_GAME = 20;
+
+int drawUnplayedLevel() {
+    int failedDraws = 0;
+    for (;;) {
+        const int r1 = platform::nextRandom();
+        const int r2 = platform::nextRandom();
+        const int level = (r1 * r2) % LEVEL_COUNT + 1;
+        if (!levelPlayed[level - 1]) {
+            levelPlayed[level - 1] = true;
+            return level;
+        }
+        if (++failedDraws >= MOST_FAILED_DRAWS) {
+            return FIRST_LEVEL; // every level used: play the first again, unmarked
+        }
+    }
+}
+
+} // namespace
+
+void selectLevel(ColourGrid& start, ColourGrid& target) {
+    if (inGame == 0) {
+        startMusic(MUSIC_MENU);
+        firstTower = true;
+        gameCounters = GameCounters{};
+        for (int column = 0; column < TOWER_COLUMNS; ++column) {
+            for (int row = 0; row < TOWER_ROWS; ++row) {
+                start[column][row] = menuTowerGrid[column][row];
+                target[column][row] = menuTowerGrid[column][row];
+            }
+        }
+        return;
+    }
+
+    int level = FIRST_LEVEL;
+    if (firstTower) {
+        startMusic(MUSIC_GAME);
+        for (bool& played : levelPlayed) {
+            played = false;
+        }
+        levelPlayed[FIRST_LEVEL - 1] = true;
+        firstTower = false;
+        gameCounters.lives = STARTING_LIVES;
+        gameCounters.score = 0;
+        gameCounters.towersLeft = TOWERS_PER_GAME;
+        helpHintActive = true;
+    } else {
+        helpHintActive = false;
+        level = drawUnplayedLevel();
+    }
+
+    const LevelRecord& record = LevelTable[level - 1];
+    gameCounters.spirit = record.spirit;
+    gameCounters.timeLeft = record.time;
+    gameCounters.levelNumber = record.number;
+    for (int column = 0; column < TOWER_COLUMNS; ++column) {
+        for (int row = 0; row < TOWER_ROWS; ++row) {
+            start[column][row] = record.start[column * TOWER_ROWS + row];
+            target[column][row] = record.target[column * TOWER_ROWS + row];
+        }
+    }
+}

@@ -1,0 +1,284 @@
+#include "puzzle/picking.h"
+
+#include "app/frame_clock.h"
+#include "app/shell.h"
+#include "app/window_devices.h"
+#include "audio/audio.h"
+#include "fx/particle_system.h"
+#include "puzzle/drop_slots.h"
+#include "puzzle/levels.h"
+#include "puzzle/tower.h"
+#include "puzzle/undo.h"
+
+bool aimOnCube = false;
+int32_t aimFrame = 0;
+float aimTimer = 0.0f;
+int32_t frontSide = 0;
+
+namespace {
+
+constexpr int FACE_COLUMNS = 8;
+constexpr int AIM_CHARGED = 5;
+constexpr float PICK_OFFSET = 0.006f; // the wand's tip sits a little right of and below the pointer
+
+struct Band {
+    float low, high; // open interval
+};
+
+struct RowBands {
+    Band y;
+    Band x[FACE_COLUMNS];
+};
+
+// Screen fractions of the front face's cubes with the tower at rest; the camera never moves.
+constexpr RowBands pickTable[TOWER_ROWS] = {
+    {{0.36f, 0.41f},
+     {{0.32f, 0.36f},
+      {0.366f, 0.408f},
+      {0.41f, 0.452f},
+      {0.454f, 0.498f},
+      {0.502f, 0.54f},
+      {0.545f, 0.585f},
+      {0.591f, 0.631f},
+      {0.635f, 0.675f}}},
+    {{0.414f, 0.466f},
+     {{0.315f, 0.358f},
+      {0.364f, 0.406f},
+      {0.408f, 0.452f},
+      {0.454f, 0.498f},
+      {0.502f, 0.542f},
+      {0.547f, 0.585f},
+      {0.591f, 0.633f},
+      {0.636f, 0.678f}}},
+    {{0.469f, 0.523f},
+     {{0.312f, 0.358f},
+      {0.362f, 0.406f},
+      {0.408f, 0.452f},
+      {0.454f, 0.498f},
+      {0.502f, 0.542f},
+      {0.545f, 0.588f},
+      {0.591f, 0.635f},
+      {0.639f, 0.682f}}},
+    {{0.526f, 0.584f},
+     {{0.308f, 0.353f},
+      {0.358f, 0.402f},
+      {0.405f, 0.452f},
+      {0.454f, 0.498f},
+      {0.502f, 0.542f},
+      {0.545f, 0.591f},
+      {0.594f, 0.638f},
+      {0.642f, 0.687f}}},
+    {{0.586f, 0.645f},
+     {{0.306f, 0.352f},
+      {0.356f, 0.401f},
+      {0.404f, 0.45f},
+      {0.452f, 0.498f},
+      {0.502f, 0.544f},
+      {0.547f, 0.594f},
+      {0.598f, 0.641f},
+      {0.646f, 0.692f}}},
+    {{0.6492f, 0.71f},
+     {{0.302f, 0.35f},
+      {0.354f, 0.4f},
+      {0.403f, 0.45f},
+      {0.452f, 0.498f},
+      {0.502f, 0.544f},
+      {0.547f, 0.594f},
+      {0.598f, 0.644f},
+      {0.65f, 0.695f}}},
+    {{0.715f, 0.778f},
+     {{0.296f, 0.345f},
+      {0.349f, 0.396f},
+      {0.398f, 0.446f},
+      {0.449f, 0.498f},
+      {0.502f, 0.547f},
+      {0.55f, 0.598f},
+      {0.6f, 0.648f},
+      {0.654f, 0.699f}}},
+    {{0.782f, 0.847f},
+     {{0.293f, 0.343f},
+      {0.346f, 0.392f},
+      {0.395f, 0.446f},
+      {0.449f, 0.498f},
+      {0.502f, 0.547f},
+      {0.55f, 0.598f},
+      {0.604f, 0.652f},
+      {0.657f, 0.705f}}},
+    {{0.855f, 0.924f},
+     {{0.29f, 0.34f},
+      {0.343f, 0.392f},
+      {0.395f, 0.446f},
+      {0.449f, 0.498f},
+      {0.502f, 0.547f},
+      {0.55f, 0.602f},
+      {0.608f, 0.654f},
+      {0.66f, 0.707f}}},
+    {{0.929f, 1.0f},
+     {{0.285f, 0.337f},
+      {0.34f, 0.39f},
+      {0.393f, 0.442f},
+      {0.445f, 0.498f},
+      {0.502f, 0.552f},
+      {0.558f, 0.604f},
+      {0.61f, 0.658f},
+      {0.664f, 0.71f}}},
+};
+
+constexpr float burstX[FACE_COLUMNS] = {-7.3f, -5.1f, -3.0f, -1.0f, 1.0f, 3.0f, 5.1f, 7.1f};
+constexpr float burstY[TOWER_ROWS] = {4.0f,  2.0f,  0.0f,   -2.0f,  -4.0f,
+                                      -6.0f, -8.0f, -10.5f, -12.5f, -14.5f};
+constexpr float NEIGHBOUR_BURST_DISTANCE = 2.0f;
+
+bool inside(const Band& band, float f) {
+    return band.low < f && f < band.high;
+}
+
+void burst(ParticleSystem* system, int32_t kind, float x, float y) {
+    if (system) {
+        system->emit(kind, x, y);
+    }
+}
+
+// One step down the ladder for a neighbour; empty slots are left alone.
+void lowerNeighbour(int32_t column, int32_t row, int32_t slot, ParticleSystem* system, float x,
+                    float y, bool withBurst) {
+    TowerCell& cell = towerGrid[column][row];
+    if (cell.colour <= 0) {
+        return;
+    }
+    cell.colour -= 1;
+    if (cell.colour == 0) {
+        gameCounters.score += 5;
+        requestDrop(slot, column, row);
+        if (withBurst) {
+            burst(system, PARTICLE_SHARD, x, y);
+        }
+        playSound(SOUND_CUBE_VANISH);
+    } else {
+        gameCounters.score += 1;
+        recolorCube(cell.colour, cell.vertices);
+        if (withBurst) {
+            burst(system, PARTICLE_SPARK, x, y);
+        }
+    }
+}
+
+} // namespace
+
+bool pickCell(float cursorFracX, float cursorFracY, int32_t side, PickedCell& cell) {
+    if (side < 0 || side > 3) {
+        return false;
+    }
+    const float fx = cursorFracX + PICK_OFFSET;
+    const float fy = cursorFracY + PICK_OFFSET;
+    for (int row = 0; row < TOWER_ROWS; ++row) {
+        if (!inside(pickTable[row].y, fy)) {
+            continue;
+        }
+        for (int k = 0; k < FACE_COLUMNS; ++k) {
+            if (inside(pickTable[row].x[k], fx)) {
+                cell.column = (k + 7 * side) % TOWER_COLUMNS;
+                cell.row = row;
+                cell.burstX = burstX[k];
+                cell.burstY = burstY[row];
+                return true;
+            }
+        }
+        return false;
+    }
+    return false;
+}
+
+PickedCell burstPointOf(int32_t column, int32_t row, int32_t side) {
+    int k = column - 7 * side;
+    if (side == 3 && column == 0) {
+        k = 7;
+    }
+    k = k < 0 ? 0 : (k > 7 ? 7 : k);
+    const int r = row < 0 ? 0 : (row >= TOWER_ROWS ? TOWER_ROWS - 1 : row);
+    return {column, row, burstX[k], burstY[r]};
+}
+
+void pickAndClick() {
+    PickedCell cell;
+    if (!pickCell(inputState.cursorFracX, inputState.cursorFracY, frontSide, cell)) {
+        aimOnCube = false;
+    } else {
+        aimOnCube = true;
+        const CrystalColor colour = towerGrid[cell.column][cell.row].colour;
+        const bool buttonDown = inputState.mouse.buttons[0] != 0;
+        if (!buttonDown || aimFrame != AIM_CHARGED) {
+            if (colour == 0) {
+                aimOnCube = false;
+            }
+        } else if (colour < 1) {
+            aimOnCube = false;
+            aimFrame = 0;
+        } else {
+            // No edge detection: a held button clicks again at every full charge.
+            applyClick(cell.column, cell.row, cell.burstX, cell.burstY);
+        }
+    }
+
+    aimTimer += 100.0f * frameFactor;
+    if (aimOnCube) {
+        if (aimTimer > 6.0f) {
+            aimTimer = 0.0f;
+            if (aimFrame < AIM_CHARGED && gameCounters.spirit > 0) {
+                ++aimFrame;
+            }
+        }
+    } else if (aimTimer > 4.0f) {
+        aimTimer = 0.0f;
+        if (aimFrame > 0) {
+            --aimFrame;
+        }
+    }
+}
+
+void applyClick(int32_t column, int32_t row, float x, float y) {
+    if (column < 0 || column >= TOWER_COLUMNS || row < 0 || row >= TOWER_ROWS) {
+        return;
+    }
+    TowerCell& centre = towerGrid[column][row];
+    if (centre.colour < 1) {
+        return;
+    }
+    aimFrame = 0;
+    pushUndoSnapshot();
+
+    centre.colour -= 2;
+    gameCounters.spirit -= 1;
+    if (centre.colour < 1) {
+        centre.colour = 0;
+        gameCounters.score += 5;
+        requestDrop(DROP_CENTRE, column, row);
+        burst(burstCentre, PARTICLE_SHARD, x, y);
+        playSound(SOUND_CUBE_VANISH);
+    } else {
+        gameCounters.score += 2;
+        recolorCube(centre.colour, centre.vertices);
+        burst(burstCentre, PARTICLE_SPARK, x, y);
+        playSound(SOUND_CUBE_CHANGE);
+    }
+
+    const float step = NEIGHBOUR_BURST_DISTANCE;
+    if (row > 0) {
+        lowerNeighbour(column, row - 1, DROP_ABOVE, burstAbove, x, y + step, true);
+    }
+    if (row < TOWER_ROWS - 1) {
+        lowerNeighbour(column, row + 1, DROP_BELOW, burstBelow, x, y - step, true);
+    }
+    // Across the seam between the last and the first column the neighbour is on the far side of
+    // the tower, where a burst would float in the wrong place.
+    const int32_t previous = column == 0 ? TOWER_COLUMNS - 1 : column - 1;
+    lowerNeighbour(previous, row, DROP_LEFT, burstLeft, x - step, y, column != 0);
+    const int32_t next = column == TOWER_COLUMNS - 1 ? 0 : column + 1;
+    lowerNeighbour(next, row, DROP_RIGHT, burstRight, x + step, y, column != TOWER_COLUMNS - 1);
+}
+
+void resetAim() {
+    aimOnCube = false;
+    aimFrame = 0;
+    aimTimer = 0.0f;
+}

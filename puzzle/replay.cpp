@@ -1,0 +1,54 @@
+#include "puzzle/replay.h"
+
+#include <cmath>
+
+#include "app/frame_clock.h"
+#include "gameplay/column_drop.h"
+#include "puzzle/drop_slots.h"
+#include "puzzle/picking.h"
+
+namespace {
+
+constexpr float DEFAULT_FRAME = 1.0f / 60.0f;
+constexpr float SHORTEST_FRAME = 0.0001f; // keeps a drop from needing endless frames
+constexpr float LONGEST_FRAME = 1.0f;
+
+float usableFrame(float seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0.0f) {
+        return DEFAULT_FRAME;
+    }
+    return seconds < SHORTEST_FRAME ? SHORTEST_FRAME
+                                    : (seconds > LONGEST_FRAME ? LONGEST_FRAME : seconds);
+}
+
+} // namespace
+
+bool replayClickOnly(int32_t column, int32_t row) {
+    if (anyDropActive() || column < 0 || column >= TOWER_COLUMNS || row < 0 || row >= TOWER_ROWS ||
+        towerGrid[column][row].colour < 1) {
+        return false;
+    }
+    const PickedCell point = burstPointOf(column, row, column / 7 % 4);
+    applyClick(column, row, point.burstX, point.burstY);
+    return true;
+}
+
+bool replayDropFrame(float frameSeconds) {
+    if (!anyDropActive()) {
+        return false;
+    }
+    const float savedFrame = frameFactor;
+    frameFactor = usableFrame(frameSeconds);
+    animateDrops();
+    frameFactor = savedFrame;
+    return true;
+}
+
+bool replayClick(int32_t column, int32_t row, float frameSeconds) {
+    if (!replayClickOnly(column, row)) {
+        return false;
+    }
+    while (replayDropFrame(frameSeconds)) {
+    }
+    return true;
+}

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <vector>
+
+#include "app/error_log.h"
+#include "platform/message_box.h"
+#include "tests/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ErrorLog : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(folder.path().empty());
+        platform::recordMessageBoxes(&boxes);
+        initErrorLog();
+    }
+    void TearDown() override { platform::recordMessageBoxes(nullptr); }
+
+    fs::path logFile() const { return folder.path() / errorLogName(); }
+
+    TempFolder folder;
+    ScopedWorkingDirectory inFolder{folder.path()};
+    std::vector<platform::ShownMessageBox> boxes;
+};
+
+TEST_F(ErrorLog, IsNamedAfterTheProgramFile) {
+    const std::string program = fs::read_symlink("/proc/self/exe").filename().string();
+    EXPECT_EQ(std::string(errorLogName()), program + "_error.txt");
+}
+
+TEST_F(ErrorLog, ARunWithoutMessagesShowsNothing) {
+    reportFatalError();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+TEST_F(ErrorLog, OnlyTheLastMessageIsShownThenTheLogIsGone) {
+    logError("DX - DirectInput failed");
+    logError("QPF - bad frequency");
+    EXPECT_EQ(readFile(logFile()), "QPF - bad frequency"); // no terminator, no line break
+    reportFatalError();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "QPF - bad frequency");
+    EXPECT_EQ(boxes[0].caption, "Fatal error");
+    EXPECT_FALSE(fs::exists(logFile()));
+    reportFatalError();
+    EXPECT_EQ(boxes.size(), 1u) << "shown once";
+}
+
+TEST_F(ErrorLog, LeftoversAreShownUpTo199BytesAndDeleted) {
+    std::string longText;
+    for (int i = 0; i < 300; ++i) {
+        longText += static_cast<char>('a' + i % 26);
+    }
+    const struct {
+        const char* label;
+        std::string leftover, shown;
+    } cases[] = {
+        {"300 bytes", longText, longText.substr(0, 199)},
+        {"empty", "", ""},
+        {"exactly 199", longText.substr(0, 199), longText.substr(0, 199)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        boxes.clear();
+        writeFile(logFile(), c.leftover);
+        reportFatalError();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.shown);
+        EXPECT_EQ(boxes[0].caption, "Fatal error");
+        EXPECT_FALSE(fs::exists(logFile()));
+    }
+}
+
+TEST_F(ErrorLog, ALongMessageIsCutTo199Characters) {
+    const std::string text(250, 'x');
+    logError(text.c_str());
+    EXPECT_EQ(readFile(logFile()), std::string(199, 'x'));
+}
+
+TEST_F(ErrorLog, TheLogGoesToTheCurrentWorkingDirectory) {
+    TempFolder elsewhere;
+    ScopedWorkingDirectory inElsewhere(elsewhere.path());
+    logError("HWND - CreateWindowEx failed");
+    EXPECT_EQ(readFile(elsewhere.path() / errorLogName()), "HWND - CreateWindowEx failed");
+    EXPECT_FALSE(fs::exists(logFile()));
+    reportFatalError();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "HWND - CreateWindowEx failed");
+    EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+#include "tests/game_harness.h"
+
+#include <SDL.h>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include "app/shell.h"
+#include "app/window_devices.h"
+#include "platform/device.h"
+#include "platform/settings_store.h"
+
+namespace {
+
+uint32_t mainWindowId() {
+    SDL_Window* window = platform::sdlWindow(mainWindow);
+    return window ? SDL_GetWindowID(window) : 0;
+}
+
+void pushWindowEvent(uint8_t kind) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = kind;
+    event.window.windowID = mainWindowId();
+    SDL_PushEvent(&event);
+}
+
+void pushKey(uint32_t type, int scancode, int modifiers) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.windowID = mainWindowId();
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+    event.key.keysym.mod = static_cast<uint16_t>(modifiers);
+    SDL_PushEvent(&event);
+}
+
+void pushButton(uint32_t type, int button) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.windowID = mainWindowId();
+    event.button.button = static_cast<uint8_t>(button);
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&event);
+}
+
+} // namespace
+
+void Frame::keyDown(int sdlScancode, int modifiers) {
+    pushKey(SDL_KEYDOWN, sdlScancode, modifiers);
+}
+void Frame::keyUp(int sdlScancode) {
+    pushKey(SDL_KEYUP, sdlScancode, 0);
+}
+
+void Frame::moveMouse(int dx, int dy) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = mainWindowId();
+    event.motion.xrel = dx;
+    event.motion.yrel = dy;
+    SDL_PushEvent(&event);
+}
+
+void Frame::buttonDown(int sdlButton) {
+    pushButton(SDL_MOUSEBUTTONDOWN, sdlButton);
+}
+void Frame::buttonUp(int sdlButton) {
+    pushButton(SDL_MOUSEBUTTONUP, sdlButton);
+}
+void Frame::closeWindow() {
+    pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+}
+void Frame::focusGained() {
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+}
+void Frame::focusLost() {
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+}
+
+std::vector<uint32_t> Frame::pixels(int& width, int& height) const {
+    std::vector<uint32_t> result;
+    platform::readBackFrame(device, result, width, height);
+    return result;
+}
+
+GameRun::GameRun() {
+    char pattern[] = "/tmp/lumenspire-run-XXXXXX";
+    folder_ = mkdtemp(pattern);
+    char current[PATH_MAX];
+    if (getcwd(current, sizeof current)) {
+        previousDirectory_ = current;
+    }
+    std::filesystem::create_directories(configFolder());
+    setenv("XDG_CONFIG_HOME", configFolder().c_str(), 1);
+    if (chdir(folder_.c_str()) != 0) {
+        folder_.clear();
+    }
+    setFrameSeconds(1.0 / 60.0);
+    platform::installTestClock(&clock_);
+    platform::recordMessageBoxes(&boxes_);
+    platform::setFramePacing(false);
+}
+
+GameRun::~GameRun() {
+    platform::installTestClock(nullptr);
+    platform::recordMessageBoxes(nullptr);
+    setFrameHook(nullptr, nullptr);
+    if (!previousDirectory_.empty() && chdir(previousDirectory_.c_str()) != 0) {
+        // Nothing sensible is left to do; the folder is removed all the same.
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+void GameRun::storeSettings(int32_t size, int32_t colors, int32_t filtering) {
+    const platform::StoredValue values[] = {
+        {"LS_SIZE", size}, {"LS_COLORS", colors}, {"LS_FILTERING", filtering}};
+    platform::writeStoredValues(values, 3);
+}
+
+void GameRun::setFrameSeconds(double seconds) {
+    // The frame clock reads the counter once per frame.
+    clock_.frequency = 1000000;
+    clock_.stepPerRead = static_cast<int64_t>(seconds * 1000000.0);
+    if (clock_.stepPerRead < 1) {
+        clock_.stepPerRead = 1;
+    }
+}
+
+void GameRun::onFrame(void* context) {
+    GameRun& run = *static_cast<GameRun*>(context);
+    ++run.framesRendered_;
+    Frame frame;
+    frame.number = run.framesRendered_;
+    if (run.framesRendered_ > run.maxFrames_) {
+        if (!run.closeRequested_) {
+            frame.closeWindow();
+            run.closeRequested_ = true;
+        }
+        return;
+    }
+    (*run.script_)(frame);
+}
+
+int GameRun::run(const std::function<void(Frame&)>& script, int maxFrames) {
+    script_ = &script;
+    maxFrames_ = maxFrames;
+    framesRendered_ = 0;
+    closeRequested_ = false;
+    setFrameHook(&GameRun::onFrame, this);
+    int code = runGame();
+    setFrameHook(nullptr, nullptr);
+    return code;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Runs the real program headless (SDL's offscreen video, the dummy audio driver) with a test
+// clock, scripted input per frame and the frame read back as pixels.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/message_box.h"
+
+class GameRun;
+
+// What a script sees after each rendered frame. Input given here reaches the game as real
+// events, taken by the message queue before the next frame.
+class Frame {
+  public:
+    int number = 0; // 1 for the first rendered frame
+
+    void keyDown(int sdlScancode, int modifiers = 0);
+    void keyUp(int sdlScancode);
+    void moveMouse(int dx, int dy);
+    void buttonDown(int sdlButton);
+    void buttonUp(int sdlButton);
+    void closeWindow(); // the close box
+    void focusGained();
+    void focusLost(); // switching away from the full-screen game
+
+    // The frame just rendered, 0xAARRGGBB, top row first.
+    std::vector<uint32_t> pixels(int& width, int& height) const;
+};
+
+class GameRun {
+  public:
+    GameRun();
+    ~GameRun();
+
+    // Stores the three settings as the launcher would find them.
+    void storeSettings(int32_t size, int32_t colors, int32_t filtering);
+    // Seconds each frame takes on the test clock.
+    void setFrameSeconds(double seconds);
+
+    // Runs the whole program; the script is called after every rendered frame. After maxFrames
+    // frames the window is closed for it. Returns the program's exit code.
+    int run(const std::function<void(Frame&)>& script, int maxFrames = 2000);
+
+    int framesRendered() const { return framesRendered_; }
+    const std::vector<platform::ShownMessageBox>& messageBoxes() const { return boxes_; }
+    const std::string& folder() const { return folder_; } // the run's working directory
+    std::string configFolder() const { return folder_ + "/config"; }
+
+  private:
+    static void onFrame(void* context);
+
+    std::string folder_;
+    std::string previousDirectory_;
+    platform::TestClock clock_;
+    std::vector<platform::ShownMessageBox> boxes_;
+    const std::function<void(Frame&)>* script_ = nullptr;
+    int maxFrames_ = 0;
+    int framesRendered_ = 0;
+    bool closeRequested_ = false;
+};

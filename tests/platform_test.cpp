@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "app/window_devices.h"
+#include "platform/input.h"
+#include "platform/random.h"
+#include "platform/resources.h"
+
+TEST(Random, FollowsTheClassicSequenceAndStaysInRange) {
+    platform::seedRandom(1);
+    EXPECT_EQ(platform::nextRandom(), 41);
+    EXPECT_EQ(platform::nextRandom(), 18467);
+    EXPECT_EQ(platform::nextRandom(), 6334);
+    platform::seedRandom(0xDEADBEEF);
+    int largest = 0;
+    for (int i = 0; i < 100000; ++i) {
+        int value = platform::nextRandom();
+        ASSERT_GE(value, 0);
+        largest = std::max(largest, value);
+    }
+    EXPECT_EQ(largest, platform::RANDOM_MAX);
+}
+
+TEST(Random, TheSameSeedGivesTheSameSequence) {
+    platform::seedRandom(12345);
+    int first[8];
+    for (int& value : first) {
+        value = platform::nextRandom();
+    }
+    platform::seedRandom(12345);
+    for (int value : first) {
+        EXPECT_EQ(platform::nextRandom(), value);
+    }
+}
+
+TEST(Input, ScancodesMapToTheClassicKeyCodes) {
+    struct Case {
+        SDL_Scancode scancode;
+        uint8_t code;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_ESCAPE, KEY_ESCAPE}, {SDL_SCANCODE_MINUS, KEY_MINUS},
+        {SDL_SCANCODE_EQUALS, KEY_EQUALS}, {SDL_SCANCODE_P, KEY_P},
+        {SDL_SCANCODE_H, KEY_H},           {SDL_SCANCODE_LEFT, KEY_LEFT},
+        {SDL_SCANCODE_RIGHT, KEY_RIGHT},   {SDL_SCANCODE_A, 0x1E},
+        {SDL_SCANCODE_RETURN, 0x1C},       {SDL_SCANCODE_KP_ENTER, 0x9C},
+        {SDL_SCANCODE_F12, 0x58},          {SDL_SCANCODE_RCTRL, 0x9D},
+        {SDL_SCANCODE_DELETE, 0xD3},       {SDL_SCANCODE_UNKNOWN, 0},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(platform::keyCodeOfScancode(test.scancode), test.code)
+            << SDL_GetScancodeName(test.scancode);
+    }
+}
+
+TEST(Input, NoTwoScancodesShareAKeyCode) {
+    int owners[256] = {};
+    for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+        uint8_t code = platform::keyCodeOfScancode(scancode);
+        if (code != 0) {
+            EXPECT_EQ(owners[code], 0) << "code " << int(code) << " scancode " << scancode;
+            owners[code] = scancode;
+        }
+    }
+}
+
+TEST(Resources, AnUnknownIdFindsNothing) {
+    platform::ResourceData data = platform::findResource(platform::RESOURCE_PICTURE, 99999);
+    EXPECT_EQ(data.bytes, nullptr);
+    EXPECT_EQ(data.size, 0u);
+}

@@ -1,0 +1,466 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "app/frame_clock.h"
+#include "app/window_devices.h"
+#include "audio/audio.h"
+#include "puzzle/drop_slots.h"
+#include "puzzle/levels.h"
+#include "puzzle/picking.h"
+#include "puzzle/replay.h"
+#include "puzzle/undo.h"
+#include "puzzle_test_support.h"
+
+namespace {
+
+class ClickTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        resetPuzzleState(7);
+        fillGrid(empty, 0);
+        loadTowerColours(empty, empty);
+    }
+
+    // Loads a tower from rows of digits, the target left all 0.
+    void load(const char* const (&rows)[TOWER_ROWS]) {
+        ColourGrid start;
+        gridFromRows(start, rows);
+        loadTowerColours(start, empty);
+    }
+
+    void saveColours(ColourGrid& grid) const {
+        for (int c = 0; c < TOWER_COLUMNS; ++c) {
+            for (int r = 0; r < TOWER_ROWS; ++r) {
+                grid[c][r] = towerGrid[c][r].colour;
+            }
+        }
+    }
+
+    ColourGrid empty;
+    BurstSystems bursts;
+};
+
+struct Cell {
+    int column, row;
+};
+
+// Places one colour at the given cells of an otherwise empty tower.
+void placeColours(std::initializer_list<std::pair<Cell, CrystalColor>> cubes) {
+    ColourGrid start, target;
+    fillGrid(start, 0);
+    fillGrid(target, 0);
+    for (const auto& [cell, colour] : cubes) {
+        start[cell.column][cell.row] = colour;
+    }
+    loadTowerColours(start, target);
+}
+
+TEST_F(ClickTest, HelpScreenExampleLowersTheCubeTwoAndItsNeighboursOne) {
+    placeColours({{{3, 4}, 5}, {{3, 3}, 5}, {{3, 5}, 5}, {{2, 4}, 5}, {{4, 4}, 5}});
+    gameCounters.spirit = 4;
+    gameCounters.score = 10;
+    ColourGrid before;
+    saveColours(before);
+
+    applyClick(3, 4, -1.0f, -4.0f);
+
+    EXPECT_EQ(towerGrid[3][4].colour, 3);
+    for (Cell n : {Cell{3, 3}, Cell{3, 5}, Cell{2, 4}, Cell{4, 4}}) {
+        EXPECT_EQ(towerGrid[n.column][n.row].colour, 4) << n.column << "," << n.row;
+    }
+    EXPECT_EQ(gameCounters.spirit, 3);
+    EXPECT_EQ(gameCounters.score, 10 + 2 + 4 * 1);
+    EXPECT_EQ(soundRequestCount[SOUND_CUBE_CHANGE], 1);
+    EXPECT_EQ(soundRequestCount[SOUND_CUBE_VANISH], 0);
+    EXPECT_FALSE(anyDropActive());
+    EXPECT_TRUE(burstAt(*burstCentre, PARTICLE_SPARK, -1.0f, -4.0f));
+    EXPECT_TRUE(burstAt(*burstAbove, PARTICLE_SPARK, -1.0f, -2.0f));
+    EXPECT_TRUE(burstAt(*burstBelow, PARTICLE_SPARK, -1.0f, -6.0f));
+    EXPECT_TRUE(burstAt(*burstLeft, PARTICLE_SPARK, -3.0f, -4.0f));
+    EXPECT_TRUE(burstAt(*burstRight, PARTICLE_SPARK, 1.0f, -4.0f));
+    // The recoloured cubes show their new colour's atlas row.
+    EXPECT_NEAR(towerGrid[3][4].vertices[7].v, 5 * 0.125f + 0.001953125f, 1e-6f);
+    EXPECT_NEAR(towerGrid[2][4].vertices[7].v, 4 * 0.125f + 0.001953125f, 1e-6f);
+    // Nothing else in the tower changed.
+    int changed = 0;
+    for (int c = 0; c < TOWER_COLUMNS; ++c) {
+        for (int r = 0; r < TOWER_ROWS; ++r) {
+            changed += towerGrid[c][r].colour != before[c][r];
+        }
+    }
+    EXPECT_EQ(changed, 5);
+}
+
+TEST_F(ClickTest, DestroyedCubesScoreFiveVanishAndRequestTheirDrops) {
+    struct Case {
+        CrystalColor centre, neighbour;
+        CrystalColor centreAfter, neighbourAfter;
+        int score, vanishSounds;
+        bool centreDrops, neighboursDrop;
+    };
+    const Case cases[] = {
+        {2, 1, 0, 0, 5 + 4 * 5, 5, true, true},
+        {1, 2, 0, 1, 5 + 4 * 1, 1, true, false},
+        {3, 1, 1, 0, 2 + 4 * 5, 4, false, true},
+        {4, 3, 2, 2, 2 + 4 * 1, 0, false, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "centre " << test.centre << " neighbours " << test.neighbour);
+        resetDropSlots();
+        for (int32_t& count : soundRequestCount) {
+            count = 0;
+        }
+        placeColours({{{10, 5}, test.centre},
+                      {{10, 4}, test.neighbour},
+                      {{10, 6}, test.neighbour},
+                      {{9, 5}, test.neighbour},
+                      {{11, 5}, test.neighbour}});
+        gameCounters.score = 0;
+        applyClick(10, 5, 1.0f, -6.0f);
+
+        EXPECT_EQ(towerGrid[10][5].colour, test.centreAfter);
+        for (Cell n : {Cell{10, 4}, Cell{10, 6}, Cell{9, 5}, Cell{11, 5}}) {
+            EXPECT_EQ(towerGrid[n.column][n.row].colour, test.neighbourAfter);
+        }
+        EXPECT_EQ(gameCounters.score, test.score);
+        EXPECT_EQ(soundRequestCount[SOUND_CUBE_VANISH], test.vanishSounds);
+        EXPECT_EQ(soundRequestCount[SOUND_CUBE_CHANGE], test.centreDrops ? 0 : 1);
+        EXPECT_EQ(dropSlots[DROP_CENTRE].active, test.centreDrops);
+        for (int slot : {DROP_ABOVE, DROP_BELOW, DROP_LEFT, DROP_RIGHT}) {
+            EXPECT_EQ(dropSlots[slot].active, test.neighboursDrop) << "slot " << slot;
+        }
+        if (test.neighboursDrop) {
+            const Cell expected[] = {{10, 5}, {10, 4}, {10, 6}, {9, 5}, {11, 5}};
+            for (int slot = 1; slot < DROP_SLOT_COUNT; ++slot) {
+                EXPECT_EQ(dropSlots[slot].column, expected[slot].column);
+                EXPECT_EQ(dropSlots[slot].row, expected[slot].row);
+                EXPECT_EQ(dropSlots[slot].progress, 0.0f);
+            }
+            EXPECT_TRUE(burstAt(*burstAbove, PARTICLE_SHARD, 1.0f, -4.0f));
+        }
+        if (test.centreDrops) {
+            EXPECT_TRUE(burstAt(*burstCentre, PARTICLE_SHARD, 1.0f, -6.0f));
+        }
+    }
+}
+
+TEST_F(ClickTest, LoneCubeScoresOnlyItself) {
+    for (auto [colour, score] : {std::pair{5, 2}, std::pair{2, 5}}) {
+        placeColours({{{12, 9}, colour}});
+        gameCounters.score = 0;
+        applyClick(12, 9, 0.0f, 0.0f);
+        EXPECT_EQ(gameCounters.score, score) << "colour " << colour;
+    }
+}
+
+TEST_F(ClickTest, TopAndBottomRowsHaveNoNeighbourBeyondTheTower) {
+    // Columns stacked full: a click on row 0 or row 9 must not reach into another column.
+    ColourGrid start;
+    fillGrid(start, 6);
+    loadTowerColours(start, empty);
+    applyClick(5, 0, 0.0f, 0.0f);
+    applyClick(12, 9, 0.0f, 0.0f);
+    int lowered = 0;
+    for (int c = 0; c < TOWER_COLUMNS; ++c) {
+        for (int r = 0; r < TOWER_ROWS; ++r) {
+            lowered += 6 - towerGrid[c][r].colour;
+        }
+    }
+    // Each click: 2 on the cube, 1 on each of its three neighbours inside the tower.
+    EXPECT_EQ(lowered, 2 * (2 + 3));
+    EXPECT_EQ(towerGrid[5][1].colour, 5);
+    EXPECT_EQ(towerGrid[12][8].colour, 5);
+}
+
+TEST_F(ClickTest, SeamNeighboursChangeWithoutABurstAndCornersReachTheNextFace) {
+    struct Case {
+        int clicked, seamNeighbour, otherNeighbour;
+        bool seamIsLeft;
+    };
+    for (const Case& test : {Case{0, 27, 1, true}, Case{27, 0, 26, false}}) {
+        SCOPED_TRACE(test.clicked);
+        BurstSystems fresh;
+        resetDropSlots();
+        soundRequestCount[SOUND_CUBE_VANISH] = 0;
+        placeColours(
+            {{{test.clicked, 3}, 4}, {{test.seamNeighbour, 3}, 1}, {{test.otherNeighbour, 3}, 3}});
+        applyClick(test.clicked, 3, 0.0f, -2.0f);
+
+        EXPECT_EQ(towerGrid[test.seamNeighbour][3].colour, 0);
+        EXPECT_EQ(towerGrid[test.otherNeighbour][3].colour, 2);
+        // The seam neighbour was destroyed: heard and dropped, but never shown bursting.
+        EXPECT_EQ(soundRequestCount[SOUND_CUBE_VANISH], 1);
+        const int seamSlot = test.seamIsLeft ? DROP_LEFT : DROP_RIGHT;
+        EXPECT_TRUE(dropSlots[seamSlot].active);
+        EXPECT_EQ(dropSlots[seamSlot].column, test.seamNeighbour);
+        ParticleSystem& seamBurst = test.seamIsLeft ? *burstLeft : *burstRight;
+        ParticleSystem& otherBurst = test.seamIsLeft ? *burstRight : *burstLeft;
+        EXPECT_FALSE(anyAlive(seamBurst));
+        EXPECT_TRUE(burstAt(otherBurst, PARTICLE_SPARK, test.seamIsLeft ? 2.0f : -2.0f, -2.0f));
+    }
+
+    // A corner column's neighbours stand on two faces and both show their bursts.
+    for (int corner : {7, 14, 21}) {
+        BurstSystems fresh;
+        placeColours({{{corner, 2}, 5}, {{corner - 1, 2}, 5}, {{corner + 1, 2}, 5}});
+        applyClick(corner, 2, 7.1f, 0.0f);
+        EXPECT_EQ(towerGrid[corner - 1][2].colour, 4) << corner;
+        EXPECT_EQ(towerGrid[corner + 1][2].colour, 4) << corner;
+        EXPECT_TRUE(burstAt(*burstLeft, PARTICLE_SPARK, 5.1f, 0.0f)) << corner;
+        EXPECT_TRUE(burstAt(*burstRight, PARTICLE_SPARK, 9.1f, 0.0f)) << corner;
+    }
+}
+
+TEST_F(ClickTest, ClickStoresTheColoursBeforeItForUndo) {
+    placeColours({{{4, 4}, 3}, {{4, 3}, 1}});
+    applyClick(4, 4, 0.0f, 0.0f);
+    EXPECT_EQ(undoHistory.undoCount, 1);
+    EXPECT_EQ(undoHistory.snapshots[0][4 * TOWER_COLUMNS + 4], 3);
+    EXPECT_EQ(undoHistory.snapshots[0][3 * TOWER_COLUMNS + 4], 1);
+}
+
+// --- picking ---------------------------------------------------------------------------------
+
+std::optional<Cell> pick(float x, float y, int side) {
+    PickedCell cell;
+    if (!pickCell(x, y, side, cell)) {
+        return std::nullopt;
+    }
+    return Cell{cell.column, cell.row};
+}
+
+// The cursor fraction whose offset position is exactly the given band edge.
+float cursorOnEdge(float edge) {
+    float cursor = edge - 0.006f;
+    for (int i = 0; i < 64 && cursor + 0.006f != edge; ++i) {
+        cursor = std::nextafter(cursor, cursor + 0.006f < edge ? 1.0f : 0.0f);
+    }
+    return cursor;
+}
+
+TEST(Picking, BandsMapTheCursorToCellsOfTheFrontFace) {
+    struct Case {
+        float x, y;
+        int side;
+        std::optional<Cell> expected;
+    };
+    const Case cases[] = {
+        {0.316f, 0.380f, 0, Cell{0, 0}},   // 0.322 after the offset lies in k = 0
+        {0.313f, 0.380f, 0, std::nullopt}, // 0.319: left of the first band
+        {0.357f, 0.380f, 0, std::nullopt}, // 0.363: the gap between k = 0 and k = 1
+        {0.40f, 0.380f, 0, Cell{1, 0}},    {0.66f, 0.380f, 0, Cell{7, 0}},
+        {0.33f, 0.380f, 1, Cell{7, 0}}, // face 1's k = 0 is face 0's k = 7
+        {0.66f, 0.380f, 3, Cell{0, 0}}, // face 3's k = 7 is column 0, not 28
+        {0.47f, 0.60f, 2, Cell{17, 4}},    {0.30f, 0.95f, 3, Cell{21, 9}},
+        {0.30f, 0.993f, 0, Cell{0, 9}},   // 0.999: still the bottom row
+        {0.30f, 0.995f, 0, std::nullopt}, // 1.001: below it
+        {0.47f, 0.350f, 0, std::nullopt}, // 0.356: above the top row
+        {0.47f, 0.407f, 0, std::nullopt}, // 0.413: between rows 0 and 1
+        {0.47f, 0.643f, 0, std::nullopt}, // 0.649: between row 4 (to 0.645) and row 5 (from 0.6492)
+        {0.47f, 0.6435f, 0, Cell{3, 5}},  // 0.6495
+        {0.47f, 0.60f, 4, std::nullopt},  // no such face
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.x << ", " << test.y << " face " << test.side);
+        const auto got = pick(test.x, test.y, test.side);
+        ASSERT_EQ(got.has_value(), test.expected.has_value());
+        if (got) {
+            EXPECT_EQ(got->column, test.expected->column);
+            EXPECT_EQ(got->row, test.expected->row);
+        }
+    }
+}
+
+TEST(Picking, BandEdgesThemselvesBelongToNoCell) {
+    const float y = 0.38f;
+    const float left = cursorOnEdge(0.32f);
+    ASSERT_EQ(left + 0.006f, 0.32f);
+    EXPECT_FALSE(pick(left, y, 0));
+    EXPECT_TRUE(pick(std::nextafter(left, 1.0f), y, 0));
+    const float right = cursorOnEdge(0.36f);
+    ASSERT_EQ(right + 0.006f, 0.36f);
+    EXPECT_FALSE(pick(right, y, 0));
+    EXPECT_TRUE(pick(std::nextafter(right, 0.0f), y, 0));
+    const float top = cursorOnEdge(0.36f);
+    EXPECT_FALSE(pick(0.34f, top, 0));
+    EXPECT_TRUE(pick(0.34f, std::nextafter(top, 1.0f), 0));
+}
+
+TEST(Picking, BurstPointComesFromTheBand) {
+    PickedCell cell;
+    ASSERT_TRUE(pickCell(0.66f, 0.95f, 0, cell));
+    EXPECT_EQ(cell.burstX, 7.1f);
+    EXPECT_EQ(cell.burstY, -14.5f);
+    ASSERT_TRUE(pickCell(0.33f, 0.50f, 2, cell));
+    EXPECT_EQ(cell.burstX, -7.3f);
+    EXPECT_EQ(cell.burstY, 0.0f);
+}
+
+// --- the wand and pickAndClick ---------------------------------------------------------------
+
+class DrillTest : public ClickTest {
+  protected:
+    void SetUp() override {
+        ClickTest::SetUp();
+        frontSide = 0;
+        resetAim();
+        resetDropSlots();
+        inputState.cursorFracX = 0.47f; // column 3
+        inputState.cursorFracY = 0.60f; // row 4
+        inputState.mouse.buttons[0] = 0;
+    }
+
+    // One gameplay frame's worth of aiming: nothing runs while cubes fall.
+    void frames(int count, float seconds) {
+        frameFactor = seconds;
+        for (int i = 0; i < count; ++i) {
+            if (!anyDropActive()) {
+                pickAndClick();
+            }
+        }
+    }
+};
+
+TEST_F(DrillTest, HeldButtonClicksAtEveryFullCharge) {
+    placeColours({{{3, 4}, 8}});
+    gameCounters.spirit = 10;
+    inputState.mouse.buttons[0] = 0x80;
+
+    frames(5, 0.07f);
+    EXPECT_EQ(aimFrame, 5);
+    EXPECT_EQ(towerGrid[3][4].colour, 8); // charged, the click comes in the next frame
+    frames(1, 0.07f);
+    EXPECT_EQ(towerGrid[3][4].colour, 6);
+    frames(14, 0.07f);
+    EXPECT_EQ(towerGrid[3][4].colour, 2);
+    EXPECT_EQ(gameCounters.spirit, 7);
+    frames(1, 0.07f);
+    EXPECT_EQ(towerGrid[3][4].colour, 0);
+    EXPECT_TRUE(dropSlots[DROP_CENTRE].active); // the drop now holds the controls
+    frames(20, 0.07f);
+    EXPECT_EQ(gameCounters.spirit, 6);
+}
+
+TEST_F(DrillTest, ChargeNeedsSpiritAndTheLastUnitStillClicks) {
+    placeColours({{{3, 4}, 8}});
+    gameCounters.spirit = 1;
+    frames(5, 0.07f);
+    ASSERT_EQ(aimFrame, 5);
+    inputState.mouse.buttons[0] = 0x80;
+    frames(1, 0.07f);
+    EXPECT_EQ(towerGrid[3][4].colour, 6);
+    EXPECT_EQ(gameCounters.spirit, 0);
+    frames(20, 0.07f);
+    EXPECT_EQ(aimFrame, 0);
+    EXPECT_EQ(towerGrid[3][4].colour, 6);
+    EXPECT_TRUE(aimOnCube);
+}
+
+TEST_F(DrillTest, ChargeUnwindsOffTheCubes) {
+    placeColours({{{3, 4}, 8}});
+    gameCounters.spirit = 5;
+    struct Case {
+        float x, y;
+        const char* where;
+    };
+    for (const Case& test : {Case{0.348f, 0.60f, "a gap"}, Case{0.52f, 0.60f, "an empty cell"},
+                             Case{0.1f, 0.1f, "off the tower"}}) {
+        SCOPED_TRACE(test.where);
+        inputState.cursorFracX = 0.47f;
+        inputState.cursorFracY = 0.60f;
+        frames(5, 0.07f);
+        ASSERT_EQ(aimFrame, 5);
+        inputState.cursorFracX = test.x;
+        inputState.cursorFracY = test.y;
+        frames(1, 0.035f);
+        EXPECT_EQ(aimFrame, 5); // 3.5 hundredths: not yet a step
+        frames(1, 0.035f);
+        EXPECT_EQ(aimFrame, 4);
+        EXPECT_FALSE(aimOnCube);
+        frames(10, 0.041f);
+        EXPECT_EQ(aimFrame, 0);
+        EXPECT_EQ(gameCounters.spirit, 5);
+    }
+}
+
+TEST_F(DrillTest, FullChargeOnAnEmptyCellIsLostAtOnce) {
+    placeColours({{{3, 4}, 8}});
+    gameCounters.spirit = 5;
+    frames(5, 0.07f);
+    ASSERT_EQ(aimFrame, 5);
+    inputState.cursorFracX = 0.52f; // column 4, empty
+    inputState.mouse.buttons[0] = 0x80;
+    frames(1, 0.001f);
+    EXPECT_EQ(aimFrame, 0);
+    EXPECT_FALSE(aimOnCube);
+    EXPECT_EQ(gameCounters.spirit, 5);
+}
+
+TEST_F(DrillTest, FrontSideChoosesTheColumn) {
+    placeColours({{{0, 4}, 8}, {{3, 4}, 8}, {{17, 4}, 8}});
+    gameCounters.spirit = 5;
+    frontSide = 2;
+    inputState.mouse.buttons[0] = 0x80;
+    frames(6, 0.07f);
+    EXPECT_EQ(towerGrid[17][4].colour, 6);
+    EXPECT_EQ(towerGrid[3][4].colour, 8);
+}
+
+// --- level 1 through the replay --------------------------------------------------------------
+
+const char* const levelOneStart[TOWER_ROWS] = {
+    "3000000300000030000003000000", "3000000300000030000003000000", "3000000300000030000003000000",
+    "3300003330000333000033300003", "3300003330000333000033300003", "3300003330000333000033300003",
+    "3330033333003333300333330033", "3330033333003333300333330033", "3333333333333333333333333333",
+    "3333333333333333333333333333",
+};
+const char* const levelOneTarget[TOWER_ROWS] = {
+    "1000000100000010000001000000", "2000000200000020000002000000", "3000000300000030000003000000",
+    "3300003330000333000033300003", "3300003330000333000033300003", "3200002320000232000023200002",
+    "1120021112002111200211120021", "3230032323003232300323230032", "3333333333333333333333333333",
+    "3333333333333333333333333333",
+};
+
+TEST_F(ClickTest, LevelOneFallsToItsTwelveClicks) {
+    ColourGrid start, target;
+    gridFromRows(start, levelOneStart);
+    gridFromRows(target, levelOneTarget);
+    loadTowerColours(start, target);
+    gameCounters.spirit = 12;
+
+    const Cell clicks[] = {{0, 0}, {7, 0},  {14, 0}, {21, 0}, {1, 6},  {6, 6},
+                           {8, 6}, {13, 6}, {15, 6}, {20, 6}, {22, 6}, {27, 6}};
+    for (size_t i = 0; i < std::size(clicks); ++i) {
+        EXPECT_FALSE(towerIsComplete()) << "before click " << i;
+        ASSERT_TRUE(replayClick(clicks[i].column, clicks[i].row, 1.0f / 60.0f));
+    }
+    EXPECT_TRUE(towerIsComplete());
+    EXPECT_EQ(gameCounters.spirit, 0);
+}
+
+TEST_F(ClickTest, ReplayRefusesEmptyAndOutsideCellsAndRunsDropsToTheEnd) {
+    placeColours({{{5, 9}, 1}, {{5, 8}, 4}, {{5, 7}, 6}});
+    gameCounters.spirit = 3;
+    EXPECT_FALSE(replayClick(5, 6, 0.016f));
+    EXPECT_FALSE(replayClick(28, 9, 0.016f));
+    EXPECT_FALSE(replayClick(5, -1, 0.016f));
+    EXPECT_EQ(gameCounters.spirit, 3);
+    EXPECT_EQ(undoHistory.undoCount, 0);
+
+    // While the cubes fall no click is taken, as in play.
+    ASSERT_TRUE(replayClickOnly(5, 9));
+    EXPECT_FALSE(replayClickOnly(5, 8));
+    EXPECT_EQ(gameCounters.spirit, 2);
+    while (replayDropFrame(0.0f)) { // a frame time of 0 still finishes
+    }
+    EXPECT_FALSE(anyDropActive());
+    EXPECT_EQ(towerGrid[5][9].colour, 3);
+    EXPECT_EQ(towerGrid[5][8].colour, 6);
+    EXPECT_EQ(towerGrid[5][7].colour, 0);
+    EXPECT_NEAR(towerGrid[5][9].vertices[0].y, slotCentre(5, 9).y + 1.0f, 1e-4f);
+}
+
+} // namespace

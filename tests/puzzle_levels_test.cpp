@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+
+#include "puzzle/levels.h"
+#include "puzzle_test_support.h"
+
+namespace {
+
+class LevelSelectTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        resetPuzzleState(2024);
+        inGame = 1;
+        firstTower = true;
+    }
+
+    // The level chosen: the one newly marked as used, else level 1. Its record must be the one
+    // loaded.
+    int nextTower() {
+        bool before[LEVEL_COUNT];
+        std::copy(std::begin(levelPlayed), std::end(levelPlayed), before);
+        selectLevel(start, target);
+        int chosen = 1;
+        for (int level = 1; level <= LEVEL_COUNT; ++level) {
+            if (levelPlayed[level - 1] && !before[level - 1]) {
+                chosen = level;
+            }
+        }
+        EXPECT_EQ(gameCounters.levelNumber, LevelTable[chosen - 1].number);
+        EXPECT_EQ(gameCounters.spirit, LevelTable[chosen - 1].spirit);
+        EXPECT_EQ(gameCounters.timeLeft, LevelTable[chosen - 1].time);
+        return chosen;
+    }
+
+    void expectGridsOf(int level) const {
+        const LevelRecord& record = LevelTable[level - 1];
+        for (int c = 0; c < TOWER_COLUMNS; ++c) {
+            for (int r = 0; r < TOWER_ROWS; ++r) {
+                ASSERT_EQ(start[c][r], record.start[c * TOWER_ROWS + r]) << c << "," << r;
+                ASSERT_EQ(target[c][r], record.target[c * TOWER_ROWS + r]) << c << "," << r;
+            }
+        }
+    }
+
+    static int playedCount() {
+        int count = 0;
+        for (bool played : levelPlayed) {
+            count += played;
+        }
+        return count;
+    }
+
+    ColourGrid start, target;
+};
+
+TEST_F(LevelSelectTest, FirstTowerOfAGameIsLevelOneWithFreshCounters) {
+    gameCounters = {1, 2, 3, 4, 5, 6};
+    helpHintActive = false;
+    for (bool& played : levelPlayed) {
+        played = true; // left over from an earlier game
+    }
+    EXPECT_EQ(nextTower(), 1);
+    EXPECT_EQ(gameCounters.lives, 3);
+    EXPECT_EQ(gameCounters.score, 0);
+    EXPECT_EQ(gameCounters.towersLeft, 20);
+    EXPECT_EQ(gameCounters.spirit, 12);
+    EXPECT_EQ(gameCounters.timeLeft, 900);
+    EXPECT_TRUE(helpHintActive);
+    EXPECT_FALSE(firstTower);
+    EXPECT_TRUE(levelPlayed[0]);
+    EXPECT_EQ(playedCount(), 1);
+    expectGridsOf(1);
+    // The grids arrive as [column][row]: row 3 of level 1 reads 3300003330...
+    EXPECT_EQ(start[1][3], 3);
+    EXPECT_EQ(start[2][3], 0);
+    EXPECT_EQ(start[6][3], 3);
+    EXPECT_EQ(target[0][0], 1);
+    EXPECT_EQ(target[0][1], 2);
+}
+
+TEST_F(LevelSelectTest, LaterTowersDrawByTheProductOfTwoValuesAndNeverRepeat) {
+    nextTower();
+    gameCounters.lives = 2;
+    gameCounters.score = 777;
+    gameCounters.towersLeft = 13;
+
+    // The same draws, made by hand from the same point of the sequence.
+    const uint32_t seed = 31;
+    platform::seedRandom(seed);
+    bool played[LEVEL_COUNT] = {true};
+    int expected = 0;
+    while (expected == 0) {
+        const int r1 = platform::nextRandom();
+        const int r2 = platform::nextRandom();
+        const int level = (r1 * r2) % 30 + 1;
+        if (!played[level - 1]) {
+            expected = level;
+        }
+    }
+    platform::seedRandom(seed);
+
+    std::set<int> seen = {1};
+    const int first = nextTower();
+    EXPECT_EQ(first, expected);
+    seen.insert(first);
+    int last = first;
+    for (int tower = 3; tower <= LEVEL_COUNT; ++tower) {
+        last = nextTower();
+        EXPECT_TRUE(seen.insert(last).second) << "level " << last << " came twice";
+    }
+    EXPECT_EQ(seen.size(), 30u);
+    EXPECT_EQ(playedCount(), 30);
+    EXPECT_EQ(gameCounters.lives, 2);
+    EXPECT_EQ(gameCounters.score, 777);
+    EXPECT_EQ(gameCounters.towersLeft, 13);
+    EXPECT_FALSE(helpHintActive);
+    expectGridsOf(last);
+}
+
+TEST_F(LevelSelectTest, EveryLevelUsedFallsBackToLevelOneAfterTheLastFailedDraw) {
+    nextTower();
+    for (bool& played : levelPlayed) {
+        played = true;
+    }
+    platform::seedRandom(77);
+    for (int i = 0; i < 2 * 5001; ++i) {
+        platform::nextRandom();
+    }
+    const int afterFallback = platform::nextRandom();
+
+    platform::seedRandom(77);
+    EXPECT_EQ(nextTower(), 1);
+    EXPECT_EQ(platform::nextRandom(), afterFallback); // exactly 5001 draws of two values
+    EXPECT_EQ(gameCounters.spirit, 12);
+    expectGridsOf(1);
+}
+
+TEST_F(LevelSelectTest, MenuTowerEndsTheGameAndTheNextGameStartsAtLevelOne) {
+    nextTower();
+    nextTower();
+    nextTower();
+    inGame = 0;
+    selectLevel(start, target);
+    EXPECT_TRUE(firstTower);
+    EXPECT_EQ(gameCounters.lives, 0);
+    EXPECT_EQ(gameCounters.spirit, 0);
+    EXPECT_EQ(gameCounters.timeLeft, 0);
+    EXPECT_EQ(gameCounters.score, 0);
+    EXPECT_EQ(gameCounters.towersLeft, 0);
+    EXPECT_EQ(gameCounters.levelNumber, 0);
+    for (int c = 0; c < TOWER_COLUMNS; ++c) {
+        for (int r = 0; r < TOWER_ROWS; ++r) {
+            ASSERT_EQ(start[c][r], 1);
+            ASSERT_EQ(target[c][r], 1);
+        }
+    }
+
+    inGame = 1;
+    EXPECT_EQ(nextTower(), 1);
+    EXPECT_EQ(playedCount(), 1);
+    EXPECT_EQ(gameCounters.lives, 3);
+}
+
+TEST(BuildTower, MenuTowerIsAllBlackAndComplete) {
+    resetPuzzleState(8);
+    inGame = 0;
+    buildTower();
+    for (int c = 0; c < TOWER_COLUMNS; ++c) {
+        for (int r = 0; r < TOWER_ROWS; ++r) {
+            ASSERT_EQ(towerGrid[c][r].colour, 1);
+            ASSERT_EQ(towerGrid[c][r].target, 1);
+        }
+    }
+    EXPECT_TRUE(towerIsComplete());
+    EXPECT_EQ(gameCounters.levelNumber, 0);
+}
+
+TEST(BuildTower, LevelOneStandsWithItsCubesAndTargets) {
+    resetPuzzleState(8);
+    inGame = 1;
+    firstTower = true;
+    buildTower();
+    int cubes = 0;
+    for (int c = 0; c < TOWER_COLUMNS; ++c) {
+        for (int r = 0; r < TOWER_ROWS; ++r) {
+            cubes += towerGrid[c][r].colour != 0;
+        }
+    }
+    EXPECT_EQ(cubes, 144);
+    EXPECT_EQ(towerGrid[0][0].colour, 3);
+    EXPECT_EQ(towerGrid[0][0].target, 1);
+    EXPECT_EQ(towerGrid[1][0].colour, 0);
+    EXPECT_FALSE(towerIsComplete());
+}
+
+} // namespace

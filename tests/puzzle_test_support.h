@@ -1,0 +1,82 @@
+#pragma once
+// Shared by the tower tests: grids written as the rows of digits a level file uses, and the five
+// click-burst systems the shell would create.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/shell.h"
+#include "fx/particle_system.h"
+#include "platform/random.h"
+#include "puzzle/drop_slots.h"
+#include "puzzle/levels.h"
+#include "puzzle/picking.h"
+#include "puzzle/tower.h"
+#include "puzzle/undo.h"
+
+// The model as a tower start leaves it, with templates built and a known random sequence.
+inline void resetPuzzleState(uint32_t seed) {
+    platform::seedRandom(seed);
+    buildCubeTemplates();
+    resetDropSlots();
+    resetUndoHistory();
+    resetAim();
+    gameCounters = GameCounters{};
+}
+
+// rows[r][k] is the colour of column k in row r; a missing row or digit is 0.
+inline void gridFromRows(ColourGrid& grid, const char* const (&rows)[TOWER_ROWS]) {
+    for (int row = 0; row < TOWER_ROWS; ++row) {
+        const std::string line = rows[row] ? rows[row] : "";
+        for (int column = 0; column < TOWER_COLUMNS; ++column) {
+            grid[column][row] = column < static_cast<int>(line.size()) ? line[column] - '0' : 0;
+        }
+    }
+}
+
+inline void fillGrid(ColourGrid& grid, CrystalColor colour) {
+    for (auto& column : grid) {
+        for (CrystalColor& value : column) {
+            value = colour;
+        }
+    }
+}
+
+// The five systems the click rule emits into, owned by the test.
+struct BurstSystems {
+    std::unique_ptr<ParticleSystem> left = std::make_unique<ParticleSystem>(10);
+    std::unique_ptr<ParticleSystem> right = std::make_unique<ParticleSystem>(10);
+    std::unique_ptr<ParticleSystem> centre = std::make_unique<ParticleSystem>(10);
+    std::unique_ptr<ParticleSystem> above = std::make_unique<ParticleSystem>(10);
+    std::unique_ptr<ParticleSystem> below = std::make_unique<ParticleSystem>(10);
+
+    BurstSystems() {
+        burstLeft = left.get();
+        burstRight = right.get();
+        burstCentre = centre.get();
+        burstAbove = above.get();
+        burstBelow = below.get();
+    }
+    ~BurstSystems() { burstLeft = burstRight = burstCentre = burstAbove = burstBelow = nullptr; }
+};
+
+// A burst started at (x, y): its first element lives, has the kind and starts at or just beside
+// the point.
+inline bool burstAt(const ParticleSystem& system, int32_t kind, float x, float y) {
+    if (system.count() == 0 || !system.elements()[0].alive) {
+        return false;
+    }
+    const Particle& first = system.elements()[0];
+    return first.kind == kind && first.position.x >= x - 1e-4f && first.position.x <= x + 0.26f &&
+           first.position.y >= y - 1e-4f && first.position.y <= y + 0.26f;
+}
+
+inline bool anyAlive(const ParticleSystem& system) {
+    for (int i = 0; i < system.count(); ++i) {
+        if (system.elements()[i].alive) {
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include "app/window_devices.h"
+#include "audio/audio.h"
+#include "gameplay/overlays.h"
+#include "puzzle/levels.h"
+#include "puzzle/replay.h"
+#include "puzzle/undo.h"
+#include "puzzle_test_support.h"
+
+namespace {
+
+class UndoTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        resetPuzzleState(11);
+        ColourGrid start, target;
+        gridFromRows(start, {
+                                "0000000000000000000000000000",
+                                "0000000000000000000000000000",
+                                "0000000000000000000000000000",
+                                "0000000000000000000000000000",
+                                "0000070000000000000000000000",
+                                "0000060000000000000000000000",
+                                "0000215000000000000000000000",
+                                "0000315000000000000000000000",
+                                "0000444400000000000000000000",
+                                "0004444440000000000000000000",
+                            });
+        fillGrid(target, 0);
+        loadTowerColours(start, target);
+        gameCounters.spirit = 10;
+        gameCounters.timeLeft = 500;
+        inputState.mouse.buttons[1] = 0;
+        undoSoundsBefore = soundRequestCount[SOUND_UNDO];
+    }
+
+    static int undoSounds() { return soundRequestCount[SOUND_UNDO] - undoSoundsBefore; }
+    static inline int undoSoundsBefore = 0;
+
+    static void pressAndReleaseRight() {
+        inputState.mouse.buttons[1] = 0x80;
+        undoStep();
+        inputState.mouse.buttons[1] = 0;
+        undoStep();
+    }
+
+    static void saveColours(ColourGrid& grid) {
+        for (int c = 0; c < TOWER_COLUMNS; ++c) {
+            for (int r = 0; r < TOWER_ROWS; ++r) {
+                grid[c][r] = towerGrid[c][r].colour;
+            }
+        }
+    }
+
+    static void expectColours(const ColourGrid& grid) {
+        for (int c = 0; c < TOWER_COLUMNS; ++c) {
+            for (int r = 0; r < TOWER_ROWS; ++r) {
+                ASSERT_EQ(towerGrid[c][r].colour, grid[c][r]) << c << "," << r;
+            }
+        }
+    }
+
+    // Every cube of the tower sits at its own slot.
+    static void expectCubesAtRest() {
+        for (int c = 0; c < TOWER_COLUMNS; ++c) {
+            for (int r = 0; r < TOWER_ROWS; ++r) {
+                if (towerGrid[c][r].colour == 0) {
+                    continue;
+                }
+                for (int i = 0; i < CUBE_VERTICES; ++i) {
+                    ASSERT_NEAR(towerGrid[c][r].vertices[i].y, restPositions[c][r][i].y, 1e-4f)
+                        << c << "," << r;
+                    ASSERT_EQ(towerGrid[c][r].vertices[i].x, restPositions[c][r][i].x);
+                }
+            }
+        }
+    }
+
+    BurstSystems bursts;
+};
+
+TEST_F(UndoTest, ThreeUndosGoBackBeforeTheFirstClickAndAFourthDoesNothing) {
+    ColourGrid before;
+    saveColours(before);
+    ASSERT_TRUE(replayClick(5, 8, 0.016f));
+    ASSERT_TRUE(replayClick(6, 8, 0.016f));
+    ASSERT_TRUE(replayClick(4, 9, 0.016f));
+    EXPECT_EQ(gameCounters.spirit, 7);
+
+    for (int i = 0; i < 3; ++i) {
+        pressAndReleaseRight();
+    }
+    expectColours(before);
+    expectCubesAtRest();
+    EXPECT_EQ(gameCounters.spirit, 10);
+    EXPECT_EQ(gameCounters.timeLeft, 470);
+    EXPECT_EQ(undoSounds(), 3);
+
+    pressAndReleaseRight();
+    EXPECT_EQ(gameCounters.spirit, 10);
+    EXPECT_EQ(gameCounters.timeLeft, 470);
+    EXPECT_EQ(undoSounds(), 3);
+}
+
+TEST_F(UndoTest, FourthClickLosesTheOldestAndANewClickAfterUndosStacksOnWhatIsLeft) {
+    ColourGrid afterFirst, afterSecond;
+    ASSERT_TRUE(replayClick(5, 7, 0.016f));
+    saveColours(afterFirst);
+    ASSERT_TRUE(replayClick(6, 7, 0.016f));
+    saveColours(afterSecond);
+    ASSERT_TRUE(replayClick(6, 9, 0.016f));
+    ASSERT_TRUE(replayClick(3, 9, 0.016f));
+    EXPECT_EQ(undoHistory.undoCount, 3);
+    for (int i = 0; i < 4; ++i) {
+        pressAndReleaseRight();
+    }
+    expectColours(afterFirst);
+
+    // Two steps forward again, two undos back, a new click: two undos are available.
+    ASSERT_TRUE(replayClick(6, 7, 0.016f));
+    ASSERT_TRUE(replayClick(6, 9, 0.016f));
+    pressAndReleaseRight();
+    pressAndReleaseRight();
+    EXPECT_EQ(undoHistory.undoCount, 0);
+    ASSERT_TRUE(replayClick(7, 8, 0.016f));
+    EXPECT_EQ(undoHistory.undoCount, 1);
+    ASSERT_TRUE(replayClick(5, 7, 0.016f));
+    EXPECT_EQ(undoHistory.undoCount, 2);
+    pressAndReleaseRight();
+    pressAndReleaseRight();
+    expectColours(afterFirst);
+    expectCubesAtRest();
+}
+
+TEST_F(UndoTest, DestroyedCubeReturnsToItsHeightAndTheDroppedCubesToTheirSlots) {
+    // (5, 7) and (5, 6) are 1s: a click destroys both, and the column drops two rows.
+    ColourGrid before;
+    saveColours(before);
+    ASSERT_TRUE(replayClick(5, 7, 0.02f));
+    EXPECT_EQ(towerGrid[5][7].colour, 6);
+    EXPECT_EQ(towerGrid[5][6].colour, 7);
+    EXPECT_EQ(towerGrid[5][4].colour, 0);
+    pressAndReleaseRight();
+    expectColours(before);
+    expectCubesAtRest();
+    // The restored cubes show their old colours' atlas rows.
+    EXPECT_NEAR(towerGrid[5][7].vertices[7].v, 7 * 0.125f + 0.001953125f, 1e-6f);
+    EXPECT_NEAR(towerGrid[5][4].vertices[7].v, 1 * 0.125f + 0.001953125f, 1e-6f);
+}
+
+TEST_F(UndoTest, TimeCostStopsAtOneAndTheScoreKeepsItsPoints) {
+    struct Case {
+        int32_t before, after;
+    };
+    for (const Case& test : {Case{25, 15}, Case{11, 1}, Case{10, 1}, Case{5, 1}, Case{1, 1}}) {
+        SetUp();
+        ASSERT_TRUE(replayClick(5, 9, 0.016f));
+        const int32_t score = gameCounters.score;
+        gameCounters.timeLeft = test.before;
+        undoFlashAlpha = 0;
+        pressAndReleaseRight();
+        EXPECT_EQ(gameCounters.timeLeft, test.after) << test.before;
+        EXPECT_EQ(gameCounters.spirit, 10);
+        EXPECT_EQ(gameCounters.score, score);
+        EXPECT_EQ(undoFlashAlpha, 255);
+    }
+}
+
+TEST_F(UndoTest, ActsOnReleaseOnlyWhenArmedWhileSomethingCouldBeUndone) {
+    ColourGrid before;
+    saveColours(before);
+
+    // Held with nothing to undo: not armed, so a click during the press and the release do
+    // nothing.
+    inputState.mouse.buttons[1] = 0x80;
+    undoStep();
+    EXPECT_FALSE(undoHistory.undoArmed);
+    inputState.mouse.buttons[1] = 0;
+    ASSERT_TRUE(replayClick(5, 9, 0.016f));
+    undoStep();
+    EXPECT_EQ(undoHistory.undoCount, 1);
+
+    // Pressed, then frames without undoStep (a turn or a drop), released: the undo comes with
+    // the first call after, and only once.
+    inputState.mouse.buttons[1] = 0x80;
+    undoStep();
+    undoStep();
+    EXPECT_EQ(undoHistory.undoCount, 1);
+    EXPECT_EQ(gameCounters.spirit, 9);
+    inputState.mouse.buttons[1] = 0;
+    undoStep();
+    undoStep();
+    expectColours(before);
+    EXPECT_EQ(gameCounters.spirit, 10);
+    EXPECT_EQ(undoSounds(), 1);
+}
+
+TEST_F(UndoTest, TowerStartEmptiesTheHistory) {
+    ASSERT_TRUE(replayClick(5, 9, 0.016f));
+    inputState.mouse.buttons[1] = 0x80;
+    undoStep();
+    resetUndoHistory();
+    inputState.mouse.buttons[1] = 0;
+    undoStep();
+    EXPECT_EQ(undoSounds(), 0);
+    EXPECT_EQ(gameCounters.spirit, 9);
+}
+
+} // namespace

@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <pwd.h>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/settings_store.h"
+#include "settings/settings.h"
+#include "tests/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsStore : public ::testing::Test {
+  public:
+    void SetUp() override {
+        ASSERT_FALSE(config.path().empty());
+        settings = Settings{};
+        displayProfile = DisplayProfile{};
+    }
+
+    fs::path folder() const { return config.path() / "lumenspire"; }
+    fs::path store() const { return folder() / "settings"; }
+
+    void writeStore(const std::string& content) {
+        fs::create_directories(folder());
+        writeFile(store(), content);
+    }
+
+    // The NAME=VALUE lines of the store, comments left out.
+    std::vector<std::string> storedLines() const {
+        std::vector<std::string> lines;
+        std::istringstream text(readFile(store()));
+        for (std::string line; std::getline(text, line);) {
+            if (!line.empty() && line[0] != '#') {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+
+    std::vector<std::string> folderEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder())) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    TempFolder config;
+    ScopedEnv xdg{"XDG_CONFIG_HOME", config.path().c_str()};
+};
+
+std::optional<int32_t> stored(const char* name) {
+    int32_t value = 12345;
+    if (!platform::readStoredValue(name, value)) {
+        EXPECT_EQ(value, 12345) << name << ": a failed read must leave the value alone";
+        return std::nullopt;
+    }
+    return value;
+}
+
+TEST_F(SettingsStore, FirstRunStartsAtSmallestModeAndSavesZeros) {
+    EXPECT_EQ(platform::settingsStorePath(), store().string());
+    loadSettings();
+    EXPECT_EQ(resolutionIndex, 0);
+    EXPECT_EQ(colorDepth, 16);
+    EXPECT_EQ(filtering, 0);
+
+    saveSettings();
+    EXPECT_EQ(storedLines(),
+              (std::vector<std::string>{"LS_SIZE=0", "LS_COLORS=0", "LS_FILTERING=0"}));
+    struct stat status {};
+    ASSERT_EQ(stat(folder().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"settings"}) << "no temporary file is left";
+}
+
+TEST_F(SettingsStore, ChoicesSurviveTheRoundTrip) {
+    const struct {
+        int32_t size, depth, filter;
+        const char* colorsLine;
+    } cases[] = {
+        {1, 24, 1, "LS_COLORS=1"},
+        {2, 32, 2, "LS_COLORS=2"},
+        {0, 16, 0, "LS_COLORS=0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colorsLine);
+        settings = {c.size, c.depth, c.filter};
+        saveSettings();
+        EXPECT_EQ(storedLines().at(1), c.colorsLine);
+        settings = {7, c.depth == 24 ? 32 : 24, 5};
+        loadSettings();
+        EXPECT_EQ(resolutionIndex, c.size);
+        EXPECT_EQ(colorDepth, c.depth);
+        EXPECT_EQ(filtering, c.filter);
+    }
+}
+
+TEST_F(SettingsStore, UnknownColourCodeKeepsTheDepthAndOddFilteringIsKept) {
+    const struct {
+        int32_t depthBefore;
+        const char* colorsLine;
+    } cases[] = {{32, "LS_COLORS=2"}, {24, "LS_COLORS=1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.depthBefore);
+        writeStore("LS_SIZE=1\nLS_COLORS=5\nLS_FILTERING=9\n");
+        colorDepth = c.depthBefore;
+        loadSettings();
+        EXPECT_EQ(resolutionIndex, 1);
+        EXPECT_EQ(colorDepth, c.depthBefore);
+        EXPECT_EQ(filtering, 9);
+        saveSettings();
+        EXPECT_EQ(storedLines(),
+                  (std::vector<std::string>{"LS_SIZE=1", c.colorsLine, "LS_FILTERING=9"}));
+    }
+}
+
+TEST_F(SettingsStore, DamagedContentReadsAsMissing) {
+    using V = std::optional<int32_t>;
+    const V none;
+    const struct {
+        const char* label;
+        std::string content;
+        V size, colors, filtering;
+    } cases[] = {
+        {"empty file", "", none, none, none},
+        {"binary junk", std::string("\x01\xff\x00\x7f junk\n\x00\x00", 12), none, none, none},
+        {"junk beside a good line", "what is this\n=3\nLS_COLORS\nLS_SIZE=2\n", 2, none, none},
+        {"not whole numbers", "LS_SIZE=2.5\nLS_COLORS=abc\nLS_FILTERING=\n", none, none, none},
+        {"trailing junk", "LS_SIZE=2x\nLS_COLORS=0x1\nLS_FILTERING=1 2\n", none, none, none},
+        {"bare signs", "LS_SIZE=-\nLS_COLORS=+\nLS_FILTERING=--1\n", none, none, none},
+        {"beyond 32 bits",
+         "LS_SIZE=2147483648\nLS_COLORS=-2147483649\nLS_FILTERING=99999999999999999999\n", none,
+         none, none},
+        {"the 32-bit limits", "LS_SIZE=2147483647\nLS_COLORS=-2147483648\nLS_FILTERING=+007\n",
+         2147483647, INT32_MIN, 7},
+        {"a key named twice", "LS_SIZE=1\nLS_COLORS=2\nLS_SIZE=1\n", none, 2, none},
+        {"a bad and a good line of one key", "LS_FILTERING=x\nLS_FILTERING=1\n", none, none, none},
+        {"a zero byte in a value", std::string("LS_SIZE=1\0002\nLS_COLORS=1\n", 24), none, 1, none},
+        {"names are exact", "ls_size=1\nLS_COLORS2=1\nXLS_FILTERING=1\n", none, none, none},
+        {"commented out", "# LS_SIZE=1\n#LS_COLORS=1\n", none, none, none},
+        {"hand edited", "  LS_SIZE = 2 \r\n\n\tLS_COLORS=1\r\nLS_FILTERING=2", 2, 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeStore(c.content);
+        EXPECT_EQ(stored("LS_SIZE"), c.size);
+        EXPECT_EQ(stored("LS_COLORS"), c.colors);
+        EXPECT_EQ(stored("LS_FILTERING"), c.filtering);
+    }
+}
+
+TEST_F(SettingsStore, DamagedFilesReadAsMissingAndTheGameStillStarts) {
+    const struct {
+        const char* label;
+        std::function<void(SettingsStore&)> damage;
+    } cases[] = {
+        {"a directory in its place",
+         [](SettingsStore& t) { fs::create_directories(t.store() / "inner"); }},
+        {"a pipe in its place",
+         [](SettingsStore& t) {
+             fs::create_directories(t.folder());
+             ASSERT_EQ(mkfifo(t.store().c_str(), 0600), 0);
+         }},
+        {"a link to itself",
+         [](SettingsStore& t) {
+             fs::create_directories(t.folder());
+             fs::create_symlink(t.store(), t.store());
+         }},
+        {"the game's folder is a file",
+         [](SettingsStore& t) { writeFile(t.folder(), "LS_SIZE=2\n"); }},
+        {"an absurdly large file",
+         [](SettingsStore& t) {
+             t.writeStore("LS_SIZE=2\nLS_COLORS=1\nLS_FILTERING=2\n");
+             fs::resize_file(t.store(), 256u << 20); // sparse: cheap to make, slow to swallow
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::error_code ignored;
+        fs::remove_all(folder(), ignored);
+        c.damage(*this);
+        EXPECT_EQ(stored("LS_SIZE"), std::nullopt);
+        EXPECT_EQ(stored("LS_COLORS"), std::nullopt);
+        EXPECT_EQ(stored("LS_FILTERING"), std::nullopt);
+        settings = {2, 32, 2};
+        loadSettings();
+        EXPECT_EQ(resolutionIndex, 0);
+        EXPECT_EQ(colorDepth, 16);
+        EXPECT_EQ(filtering, 0);
+        saveSettings(); // may or may not manage to replace the damage; it must not crash
+    }
+}
+
+TEST_F(SettingsStore, AFailedWriteLeavesThePreviousStoreAndNoLitter) {
+    settings = {2, 24, 1};
+    saveSettings();
+    const std::string before = readFile(store());
+
+    // The folder is fine but the file cannot grow past a few bytes.
+    rlimit oldLimit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = oldLimit;
+    tiny.rlim_cur = 8;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const platform::StoredValue values[] = {{"LS_SIZE", 0}, {"LS_COLORS", 0}};
+    const bool written = platform::writeStoredValues(values, 2);
+    setrlimit(RLIMIT_FSIZE, &oldLimit);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readFile(store()), before);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"settings"});
+}
+
+TEST_F(SettingsStore, AStoreThatCannotBeReplacedFailsCleanly) {
+    fs::create_directories(store() / "inner");
+    const platform::StoredValue values[] = {{"LS_SIZE", 1}};
+    EXPECT_FALSE(platform::writeStoredValues(values, 1));
+    EXPECT_TRUE(fs::is_directory(store() / "inner"));
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"settings"});
+}
+
+TEST_F(SettingsStore, AnUnwritableFolderLosesTheChoicesQuietly) {
+    // Tests may run as root, so make the folder impossible rather than forbidden: its parent is
+    // a regular file.
+    const fs::path blocker = config.path() / "plain-file";
+    writeFile(blocker, "not a folder");
+    ScopedEnv badConfig("XDG_CONFIG_HOME", blocker.c_str());
+    const platform::StoredValue values[] = {{"LS_SIZE", 1}};
+    EXPECT_FALSE(platform::writeStoredValues(values, 1));
+    settings = {2, 24, 2};
+    saveSettings();
+    loadSettings();
+    EXPECT_EQ(resolutionIndex, 0);
+    EXPECT_EQ(colorDepth, 16);
+    EXPECT_EQ(filtering, 0);
+    EXPECT_EQ(readFile(blocker), "not a folder");
+}
+
+TEST_F(SettingsStore, MissingParentFoldersAreMade) {
+    ScopedEnv deeper("XDG_CONFIG_HOME", (config.path() / "a" / "b").c_str());
+    const platform::StoredValue values[] = {{"LS_SIZE", 2}};
+    ASSERT_TRUE(platform::writeStoredValues(values, 1));
+    EXPECT_EQ(stored("LS_SIZE"), 2);
+}
+
+TEST_F(SettingsStore, NamesThatCannotBeReadBackAreRefused) {
+    const platform::StoredValue cases[][2] = {
+        {{"LS_SIZE", 1}, {"LS_SIZE", 2}},    {{"LS_SIZE", 1}, {"BAD=NAME", 2}},
+        {{"LS_SIZE", 1}, {"TWO\nLINES", 2}}, {{"LS_SIZE", 1}, {"", 2}},
+        {{"LS_SIZE", 1}, {nullptr, 2}},
+    };
+    for (const auto& values : cases) {
+        EXPECT_FALSE(platform::writeStoredValues(values, 2));
+        EXPECT_FALSE(fs::exists(store()));
+    }
+}
+
+TEST(SettingsStorePath, FollowsTheUsersConfigurationFolder) {
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    const std::string account = std::string(user->pw_dir) + "/.config/lumenspire/settings";
+    const char* unset = nullptr;
+    const struct {
+        const char* xdg;
+        const char* home;
+        std::string expected;
+    } cases[] = {
+        {"/cfg", "/home/player", "/cfg/lumenspire/settings"},
+        {"", "/home/player", "/home/player/.config/lumenspire/settings"},
+        {"relative/cfg", "/home/player", "/home/player/.config/lumenspire/settings"},
+        {unset, "/home/player/", "/home/player/.config/lumenspire/settings"},
+        {unset, unset, account},
+        {unset, "", account},
+        {unset, "relative", account},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(platform::settingsStorePath(), c.expected);
+    }
+}
+
+TEST(DisplayProfiles, EachSizeSetsItsScalesAndTheFadeQuadCoversTheScreen) {
+    const struct {
+        int32_t index, width, height;
+        float spriteX, spriteY, fadeX, fadeY;
+    } cases[] = {
+        {0, 640, 480, 0.625f, 0.472f, 40.0f, 30.0f},
+        {1, 800, 600, 0.781f, 0.588f, 50.0f, 37.5f},
+        {2, 1024, 768, 0.998f, 0.753f, 64.0f, 48.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        displayProfile = DisplayProfile{};
+        resolutionIndex = c.index;
+        selectDisplayProfile();
+        EXPECT_EQ(screenWidth, c.width);
+        EXPECT_EQ(screenHeight, c.height);
+        EXPECT_EQ(spriteScale.x, c.spriteX);
+        EXPECT_EQ(spriteScale.y, c.spriteY);
+        EXPECT_EQ(fadeScale.x, c.fadeX);
+        EXPECT_EQ(fadeScale.y, c.fadeY);
+        EXPECT_EQ(16.0f * fadeScale.x, static_cast<float>(screenWidth));
+        EXPECT_EQ(16.0f * fadeScale.y, static_cast<float>(screenHeight));
+    }
+}
+
+TEST(DisplayProfiles, AnIndexOutsideTheTableSelectsNothing) {
+    for (int32_t index : {3, -1, INT32_MAX, INT32_MIN}) {
+        SCOPED_TRACE(index);
+        displayProfile = DisplayProfile{};
+        resolutionIndex = index;
+        selectDisplayProfile();
+        EXPECT_EQ(screenWidth, 9999);
+        EXPECT_EQ(screenHeight, 9999);
+        EXPECT_EQ(spriteScale.x, 0.0f);
+        EXPECT_EQ(spriteScale.y, 0.0f);
+        EXPECT_EQ(fadeScale.x, 0.0f);
+        EXPECT_EQ(fadeScale.y, 0.0f);
+    }
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <filesystem>
+
+#include "app/error_log.h"
+#include "app/shell.h"
+#include "app/window_devices.h"
+#include "gameplay/gameplay.h"
+#include "menu/menu.h"
+#include "platform/faults.h"
+#include "puzzle/levels.h"
+#include "tests/game_harness.h"
+
+namespace {
+
+bool logFileExists(const GameRun& run) {
+    return std::filesystem::exists(run.folder() + "/" + errorLogName());
+}
+
+} // namespace
+
+TEST(Shell, RunsFramesAndEndsWhenTheWindowIsClosed) {
+    GameRun run;
+    int code = run.run([](Frame& frame) {
+        if (frame.number == 5) {
+            frame.closeWindow();
+        }
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_GE(run.framesRendered(), 5);
+    EXPECT_LE(run.framesRendered(), 7); // the close is taken before the next frame
+    EXPECT_TRUE(run.messageBoxes().empty());
+    EXPECT_FALSE(logFileExists(run));
+    EXPECT_EQ(mainWindow, nullptr);
+    EXPECT_EQ(device, nullptr);
+}
+
+TEST(Shell, AltF4ClosesTheWindow) {
+    GameRun run;
+    int code = run.run([](Frame& frame) {
+        if (frame.number == 3) {
+            frame.keyDown(SDL_SCANCODE_F4, KMOD_LALT);
+        }
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_LE(run.framesRendered(), 5);
+    EXPECT_TRUE(run.messageBoxes().empty());
+}
+
+TEST(Shell, SwitchingAwayEndsTheRunWithTheLostDeviceMessage) {
+    GameRun run;
+    int code = run.run([](Frame& frame) {
+        if (frame.number == 2) {
+            frame.focusGained();
+        }
+        if (frame.number == 4) {
+            frame.focusLost();
+        }
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_LE(run.framesRendered(), 6);
+    ASSERT_EQ(run.messageBoxes().size(), 1u);
+    EXPECT_EQ(run.messageBoxes()[0].text, "Alt-Tab - fast exit code");
+    EXPECT_EQ(run.messageBoxes()[0].caption, "Fatal error");
+    EXPECT_FALSE(logFileExists(run));
+}
+
+TEST(Shell, EachFailingStartUpStepShowsItsMessageAndNoFrameIsDrawn) {
+    struct Case {
+        platform::FaultPoint fault;
+        const char* message;
+    };
+    const Case cases[] = {
+        {platform::FAULT_WINDOW_CLASS, "HWND - RegisterClassEx failed"},
+        {platform::FAULT_WINDOW_CREATE, "HWND - CreateWindowEx failed"},
+        {platform::FAULT_GRAPHICS_SYSTEM, "DX - wrong DirectX library version ( < 8.1)"},
+        {platform::FAULT_INPUT_SYSTEM, "DX - DirectInput failed"},
+        {platform::FAULT_MOUSE_DEVICE, "DX - DirectInput mouse failed"},
+        {platform::FAULT_MOUSE_FORMAT, "DX - DirectInput mouse stream failed"},
+        {platform::FAULT_MOUSE_COOPERATIVE, "DX - DirectInput mouse CooperativeLevel failed"},
+        {platform::FAULT_KEYBOARD_DEVICE, "DX - DirectInput keyboard failed"},
+        {platform::FAULT_KEYBOARD_FORMAT, "DX - DirectInput keyboard stream failed"},
+        {platform::FAULT_KEYBOARD_COOPERATIVE, "DX - DirectInput keyboard CooperativeLevel failed"},
+        {platform::FAULT_DISPLAY_MODE_QUERY, "DX - AdapterDisplayMode failed"},
+        {platform::FAULT_DEVICE_CREATE, "DX - no access to main dx driver"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.message);
+        platform::clearFaults();
+        platform::injectFault(test.fault);
+        GameRun run;
+        EXPECT_EQ(run.run([](Frame&) {}), 0);
+        EXPECT_EQ(run.framesRendered(), 0);
+        ASSERT_EQ(run.messageBoxes().size(), 1u);
+        EXPECT_EQ(run.messageBoxes()[0].text, test.message);
+        EXPECT_FALSE(logFileExists(run));
+        EXPECT_EQ(mainWindow, nullptr);
+        EXPECT_EQ(device, nullptr);
+    }
+    platform::clearFaults();
+}
+
+TEST(Shell, FrameClockFailureUnwindsFromTheGraphicsResources) {
+    GameRun run;
+    platform::TestClock failing;
+    failing.failFrequency = true;
+    platform::installTestClock(&failing);
+    EXPECT_EQ(run.run([](Frame&) {}), 0);
+    EXPECT_EQ(run.framesRendered(), 0);
+    ASSERT_EQ(run.messageBoxes().size(), 1u);
+    EXPECT_EQ(run.messageBoxes()[0].text, "QPF - cannot initialize QueryPerformanceFrequency");
+}
+
+TEST(Shell, ALeftoverLogFromAnEarlierRunIsShownAtTheEnd) {
+    GameRun run;
+    initErrorLog();
+    logError("HWND - CreateWindowEx failed");
+    int code = run.run([](Frame& frame) { frame.closeWindow(); });
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(run.messageBoxes().size(), 1u);
+    EXPECT_EQ(run.messageBoxes()[0].text, "HWND - CreateWindowEx failed");
+    EXPECT_FALSE(logFileExists(run));
+}
+
+TEST(Shell, KeysAndMouseReachInputStateAfterTheFrame) {
+    GameRun run;
+    uint8_t pKey = 0;
+    uint8_t leftKey = 0;
+    float cursorBefore = 0;
+    float cursorAfter = 0;
+    uint8_t leftButton = 0;
+    run.run([&](Frame& frame) {
+        if (frame.number == 2) {
+            cursorBefore = inputState.cursorX;
+            frame.keyDown(SDL_SCANCODE_P);
+            frame.keyDown(SDL_SCANCODE_LEFT);
+            frame.moveMouse(25, 10);
+            frame.buttonDown(SDL_BUTTON_LEFT);
+        }
+        if (frame.number == 3) {
+            pKey = inputState.keys[KEY_P];
+            leftKey = inputState.keys[KEY_LEFT];
+            cursorAfter = inputState.cursorX;
+            leftButton = inputState.mouse.buttons[0];
+            frame.closeWindow();
+        }
+    });
+    EXPECT_EQ(pKey & 0x80, 0x80);
+    EXPECT_EQ(leftKey & 0x80, 0x80);
+    EXPECT_NE(leftButton, 0);
+    EXPECT_NEAR(cursorAfter - cursorBefore, 25.0f, 0.01f);
+}
+
+TEST(Shell, AStateOutsideTheTableDrawsNothingButKeepsTheLoopRunning) {
+    GameRun run;
+    int frames = 0;
+    run.run([&](Frame& frame) {
+        if (frame.number == 1) {
+            GameState = 12345;
+        }
+        if (frame.number == 10) {
+            frames = frame.number;
+            frame.closeWindow();
+        }
+    });
+    EXPECT_EQ(frames, 10);
+    EXPECT_EQ(GameState, 12345);
+}
+
+TEST(Shell, QuitStateEndsTheLoop) {
+    GameRun run;
+    int code = run.run([](Frame& frame) {
+        if (frame.number == 2) {
+            GameState = STATE_QUIT;
+        }
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_LE(run.framesRendered(), 4);
+}
+
+TEST(EnterGameplay, ANewGameResetsTheMenuAndArmsTheFirstTower) {
+    GameState = STATE_NEW_GAME;
+    menuReady = true;
+    menuChoice = CHOICE_NEW_GAME;
+    menuWordsShown = true;
+    menuLeaving = true;
+    inGame = 0;
+    firstTower = false;
+    towerReady = true;
+    enterGameplay();
+    EXPECT_EQ(GameState, STATE_PLAYING);
+    EXPECT_FALSE(menuReady);
+    EXPECT_EQ(menuChoice, CHOICE_NONE);
+    EXPECT_FALSE(menuWordsShown);
+    EXPECT_FALSE(menuLeaving);
+    EXPECT_EQ(inGame, 1);
+    EXPECT_TRUE(firstTower);
+    EXPECT_FALSE(towerReady);
+}
+
+TEST(EnterGameplay, TheNextTowerOnlyAsksForATowerStart) {
+    GameState = STATE_NEXT_TOWER;
+    inGame = 1;
+    firstTower = false;
+    towerReady = true;
+    menuReady = true;
+    enterGameplay();
+    EXPECT_EQ(GameState, STATE_PLAYING);
+    EXPECT_FALSE(towerReady);
+    EXPECT_FALSE(firstTower);
+    EXPECT_TRUE(menuReady);
+}
+TEST(Shell, AnUnselectedProfileFailsTheDisplayModeChange) {
+    GameRun run;
+    run.storeSettings(3, 0, 0);
+    int code = run.run([](Frame&) {});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(run.framesRendered(), 0);
+    ASSERT_EQ(run.messageBoxes().size(), 1u);
+    EXPECT_EQ(run.messageBoxes()[0].text, "HWND - ChangeDisplaySettings failed");
+    EXPECT_FALSE(logFileExists(run));
+}
