@@ -66,23 +66,6 @@ std::string ScratchFolder::loggedMessage() const {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-void slotCentre(int column, int row, float& x, float& y, float& z) {
-    if (column < 8) {
-        x = -7.525f + 2.15f * column;
-        z = -7.525f;
-    } else if (column < 14) {
-        x = 7.525f;
-        z = -5.375f + 2.15f * (column - 8);
-    } else if (column < 22) {
-        x = 7.525f - 2.15f * (column - 14);
-        z = 7.525f;
-    } else {
-        x = -7.525f;
-        z = 5.375f - 2.15f * (column - 22);
-    }
-    y = 5.0f - 2.15f * row;
-}
-
 int outwardFace(int side) {
     static const int faces[4] = {1, 4, 2, 3}; // front, right, back, left
     return faces[side & 3];
@@ -100,10 +83,10 @@ void placeTestCube(TowerCell& cell, int column, int row, const uint32_t faceColo
     };
     static const int order[6] = {0, 1, 2, 1, 3, 2};
     static const float uv[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
-    float cx = 0;
-    float cy = 0;
-    float cz = 0;
-    slotCentre(column, row, cx, cy, cz);
+    const CubePosition centre = slotCentre(column, row);
+    const float cx = centre.x;
+    const float cy = centre.y;
+    const float cz = centre.z;
     for (int face = 0; face < 6; ++face) {
         for (int i = 0; i < 6; ++i) {
             const float* p = corners[face][order[i]];

@@ -57,8 +57,6 @@ class ScratchFolder {
 void placeTestCube(TowerCell& cell, int column, int row, const uint32_t faceColours[6]);
 void placeTestCube(TowerCell& cell, int column, int row, uint32_t colour);
 void clearTestTower(TowerGrid& grid);
-// The slot centre of (column, row).
-void slotCentre(int column, int row, float& x, float& y, float& z);
 // The face of the cube that looks out of side s (0 front, 1 right, 2 back, 3 left of the model).
 int outwardFace(int side);
 

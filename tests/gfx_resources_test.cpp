@@ -4,6 +4,7 @@
 
 #include "gfx/graphics_resources.h"
 #include "platform/faults.h"
+#include "puzzle/tower.h"
 #include "tests/gfx_fixture.h"
 
 namespace {
@@ -81,7 +82,10 @@ class GraphicsResourcesTest : public ::testing::Test {
 } // namespace
 
 TEST_F(GraphicsResourcesTest, CreatesEveryTextureTheSpriteDrawerAndTheBuffers) {
+    EXPECT_EQ(cubeTemplates[8][0].vertices[0].diffuse, 0u);
     ASSERT_TRUE(createGraphicsResources());
+    // The last step builds the coloured cube templates: the red top face starts tinted.
+    EXPECT_EQ(cubeTemplates[8][0].vertices[0].diffuse, 0xBF975959u);
     EXPECT_EQ(folder.loggedMessage(), "");
     struct Expected {
         TextureId id;
@@ -211,4 +215,46 @@ TEST_F(GraphicsResourcesTest, TargetPanelMemoryStartsTransparentAndIsUploadedOnU
     releaseGraphicsResources();
     EXPECT_FALSE(lockTexturePixels(TEXTURE_INGAMEOPTIONS, canvas));
     EXPECT_EQ(canvas.pixels, nullptr);
+}
+
+TEST_F(GraphicsResourcesTest, BuiltInPicturesMakeTheTexturesTheScreensExpect) {
+    setPictureSource(nullptr);
+    if (!platform::findResource(platform::RESOURCE_PICTURE, 148).bytes) {
+        GTEST_SKIP() << "the program carries no pictures";
+    }
+    ASSERT_TRUE(createGraphicsResources()) << folder.loggedMessage();
+    const int sizes[TEXTURE_COUNT] = {256, 512, 16, 16, 1024, 512, 512, 1024, 1024, 256};
+    for (int id = 0; id < TEXTURE_COUNT; ++id) {
+        platform::SurfaceDesc desc;
+        ASSERT_TRUE(platform::getLevelDesc(textures[id], 0, desc));
+        EXPECT_EQ(desc.width, sizes[id]) << "texture " << id;
+        EXPECT_EQ(desc.height, sizes[id]) << "texture " << id;
+    }
+    // INGAMEOPTIONS starts fully transparent.
+    PixelCanvas canvas;
+    ASSERT_TRUE(lockTexturePixels(TEXTURE_INGAMEOPTIONS, canvas));
+    int opaque = 0;
+    for (int i = 0; i < canvas.height * canvas.pitch; ++i) {
+        opaque += canvas.pixels[i] != 0;
+    }
+    unlockTexturePixels(TEXTURE_INGAMEOPTIONS);
+    EXPECT_EQ(opaque, 0);
+    // OPTIONS drawn whole over magenta: the key grey never shows, the magenta does around it.
+    platform::clear(device, platform::CLEAR_TARGET, 0xFFFF00FFu, 1.0f);
+    platform::beginSprites(spriteBatch);
+    platform::drawSprite(spriteBatch, textures[TEXTURE_OPTIONS], nullptr, nullptr, nullptr, 0.0f,
+                         nullptr, 0xFFFFFFFFu);
+    platform::endSprites(spriteBatch);
+    std::vector<uint32_t> frame = screen.frame();
+    int grey = 0;
+    int magenta = 0;
+    for (int y = 0; y < 512; ++y) {
+        for (int x = 0; x < 512; ++x) {
+            uint32_t pixel = frame[y * 800 + x];
+            grey += pixel == COLOUR_KEY_GREY;
+            magenta += pixel == 0xFFFF00FFu;
+        }
+    }
+    EXPECT_EQ(grey, 0);
+    EXPECT_GT(magenta, 512 * 512 / 4);
 }

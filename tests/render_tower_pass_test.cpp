@@ -5,6 +5,7 @@
 #include "fx/particle_system.h"
 #include "gfx/graphics_resources.h"
 #include "platform/pipeline.h"
+#include "puzzle/picking.h"
 #include "render/tower_renderer.h"
 #include "settings/settings.h"
 #include "tests/gfx_fixture.h"
@@ -253,6 +254,12 @@ TEST_P(TowerPassTest, EveryFrontFaceCubeLandsInsideItsPickingBand) {
                 int py = static_cast<int>((down.low + down.high) / 2 * height);
                 EXPECT_EQ(frame[static_cast<size_t>(py) * width + px], cubeMark(k, row))
                     << "side " << side << " k " << k << " row " << row;
+                // And the game's picking, which shifts the cursor by 0.006, names the same cell.
+                PickedCell picked;
+                ASSERT_TRUE(pickCell((px + 0.5f) / width - 0.006f, (py + 0.5f) / height - 0.006f,
+                                     side, picked));
+                EXPECT_EQ(picked.column, (7 * side + k) % 28) << "side " << side << " k " << k;
+                EXPECT_EQ(picked.row, row) << "side " << side << " k " << k;
             }
         }
     }

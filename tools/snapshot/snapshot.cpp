@@ -21,6 +21,9 @@
 #include "gfx/graphics_resources.h"
 #include "platform/device.h"
 #include "platform/picture.h"
+#include "platform/random.h"
+#include "puzzle/levels.h"
+#include "puzzle/tower.h"
 #include "render/tower_renderer.h"
 #include "settings/settings.h"
 
@@ -101,7 +104,7 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
         problem = options.scene.empty() ? "no scene given" : "unknown scene " + options.scene;
         return false;
     }
-    if (options.level < 0 || options.level > 30) {
+    if (options.level < 0 || options.level > LEVEL_COUNT) {
         problem = "the level must be 0 (the menu tower) to 30";
         return false;
     }
@@ -170,72 +173,20 @@ platform::ResourceData snapshotPicture(int32_t id) {
     return {png.data(), png.size()};
 }
 
-// The cube geometry of a slot, variant 0 of its colour.
-void placeCubeOf(TowerCell& cell, int column, int row, CrystalColor colour) {
-    static const float corners[6][4][3] = {
-        {{-1, 1, -1}, {-1, 1, 1}, {1, 1, -1}, {1, 1, 1}},
-        {{-1, -1, -1}, {-1, 1, -1}, {1, -1, -1}, {1, 1, -1}},
-        {{1, -1, 1}, {1, 1, 1}, {-1, -1, 1}, {-1, 1, 1}},
-        {{-1, -1, 1}, {-1, 1, 1}, {-1, -1, -1}, {-1, 1, -1}},
-        {{1, -1, -1}, {1, 1, -1}, {1, -1, 1}, {1, 1, 1}},
-        {{-1, -1, 1}, {-1, -1, -1}, {1, -1, 1}, {1, -1, -1}},
-    };
-    static const bool tinted[6][4] = {{true, true, false, false}, {false, true, true, false},
-                                      {true, false, false, true}, {false, true, false, true},
-                                      {true, false, true, false}, {false, false, true, true}};
-    static const int tiles[6] = {2, 0, 0, 1, 1, 2}; // C, A, A, B, B, C
-    static const uint32_t tints[9] = {0,           0xBF808080u, 0xBF914C93u,
-                                      0xBF4B528Cu, 0xBF4E8B93u, 0xBF51925Du,
-                                      0xBF808080u, 0xBF977D53u, 0xBF975959u};
-    static const int order[6] = {0, 1, 2, 1, 3, 2};
-    float x = 0;
-    float z = 0;
-    if (column < 8) {
-        x = -7.525f + 2.15f * column;
-        z = -7.525f;
-    } else if (column < 14) {
-        x = 7.525f;
-        z = -5.375f + 2.15f * (column - 8);
-    } else if (column < 22) {
-        x = 7.525f - 2.15f * (column - 14);
-        z = 7.525f;
-    } else {
-        x = -7.525f;
-        z = 5.375f - 2.15f * (column - 22);
-    }
-    float y = 5.0f - 2.15f * row;
-    float vMin = (8 - colour) * 0.125f + 0.001953125f;
-    float vMax = (8 - colour) * 0.125f + 0.123046875f;
-    for (int face = 0; face < 6; ++face) {
-        float uMin = tiles[face] * 0.125f + 0.001953125f;
-        float uMax = tiles[face] * 0.125f + 0.123046875f;
-        const float uv[4][2] = {{uMin, vMax}, {uMin, vMin}, {uMax, vMax}, {uMax, vMin}};
-        for (int i = 0; i < 6; ++i) {
-            int corner = order[i];
-            const float* p = corners[face][corner];
-            cell.vertices[face * 6 + i] = {
-                p[0] + x,      p[1] + y,
-                p[2] + z,      tinted[face][corner] ? tints[colour] : 0xAFFFFFFFu,
-                uv[corner][0], uv[corner][1]};
-        }
-    }
-    cell.colour = colour;
-}
-
-// The menu tower is black all through; a level stands in as a banded pattern of its colours.
+// The tower of a level (0 = the menu tower) as a tower start places it, without the level choice.
 void fillTower(int level) {
+    static ColourGrid start;
+    static ColourGrid target;
     for (int column = 0; column < TOWER_COLUMNS; ++column) {
         for (int row = 0; row < TOWER_ROWS; ++row) {
-            TowerCell& cell = towerGrid[column][row];
-            cell.colour = 0;
-            cell.target = 0;
-            CrystalColor colour = level == 0 ? 1 : 1 + (column + row + level) % 5;
-            if (level != 0 && (column * 7 + row * 3 + level) % 11 == 0) {
-                continue; // a few empty slots
-            }
-            placeCubeOf(cell, column, row, colour);
+            int entry = column * TOWER_ROWS + row;
+            start[column][row] =
+                level == 0 ? menuTowerGrid[column][row] : LevelTable[level - 1].start[entry];
+            target[column][row] =
+                level == 0 ? menuTowerGrid[column][row] : LevelTable[level - 1].target[entry];
         }
     }
+    loadTowerColours(start, target);
 }
 
 std::string loggedMessage() {
@@ -271,6 +222,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "snapshot: %s\n", loggedMessage().c_str());
         status = 1;
     } else {
+        platform::seedRandom(1); // the same texture variants in every picture of a level
         fillTower(options.level);
         setupTowerScene();
         towerAngle = options.angle;
