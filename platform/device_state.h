@@ -51,6 +51,7 @@ struct PipelineObjects {
     GLint transformLocation = -1;
     GLint worldViewLocation = -1;
     GLint fogFromWLocation = -1;
+    GLint pixelCentreLocation = -1;
     GLint colourOpLocation = -1;
     GLint colourArgsLocation = -1;
     GLint alphaOpLocation = -1;

@@ -19,12 +19,13 @@ layout(location = 2) in vec2 texCoord;
 uniform mat4 transform;
 uniform mat4 worldView;
 uniform int fogFromW;
+uniform vec2 pixelCentre; // half a pixel in clip units, for pixel centres on whole coordinates
 out vec4 colour;
 out vec2 uv;
 out float fogDistance;
 void main() {
     vec4 clip = transform * vec4(position, 1.0);
-    gl_Position = clip;
+    gl_Position = vec4(clip.xy + pixelCentre * clip.w, clip.zw);
     colour = diffuse;
     uv = texCoord;
     // A perspective projection fogs by view-space depth (clip w); any other by device z.
@@ -170,6 +171,7 @@ float stateFloat(uint32_t bits) {
 void applyState(Device& device, const PipelineState& state, bool spriteSampling) {
     const uint32_t* render = state.render;
     const PipelineObjects& objects = device.objects;
+    glDisable(GL_DITHER); // the classic device does not dither unless asked to
     if (render[RENDER_Z_ENABLE]) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(glCompare(render[RENDER_Z_FUNC]));
@@ -300,6 +302,7 @@ bool createPipelineObjects(PipelineObjects& objects) {
     objects.transformLocation = glGetUniformLocation(program, "transform");
     objects.worldViewLocation = glGetUniformLocation(program, "worldView");
     objects.fogFromWLocation = glGetUniformLocation(program, "fogFromW");
+    objects.pixelCentreLocation = glGetUniformLocation(program, "pixelCentre");
     objects.colourOpLocation = glGetUniformLocation(program, "colourOp");
     objects.colourArgsLocation = glGetUniformLocation(program, "colourArgs");
     objects.alphaOpLocation = glGetUniformLocation(program, "alphaOp");
@@ -349,6 +352,14 @@ void drawWithState(Device& device, const PipelineState& state, GLuint buffer, ui
     glUniformMatrix4fv(objects.worldViewLocation, 1, GL_FALSE, &worldView[0][0]);
     glUniform1i(objects.fogFromWLocation,
                 isPerspective(state.transforms[TRANSFORM_PROJECTION]) && !spriteSampling ? 1 : 0);
+    // The classic device samples pixel i at screen x = i, GL at i + 0.5: the scene moves half a
+    // pixel right and down to match. Sprites already sit on whole pixel edges.
+    if (spriteSampling) {
+        glUniform2f(objects.pixelCentreLocation, 0.0f, 0.0f);
+    } else {
+        glUniform2f(objects.pixelCentreLocation, 1.0f / static_cast<float>(device.width),
+                    -1.0f / static_cast<float>(device.height));
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, device.framebuffer);
     glViewport(0, 0, device.width, device.height);
     glBindVertexArray(objects.vertexArray);

@@ -305,3 +305,22 @@ TEST_F(PipelineTest, VertexBufferLocksHandOutWhatTheBufferHolds) {
     }
     EXPECT_EQ(createVertexBuffer(device, 240, USAGE_DYNAMIC, 0x112, POOL_DEFAULT), nullptr);
 }
+
+TEST_F(PipelineTest, SceneSamplesPixelsAtWholeScreenCoordinates) {
+    setTransform(device, TRANSFORM_PROJECTION, matrixIdentity());
+    // Edges a quarter pixel past pixel 10 across and row 20 down: pixel centres at whole
+    // coordinates leave those out and take the next ones.
+    auto ndcX = [](float x) { return 2.0f * x / 640.0f - 1.0f; };
+    auto ndcY = [](float y) { return 1.0f - 2.0f * y / 480.0f; };
+    drawQuad(ndcX(10.25f), ndcY(30.75f), ndcX(20.75f), ndcY(20.25f), 0.5f, 0xFFFFFFFFu);
+    std::vector<uint32_t> frame = screen.frame();
+    auto lit = [&](int x, int y) { return frame[y * 640 + x] == 0xFFFFFFFFu; };
+    EXPECT_FALSE(lit(10, 25));
+    EXPECT_TRUE(lit(11, 25));
+    EXPECT_TRUE(lit(20, 25));
+    EXPECT_FALSE(lit(21, 25));
+    EXPECT_FALSE(lit(15, 20));
+    EXPECT_TRUE(lit(15, 21));
+    EXPECT_TRUE(lit(15, 30));
+    EXPECT_FALSE(lit(15, 31));
+}
