@@ -122,4 +122,3 @@ BENCHMARK(towerFrame)
     ->Name("towerFrame/resolution");
 
 } // namespace
-
