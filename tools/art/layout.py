@@ -1,0 +1,108 @@
+"""Where every picture sits in the keyed atlas OPTIONS (170) and the other atlases.
+
+Rectangles are (left, top, right, bottom) in atlas pixels, right and bottom exclusive, exactly as
+the game reads them. The generators draw into these and the contact sheet outlines them, so this
+table is the one place to change a position.
+"""
+
+KEY = (39, 39, 39)  # colour-keyed atlases: this exact grey is transparent
+
+# The word images, cursors and panel parts of OPTIONS.
+OPTIONS = {
+    # main menu
+    "NEW GAME": (3, 2, 227, 37),
+    "CONTINUE": (3, 40, 227, 75),
+    "EXIT": (3, 78, 220, 113),
+    "arrow": (231, 2, 247, 21),
+    # overlays of the gameplay screen
+    "GAME OVER": (3, 115, 245, 154),
+    "WORLD MAP": (3, 156, 245, 188),
+    "PAUSE": (3, 190, 235, 285),
+    "HELP HINT": (245, 314, 491, 340),
+    "TOWER READY": (220, 340, 512, 380),
+    "TIME BONUS": (290, 382, 410, 402),
+    "SPIRIT BONUS": (285, 403, 415, 424),
+    "LIFE LOST": (270, 430, 512, 512),
+    # the target panel's stone frame: 8 x 10 tile places at (15 + 17k, 22 + 18r)
+    "frame": (0, 295, 166, 512),
+}
+
+# HUD digits: all share x 264..282; each glyph stays inside its own rows.
+DIGIT_X = (264, 282)
+DIGIT_ROWS = [(50, 74), (74, 98), (98, 122), (122, 145), (145, 170),
+              (170, 194), (194, 218), (218, 242), (242, 265), (265, 290)]
+for _d, (_t, _b) in enumerate(DIGIT_ROWS):
+    OPTIONS["digit %d" % _d] = (DIGIT_X[0], _t, DIGIT_X[1], _b)
+
+# The aiming cursor: a crystal wand charging from frame 0 to frame 5.
+AIM_X = (293, 314)
+AIM_ROWS = [(49, 91), (92, 135), (135, 178), (178, 221), (221, 264), (264, 307)]
+for _f, (_t, _b) in enumerate(AIM_ROWS):
+    OPTIONS["aim %d" % _f] = (AIM_X[0], _t, AIM_X[1], _b)
+
+# Colour tiles of the target panels, 16 x 15, by crystal colour value (1 black .. 8 red).
+COLOUR_TILE_X = (171, 187)
+COLOUR_TILE_TOPS = {1: 430, 2: 412, 3: 393, 4: 375, 5: 357, 6: 339, 7: 321, 8: 303}
+COLOUR_NAMES = {1: "black", 2: "magenta", 3: "blue", 4: "cyan", 5: "green", 6: "white",
+                7: "orange", 8: "red"}
+for _c, _t in COLOUR_TILE_TOPS.items():
+    OPTIONS["tile %s" % COLOUR_NAMES[_c]] = (COLOUR_TILE_X[0], _t, COLOUR_TILE_X[1], _t + 15)
+
+# Tile places inside the stone frame, relative to the frame's top-left corner.
+FRAME_TILE_ORIGIN = (15, 22)
+FRAME_TILE_STEP = (17, 18)
+FRAME_TILE_SIZE = (16, 15)
+FRAME_SHOWN = (165, 215)  # the part of a panel the game shows
+
+# Rectangles that touch on purpose: the digit rows and aim frames follow one another directly.
+TOUCHING_OK = True
+
+# CRYSTAL (148): eight 32-pixel rows, red on top; tiles A, B, C at x 0-31, 32-63, 64-95.
+CRYSTAL_ROW_COLOURS = ["red", "orange", "white", "green", "cyan", "blue", "magenta", "black"]
+CRYSTAL = {}
+for _r, _name in enumerate(CRYSTAL_ROW_COLOURS):
+    for _i, _tile in enumerate("ABC"):
+        CRYSTAL["%s %s" % (_name, _tile)] = (32 * _i, 32 * _r, 32 * _i + 32, 32 * _r + 32)
+    CRYSTAL["%s band" % _name] = (96, 32 * _r, 256, 32 * _r + 32)
+
+# PARTICLE (157): four 128 x 128 quarters.
+PARTICLE = {
+    "spark star": (0, 0, 128, 128),
+    "shard": (128, 0, 256, 128),
+    "mote glow": (0, 128, 128, 256),
+    "orbit star": (128, 128, 256, 256),
+}
+
+# INGAMEOPTIONS (154): where the game paints the four target panels at run time.
+INGAMEOPTIONS = {
+    "panel 1": (0, 0, 165, 215),
+    "panel 2": (0, 256, 165, 471),
+    "panel 3": (256, 0, 421, 215),
+    "panel 4": (256, 256, 421, 471),
+}
+
+
+def overlaps(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+def check_layout():
+    """Raise if two named rectangles of OPTIONS share a pixel or leave the atlas."""
+    names = sorted(OPTIONS)
+    for n in names:
+        l, t, r, b = OPTIONS[n]
+        if not (0 <= l < r <= 512 and 0 <= t < b <= 512):
+            raise ValueError("%s lies outside the atlas" % n)
+    for i, a in enumerate(names):
+        for b in names[i + 1:]:
+            if overlaps(OPTIONS[a], OPTIONS[b]):
+                raise ValueError("%s overlaps %s" % (a, b))
+    fl, ft, fr, fb = OPTIONS["frame"]
+    ox, oy = FRAME_TILE_ORIGIN
+    sx, sy = FRAME_TILE_STEP
+    tw, th = FRAME_TILE_SIZE
+    if ox + 7 * sx + tw > FRAME_SHOWN[0] or oy + 9 * sy + th > FRAME_SHOWN[1]:
+        raise ValueError("tile places leave the shown frame")
+
+
+check_layout()
