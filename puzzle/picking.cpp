@@ -9,11 +9,11 @@
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
 #include "puzzle/undo.h"
+#include "render/tower_renderer.h"
 
 bool aimOnCube = false;
 int32_t aimFrame = 0;
 float aimTimer = 0.0f;
-int32_t frontSide = 0;
 
 namespace {
 

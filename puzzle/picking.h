@@ -8,9 +8,6 @@ extern bool aimOnCube;   // the cursor lies on a band whose cell holds a cube
 extern int32_t aimFrame; // 0..5, the wand's charge; a click needs 5
 extern float aimTimer;   // hundredths of a second towards the next charge step
 
-// The face in front (0..3). Kept here until the tower renderer takes it over.
-extern int32_t frontSide;
-
 struct PickedCell {
     int32_t column = 0;
     int32_t row = 0;

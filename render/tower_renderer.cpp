@@ -8,6 +8,7 @@
 #include "settings/settings.h"
 
 float towerAngle = 0.0f;
+int32_t frontSide = 0;
 int towerTriangleCount = 0;
 platform::Matrix towerWorld(1.0f);
 platform::Matrix particleWorld(1.0f);
