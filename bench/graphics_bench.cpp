@@ -10,44 +10,16 @@
 #include "app/window_devices.h"
 #include "gfx/graphics_resources.h"
 #include "platform/device.h"
+#include "puzzle/tower.h"
 #include "render/tower_renderer.h"
 #include "settings/settings.h"
 
 namespace {
 
-// A full tower of translucent cubes at their slots.
+// The menu tower: every one of the 280 slots holds a cube, built as the game builds it.
 void fillFullTower() {
-    static const float corners[6][4][3] = {
-        {{-1, 1, -1}, {-1, 1, 1}, {1, 1, -1}, {1, 1, 1}},
-        {{-1, -1, -1}, {-1, 1, -1}, {1, -1, -1}, {1, 1, -1}},
-        {{1, -1, 1}, {1, 1, 1}, {-1, -1, 1}, {-1, 1, 1}},
-        {{-1, -1, 1}, {-1, 1, 1}, {-1, -1, -1}, {-1, 1, -1}},
-        {{1, -1, -1}, {1, 1, -1}, {1, -1, 1}, {1, 1, 1}},
-        {{-1, -1, 1}, {-1, -1, -1}, {1, -1, 1}, {1, -1, -1}},
-    };
-    static const int order[6] = {0, 1, 2, 1, 3, 2};
-    for (int column = 0; column < TOWER_COLUMNS; ++column) {
-        float x = column < 8    ? -7.525f + 2.15f * column
-                  : column < 14 ? 7.525f
-                  : column < 22 ? 7.525f - 2.15f * (column - 14)
-                                : -7.525f;
-        float z = column < 8    ? -7.525f
-                  : column < 14 ? -5.375f + 2.15f * (column - 8)
-                  : column < 22 ? 7.525f
-                                : 5.375f - 2.15f * (column - 22);
-        for (int row = 0; row < TOWER_ROWS; ++row) {
-            TowerCell& cell = towerGrid[column][row];
-            float y = 5.0f - 2.15f * row;
-            for (int face = 0; face < 6; ++face) {
-                for (int i = 0; i < 6; ++i) {
-                    const float* p = corners[face][order[i]];
-                    cell.vertices[face * 6 + i] = {p[0] + x,    p[1] + y, p[2] + z,
-                                                   0xBF975959u, 0.1f,     0.1f};
-                }
-            }
-            cell.colour = 8;
-        }
-    }
+    buildCubeTemplates();
+    loadTowerColours(menuTowerGrid, menuTowerGrid);
 }
 
 CubeVertex vertexTarget[TOWER_VB_VERTICES];

@@ -12,99 +12,6 @@
 
 namespace {
 
-struct Band {
-    float low;
-    float high;
-};
-
-// Where the cubes of the front face stand on the screen, as fractions of its width and height:
-// one vertical band per row, eight horizontal bands per row (k = 0 at the left).
-const Band rowBands[10] = {{0.36f, 0.41f},   {0.414f, 0.466f}, {0.469f, 0.523f}, {0.526f, 0.584f},
-                           {0.586f, 0.645f}, {0.6492f, 0.71f}, {0.715f, 0.778f}, {0.782f, 0.847f},
-                           {0.855f, 0.924f}, {0.929f, 1.0f}};
-const Band columnBands[10][8] = {
-    {{0.32f, 0.36f},
-     {0.366f, 0.408f},
-     {0.41f, 0.452f},
-     {0.454f, 0.498f},
-     {0.502f, 0.54f},
-     {0.545f, 0.585f},
-     {0.591f, 0.631f},
-     {0.635f, 0.675f}},
-    {{0.315f, 0.358f},
-     {0.364f, 0.406f},
-     {0.408f, 0.452f},
-     {0.454f, 0.498f},
-     {0.502f, 0.542f},
-     {0.547f, 0.585f},
-     {0.591f, 0.633f},
-     {0.636f, 0.678f}},
-    {{0.312f, 0.358f},
-     {0.362f, 0.406f},
-     {0.408f, 0.452f},
-     {0.454f, 0.498f},
-     {0.502f, 0.542f},
-     {0.545f, 0.588f},
-     {0.591f, 0.635f},
-     {0.639f, 0.682f}},
-    {{0.308f, 0.353f},
-     {0.358f, 0.402f},
-     {0.405f, 0.452f},
-     {0.454f, 0.498f},
-     {0.502f, 0.542f},
-     {0.545f, 0.591f},
-     {0.594f, 0.638f},
-     {0.642f, 0.687f}},
-    {{0.306f, 0.352f},
-     {0.356f, 0.401f},
-     {0.404f, 0.45f},
-     {0.452f, 0.498f},
-     {0.502f, 0.544f},
-     {0.547f, 0.594f},
-     {0.598f, 0.641f},
-     {0.646f, 0.692f}},
-    {{0.302f, 0.35f},
-     {0.354f, 0.4f},
-     {0.403f, 0.45f},
-     {0.452f, 0.498f},
-     {0.502f, 0.544f},
-     {0.547f, 0.594f},
-     {0.598f, 0.644f},
-     {0.65f, 0.695f}},
-    {{0.296f, 0.345f},
-     {0.349f, 0.396f},
-     {0.398f, 0.446f},
-     {0.449f, 0.498f},
-     {0.502f, 0.547f},
-     {0.55f, 0.598f},
-     {0.6f, 0.648f},
-     {0.654f, 0.699f}},
-    {{0.293f, 0.343f},
-     {0.346f, 0.392f},
-     {0.395f, 0.446f},
-     {0.449f, 0.498f},
-     {0.502f, 0.547f},
-     {0.55f, 0.598f},
-     {0.604f, 0.652f},
-     {0.657f, 0.705f}},
-    {{0.29f, 0.34f},
-     {0.343f, 0.392f},
-     {0.395f, 0.446f},
-     {0.449f, 0.498f},
-     {0.502f, 0.547f},
-     {0.55f, 0.602f},
-     {0.608f, 0.654f},
-     {0.66f, 0.707f}},
-    {{0.285f, 0.337f},
-     {0.34f, 0.39f},
-     {0.393f, 0.442f},
-     {0.445f, 0.498f},
-     {0.502f, 0.552f},
-     {0.558f, 0.604f},
-     {0.61f, 0.658f},
-     {0.664f, 0.71f}},
-};
-
 const float restingAngles[4] = {0.0f, 1.571f, 3.142f, 4.713f};
 
 uint32_t cubeMark(int k, int row) {
@@ -230,8 +137,8 @@ TEST_P(TowerPassTest, EveryFrontFaceCubeLandsInsideItsPickingBand) {
         }
         for (int k = 0; k < 8; ++k) {
             for (int row = 0; row < 10; ++row) {
-                const Band& across = columnBands[row][k];
-                const Band& down = rowBands[row];
+                const PickBand& across = pickTable[row].x[k];
+                const PickBand& down = pickTable[row].y;
                 ASSERT_GT(count[k][row], 0) << "side " << side << " k " << k << " row " << row;
                 double cx = sumX[k][row] / count[k][row];
                 double cy = sumY[k][row] / count[k][row];
