@@ -50,13 +50,6 @@ int main(int argc, char** argv) {
         const std::string path = (folder / name).string();
         LevelFile level;
         std::string error;
-        if (!std::filesystem::exists(path)) {
-            // Only while the levels are still being written: an empty record stands in.
-            std::fprintf(stderr, "level_compile: warning: %s is missing; its record stays empty\n",
-                         path.c_str());
-            out += "    {},\n";
-            continue;
-        }
         if (!loadLevelFile(path, level, error)) {
             std::fprintf(stderr, "level_compile: error: %s\n", error.c_str());
             failed = true;
