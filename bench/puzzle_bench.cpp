@@ -56,4 +56,3 @@ BENCHMARK(pickUnderCursor);
 
 } // namespace
 
-BENCHMARK_MAIN();

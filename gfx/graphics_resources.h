@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+#include "platform/resources.h"
+#include "platform/sprite.h"
+#include "platform/texture.h"
+#include "platform/vertex_buffer.h"
+
 enum TextureId : int32_t {
     TEXTURE_CRYSTAL,
     TEXTURE_MYST,
@@ -17,6 +22,21 @@ enum TextureId : int32_t {
     TEXTURE_PARTICLE,
     TEXTURE_COUNT
 };
+
+// Picture resource ids of the textures, by TextureId.
+extern const int32_t texturePictureIds[TEXTURE_COUNT];
+
+constexpr int TOWER_VB_VERTICES = 10080; // 280 cells x 36 vertices
+constexpr int MYST_VB_VERTICES = 144;    // 4 layers x 36 vertices
+constexpr int PARTICLE_VB_VERTICES = 600;
+constexpr uint32_t COLOUR_KEY_GREY = 0xFF272727u; // transparent in the two keyed atlases
+
+// Null until created and after release.
+extern platform::Texture* textures[TEXTURE_COUNT];
+extern platform::SpriteBatch* spriteBatch;
+extern platform::VertexBuffer* towerVB;
+extern platform::VertexBuffer* backgroundMystVB;
+extern platform::VertexBuffer* particleVB;
 
 // 32-bit 0xAARRGGBB texture memory of a texture's top level; pitch counts pixels.
 struct PixelCanvas {
@@ -33,3 +53,8 @@ void releaseGraphicsResources();
 // texture does not exist). The unlock uploads what was written.
 bool lockTexturePixels(TextureId id, PixelCanvas& canvas);
 void unlockTexturePixels(TextureId id);
+
+// Where the pictures come from: the program's own resources unless a tool or test supplies its
+// own (null restores the built-in ones).
+using PictureSource = platform::ResourceData (*)(int32_t id);
+void setPictureSource(PictureSource source);

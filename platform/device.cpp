@@ -3,22 +3,12 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include "platform/device_state.h"
 #include "platform/faults.h"
 
 struct platform::GraphicsSystem {
     SDL_GLContext context = nullptr;
     WindowHandle window = nullptr;
-};
-
-struct platform::Device {
-    GraphicsSystem* system = nullptr;
-    int width = 0;
-    int height = 0;
-    PixelFormat format = FORMAT_UNKNOWN;
-    GLuint framebuffer = 0;
-    GLuint colour = 0;
-    GLuint depth = 0;
-    bool inScene = false;
 };
 
 namespace platform {
@@ -186,6 +176,15 @@ Device* createDevice(GraphicsSystem* system, const PresentParameters& parameters
                     parameters.backBufferHeight, device.framebuffer, device.colour, device.depth)) {
         return nullptr;
     }
+    if (!createPipelineObjects(device.objects)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &device.framebuffer);
+        glDeleteRenderbuffers(1, &device.colour);
+        glDeleteRenderbuffers(1, &device.depth);
+        device = {};
+        return nullptr;
+    }
+    device.state = defaultPipelineState();
     device.system = system;
     device.width = parameters.backBufferWidth;
     device.height = parameters.backBufferHeight;
@@ -200,6 +199,7 @@ void releaseDevice(Device* device) {
     if (!device || !device->framebuffer) {
         return;
     }
+    releasePipelineObjects(device->objects);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &device->framebuffer);
     glDeleteRenderbuffers(1, &device->colour);

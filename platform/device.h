@@ -20,6 +20,8 @@ enum PixelFormat : int32_t {
     FORMAT_X8R8G8B8 = 22,
     FORMAT_R5G6B5 = 23,
     FORMAT_X1R5G5B5 = 24,
+    FORMAT_A1R5G5B5 = 25,
+    FORMAT_A4R4G4B4 = 26,
     FORMAT_D16 = 80,
 };
 

@@ -9,11 +9,11 @@
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
 #include "puzzle/undo.h"
+#include "render/tower_renderer.h"
 
 bool aimOnCube = false;
 int32_t aimFrame = 0;
 float aimTimer = 0.0f;
-int32_t frontSide = 0;
 
 namespace {
 
@@ -21,17 +21,9 @@ constexpr int FACE_COLUMNS = 8;
 constexpr int AIM_CHARGED = 5;
 constexpr float PICK_OFFSET = 0.006f; // the wand's tip sits a little right of and below the pointer
 
-struct Band {
-    float low, high; // open interval
-};
+} // namespace
 
-struct RowBands {
-    Band y;
-    Band x[FACE_COLUMNS];
-};
-
-// Screen fractions of the front face's cubes with the tower at rest; the camera never moves.
-constexpr RowBands pickTable[TOWER_ROWS] = {
+const PickRow pickTable[TOWER_ROWS] = {
     {{0.36f, 0.41f},
      {{0.32f, 0.36f},
       {0.366f, 0.408f},
@@ -124,12 +116,14 @@ constexpr RowBands pickTable[TOWER_ROWS] = {
       {0.664f, 0.71f}}},
 };
 
+namespace {
+
 constexpr float burstX[FACE_COLUMNS] = {-7.3f, -5.1f, -3.0f, -1.0f, 1.0f, 3.0f, 5.1f, 7.1f};
 constexpr float burstY[TOWER_ROWS] = {4.0f,  2.0f,  0.0f,   -2.0f,  -4.0f,
                                       -6.0f, -8.0f, -10.5f, -12.5f, -14.5f};
 constexpr float NEIGHBOUR_BURST_DISTANCE = 2.0f;
 
-bool inside(const Band& band, float f) {
+bool inside(const PickBand& band, float f) {
     return band.low < f && f < band.high;
 }
 

@@ -8,8 +8,17 @@ extern bool aimOnCube;   // the cursor lies on a band whose cell holds a cube
 extern int32_t aimFrame; // 0..5, the wand's charge; a click needs 5
 extern float aimTimer;   // hundredths of a second towards the next charge step
 
-// The face in front (0..3). Kept here until the tower renderer takes it over.
-extern int32_t frontSide;
+// The screen bands of the front face's cubes with the tower at rest (the camera never moves):
+// open intervals of the cursor's screen fractions, one vertical band per row, then eight
+// horizontal bands per row, k = 0 at the left.
+struct PickBand {
+    float low, high;
+};
+struct PickRow {
+    PickBand y;
+    PickBand x[8];
+};
+extern const PickRow pickTable[10];
 
 struct PickedCell {
     int32_t column = 0;

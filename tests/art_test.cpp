@@ -249,6 +249,35 @@ TEST(ArtCrystal, RowsRunFromRedToBlack) {
     EXPECT_LT(black.r + black.g + black.b, 3 * 140);
 }
 
+TEST(ArtCrystal, EachRowHasThreeDistinctFacesAndAFlatBand) {
+    Surface s = loadPicture(148);
+    ASSERT_NE(s, nullptr);
+    auto tileDifference = [&](int row, int a, int b) {
+        long sum = 0;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                Rgb p = pixel(s.get(), 32 * a + x, 32 * row + y);
+                Rgb q = pixel(s.get(), 32 * b + x, 32 * row + y);
+                sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+            }
+        }
+        return sum / (32 * 32);
+    };
+    for (int row = 0; row < 8; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_GT(tileDifference(row, 0, 1), 10);
+        EXPECT_GT(tileDifference(row, 1, 2), 10);
+        EXPECT_GT(tileDifference(row, 0, 2), 10);
+        Rgb first = pixel(s.get(), 96, 32 * row);
+        for (int y = 32 * row; y < 32 * row + 32; ++y) {
+            for (int x = 96; x < 256; ++x) {
+                Rgb p = pixel(s.get(), x, y);
+                ASSERT_TRUE(p.r == first.r && p.g == first.g && p.b == first.b) << x << "," << y;
+            }
+        }
+    }
+}
+
 // The HUD prints its digits at fractions of the screen with glyphs scaled by spriteScale, over
 // the 800 x 600 backdrop stretched to 1024 x 1024 and drawn with the same scale. Each printed
 // glyph must land on the dark inside of its box in the backdrop at every resolution.
@@ -303,8 +332,6 @@ TEST(ArtWorldbrown, HudBoxesFrameThePrintedDigits) {
 class ArtSounds : public ::testing::Test {
   protected:
     void SetUp() override {
-        // headless runs have no sound card; keep a driver chosen from outside
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
         ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
         ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
         Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
@@ -325,7 +352,7 @@ TEST_F(ArtSounds, EffectsAreMpeg1Layer3At44k) {
         ASSERT_NE(data.bytes, nullptr);
         ASSERT_GT(data.size, 4u);
         const uint8_t* h = data.bytes;
-        ASSERT_NE(h[0] == 'I' && h[1] == 'D' && h[2] == '3', true) << "no tag expected";
+        ASSERT_FALSE(h[0] == 'I' && h[1] == 'D' && h[2] == '3') << "no tag expected";
         EXPECT_EQ(h[0], 0xFF);
         EXPECT_EQ(h[1] & 0xE0, 0xE0);    // frame sync
         EXPECT_EQ((h[1] >> 3) & 3, 3);   // MPEG-1
@@ -348,7 +375,7 @@ TEST_F(ArtSounds, TowerTurnLoopsWithoutAJump) {
     ASSERT_NE(chunk, nullptr) << Mix_GetError();
     const auto* s = reinterpret_cast<const int16_t*>(chunk->abuf);
     size_t frames = chunk->alen / 4;
-    ASSERT_GT(frames, 44100u); // long enough to cover a quarter turn mostly unlooped
+    ASSERT_GT(frames, 44100u); // over a second, so a quarter turn repeats it at most once
     // where the loop meets itself the wave steps no further than anywhere inside the clip
     for (int ch = 0; ch < 2; ++ch) {
         int widest = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the real program headless (SDL's offscreen video, the dummy audio driver) with a test
-// clock, scripted input per frame and the frame read back as pixels.
+// clock, scripted input per frame and the frame read back as pixels. The game's module state is
+// that of one program run, so a test makes one run (CTest runs every test in a process of its own).
 
 #include <cstdint>
 #include <functional>

@@ -12,6 +12,7 @@
 #include "puzzle/replay.h"
 #include "puzzle/undo.h"
 #include "puzzle_test_support.h"
+#include "render/tower_renderer.h"
 
 namespace {
 

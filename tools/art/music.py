@@ -57,7 +57,15 @@ def menu_track():
         tr.add(at + 0.75, synth.bell(nf(up(name, 1)), 2.0, bright=0.4, tau=1.0, seed=int(at)),
                gain=0.05, pan=-0.6)
     dry = tr.finish()
-    return synth.reverb(dry, 3.5, 180, wet=0.45, circular=True)
+    wet = synth.reverb(dry, 3.5, 180, wet=0.45, circular=True)
+    # night air: a faint band of wind that rises and falls twice over the loop
+    n = wet.shape[1]
+    t = np.arange(n) / synth.RATE
+    swell = 0.55 + 0.45 * np.sin(2 * np.pi * 2 * t / (n / synth.RATE)) ** 2
+    for ch in range(2):
+        wind = synth.filtered_noise(n, 1850 + ch, 300, 1400)
+        wet[ch] += 0.025 * wind * swell
+    return wet
 
 
 def game_track():
@@ -89,7 +97,12 @@ def game_track():
                 drums.add(at + k * beat, k_sig, gain=0.55)
             if k in (1, 3) and i >= 8:
                 drums.add(at + k * beat, synth.snare(400 + i * 4 + k), gain=0.16, pan=0.1)
-        if i % 2 == 1:
+        if i % 8 == 7:
+            # a snare run closes every eight bars
+            for k in range(4):
+                drums.add(at + 3 * beat + k * beat / 4, synth.snare(460 + i * 4 + k),
+                          gain=0.08 + 0.04 * k, pan=0.1)
+        elif i % 2 == 1:
             drums.add(at + 3.5 * beat, k_sig, gain=0.35)
         for k in range(8):
             drums.add(at + k * beat / 2, synth.hat(500 + i * 8 + k),

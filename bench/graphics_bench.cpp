@@ -1,0 +1,96 @@
+// The tower's vertex build against a plain copy of as many bytes, and one headless frame of the
+// tower scene at each screen size.
+
+#include <cstring>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include "app/window_devices.h"
+#include "gfx/graphics_resources.h"
+#include "platform/device.h"
+#include "puzzle/tower.h"
+#include "render/tower_renderer.h"
+#include "settings/settings.h"
+
+namespace {
+
+// The menu tower: every one of the 280 slots holds a cube, built as the game builds it.
+void fillFullTower() {
+    buildCubeTemplates();
+    loadTowerColours(menuTowerGrid, menuTowerGrid);
+}
+
+CubeVertex vertexTarget[TOWER_VB_VERTICES];
+CubeVertex vertexSource[TOWER_VB_VERTICES];
+
+void buildFullTower(benchmark::State& state) {
+    fillFullTower();
+    float angle = static_cast<float>(state.range(0)) / 1000.0f;
+    for (auto _ : state) {
+        int triangles = writeTowerVertices(towerGrid, angle, vertexTarget);
+        benchmark::DoNotOptimize(triangles);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * sizeof vertexTarget);
+}
+BENCHMARK(buildFullTower)->Arg(0)->Arg(1571)->Arg(4650)->Name("buildTowerVertices/fullTower");
+
+void copyTowerBytes(benchmark::State& state) {
+    for (auto _ : state) {
+        std::memcpy(vertexTarget, vertexSource, sizeof vertexTarget);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * sizeof vertexTarget);
+}
+BENCHMARK(copyTowerBytes)->Name("memcpy/241920bytes");
+
+// One frame: the buffer rebuilt, cleared, the tower pass drawn and finished by the GL.
+void towerFrame(benchmark::State& state) {
+    resolutionIndex = static_cast<int32_t>(state.range(0));
+    colorDepth = 32;
+    filtering = 2;
+    selectDisplayProfile();
+    platform::setFramePacing(false);
+    if (!createMainWindow() || !createDevices()) {
+        state.SkipWithError("no headless device");
+        return;
+    }
+    textures[TEXTURE_CRYSTAL] =
+        platform::createTexture(device, 256, 256, platform::FORMAT_X8R8G8B8);
+    towerVB = platform::createVertexBuffer(device, TOWER_VB_VERTICES * sizeof(CubeVertex),
+                                           platform::USAGE_WRITE_ONLY | platform::USAGE_DYNAMIC,
+                                           platform::VERTEX_FORMAT_CUBE, platform::POOL_DEFAULT);
+    fillFullTower();
+    setupTowerScene();
+    float angle = 0.0f;
+    for (auto _ : state) {
+        towerAngle = angle;
+        buildTowerVertices();
+        platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u,
+                        1.0f);
+        platform::beginScene(device);
+        drawTowerPass();
+        platform::endScene(device);
+        glFinish();
+        angle += 0.01f;
+        if (angle > 6.28f) {
+            angle = 0.0f;
+        }
+    }
+    platform::releaseVertexBuffer(towerVB);
+    towerVB = nullptr;
+    platform::releaseTexture(textures[TEXTURE_CRYSTAL]);
+    textures[TEXTURE_CRYSTAL] = nullptr;
+    releaseDevices();
+    destroyMainWindow();
+}
+BENCHMARK(towerFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Name("towerFrame/resolution");
+
+} // namespace

@@ -1,0 +1,92 @@
+#pragma once
+// Inside the platform's graphics rooms only: the device with its pipeline state and the GL
+// objects behind textures, vertex buffers and the drawing program.
+
+#include <cstdint>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "platform/device.h"
+#include "platform/pipeline.h"
+
+namespace platform {
+
+struct Texture {
+    GLuint name = 0;
+    int width = 0;
+    int height = 0;
+    PixelFormat format = FORMAT_UNKNOWN;
+    std::vector<uint32_t> pixels; // the top level as 0xAARRGGBB; what a lock hands out
+    bool locked = false;
+};
+
+struct VertexBuffer {
+    GLuint name = 0;
+    uint32_t length = 0;
+    std::vector<unsigned char> shadow; // what a lock hands out and reads back
+    bool locked = false;
+};
+
+// What the classic device would hold in its state: everything a draw depends on.
+struct PipelineState {
+    uint32_t render[RENDER_STATE_COUNT] = {};
+    uint32_t stage[STAGE_STATE_COUNT] = {};
+    Matrix transforms[TRANSFORM_COUNT] = {Matrix(1.0f), Matrix(1.0f), Matrix(1.0f)};
+    Texture* texture = nullptr;
+    VertexBuffer* stream = nullptr;
+    uint32_t stride = 0;
+    uint32_t vertexFormat = 0;
+};
+
+// The state a fresh device starts with.
+PipelineState defaultPipelineState();
+
+struct PipelineObjects {
+    GLuint program = 0;
+    GLuint vertexArray = 0;
+    GLuint sceneSampler = 0;  // follows the stage's filters and addressing
+    GLuint spriteSampler = 0; // linear and clamped, for the sprite drawer
+    GLuint whiteTexture = 0;  // sampled when no texture is set
+    GLint transformLocation = -1;
+    GLint worldViewLocation = -1;
+    GLint fogFromWLocation = -1;
+    GLint pixelCentreLocation = -1;
+    GLint colourOpLocation = -1;
+    GLint colourArgsLocation = -1;
+    GLint alphaOpLocation = -1;
+    GLint alphaArgsLocation = -1;
+    GLint fogLocation = -1;
+    GLint fogColourLocation = -1;
+    GLint fogRangeLocation = -1;
+    GLint alphaTestLocation = -1;
+    GLint alphaSwizzleLocation = -1;
+};
+
+} // namespace platform
+
+struct platform::Device {
+    GraphicsSystem* system = nullptr;
+    int width = 0;
+    int height = 0;
+    PixelFormat format = FORMAT_UNKNOWN;
+    GLuint framebuffer = 0;
+    GLuint colour = 0;
+    GLuint depth = 0;
+    bool inScene = false;
+    PipelineState state;
+    PipelineObjects objects;
+};
+
+namespace platform {
+
+bool createPipelineObjects(PipelineObjects& objects);
+void releasePipelineObjects(PipelineObjects& objects);
+
+// Draws vertexCount vertices of a GL buffer in the CubeVertex layout with the given state; the
+// sprite drawer passes its own state and screen-space matrix.
+void drawWithState(Device& device, const PipelineState& state, GLuint buffer, uint32_t stride,
+                   uint32_t firstVertex, uint32_t vertexCount, const Matrix& transform,
+                   const Matrix& worldView, bool spriteSampling);
+
+} // namespace platform

@@ -1,0 +1,127 @@
+#include "platform/picture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+namespace platform {
+
+namespace {
+
+SDL_Surface* surfaceOf(const uint32_t* pixels, int width, int height) {
+    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
+                                              width * 4, SDL_PIXELFORMAT_ARGB8888);
+}
+
+} // namespace
+
+bool decodePicture(const void* bytes, size_t size, Picture& picture) {
+    picture = {};
+    if (!bytes || size == 0) {
+        return false;
+    }
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    if (!stream) {
+        return false;
+    }
+    SDL_Surface* loaded = IMG_Load_RW(stream, 1);
+    if (!loaded) {
+        return false;
+    }
+    bool hasAlpha = loaded->format->Amask != 0 || SDL_HasColorKey(loaded) == SDL_TRUE;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!converted) {
+        return false;
+    }
+    picture.width = converted->w;
+    picture.height = converted->h;
+    picture.pixels.resize(static_cast<size_t>(converted->w) * converted->h);
+    SDL_LockSurface(converted);
+    for (int row = 0; row < converted->h; ++row) {
+        const auto* source = reinterpret_cast<const uint32_t*>(
+            static_cast<const unsigned char*>(converted->pixels) + row * converted->pitch);
+        uint32_t* target = &picture.pixels[static_cast<size_t>(row) * converted->w];
+        for (int column = 0; column < converted->w; ++column) {
+            target[column] = hasAlpha ? source[column] : source[column] | 0xFF000000u;
+        }
+    }
+    SDL_UnlockSurface(converted);
+    SDL_FreeSurface(converted);
+    // A picture whose every pixel is opaque counts as one without transparency.
+    picture.hasAlpha = hasAlpha && std::any_of(picture.pixels.begin(), picture.pixels.end(),
+                                               [](uint32_t pixel) { return pixel < 0xFF000000u; });
+    return picture.width > 0 && picture.height > 0;
+}
+
+bool encodePng(const uint32_t* pixels, int width, int height, std::vector<unsigned char>& png) {
+    png.clear();
+    SDL_Surface* surface = surfaceOf(pixels, width, height);
+    if (!surface) {
+        return false;
+    }
+    // Room for the pixels stored uncompressed, with headers to spare.
+    std::vector<unsigned char> buffer(static_cast<size_t>(width) * height * 4 + height * 8 + 65536);
+    SDL_RWops* stream = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+    bool written = stream && IMG_SavePNG_RW(surface, stream, 0) == 0;
+    if (written) {
+        Sint64 length = SDL_RWtell(stream);
+        written = length > 0;
+        if (written) {
+            png.assign(buffer.begin(), buffer.begin() + length);
+        }
+    }
+    if (stream) {
+        SDL_RWclose(stream);
+    }
+    SDL_FreeSurface(surface);
+    return written;
+}
+
+bool writePngFile(const char* path, const uint32_t* pixels, int width, int height) {
+    SDL_Surface* surface = surfaceOf(pixels, width, height);
+    if (!surface) {
+        return false;
+    }
+    bool written = IMG_SavePNG(surface, path) == 0;
+    SDL_FreeSurface(surface);
+    return written;
+}
+
+void stretchPixels(const uint32_t* source, int sourceWidth, int sourceHeight, uint32_t* target,
+                   int targetWidth, int targetHeight) {
+    float scaleX = static_cast<float>(sourceWidth) / static_cast<float>(targetWidth);
+    float scaleY = static_cast<float>(sourceHeight) / static_cast<float>(targetHeight);
+    for (int row = 0; row < targetHeight; ++row) {
+        float sy = std::clamp((row + 0.5f) * scaleY - 0.5f, 0.0f, sourceHeight - 1.0f);
+        int y0 = static_cast<int>(sy);
+        int y1 = std::min(y0 + 1, sourceHeight - 1);
+        float fy = sy - static_cast<float>(y0);
+        for (int column = 0; column < targetWidth; ++column) {
+            float sx = std::clamp((column + 0.5f) * scaleX - 0.5f, 0.0f, sourceWidth - 1.0f);
+            int x0 = static_cast<int>(sx);
+            int x1 = std::min(x0 + 1, sourceWidth - 1);
+            float fx = sx - static_cast<float>(x0);
+            uint32_t p00 = source[static_cast<size_t>(y0) * sourceWidth + x0];
+            uint32_t p01 = source[static_cast<size_t>(y0) * sourceWidth + x1];
+            uint32_t p10 = source[static_cast<size_t>(y1) * sourceWidth + x0];
+            uint32_t p11 = source[static_cast<size_t>(y1) * sourceWidth + x1];
+            uint32_t result = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                float c00 = static_cast<float>((p00 >> shift) & 0xFF);
+                float c01 = static_cast<float>((p01 >> shift) & 0xFF);
+                float c10 = static_cast<float>((p10 >> shift) & 0xFF);
+                float c11 = static_cast<float>((p11 >> shift) & 0xFF);
+                float top = c00 + (c01 - c00) * fx;
+                float bottom = c10 + (c11 - c10) * fx;
+                auto value = static_cast<uint32_t>(std::lround(top + (bottom - top) * fy));
+                result |= std::min(value, 255u) << shift;
+            }
+            target[static_cast<size_t>(row) * targetWidth + column] = result;
+        }
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,28 @@
+#pragma once
+// Pictures in memory: PNG decoding and encoding, and the stretch that fits a picture to a
+// texture's size.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    bool hasAlpha = false;        // some pixel is not opaque
+    std::vector<uint32_t> pixels; // 0xAARRGGBB, top row first; alpha 0xFF without transparency
+};
+
+// False for bytes that are not a picture SDL_image can read.
+bool decodePicture(const void* bytes, size_t size, Picture& picture);
+// A PNG file of 0xAARRGGBB pixels, top row first.
+bool encodePng(const uint32_t* pixels, int width, int height, std::vector<unsigned char>& png);
+bool writePngFile(const char* path, const uint32_t* pixels, int width, int height);
+
+// Bilinear stretch of the whole source over the whole target, each channel on its own.
+void stretchPixels(const uint32_t* source, int sourceWidth, int sourceHeight, uint32_t* target,
+                   int targetWidth, int targetHeight);
+
+} // namespace platform

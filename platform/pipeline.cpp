@@ -1,0 +1,482 @@
+#include "platform/pipeline.h"
+
+#include <cstring>
+
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+
+#include "gfx/cube_vertex.h"
+#include "platform/device_state.h"
+
+namespace platform {
+
+namespace {
+
+const char* const vertexSource = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec4 diffuse;
+layout(location = 2) in vec2 texCoord;
+uniform mat4 transform;
+uniform mat4 worldView;
+uniform int fogFromW;
+uniform vec2 pixelCentre; // half a pixel in clip units, for pixel centres on whole coordinates
+out vec4 colour;
+out vec2 uv;
+out float fogDistance;
+void main() {
+    vec4 clip = transform * vec4(position, 1.0);
+    gl_Position = vec4(clip.xy + pixelCentre * clip.w, clip.zw);
+    colour = diffuse;
+    uv = texCoord;
+    // A perspective projection fogs by view-space depth (clip w); any other by device z.
+    fogDistance = fogFromW != 0 ? clip.w : clip.z;
+}
+)";
+
+const char* const fragmentSource = R"(#version 330 core
+in vec4 colour;
+in vec2 uv;
+in float fogDistance;
+uniform sampler2D picture;
+uniform int colourOp;
+uniform ivec2 colourArgs;
+uniform int alphaOp;
+uniform ivec2 alphaArgs;
+uniform int fogOn;
+uniform vec3 fogColour;
+uniform vec2 fogRange;
+uniform ivec2 alphaTest; // compare function (0 = off) and reference 0..255
+uniform int alphaOne;    // the texture has no alpha channel
+out vec4 result;
+
+vec4 argument(int arg, vec4 texel) {
+    return arg == 2 ? texel : colour; // the first stage's current colour is the diffuse one
+}
+
+vec4 combine(int op, vec4 a, vec4 b) {
+    if (op == 2) return a;
+    if (op == 3) return b;
+    if (op == 4) return a * b;
+    if (op == 5) return min(2.0 * a * b, vec4(1.0));
+    if (op == 7) return min(a + b, vec4(1.0));
+    return colour;
+}
+
+bool passes(int func, int value, int reference) {
+    if (func == 1) return false;
+    if (func == 2) return value < reference;
+    if (func == 3) return value == reference;
+    if (func == 4) return value <= reference;
+    if (func == 5) return value > reference;
+    if (func == 6) return value != reference;
+    if (func == 7) return value >= reference;
+    return true;
+}
+
+void main() {
+    vec4 texel = texture(picture, uv);
+    if (alphaOne != 0) texel.a = 1.0;
+    vec3 rgb = combine(colourOp, argument(colourArgs.x, texel), argument(colourArgs.y, texel)).rgb;
+    float a = combine(alphaOp, argument(alphaArgs.x, texel), argument(alphaArgs.y, texel)).a;
+    if (alphaTest.x != 0 && !passes(alphaTest.x, int(a * 255.0 + 0.5), alphaTest.y)) discard;
+    if (fogOn != 0) {
+        float f = clamp((fogRange.y - fogDistance) / (fogRange.y - fogRange.x), 0.0, 1.0);
+        rgb = f * rgb + (1.0 - f) * fogColour;
+    }
+    result = vec4(rgb, a);
+}
+)";
+
+GLuint compileShader(GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (!compiled) {
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLenum glBlendFactor(uint32_t factor) {
+    switch (factor) {
+    case BLEND_ZERO:
+        return GL_ZERO;
+    case BLEND_SRC_COLOR:
+        return GL_SRC_COLOR;
+    case BLEND_INV_SRC_COLOR:
+        return GL_ONE_MINUS_SRC_COLOR;
+    case BLEND_SRC_ALPHA:
+        return GL_SRC_ALPHA;
+    case BLEND_INV_SRC_ALPHA:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case BLEND_DEST_ALPHA:
+        return GL_DST_ALPHA;
+    case BLEND_INV_DEST_ALPHA:
+        return GL_ONE_MINUS_DST_ALPHA;
+    case BLEND_DEST_COLOR:
+        return GL_DST_COLOR;
+    case BLEND_INV_DEST_COLOR:
+        return GL_ONE_MINUS_DST_COLOR;
+    default:
+        return GL_ONE;
+    }
+}
+
+GLenum glCompare(uint32_t func) {
+    switch (func) {
+    case COMPARE_NEVER:
+        return GL_NEVER;
+    case COMPARE_LESS:
+        return GL_LESS;
+    case COMPARE_EQUAL:
+        return GL_EQUAL;
+    case COMPARE_LESS_EQUAL:
+        return GL_LEQUAL;
+    case COMPARE_GREATER:
+        return GL_GREATER;
+    case COMPARE_NOT_EQUAL:
+        return GL_NOTEQUAL;
+    case COMPARE_GREATER_EQUAL:
+        return GL_GEQUAL;
+    default:
+        return GL_ALWAYS;
+    }
+}
+
+GLint glAddress(uint32_t mode) {
+    switch (mode) {
+    case TEXADDRESS_MIRROR:
+        return GL_MIRRORED_REPEAT;
+    case TEXADDRESS_CLAMP:
+        return GL_CLAMP_TO_EDGE;
+    default:
+        return GL_REPEAT;
+    }
+}
+
+// The mip filter is never consulted: only the top level is sampled, as with mip filtering off.
+GLint glFilter(uint32_t filter) {
+    return filter == TEXFILTER_LINEAR ? GL_LINEAR : GL_NEAREST;
+}
+
+float stateFloat(uint32_t bits) {
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+void applyState(Device& device, const PipelineState& state, bool spriteSampling) {
+    const uint32_t* render = state.render;
+    const PipelineObjects& objects = device.objects;
+    glDisable(GL_DITHER); // the classic device does not dither unless asked to
+    if (render[RENDER_Z_ENABLE]) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(glCompare(render[RENDER_Z_FUNC]));
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(render[RENDER_Z_WRITE_ENABLE] ? GL_TRUE : GL_FALSE);
+    // Front faces are the ones wound clockwise on the screen; the image is not flipped.
+    glFrontFace(GL_CW);
+    if (render[RENDER_CULL_MODE] == CULL_CCW) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+    } else if (render[RENDER_CULL_MODE] == CULL_CW) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+    if (render[RENDER_ALPHA_BLEND_ENABLE]) {
+        glEnable(GL_BLEND);
+        glBlendFunc(glBlendFactor(render[RENDER_SRC_BLEND]),
+                    glBlendFactor(render[RENDER_DEST_BLEND]));
+    } else {
+        glDisable(GL_BLEND);
+    }
+    glUseProgram(objects.program);
+    const uint32_t* stage = state.stage;
+    glUniform1i(objects.colourOpLocation, static_cast<GLint>(stage[STAGE_COLOR_OP]));
+    glUniform2i(objects.colourArgsLocation, static_cast<GLint>(stage[STAGE_COLOR_ARG1] & 0xF),
+                static_cast<GLint>(stage[STAGE_COLOR_ARG2] & 0xF));
+    glUniform1i(objects.alphaOpLocation, static_cast<GLint>(stage[STAGE_ALPHA_OP]));
+    glUniform2i(objects.alphaArgsLocation, static_cast<GLint>(stage[STAGE_ALPHA_ARG1] & 0xF),
+                static_cast<GLint>(stage[STAGE_ALPHA_ARG2] & 0xF));
+    bool fog = render[RENDER_FOG_ENABLE] && render[RENDER_FOG_TABLE_MODE] == FOG_LINEAR;
+    glUniform1i(objects.fogLocation, fog ? 1 : 0);
+    uint32_t fogColour = render[RENDER_FOG_COLOR];
+    glUniform3f(objects.fogColourLocation, ((fogColour >> 16) & 0xFF) / 255.0f,
+                ((fogColour >> 8) & 0xFF) / 255.0f, (fogColour & 0xFF) / 255.0f);
+    glUniform2f(objects.fogRangeLocation, stateFloat(render[RENDER_FOG_START]),
+                stateFloat(render[RENDER_FOG_END]));
+    if (render[RENDER_ALPHA_TEST_ENABLE]) {
+        glUniform2i(objects.alphaTestLocation, static_cast<GLint>(render[RENDER_ALPHA_FUNC]),
+                    static_cast<GLint>(render[RENDER_ALPHA_REF] & 0xFF));
+    } else {
+        glUniform2i(objects.alphaTestLocation, 0, 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    const Texture* texture = state.texture;
+    glBindTexture(GL_TEXTURE_2D, texture ? texture->name : objects.whiteTexture);
+    bool noAlpha = texture && texture->format != FORMAT_A8R8G8B8;
+    glUniform1i(objects.alphaSwizzleLocation, noAlpha ? 1 : 0);
+    if (spriteSampling) {
+        glBindSampler(0, objects.spriteSampler);
+    } else {
+        glSamplerParameteri(objects.sceneSampler, GL_TEXTURE_MIN_FILTER,
+                            glFilter(stage[STAGE_MIN_FILTER]));
+        glSamplerParameteri(objects.sceneSampler, GL_TEXTURE_MAG_FILTER,
+                            glFilter(stage[STAGE_MAG_FILTER]));
+        glSamplerParameteri(objects.sceneSampler, GL_TEXTURE_WRAP_S,
+                            glAddress(stage[STAGE_ADDRESS_U]));
+        glSamplerParameteri(objects.sceneSampler, GL_TEXTURE_WRAP_T,
+                            glAddress(stage[STAGE_ADDRESS_V]));
+        glBindSampler(0, objects.sceneSampler);
+    }
+}
+
+bool isPerspective(const Matrix& projection) {
+    // The classic _34 and _44: (0, 0, 1, 0) in the fourth column marks a perspective projection.
+    return !(projection[2][3] == 0.0f && projection[3][3] == 1.0f);
+}
+
+} // namespace
+
+PipelineState defaultPipelineState() {
+    PipelineState state;
+    state.render[RENDER_Z_ENABLE] = 1; // a device with a depth buffer starts with z on
+    state.render[RENDER_Z_WRITE_ENABLE] = 1;
+    state.render[RENDER_Z_FUNC] = COMPARE_LESS_EQUAL;
+    state.render[RENDER_CULL_MODE] = CULL_CCW;
+    state.render[RENDER_ALPHA_BLEND_ENABLE] = 0;
+    state.render[RENDER_SRC_BLEND] = BLEND_ONE;
+    state.render[RENDER_DEST_BLEND] = BLEND_ZERO;
+    state.render[RENDER_ALPHA_TEST_ENABLE] = 0;
+    state.render[RENDER_ALPHA_FUNC] = COMPARE_ALWAYS;
+    state.render[RENDER_ALPHA_REF] = 0;
+    state.render[RENDER_FOG_ENABLE] = 0;
+    state.render[RENDER_FOG_COLOR] = 0;
+    state.render[RENDER_FOG_TABLE_MODE] = FOG_NONE;
+    state.render[RENDER_FOG_START] = floatBits(0.0f);
+    state.render[RENDER_FOG_END] = floatBits(1.0f);
+    state.render[RENDER_LIGHTING] = 1;
+    state.stage[STAGE_COLOR_OP] = STAGEOP_MODULATE;
+    state.stage[STAGE_COLOR_ARG1] = STAGEARG_TEXTURE;
+    state.stage[STAGE_COLOR_ARG2] = STAGEARG_CURRENT;
+    state.stage[STAGE_ALPHA_OP] = STAGEOP_SELECT_ARG1;
+    state.stage[STAGE_ALPHA_ARG1] = STAGEARG_TEXTURE;
+    state.stage[STAGE_ALPHA_ARG2] = STAGEARG_CURRENT;
+    state.stage[STAGE_MIN_FILTER] = TEXFILTER_POINT;
+    state.stage[STAGE_MAG_FILTER] = TEXFILTER_POINT;
+    state.stage[STAGE_MIP_FILTER] = TEXFILTER_NONE;
+    state.stage[STAGE_ADDRESS_U] = TEXADDRESS_WRAP;
+    state.stage[STAGE_ADDRESS_V] = TEXADDRESS_WRAP;
+    return state;
+}
+
+bool createPipelineObjects(PipelineObjects& objects) {
+    objects = {};
+    GLuint vertexShader = compileShader(GL_VERTEX_SHADER, vertexSource);
+    GLuint fragmentShader = compileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    if (!vertexShader || !fragmentShader) {
+        glDeleteShader(vertexShader);
+        glDeleteShader(fragmentShader);
+        return false;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertexShader);
+    glAttachShader(program, fragmentShader);
+    glLinkProgram(program);
+    glDeleteShader(vertexShader);
+    glDeleteShader(fragmentShader);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        glDeleteProgram(program);
+        return false;
+    }
+    objects.program = program;
+    objects.transformLocation = glGetUniformLocation(program, "transform");
+    objects.worldViewLocation = glGetUniformLocation(program, "worldView");
+    objects.fogFromWLocation = glGetUniformLocation(program, "fogFromW");
+    objects.pixelCentreLocation = glGetUniformLocation(program, "pixelCentre");
+    objects.colourOpLocation = glGetUniformLocation(program, "colourOp");
+    objects.colourArgsLocation = glGetUniformLocation(program, "colourArgs");
+    objects.alphaOpLocation = glGetUniformLocation(program, "alphaOp");
+    objects.alphaArgsLocation = glGetUniformLocation(program, "alphaArgs");
+    objects.fogLocation = glGetUniformLocation(program, "fogOn");
+    objects.fogColourLocation = glGetUniformLocation(program, "fogColour");
+    objects.fogRangeLocation = glGetUniformLocation(program, "fogRange");
+    objects.alphaTestLocation = glGetUniformLocation(program, "alphaTest");
+    objects.alphaSwizzleLocation = glGetUniformLocation(program, "alphaOne");
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "picture"), 0);
+
+    glGenVertexArrays(1, &objects.vertexArray);
+    glGenSamplers(1, &objects.sceneSampler);
+    glGenSamplers(1, &objects.spriteSampler);
+    glSamplerParameteri(objects.spriteSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(objects.spriteSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(objects.spriteSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(objects.spriteSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Sampling without a texture reads white, so the stage passes the vertex colour through.
+    const uint32_t white = 0xFFFFFFFFu;
+    glGenTextures(1, &objects.whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, objects.whiteTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &white);
+    return true;
+}
+
+void releasePipelineObjects(PipelineObjects& objects) {
+    if (objects.program) {
+        glUseProgram(0);
+        glDeleteProgram(objects.program);
+        glDeleteVertexArrays(1, &objects.vertexArray);
+        glDeleteSamplers(1, &objects.sceneSampler);
+        glDeleteSamplers(1, &objects.spriteSampler);
+        glDeleteTextures(1, &objects.whiteTexture);
+    }
+    objects = {};
+}
+
+void drawWithState(Device& device, const PipelineState& state, GLuint buffer, uint32_t stride,
+                   uint32_t firstVertex, uint32_t vertexCount, const Matrix& transform,
+                   const Matrix& worldView, bool spriteSampling) {
+    applyState(device, state, spriteSampling);
+    const PipelineObjects& objects = device.objects;
+    glUniformMatrix4fv(objects.transformLocation, 1, GL_FALSE, &transform[0][0]);
+    glUniformMatrix4fv(objects.worldViewLocation, 1, GL_FALSE, &worldView[0][0]);
+    glUniform1i(objects.fogFromWLocation,
+                isPerspective(state.transforms[TRANSFORM_PROJECTION]) && !spriteSampling ? 1 : 0);
+    // The classic device samples pixel i at screen x = i, GL at i + 0.5: the scene moves half a
+    // pixel right and down to match. Sprites already sit on whole pixel edges.
+    if (spriteSampling) {
+        glUniform2f(objects.pixelCentreLocation, 0.0f, 0.0f);
+    } else {
+        glUniform2f(objects.pixelCentreLocation, 1.0f / static_cast<float>(device.width),
+                    -1.0f / static_cast<float>(device.height));
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, device.framebuffer);
+    glViewport(0, 0, device.width, device.height);
+    glBindVertexArray(objects.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    GLsizei glStride = static_cast<GLsizei>(stride);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, glStride,
+                          reinterpret_cast<const void*>(offsetof(CubeVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, glStride,
+                          reinterpret_cast<const void*>(offsetof(CubeVertex, diffuse)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, glStride,
+                          reinterpret_cast<const void*>(offsetof(CubeVertex, u)));
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(firstVertex), static_cast<GLsizei>(vertexCount));
+}
+
+void setRenderState(Device* device, RenderState state, uint32_t value) {
+    if (device && state >= 0 && state < RENDER_STATE_COUNT) {
+        device->state.render[state] = value;
+    }
+}
+
+uint32_t getRenderState(Device* device, RenderState state) {
+    return device && state >= 0 && state < RENDER_STATE_COUNT ? device->state.render[state] : 0;
+}
+
+void setTextureStageState(Device* device, int stage, StageState state, uint32_t value) {
+    if (device && stage == 0 && state >= 0 && state < STAGE_STATE_COUNT) {
+        device->state.stage[state] = value;
+    }
+}
+
+uint32_t getTextureStageState(Device* device, int stage, StageState state) {
+    return device && stage == 0 && state >= 0 && state < STAGE_STATE_COUNT
+               ? device->state.stage[state]
+               : 0;
+}
+
+void setTransform(Device* device, TransformType type, const Matrix& matrix) {
+    if (device && type >= 0 && type < TRANSFORM_COUNT) {
+        device->state.transforms[type] = matrix;
+    }
+}
+
+Matrix getTransform(Device* device, TransformType type) {
+    return device && type >= 0 && type < TRANSFORM_COUNT ? device->state.transforms[type]
+                                                         : Matrix(1.0f);
+}
+
+void setTexture(Device* device, int stage, Texture* texture) {
+    if (device && stage == 0) {
+        device->state.texture = texture;
+    }
+}
+
+void setStreamSource(Device* device, int stream, VertexBuffer* buffer, uint32_t stride) {
+    if (device && stream == 0) {
+        device->state.stream = buffer;
+        device->state.stride = stride;
+    }
+}
+
+void setVertexShader(Device* device, uint32_t vertexFormat) {
+    if (device) {
+        device->state.vertexFormat = vertexFormat;
+    }
+}
+
+void drawPrimitive(Device* device, PrimitiveType type, uint32_t startVertex,
+                   uint32_t primitiveCount) {
+    if (!device || type != PRIMITIVE_TRIANGLE_LIST || primitiveCount == 0) {
+        return;
+    }
+    const PipelineState& state = device->state;
+    VertexBuffer* stream = state.stream;
+    // The one format is all the layer can draw; a locked or too short buffer draws nothing.
+    if (!stream || stream->locked || state.vertexFormat != VERTEX_FORMAT_CUBE ||
+        state.stride != sizeof(CubeVertex)) {
+        return;
+    }
+    uint64_t end = (static_cast<uint64_t>(startVertex) + primitiveCount * 3ull) * state.stride;
+    if (end > stream->length) {
+        return;
+    }
+    const Matrix& world = state.transforms[TRANSFORM_WORLD];
+    const Matrix& view = state.transforms[TRANSFORM_VIEW];
+    const Matrix& projection = state.transforms[TRANSFORM_PROJECTION];
+    Matrix worldView = view * world;
+    drawWithState(*device, state, stream->name, state.stride, startVertex, primitiveCount * 3,
+                  projection * worldView, worldView, false);
+}
+
+uint32_t floatBits(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+Matrix matrixLookAtLH(const glm::vec3& eye, const glm::vec3& at, const glm::vec3& up) {
+    return glm::lookAtLH(eye, at, up);
+}
+
+Matrix matrixPerspectiveFovLH(float fovY, float aspect, float zNear, float zFar) {
+    return glm::perspectiveLH_ZO(fovY, aspect, zNear, zFar);
+}
+
+Matrix matrixRotationY(float angle) {
+    return glm::rotate(Matrix(1.0f), angle, glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
+Matrix matrixTranslation(float x, float y, float z) {
+    return glm::translate(Matrix(1.0f), glm::vec3(x, y, z));
+}
+
+Matrix matrixIdentity() {
+    return Matrix(1.0f);
+}
+
+} // namespace platform

@@ -1,0 +1,156 @@
+#include "platform/sprite.h"
+
+#include <cmath>
+#include <new>
+
+#include "gfx/cube_vertex.h"
+#include "platform/device_state.h"
+#include "platform/faults.h"
+#include "platform/texture.h"
+
+namespace platform {
+
+namespace {
+constexpr int SPRITE_BATCH_CAPACITY = 512;
+}
+
+struct SpriteBatch {
+    Device* device = nullptr;
+    GLuint buffer = 0;
+    Texture* texture = nullptr;
+    int count = 0;
+    bool begun = false;
+    CubeVertex vertices[SPRITE_BATCH_CAPACITY * 6] = {};
+};
+
+namespace {
+
+void flush(SpriteBatch& sprites) {
+    if (sprites.count == 0) {
+        return;
+    }
+    Device& device = *sprites.device;
+    PipelineState state = device.state;
+    uint32_t* render = state.render;
+    render[RENDER_Z_ENABLE] = 0;
+    render[RENDER_Z_WRITE_ENABLE] = 0;
+    render[RENDER_CULL_MODE] = CULL_NONE;
+    render[RENDER_ALPHA_BLEND_ENABLE] = 1;
+    render[RENDER_SRC_BLEND] = BLEND_SRC_ALPHA;
+    render[RENDER_DEST_BLEND] = BLEND_INV_SRC_ALPHA;
+    render[RENDER_ALPHA_TEST_ENABLE] = 1;
+    render[RENDER_ALPHA_FUNC] = COMPARE_GREATER;
+    render[RENDER_ALPHA_REF] = 0;
+    render[RENDER_FOG_ENABLE] = 0;
+    uint32_t* stage = state.stage;
+    stage[STAGE_COLOR_OP] = STAGEOP_MODULATE;
+    stage[STAGE_COLOR_ARG1] = STAGEARG_TEXTURE;
+    stage[STAGE_COLOR_ARG2] = STAGEARG_DIFFUSE;
+    stage[STAGE_ALPHA_OP] = STAGEOP_MODULATE;
+    stage[STAGE_ALPHA_ARG1] = STAGEARG_TEXTURE;
+    stage[STAGE_ALPHA_ARG2] = STAGEARG_DIFFUSE;
+    state.texture = sprites.texture;
+    // Screen pixels to clip space: whole pixel coordinates are pixel edges, y runs down.
+    Matrix screen(1.0f);
+    screen[0][0] = 2.0f / static_cast<float>(device.width);
+    screen[1][1] = -2.0f / static_cast<float>(device.height);
+    screen[3][0] = -1.0f;
+    screen[3][1] = 1.0f;
+    glBindBuffer(GL_ARRAY_BUFFER, sprites.buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sprites.count * 6 * sizeof(CubeVertex)),
+                 sprites.vertices, GL_STREAM_DRAW);
+    drawWithState(device, state, sprites.buffer, sizeof(CubeVertex), 0,
+                  static_cast<uint32_t>(sprites.count * 6), screen, Matrix(1.0f), true);
+    sprites.count = 0;
+}
+
+} // namespace
+
+SpriteBatch* createSpriteBatch(Device* device) {
+    if (!device || faultTriggered(FAULT_SPRITE_BATCH_CREATE)) {
+        return nullptr;
+    }
+    SpriteBatch* sprites = new (std::nothrow) SpriteBatch;
+    if (!sprites) {
+        return nullptr;
+    }
+    sprites->device = device;
+    glGenBuffers(1, &sprites->buffer);
+    return sprites;
+}
+
+void releaseSpriteBatch(SpriteBatch* sprites) {
+    if (!sprites) {
+        return;
+    }
+    glDeleteBuffers(1, &sprites->buffer);
+    delete sprites;
+}
+
+void beginSprites(SpriteBatch* sprites) {
+    if (sprites) {
+        sprites->begun = true;
+        sprites->count = 0;
+        sprites->texture = nullptr;
+    }
+}
+
+void drawSprite(SpriteBatch* sprites, Texture* texture, const SpriteRect* source,
+                const glm::vec2* scaling, const glm::vec2* rotationCentre, float rotation,
+                const glm::vec2* translation, uint32_t colour) {
+    if (!sprites || !sprites->begun || !texture) {
+        return;
+    }
+    if (texture != sprites->texture || sprites->count == SPRITE_BATCH_CAPACITY) {
+        flush(*sprites); // keeps the order of the draws across textures
+        sprites->texture = texture;
+    }
+    SpriteRect rect = source ? *source : SpriteRect{0, 0, texture->width, texture->height};
+    glm::vec2 scale = scaling ? *scaling : glm::vec2(1.0f, 1.0f);
+    glm::vec2 centre = rotationCentre ? *rotationCentre : glm::vec2(0.0f, 0.0f);
+    glm::vec2 offset = translation ? *translation : glm::vec2(0.0f, 0.0f);
+    float width = static_cast<float>(rect.right - rect.left);
+    float height = static_cast<float>(rect.bottom - rect.top);
+    float c = std::cos(rotation);
+    float s = std::sin(rotation);
+    auto place = [&](float x, float y) {
+        glm::vec2 p = glm::vec2(x, y) * scale - centre;
+        if (rotation != 0.0f) {
+            p = glm::vec2(p.x * c - p.y * s, p.x * s + p.y * c);
+        }
+        return p + centre + offset;
+    };
+    float texelU = 1.0f / static_cast<float>(texture->width);
+    float texelV = 1.0f / static_cast<float>(texture->height);
+    float u0 = static_cast<float>(rect.left) * texelU;
+    float u1 = static_cast<float>(rect.right) * texelU;
+    float v0 = static_cast<float>(rect.top) * texelV;
+    float v1 = static_cast<float>(rect.bottom) * texelV;
+    glm::vec2 p0 = place(0.0f, 0.0f);
+    glm::vec2 p1 = place(width, 0.0f);
+    glm::vec2 p2 = place(0.0f, height);
+    glm::vec2 p3 = place(width, height);
+    CubeVertex corners[4] = {{p0.x, p0.y, 0.0f, colour, u0, v0},
+                             {p1.x, p1.y, 0.0f, colour, u1, v0},
+                             {p2.x, p2.y, 0.0f, colour, u0, v1},
+                             {p3.x, p3.y, 0.0f, colour, u1, v1}};
+    CubeVertex* out = &sprites->vertices[sprites->count * 6];
+    out[0] = corners[0];
+    out[1] = corners[1];
+    out[2] = corners[2];
+    out[3] = corners[1];
+    out[4] = corners[3];
+    out[5] = corners[2];
+    ++sprites->count;
+}
+
+void endSprites(SpriteBatch* sprites) {
+    if (!sprites || !sprites->begun) {
+        return;
+    }
+    flush(*sprites);
+    sprites->begun = false;
+    sprites->texture = nullptr;
+}
+
+} // namespace platform

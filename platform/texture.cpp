@@ -1,0 +1,156 @@
+#include "platform/texture.h"
+
+#include <algorithm>
+#include <new>
+
+#include "platform/device_state.h"
+#include "platform/faults.h"
+#include "platform/picture.h"
+
+namespace platform {
+
+namespace {
+
+int powerOfTwoAtLeast(int value) {
+    int size = 1;
+    while (size < value) {
+        size *= 2;
+    }
+    return size;
+}
+
+void upload(Texture& texture) {
+    glBindTexture(GL_TEXTURE_2D, texture.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, GL_BGRA,
+                 GL_UNSIGNED_INT_8_8_8_8_REV, texture.pixels.data());
+}
+
+// Wraps texture memory in a GL texture. A card without 32-bit ARGB hands out 16-bit ARGB.
+Texture* makeTexture(int width, int height, PixelFormat format, std::vector<uint32_t>&& pixels) {
+    Texture* texture = new (std::nothrow) Texture;
+    if (!texture) {
+        return nullptr;
+    }
+    texture->width = width;
+    texture->height = height;
+    texture->format = format;
+    if (format == FORMAT_A8R8G8B8 && faultTriggered(FAULT_TEXTURE_32BIT)) {
+        texture->format = FORMAT_A4R4G4B4;
+    }
+    texture->pixels = std::move(pixels);
+    glGenTextures(1, &texture->name);
+    glBindTexture(GL_TEXTURE_2D, texture->name);
+    // Only the top level is ever sampled.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    upload(*texture);
+    return texture;
+}
+
+} // namespace
+
+Texture* createTextureFromPicture(Device* device, const void* bytes, size_t size) {
+    if (!device || faultTriggered(FAULT_TEXTURE_CREATE)) {
+        return nullptr;
+    }
+    Picture picture;
+    if (!decodePicture(bytes, size, picture)) {
+        return nullptr;
+    }
+    int width = powerOfTwoAtLeast(picture.width);
+    int height = powerOfTwoAtLeast(picture.height);
+    std::vector<uint32_t> pixels;
+    if (width == picture.width && height == picture.height) {
+        pixels = std::move(picture.pixels);
+    } else {
+        pixels.resize(static_cast<size_t>(width) * height);
+        stretchPixels(picture.pixels.data(), picture.width, picture.height, pixels.data(), width,
+                      height);
+    }
+    return makeTexture(width, height, picture.hasAlpha ? FORMAT_A8R8G8B8 : FORMAT_X8R8G8B8,
+                       std::move(pixels));
+}
+
+Texture* createTextureFromPictureKeyed(Device* device, const void* bytes, size_t size,
+                                       uint32_t colourKey, ImageFilter filter) {
+    if (!device || faultTriggered(FAULT_TEXTURE_CREATE)) {
+        return nullptr;
+    }
+    Picture picture;
+    if (!decodePicture(bytes, size, picture)) {
+        return nullptr;
+    }
+    // The key is compared with the whole opaque colour, before any filtering.
+    for (uint32_t& pixel : picture.pixels) {
+        if (pixel == colourKey) {
+            pixel = 0;
+        }
+    }
+    int width = powerOfTwoAtLeast(picture.width);
+    int height = powerOfTwoAtLeast(picture.height);
+    std::vector<uint32_t> pixels;
+    if (width == picture.width && height == picture.height) {
+        pixels = std::move(picture.pixels);
+    } else if (filter == IMAGEFILTER_NONE) {
+        pixels.assign(static_cast<size_t>(width) * height, 0);
+        for (int row = 0; row < picture.height; ++row) {
+            std::copy_n(&picture.pixels[static_cast<size_t>(row) * picture.width], picture.width,
+                        &pixels[static_cast<size_t>(row) * width]);
+        }
+    } else {
+        pixels.resize(static_cast<size_t>(width) * height);
+        stretchPixels(picture.pixels.data(), picture.width, picture.height, pixels.data(), width,
+                      height);
+    }
+    return makeTexture(width, height, FORMAT_A8R8G8B8, std::move(pixels));
+}
+
+Texture* createTexture(Device* device, int width, int height, PixelFormat format) {
+    if (!device || width <= 0 || height <= 0 ||
+        (format != FORMAT_A8R8G8B8 && format != FORMAT_X8R8G8B8) ||
+        faultTriggered(FAULT_TEXTURE_CREATE)) {
+        return nullptr;
+    }
+    return makeTexture(width, height, format,
+                       std::vector<uint32_t>(static_cast<size_t>(width) * height, 0));
+}
+
+void releaseTexture(Texture* texture) {
+    if (!texture) {
+        return;
+    }
+    glDeleteTextures(1, &texture->name);
+    delete texture;
+}
+
+bool getLevelDesc(Texture* texture, int level, SurfaceDesc& desc) {
+    if (!texture || level != 0) {
+        return false;
+    }
+    desc = {texture->format, texture->width, texture->height};
+    return true;
+}
+
+bool lockRect(Texture* texture, int level, LockedRect& locked) {
+    // The memory is 32-bit; a texture that reports another format cannot be written as such.
+    if (!texture || level != 0 || texture->locked ||
+        (texture->format != FORMAT_A8R8G8B8 && texture->format != FORMAT_X8R8G8B8)) {
+        return false;
+    }
+    texture->locked = true;
+    locked.bits = texture->pixels.data();
+    locked.pitch = texture->width * 4;
+    return true;
+}
+
+void unlockRect(Texture* texture, int level) {
+    if (!texture || level != 0 || !texture->locked) {
+        return;
+    }
+    texture->locked = false;
+    upload(*texture);
+}
+
+} // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+// Textures: made from embedded pictures the way the classic texture loader makes them, or blank;
+// their top level can be locked as 32-bit memory and is uploaded again when unlocked.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/device.h"
+
+namespace platform {
+
+struct Texture;
+
+// Image filters of the loader with a colour key.
+enum ImageFilter : uint32_t { IMAGEFILTER_NONE = 1, IMAGEFILTER_LINEAR = 3 };
+
+// The plain loader: the size rounded up to powers of two with the picture stretched over the
+// whole texture; 32-bit ARGB when the picture has transparency, XRGB otherwise. Null on failure.
+Texture* createTextureFromPicture(Device* device, const void* bytes, size_t size);
+// The loader with a colour key: pixels of exactly colourKey become transparent black before any
+// resizing, and the texture is 32-bit ARGB. With IMAGEFILTER_NONE a picture that does not fill
+// the texture sits at its top-left corner and the rest is transparent black.
+Texture* createTextureFromPictureKeyed(Device* device, const void* bytes, size_t size,
+                                       uint32_t colourKey, ImageFilter filter);
+// A texture of this size and 32-bit format, cleared to transparent black.
+Texture* createTexture(Device* device, int width, int height, PixelFormat format);
+void releaseTexture(Texture* texture);
+
+struct SurfaceDesc {
+    PixelFormat format = FORMAT_UNKNOWN;
+    int width = 0;
+    int height = 0;
+};
+// Only the top level (0) exists.
+bool getLevelDesc(Texture* texture, int level, SurfaceDesc& desc);
+
+struct LockedRect {
+    int pitch = 0; // bytes
+    void* bits = nullptr;
+};
+bool lockRect(Texture* texture, int level, LockedRect& locked);
+void unlockRect(Texture* texture, int level);
+
+} // namespace platform

@@ -1,0 +1,224 @@
+#include "render/tower_renderer.h"
+
+#include <cstring>
+
+#include "app/window_devices.h"
+#include "fx/particle_system.h"
+#include "gfx/graphics_resources.h"
+#include "settings/settings.h"
+
+float towerAngle = 0.0f;
+int32_t frontSide = 0;
+int towerTriangleCount = 0;
+platform::Matrix towerWorld(1.0f);
+platform::Matrix particleWorld(1.0f);
+platform::Matrix viewMatrix(1.0f);
+platform::Matrix projectionMatrix(1.0f);
+
+// Each band draws the side farthest from the camera first, and each cube's faces far to near.
+const DrawBand drawBands[DRAW_BAND_COUNT] = {
+    {0.0f,
+     0.9f,
+     {{21, 14}, {22, 27}, {13, 8}, {0, 7}},
+     {FACE_TOP, FACE_BACK, FACE_LEFT, FACE_RIGHT, FACE_FRONT, FACE_BOTTOM}},
+    {0.9f,
+     1.4f,
+     {{22, 27}, {21, 14}, {13, 8}, {0, 7}},
+     {FACE_TOP, FACE_LEFT, FACE_BACK, FACE_FRONT, FACE_RIGHT, FACE_BOTTOM}},
+    {1.4f,
+     1.58f,
+     {{22, 27}, {21, 14}, {0, 7}, {13, 8}},
+     {FACE_TOP, FACE_LEFT, FACE_BACK, FACE_FRONT, FACE_RIGHT, FACE_BOTTOM}},
+    {1.58f,
+     1.7f,
+     {{0, 7}, {27, 22}, {21, 14}, {8, 13}},
+     {FACE_TOP, FACE_FRONT, FACE_LEFT, FACE_BACK, FACE_RIGHT, FACE_BOTTOM}},
+    {1.7f,
+     2.5f,
+     {{0, 7}, {27, 22}, {8, 13}, {21, 14}},
+     {FACE_TOP, FACE_FRONT, FACE_LEFT, FACE_RIGHT, FACE_BACK, FACE_BOTTOM}},
+    {2.5f,
+     3.2f,
+     {{0, 7}, {27, 22}, {8, 13}, {21, 14}},
+     {FACE_TOP, FACE_FRONT, FACE_LEFT, FACE_RIGHT, FACE_BACK, FACE_BOTTOM}},
+    {3.2f,
+     4.5f,
+     {{7, 0}, {8, 13}, {27, 22}, {14, 21}},
+     {FACE_TOP, FACE_FRONT, FACE_RIGHT, FACE_LEFT, FACE_BACK, FACE_BOTTOM}},
+    {4.5f,
+     4.6f,
+     {{7, 0}, {8, 13}, {14, 21}, {27, 22}},
+     {FACE_TOP, FACE_FRONT, FACE_RIGHT, FACE_BACK, FACE_LEFT, FACE_BOTTOM}},
+    {4.6f,
+     4.7f,
+     {{8, 13}, {7, 0}, {14, 21}, {27, 22}},
+     {FACE_TOP, FACE_RIGHT, FACE_FRONT, FACE_BACK, FACE_LEFT, FACE_BOTTOM}},
+    {4.7f,
+     4.9f,
+     {{8, 13}, {7, 0}, {14, 21}, {22, 27}},
+     {FACE_TOP, FACE_RIGHT, FACE_FRONT, FACE_BACK, FACE_LEFT, FACE_BOTTOM}},
+    {4.9f,
+     10.0f,
+     {{14, 21}, {13, 8}, {22, 27}, {7, 0}},
+     {FACE_TOP, FACE_BACK, FACE_RIGHT, FACE_LEFT, FACE_FRONT, FACE_BOTTOM}},
+};
+
+namespace {
+
+constexpr int FACE_VERTICES = 6;
+
+} // namespace
+
+int drawBandIndex(float angle) {
+    for (int i = 0; i < DRAW_BAND_COUNT; ++i) {
+        if (angle >= drawBands[i].from && angle <= drawBands[i].to) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int32_t frontSideOf(float angle) {
+    if (angle < 0.785625f) {
+        return 0;
+    }
+    if (angle < 2.356875f) {
+        return 1;
+    }
+    if (angle < 3.928125f) {
+        return 2;
+    }
+    if (angle < 5.499375f) {
+        return 3;
+    }
+    return 0;
+}
+
+int writeTowerVertices(const TowerGrid& grid, float angle, CubeVertex* out) {
+    int band = drawBandIndex(angle);
+    if (band < 0) {
+        return 0;
+    }
+    const CubeFace* faces = drawBands[band].faces;
+    int triangles = 0;
+    for (const ColumnRun& run : drawBands[band].runs) {
+        int step = run.last >= run.first ? 1 : -1;
+        for (int row = 0; row < TOWER_ROWS; ++row) {
+            for (int column = run.first;; column += step) {
+                const TowerCell& cell = grid[column][row];
+                if (cell.colour != 0) {
+                    // Fixed-size face copies compile to plain moves.
+                    for (int i = 0; i < 6; ++i) {
+                        std::memcpy(out, &cell.vertices[faces[i] * FACE_VERTICES],
+                                    FACE_VERTICES * sizeof(CubeVertex));
+                        out += FACE_VERTICES;
+                    }
+                    triangles += 12;
+                }
+                if (column == run.last) {
+                    break;
+                }
+            }
+        }
+    }
+    return triangles;
+}
+
+void buildTowerVertices() {
+    frontSide = frontSideOf(towerAngle);
+    towerTriangleCount = 0;
+    void* data = nullptr;
+    if (!platform::lockVertexBuffer(towerVB, 0, TOWER_VB_VERTICES * sizeof(CubeVertex), &data,
+                                    platform::LOCK_DISCARD)) {
+        return; // nothing is written through a buffer that could not be locked
+    }
+    towerTriangleCount = writeTowerVertices(towerGrid, towerAngle, static_cast<CubeVertex*>(data));
+    platform::unlockVertexBuffer(towerVB);
+}
+
+void setupTowerScene() {
+    using namespace platform;
+    setRenderState(device, RENDER_LIGHTING, 0);
+    setRenderState(device, RENDER_CULL_MODE, CULL_NONE);
+    viewMatrix = matrixLookAtLH(glm::vec3(0.0f, -15.2f, -47.0f), glm::vec3(0.0f, 4.1f, 0.0f),
+                                glm::vec3(0.0f, 1.0f, 0.0f));
+    setTransform(device, TRANSFORM_VIEW, viewMatrix);
+    projectionMatrix = matrixPerspectiveFovLH(
+        0.7853982f, static_cast<float>(screenWidth) / static_cast<float>(screenHeight), 1.0f,
+        80.0f);
+    setTransform(device, TRANSFORM_PROJECTION, projectionMatrix);
+    setTextureStageState(device, 0, STAGE_COLOR_OP, STAGEOP_MODULATE);
+    setTextureStageState(device, 0, STAGE_COLOR_ARG1, STAGEARG_TEXTURE);
+    setTextureStageState(device, 0, STAGE_COLOR_ARG2, STAGEARG_DIFFUSE);
+    if (filtering == 1) {
+        setTextureStageState(device, 0, STAGE_MIN_FILTER, TEXFILTER_POINT);
+        setTextureStageState(device, 0, STAGE_MAG_FILTER, TEXFILTER_POINT);
+    } else if (filtering == 2) {
+        setTextureStageState(device, 0, STAGE_MAG_FILTER, TEXFILTER_LINEAR);
+        setTextureStageState(device, 0, STAGE_MIN_FILTER, TEXFILTER_LINEAR);
+    } else {
+        setTextureStageState(device, 0, STAGE_MIN_FILTER, TEXFILTER_NONE);
+        setTextureStageState(device, 0, STAGE_MAG_FILTER, TEXFILTER_NONE);
+    }
+    setRenderState(device, RENDER_Z_ENABLE, 1);
+    setTextureStageState(device, 0, STAGE_ALPHA_OP, STAGEOP_SELECT_ARG2);
+    setTextureStageState(device, 0, STAGE_ALPHA_ARG1, STAGEARG_TEXTURE);
+    setTextureStageState(device, 0, STAGE_ALPHA_ARG2, STAGEARG_DIFFUSE);
+    setRenderState(device, RENDER_ALPHA_BLEND_ENABLE, 1);
+    setRenderState(device, RENDER_FOG_ENABLE, 1);
+    setRenderState(device, RENDER_FOG_COLOR, 0xFF000000u);
+    setRenderState(device, RENDER_FOG_START, floatBits(50.0f));
+    setRenderState(device, RENDER_FOG_END, floatBits(70.0f));
+    setRenderState(device, RENDER_FOG_TABLE_MODE, FOG_LINEAR);
+}
+
+void drawTowerPass() {
+    using namespace platform;
+    if (towerTriangleCount <= 0) {
+        return;
+    }
+    setRenderState(device, RENDER_Z_WRITE_ENABLE, 1);
+    setRenderState(device, RENDER_CULL_MODE, CULL_NONE);
+    towerWorld = matrixRotationY(towerAngle);
+    setTransform(device, TRANSFORM_WORLD, towerWorld);
+    // The frame behind is weighted by the cube's own colour.
+    setRenderState(device, RENDER_SRC_BLEND, BLEND_SRC_ALPHA);
+    setRenderState(device, RENDER_DEST_BLEND, BLEND_SRC_COLOR);
+    setStreamSource(device, 0, towerVB, sizeof(CubeVertex));
+    setVertexShader(device, VERTEX_FORMAT_CUBE);
+    setTexture(device, 0, textures[TEXTURE_CRYSTAL]);
+    drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(towerTriangleCount));
+}
+
+void drawParticlePass() {
+    using namespace platform;
+    if (particleTriangleCount <= 0) {
+        return;
+    }
+    // Tested against the tower's depth, but the particles do not hide each other.
+    setRenderState(device, RENDER_Z_WRITE_ENABLE, 0);
+    particleWorld = matrixTranslation(0.0f, 0.0f, 0.0f);
+    setTransform(device, TRANSFORM_WORLD, particleWorld);
+    setRenderState(device, RENDER_SRC_BLEND, BLEND_ONE);
+    setRenderState(device, RENDER_DEST_BLEND, BLEND_ONE);
+    setStreamSource(device, 0, particleVB, sizeof(CubeVertex));
+    setVertexShader(device, VERTEX_FORMAT_CUBE);
+    setTexture(device, 0, textures[TEXTURE_PARTICLE]);
+    drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(particleTriangleCount));
+}
+
+void drawMenuTowerPass() {
+    using namespace platform;
+    if (towerTriangleCount <= 0) {
+        return;
+    }
+    setRenderState(device, RENDER_CULL_MODE, CULL_CCW);
+    towerWorld = matrixRotationY(towerAngle);
+    setTransform(device, TRANSFORM_WORLD, towerWorld);
+    setRenderState(device, RENDER_SRC_BLEND, BLEND_SRC_COLOR);
+    setRenderState(device, RENDER_DEST_BLEND, BLEND_SRC_ALPHA);
+    setStreamSource(device, 0, towerVB, sizeof(CubeVertex));
+    setVertexShader(device, VERTEX_FORMAT_CUBE);
+    setTexture(device, 0, textures[TEXTURE_CRYSTAL]);
+    drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(towerTriangleCount));
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The tower renderer: the fixed far-to-near order, chosen by angle band, in which the cubes'
+// faces go into the tower vertex buffer, and the 3D passes of the gameplay frame.
+
+#include <cstdint>
+
+#include "gfx/cube_vertex.h"
+#include "platform/pipeline.h"
+#include "puzzle/tower.h"
+
+extern float towerAngle;  // radians; at rest 0, 1.571, 3.142 or 4.713
+extern int32_t frontSide; // 0..3, the quarter of the tower facing the camera
+extern int towerTriangleCount; // triangles of the last build, 12 per cube
+extern platform::Matrix towerWorld;
+extern platform::Matrix particleWorld;
+extern platform::Matrix viewMatrix;
+extern platform::Matrix projectionMatrix;
+
+enum CubeFace : int32_t {
+    FACE_TOP = 0,
+    FACE_FRONT = 1,
+    FACE_BACK = 2,
+    FACE_LEFT = 3,
+    FACE_RIGHT = 4,
+    FACE_BOTTOM = 5,
+};
+
+// Columns first..last in that direction.
+struct ColumnRun {
+    int8_t first;
+    int8_t last;
+};
+
+struct DrawBand {
+    float from; // closed interval of towerAngle
+    float to;
+    ColumnRun runs[4];
+    CubeFace faces[6];
+};
+
+constexpr int DRAW_BAND_COUNT = 11;
+extern const DrawBand drawBands[DRAW_BAND_COUNT];
+
+// Index 0..10 of the first band whose interval holds the angle; -1 when none does.
+int drawBandIndex(float angle);
+int32_t frontSideOf(float angle);
+
+// Writes the faces of every cube of the grid in the band order of the angle; returns the
+// triangles written (0 when no band holds the angle). out must hold 10080 vertices.
+int writeTowerVertices(const TowerGrid& grid, float angle, CubeVertex* out);
+
+// frontSide, the tower vertex buffer and towerTriangleCount from towerAngle and towerGrid.
+void buildTowerVertices();
+
+// The gameplay scene's fixed camera, fog and device states, set at every tower start.
+void setupTowerScene();
+
+// The two 3D passes of the gameplay frame, each skipped when it has nothing to draw.
+void drawTowerPass();
+void drawParticlePass();
+// The main menu's tower pass: culled, with the blend factors exchanged, z-write left alone.
+void drawMenuTowerPass();

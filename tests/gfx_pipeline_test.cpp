@@ -1,0 +1,326 @@
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "platform/pipeline.h"
+#include "platform/texture.h"
+#include "platform/vertex_buffer.h"
+#include "render/tower_renderer.h"
+#include "settings/settings.h"
+#include "tests/gfx_fixture.h"
+
+using namespace platform;
+
+namespace {
+
+int red(uint32_t pixel) {
+    return static_cast<int>((pixel >> 16) & 0xFF);
+}
+int green(uint32_t pixel) {
+    return static_cast<int>((pixel >> 8) & 0xFF);
+}
+int blue(uint32_t pixel) {
+    return static_cast<int>(pixel & 0xFF);
+}
+
+// A camera at the origin looking along +z; the pipeline otherwise as a fresh device has it.
+class PipelineTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(screen.ready());
+        buffer =
+            createVertexBuffer(device, 64 * sizeof(CubeVertex), USAGE_WRITE_ONLY | USAGE_DYNAMIC,
+                               VERTEX_FORMAT_CUBE, POOL_DEFAULT);
+        ASSERT_NE(buffer, nullptr);
+        setTransform(device, TRANSFORM_VIEW, matrixIdentity());
+        setTransform(device, TRANSFORM_PROJECTION,
+                     matrixPerspectiveFovLH(0.7853982f, 640.0f / 480.0f, 1.0f, 80.0f));
+        setRenderState(device, RENDER_LIGHTING, 0);
+        setStreamSource(device, 0, buffer, sizeof(CubeVertex));
+        setVertexShader(device, VERTEX_FORMAT_CUBE);
+        clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+    }
+    void TearDown() override { releaseVertexBuffer(buffer); }
+
+    // A quad over x0..x1, y0..y1 at depth z, wound clockwise as seen from the camera.
+    void drawQuad(float x0, float y0, float x1, float y1, float z, uint32_t colour) {
+        const CubeVertex quad[6] = {
+            {x0, y0, z, colour, 0, 1}, {x0, y1, z, colour, 0, 0}, {x1, y0, z, colour, 1, 1},
+            {x0, y1, z, colour, 0, 0}, {x1, y1, z, colour, 1, 0}, {x1, y0, z, colour, 1, 1},
+        };
+        drawVertices(quad, 6);
+    }
+    void drawVertices(const CubeVertex* vertices, int count) {
+        void* data = nullptr;
+        ASSERT_TRUE(lockVertexBuffer(buffer, 0, 0, &data, LOCK_DISCARD));
+        std::copy_n(vertices, count, static_cast<CubeVertex*>(data));
+        unlockVertexBuffer(buffer);
+        drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(count / 3));
+    }
+    uint32_t centre() const { return screen.pixel(320, 240); }
+
+    HeadlessScreen screen{0};
+    VertexBuffer* buffer = nullptr;
+};
+
+} // namespace
+
+TEST_F(PipelineTest, LinearFogFollowsViewDepthBetweenStartAndEnd) {
+    setRenderState(device, RENDER_FOG_ENABLE, 1);
+    setRenderState(device, RENDER_FOG_COLOR, 0xFF000000u);
+    setRenderState(device, RENDER_FOG_START, floatBits(50.0f));
+    setRenderState(device, RENDER_FOG_END, floatBits(70.0f));
+    setRenderState(device, RENDER_FOG_TABLE_MODE, FOG_LINEAR);
+    struct Case {
+        float depth;
+        int level; // of white after fog
+    } cases[] = {{10.0f, 255}, {50.0f, 255}, {55.0f, 191}, {60.0f, 128}, {65.0f, 64}, {75.0f, 0}};
+    for (const Case& c : cases) {
+        clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+        drawQuad(-c.depth, -c.depth, c.depth, c.depth, c.depth, 0xFFFFFFFFu);
+        EXPECT_NEAR(red(centre()), c.level, 1) << "depth " << c.depth;
+    }
+    // Off the view axis the distance is still the depth along it, not the radial one.
+    clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+    drawQuad(-60.0f, -60.0f, 60.0f, 60.0f, 60.0f, 0xFFFFFFFFu);
+    EXPECT_NEAR(red(screen.pixel(10, 10)), 128, 1);
+}
+
+TEST_F(PipelineTest, FogColoursTheFragmentBeforeItIsBlended) {
+    setRenderState(device, RENDER_FOG_ENABLE, 1);
+    setRenderState(device, RENDER_FOG_COLOR, 0xFF000000u);
+    setRenderState(device, RENDER_FOG_START, floatBits(50.0f));
+    setRenderState(device, RENDER_FOG_END, floatBits(70.0f));
+    setRenderState(device, RENDER_FOG_TABLE_MODE, FOG_LINEAR);
+    setRenderState(device, RENDER_ALPHA_BLEND_ENABLE, 1);
+    setRenderState(device, RENDER_SRC_BLEND, BLEND_ONE);
+    setRenderState(device, RENDER_DEST_BLEND, BLEND_ONE);
+    clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF0000C8u, 1.0f);
+    drawQuad(-60.0f, -60.0f, 60.0f, 60.0f, 60.0f, 0xFFFFFFFFu);
+    uint32_t pixel = centre();
+    EXPECT_NEAR(red(pixel), 128, 1);
+    EXPECT_NEAR(green(pixel), 128, 1);
+    EXPECT_EQ(blue(pixel), 255);
+}
+
+TEST_F(PipelineTest, CullModesRemoveFacesByTheirWindingOnScreen) {
+    // Clockwise on the screen: lower left, upper left, lower right.
+    const CubeVertex clockwise[3] = {{-4, -4, 10, 0xFFFFFFFFu, 0, 0},
+                                     {-4, 4, 10, 0xFFFFFFFFu, 0, 0},
+                                     {4, -4, 10, 0xFFFFFFFFu, 0, 0}};
+    const CubeVertex counterClockwise[3] = {clockwise[0], clockwise[2], clockwise[1]};
+    struct Case {
+        uint32_t mode;
+        bool clockwiseShown;
+        bool counterClockwiseShown;
+    } cases[] = {{CULL_CCW, true, false}, {CULL_CW, false, true}, {CULL_NONE, true, true}};
+    for (const Case& c : cases) {
+        setRenderState(device, RENDER_CULL_MODE, c.mode);
+        clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+        drawVertices(clockwise, 3);
+        EXPECT_EQ(red(screen.pixel(300, 260)) == 255, c.clockwiseShown) << "cull " << c.mode;
+        clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+        drawVertices(counterClockwise, 3);
+        EXPECT_EQ(red(screen.pixel(300, 260)) == 255, c.counterClockwiseShown) << "cull " << c.mode;
+    }
+}
+
+TEST_F(PipelineTest, WorldIsLeftHandedWithYUpAndTheImageUpright) {
+    setRenderState(device, RENDER_CULL_MODE, CULL_NONE);
+    drawQuad(1.0f, 1.0f, 3.0f, 3.0f, 10.0f, 0xFFFFFFFFu); // right of and above the view axis
+    EXPECT_EQ(red(screen.pixel(480, 120)), 255);
+    EXPECT_EQ(red(screen.pixel(160, 120)), 0);
+    EXPECT_EQ(red(screen.pixel(480, 360)), 0);
+    // Turning the world by a quarter about y brings +x round to -z, in front of a camera on -z.
+    glm::vec4 turned = matrixRotationY(1.5707964f) * glm::vec4(1.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(turned.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(turned.z, -1.0f, 1e-6f);
+}
+
+TEST_F(PipelineTest, BlendFactorsWeightSourceAndFrame) {
+    struct Case {
+        uint32_t source;
+        uint32_t destination;
+    } cases[] = {{BLEND_SRC_ALPHA, BLEND_SRC_COLOR},
+                 {BLEND_SRC_COLOR, BLEND_SRC_ALPHA},
+                 {BLEND_ONE, BLEND_ONE},
+                 {BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA}};
+    const float src[4] = {200 / 255.0f, 100 / 255.0f, 50 / 255.0f, 128 / 255.0f};
+    const float dst[3] = {100 / 255.0f, 180 / 255.0f, 100 / 255.0f};
+    auto factor = [&](uint32_t blend, int channel) {
+        switch (blend) {
+        case BLEND_ONE:
+            return 1.0f;
+        case BLEND_SRC_COLOR:
+            return src[channel];
+        case BLEND_SRC_ALPHA:
+            return src[3];
+        case BLEND_INV_SRC_ALPHA:
+            return 1.0f - src[3];
+        default:
+            return 0.0f;
+        }
+    };
+    setTextureStageState(device, 0, STAGE_ALPHA_OP, STAGEOP_SELECT_ARG2);
+    setTextureStageState(device, 0, STAGE_ALPHA_ARG2, STAGEARG_DIFFUSE);
+    setRenderState(device, RENDER_ALPHA_BLEND_ENABLE, 1);
+    for (const Case& c : cases) {
+        setRenderState(device, RENDER_SRC_BLEND, c.source);
+        setRenderState(device, RENDER_DEST_BLEND, c.destination);
+        clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF64B464u, 1.0f);
+        drawQuad(-8, -8, 8, 8, 10.0f, 0x80C86432u);
+        uint32_t pixel = centre();
+        int got[3] = {red(pixel), green(pixel), blue(pixel)};
+        for (int channel = 0; channel < 3; ++channel) {
+            float expected = src[channel] * factor(c.source, channel) +
+                             dst[channel] * factor(c.destination, channel);
+            EXPECT_NEAR(got[channel], std::min(expected, 1.0f) * 255.0f, 1.5)
+                << "blend " << c.source << "/" << c.destination << ", channel " << channel;
+        }
+    }
+}
+
+TEST_F(PipelineTest, FirstStageModulatesColourAndTakesAlphaFromTheVertex) {
+    Texture* texture = createTexture(device, 1, 1, FORMAT_A8R8G8B8);
+    ASSERT_NE(texture, nullptr);
+    LockedRect locked;
+    ASSERT_TRUE(lockRect(texture, 0, locked));
+    *static_cast<uint32_t*>(locked.bits) = 0x00FF8000u; // transparent orange
+    unlockRect(texture, 0);
+    setTexture(device, 0, texture);
+    setTextureStageState(device, 0, STAGE_COLOR_OP, STAGEOP_MODULATE);
+    setTextureStageState(device, 0, STAGE_COLOR_ARG1, STAGEARG_TEXTURE);
+    setTextureStageState(device, 0, STAGE_COLOR_ARG2, STAGEARG_DIFFUSE);
+    setTextureStageState(device, 0, STAGE_ALPHA_OP, STAGEOP_SELECT_ARG2);
+    setTextureStageState(device, 0, STAGE_ALPHA_ARG1, STAGEARG_TEXTURE);
+    setTextureStageState(device, 0, STAGE_ALPHA_ARG2, STAGEARG_DIFFUSE);
+    setRenderState(device, RENDER_ALPHA_BLEND_ENABLE, 1);
+    setRenderState(device, RENDER_SRC_BLEND, BLEND_SRC_ALPHA);
+    setRenderState(device, RENDER_DEST_BLEND, BLEND_INV_SRC_ALPHA);
+    drawQuad(-8, -8, 8, 8, 10.0f, 0xFF80FFFFu);
+    uint32_t pixel = centre();
+    EXPECT_NEAR(red(pixel), 128, 1);
+    EXPECT_NEAR(green(pixel), 128, 1);
+    EXPECT_EQ(blue(pixel), 0);
+    setTexture(device, 0, nullptr);
+    releaseTexture(texture);
+}
+
+TEST_F(PipelineTest, FilteringSettingPicksNearestOrLinearTexels) {
+    Texture* texture = createTexture(device, 2, 1, FORMAT_X8R8G8B8);
+    ASSERT_NE(texture, nullptr);
+    LockedRect locked;
+    ASSERT_TRUE(lockRect(texture, 0, locked));
+    static_cast<uint32_t*>(locked.bits)[0] = 0xFF000000u;
+    static_cast<uint32_t*>(locked.bits)[1] = 0xFFFFFFFFu;
+    unlockRect(texture, 0);
+    struct Case {
+        int32_t setting;
+        bool blended;
+    } cases[] = {{0, false}, {1, false}, {2, true}, {7, false}, {-1, false}};
+    for (const Case& c : cases) {
+        filtering = c.setting;
+        setupTowerScene();
+        setRenderState(device, RENDER_ALPHA_BLEND_ENABLE, 0);
+        setTransform(device, TRANSFORM_WORLD, matrixIdentity());
+        setStreamSource(device, 0, buffer, sizeof(CubeVertex));
+        setVertexShader(device, VERTEX_FORMAT_CUBE);
+        setTexture(device, 0, texture);
+        clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+        drawQuad(-6.0f, 0.0f, 6.0f, 8.0f, -20.0f, 0xFFFFFFFFu);
+        std::vector<uint32_t> frame = screen.frame();
+        std::set<int> levels;
+        int middle = -1;
+        for (int y = 0; y < 480 && middle < 0; ++y) {
+            if (red(frame[y * 640 + 320]) > 0) {
+                middle = y + 10;
+            }
+        }
+        ASSERT_GE(middle, 0);
+        for (int x = 0; x < 640; ++x) {
+            levels.insert(red(frame[middle * 640 + x]));
+        }
+        EXPECT_EQ(levels.size() > 3, c.blended) << "filtering " << c.setting;
+    }
+    setTexture(device, 0, nullptr);
+    releaseTexture(texture);
+}
+
+TEST(Matrices, MatchTheLeftHandedRowVectorForms) {
+    glm::vec3 eye(0.0f, -15.2f, -47.0f);
+    glm::vec3 at(0.0f, 4.1f, 0.0f);
+    Matrix view = matrixLookAtLH(eye, at, glm::vec3(0.0f, 1.0f, 0.0f));
+    glm::vec3 z = glm::normalize(at - eye);
+    glm::vec3 x = glm::normalize(glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), z));
+    glm::vec3 y = glm::cross(z, x);
+    // view[row][column] reads as the classic _(row+1)(column+1).
+    const float expectedView[4][4] = {{x.x, y.x, z.x, 0},
+                                      {x.y, y.y, z.y, 0},
+                                      {x.z, y.z, z.z, 0},
+                                      {-glm::dot(x, eye), -glm::dot(y, eye), -glm::dot(z, eye), 1}};
+    float yS = 1.0f / std::tan(0.7853982f / 2.0f);
+    float xS = yS / (800.0f / 600.0f);
+    Matrix projection = matrixPerspectiveFovLH(0.7853982f, 800.0f / 600.0f, 1.0f, 80.0f);
+    const float expectedProjection[4][4] = {
+        {xS, 0, 0, 0}, {0, yS, 0, 0}, {0, 0, 80.0f / 79.0f, 1}, {0, 0, -80.0f / 79.0f, 0}};
+    Matrix turn = matrixRotationY(0.5f);
+    const float expectedTurn[4][4] = {{std::cos(0.5f), 0, -std::sin(0.5f), 0},
+                                      {0, 1, 0, 0},
+                                      {std::sin(0.5f), 0, std::cos(0.5f), 0},
+                                      {0, 0, 0, 1}};
+    Matrix move = matrixTranslation(1.0f, 2.0f, 3.0f);
+    const float expectedMove[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 2, 3, 1}};
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            EXPECT_NEAR(view[row][column], expectedView[row][column], 1e-5f);
+            EXPECT_NEAR(projection[row][column], expectedProjection[row][column], 1e-5f);
+            EXPECT_NEAR(turn[row][column], expectedTurn[row][column], 1e-6f);
+            EXPECT_NEAR(move[row][column], expectedMove[row][column], 0.0f);
+        }
+    }
+}
+
+TEST_F(PipelineTest, VertexBufferLocksHandOutWhatTheBufferHolds) {
+    void* data = nullptr;
+    ASSERT_TRUE(lockVertexBuffer(buffer, 0, 0, &data, LOCK_DISCARD));
+    static_cast<CubeVertex*>(data)[5].u = 0.25f;
+    EXPECT_FALSE(lockVertexBuffer(buffer, 0, 0, &data, 0)) << "already locked";
+    unlockVertexBuffer(buffer);
+    ASSERT_TRUE(lockVertexBuffer(buffer, 5 * sizeof(CubeVertex), sizeof(CubeVertex), &data, 0));
+    EXPECT_EQ(static_cast<CubeVertex*>(data)->u, 0.25f);
+    unlockVertexBuffer(buffer);
+    ASSERT_TRUE(lockVertexBuffer(buffer, 0, 0, &data, LOCK_DISCARD));
+    EXPECT_EQ(static_cast<CubeVertex*>(data)[5].u, 0.25f);
+    unlockVertexBuffer(buffer);
+    struct Case {
+        uint32_t offset;
+        uint32_t size;
+    } refused[] = {{64 * sizeof(CubeVertex), 0}, {0, 65 * sizeof(CubeVertex)}, {24, 64 * 24}};
+    for (const Case& c : refused) {
+        data = &data;
+        EXPECT_FALSE(lockVertexBuffer(buffer, c.offset, c.size, &data, 0)) << c.offset;
+        EXPECT_EQ(data, nullptr);
+    }
+    EXPECT_EQ(createVertexBuffer(device, 240, USAGE_DYNAMIC, 0x112, POOL_DEFAULT), nullptr);
+}
+
+TEST_F(PipelineTest, SceneSamplesPixelsAtWholeScreenCoordinates) {
+    setTransform(device, TRANSFORM_PROJECTION, matrixIdentity());
+    // Edges a quarter pixel past pixel 10 across and row 20 down: pixel centres at whole
+    // coordinates leave those out and take the next ones.
+    auto ndcX = [](float x) { return 2.0f * x / 640.0f - 1.0f; };
+    auto ndcY = [](float y) { return 1.0f - 2.0f * y / 480.0f; };
+    drawQuad(ndcX(10.25f), ndcY(30.75f), ndcX(20.75f), ndcY(20.25f), 0.5f, 0xFFFFFFFFu);
+    std::vector<uint32_t> frame = screen.frame();
+    auto lit = [&](int x, int y) { return frame[y * 640 + x] == 0xFFFFFFFFu; };
+    EXPECT_FALSE(lit(10, 25));
+    EXPECT_TRUE(lit(11, 25));
+    EXPECT_TRUE(lit(20, 25));
+    EXPECT_FALSE(lit(21, 25));
+    EXPECT_FALSE(lit(15, 20));
+    EXPECT_TRUE(lit(15, 21));
+    EXPECT_TRUE(lit(15, 30));
+    EXPECT_FALSE(lit(15, 31));
+}

@@ -1,0 +1,316 @@
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "fx/particle_system.h"
+#include "gfx/graphics_resources.h"
+#include "platform/pipeline.h"
+#include "puzzle/picking.h"
+#include "render/tower_renderer.h"
+#include "settings/settings.h"
+#include "tests/gfx_fixture.h"
+
+namespace {
+
+const float restingAngles[4] = {0.0f, 1.571f, 3.142f, 4.713f};
+
+uint32_t cubeMark(int k, int row) {
+    return 0xFF000000u | static_cast<uint32_t>((k + 1) * 24) << 16 |
+           static_cast<uint32_t>((row + 1) * 20) << 8 | 0x40u;
+}
+
+platform::Texture* whiteTexture() {
+    platform::Texture* texture = platform::createTexture(device, 16, 16, platform::FORMAT_X8R8G8B8);
+    platform::LockedRect locked;
+    EXPECT_TRUE(platform::lockRect(texture, 0, locked));
+    std::fill_n(static_cast<uint32_t*>(locked.bits), 16 * 16, 0xFFFFFFFFu);
+    platform::unlockRect(texture, 0);
+    return texture;
+}
+
+platform::VertexBuffer* dynamicBuffer(int vertices) {
+    return platform::createVertexBuffer(device, vertices * sizeof(CubeVertex),
+                                        platform::USAGE_WRITE_ONLY | platform::USAGE_DYNAMIC,
+                                        platform::VERTEX_FORMAT_CUBE, platform::POOL_DEFAULT);
+}
+
+// The gameplay scene over white textures, the tower built from towerGrid.
+class TowerScene {
+  public:
+    explicit TowerScene(int32_t resolution) : screen(resolution) {
+        if (!screen.ready()) {
+            return;
+        }
+        textures[TEXTURE_CRYSTAL] = whiteTexture();
+        textures[TEXTURE_PARTICLE] = whiteTexture();
+        towerVB = dynamicBuffer(TOWER_VB_VERTICES);
+        particleVB = dynamicBuffer(PARTICLE_VB_VERTICES);
+        clearTestTower(towerGrid);
+        filtering = 2;
+        setupTowerScene();
+    }
+    ~TowerScene() {
+        for (TextureId id : {TEXTURE_CRYSTAL, TEXTURE_PARTICLE}) {
+            platform::releaseTexture(textures[id]);
+            textures[id] = nullptr;
+        }
+        platform::releaseVertexBuffer(towerVB);
+        platform::releaseVertexBuffer(particleVB);
+        towerVB = particleVB = nullptr;
+    }
+    bool ready() const { return screen.ready() && towerVB && particleVB; }
+    std::vector<uint32_t> render(float angle) {
+        towerAngle = angle;
+        buildTowerVertices();
+        platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u,
+                        1.0f);
+        platform::beginScene(device);
+        drawTowerPass();
+        drawParticlePass();
+        platform::endScene(device);
+        return screen.frame();
+    }
+
+    HeadlessScreen screen;
+};
+
+class TowerPassTest : public ::testing::TestWithParam<ScreenSize> {
+  protected:
+    void SetUp() override {
+        scene = std::make_unique<TowerScene>(GetParam().resolution);
+        ASSERT_TRUE(scene->ready());
+    }
+    void TearDown() override { scene.reset(); }
+    std::vector<uint32_t> render(float angle) { return scene->render(angle); }
+
+    std::unique_ptr<TowerScene> scene;
+};
+
+} // namespace
+
+void PrintTo(const ScreenSize& size, std::ostream* out) {
+    *out << size.width << "x" << size.height;
+}
+
+TEST_P(TowerPassTest, EveryFrontFaceCubeLandsInsideItsPickingBand) {
+    const int width = GetParam().width;
+    const int height = GetParam().height;
+    for (int side = 0; side < 4; ++side) {
+        clearTestTower(towerGrid);
+        for (int k = 0; k < 8; ++k) {
+            for (int row = 0; row < 10; ++row) {
+                uint32_t faces[6] = {0xFF000000u, 0xFF000000u, 0xFF000000u,
+                                     0xFF000000u, 0xFF000000u, 0xFF000000u};
+                faces[outwardFace(side)] = cubeMark(k, row);
+                int column = (7 * side + k) % 28;
+                placeTestCube(towerGrid[column][row], column, row, faces);
+            }
+        }
+        std::vector<uint32_t> frame = render(restingAngles[side]);
+        ASSERT_EQ(frontSide, side);
+        double sumX[8][10] = {};
+        double sumY[8][10] = {};
+        int count[8][10] = {};
+        double left[8][10];
+        double right[8][10] = {};
+        double top[8][10];
+        double bottom[8][10] = {};
+        std::fill_n(&left[0][0], 80, 1.0);
+        std::fill_n(&top[0][0], 80, 1.0);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                uint32_t pixel = frame[static_cast<size_t>(y) * width + x];
+                if ((pixel & 0xFF) != 0x40) {
+                    continue;
+                }
+                int k = static_cast<int>((pixel >> 16) & 0xFF) / 24 - 1;
+                int row = static_cast<int>((pixel >> 8) & 0xFF) / 20 - 1;
+                ASSERT_TRUE(k >= 0 && k < 8 && row >= 0 && row < 10) << std::hex << pixel;
+                sumX[k][row] += (x + 0.5) / width;
+                sumY[k][row] += (y + 0.5) / height;
+                ++count[k][row];
+                left[k][row] = std::min(left[k][row], static_cast<double>(x) / width);
+                right[k][row] = std::max(right[k][row], (x + 1.0) / width);
+                top[k][row] = std::min(top[k][row], static_cast<double>(y) / height);
+                bottom[k][row] = std::max(bottom[k][row], (y + 1.0) / height);
+            }
+        }
+        for (int k = 0; k < 8; ++k) {
+            for (int row = 0; row < 10; ++row) {
+                const PickBand& across = pickTable[row].x[k];
+                const PickBand& down = pickTable[row].y;
+                ASSERT_GT(count[k][row], 0) << "side " << side << " k " << k << " row " << row;
+                double cx = sumX[k][row] / count[k][row];
+                double cy = sumY[k][row] / count[k][row];
+                EXPECT_GT(cx, across.low) << "side " << side << " k " << k << " row " << row;
+                EXPECT_LT(cx, across.high) << "side " << side << " k " << k << " row " << row;
+                EXPECT_GT(cy, down.low) << "side " << side << " k " << k << " row " << row;
+                EXPECT_LT(cy, down.high) << "side " << side << " k " << k << " row " << row;
+                // The bands were measured along the faces' edges.
+                const double edge = 0.009;
+                EXPECT_NEAR(left[k][row], across.low, edge)
+                    << "side " << side << " k " << k << " row " << row;
+                EXPECT_NEAR(right[k][row], across.high, edge)
+                    << "side " << side << " k " << k << " row " << row;
+                EXPECT_NEAR(top[k][row], down.low, edge)
+                    << "side " << side << " k " << k << " row " << row;
+                EXPECT_NEAR(bottom[k][row], down.high, edge)
+                    << "side " << side << " k " << k << " row " << row;
+                // A cursor in the middle of the band sees this very cube.
+                int px = static_cast<int>((across.low + across.high) / 2 * width);
+                int py = static_cast<int>((down.low + down.high) / 2 * height);
+                EXPECT_EQ(frame[static_cast<size_t>(py) * width + px], cubeMark(k, row))
+                    << "side " << side << " k " << k << " row " << row;
+                // And the game's picking, which shifts the cursor by 0.006, names the same cell.
+                PickedCell picked;
+                ASSERT_TRUE(pickCell((px + 0.5f) / width - 0.006f, (py + 0.5f) / height - 0.006f,
+                                     side, picked));
+                EXPECT_EQ(picked.column, (7 * side + k) % 28) << "side " << side << " k " << k;
+                EXPECT_EQ(picked.row, row) << "side " << side << " k " << k;
+            }
+        }
+    }
+}
+
+TEST_P(TowerPassTest, FogDarkensTheFarSideOnly) {
+    const int width = GetParam().width;
+    auto brightness = [](const std::vector<uint32_t>& frame, int firstRow, int lastRow, int width) {
+        double sum = 0;
+        for (int y = firstRow; y < lastRow; ++y) {
+            for (int x = 0; x < width; ++x) {
+                sum += (frame[static_cast<size_t>(y) * width + x] >> 8) & 0xFF;
+            }
+        }
+        return sum;
+    };
+    const int height = GetParam().height;
+    for (int side : {0, 2}) {
+        clearTestTower(towerGrid);
+        for (int c = 0; c < 8; ++c) {
+            for (int row = 0; row < 10; ++row) {
+                int column = (7 * side + c) % 28;
+                placeTestCube(towerGrid[column][row], column, row, 0xFF606060u);
+            }
+        }
+        std::vector<uint32_t> fogged = render(0.0f);
+        platform::setRenderState(device, platform::RENDER_FOG_ENABLE, 0);
+        std::vector<uint32_t> clearView = render(0.0f);
+        platform::setRenderState(device, platform::RENDER_FOG_ENABLE, 1);
+        double foggedAll = brightness(fogged, 0, height, width);
+        double clearAll = brightness(clearView, 0, height, width);
+        ASSERT_GT(clearAll, 0);
+        if (side == 0) {
+            EXPECT_EQ(foggedAll, clearAll) << "the near side lies before the fog starts";
+        } else {
+            EXPECT_LT(foggedAll, 0.9 * clearAll);
+            // Seen from below, the far side's top row lies deepest and is darkest.
+            int top = static_cast<int>(0.52 * height);
+            int bottom = static_cast<int>(0.94 * height);
+            int band = height / 25;
+            double topRatio = brightness(fogged, top, top + band, width) /
+                              brightness(clearView, top, top + band, width);
+            double bottomRatio = brightness(fogged, bottom, bottom + band, width) /
+                                 brightness(clearView, bottom, bottom + band, width);
+            EXPECT_LT(topRatio, 0.75);
+            EXPECT_LT(topRatio, bottomRatio);
+            EXPECT_GT(bottomRatio, 0.85);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeScreens, TowerPassTest, ::testing::ValuesIn(screenSizes),
+                         [](const ::testing::TestParamInfo<ScreenSize>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+namespace {
+
+// A quad across x0..x1, y0..y1 at depth z in world space.
+CubeVertex* writeQuad(CubeVertex* out, float x0, float y0, float x1, float y1, float z,
+                      uint32_t colour) {
+    const CubeVertex quad[6] = {
+        {x0, y0, z, colour, 0, 1}, {x0, y1, z, colour, 0, 0}, {x1, y0, z, colour, 1, 1},
+        {x0, y1, z, colour, 0, 0}, {x1, y1, z, colour, 1, 0}, {x1, y0, z, colour, 1, 1},
+    };
+    return std::copy_n(quad, 6, out);
+}
+
+} // namespace
+
+TEST(TowerPasses, ParticlesAddUpAndHideBehindTheTowerOnly) {
+    TowerScene scene(0);
+    ASSERT_TRUE(scene.ready());
+    placeTestCube(towerGrid[3][5], 3, 5, 0xFF404040u); // centre (-1.075, -5.75, -7.525)
+    void* data = nullptr;
+    ASSERT_TRUE(platform::lockVertexBuffer(particleVB, 0, 0, &data, platform::LOCK_DISCARD));
+    auto* out = static_cast<CubeVertex*>(data);
+    // Two in front of the tower, the second behind the first: without z-writes both add up.
+    out = writeQuad(out, 3.0f, -6.0f, 5.0f, -4.0f, -20.0f, 0xFF400000u);
+    out = writeQuad(out, 3.0f, -6.0f, 5.0f, -4.0f, -19.0f, 0xFF400000u);
+    // Inside the tower: hidden where the cube stands in front, seen beside it.
+    out = writeQuad(out, -6.0f, -7.0f, 4.0f, -4.5f, 0.0f, 0xFF000080u);
+    platform::unlockVertexBuffer(particleVB);
+    particleTriangleCount = 6;
+    std::vector<uint32_t> frame = scene.render(0.0f);
+    auto at = [&](float x, float y, float z) {
+        glm::vec4 clip = projectionMatrix * viewMatrix * glm::vec4(x, y, z, 1.0f);
+        int px = static_cast<int>((clip.x / clip.w + 1.0f) / 2.0f * 640.0f);
+        int py = static_cast<int>((1.0f - clip.y / clip.w) / 2.0f * 480.0f);
+        return frame[static_cast<size_t>(py) * 640 + px];
+    };
+    EXPECT_EQ(at(4.0f, -5.0f, -20.0f), 0xFF800000u);
+    // The cube's front face over its back face, 0x40 + 0x40 x 0x40 / 255, and no blue behind.
+    EXPECT_EQ(at(-1.075f, -5.75f, -8.525f), 0xFF505050u);
+
+    EXPECT_EQ(at(-5.0f, -5.0f, 0.0f), 0xFF000080u);
+    // Drawn with nothing in the particle buffer's count, the pass leaves the frame alone.
+    particleTriangleCount = 0;
+    frame = scene.render(0.0f);
+    EXPECT_EQ(at(4.0f, -5.0f, -20.0f), 0xFF000000u);
+}
+
+TEST(TowerPasses, EachPassSetsItsOwnStatesAndTheMenuLeavesZWriteAlone) {
+    using namespace platform;
+    TowerScene scene(0);
+    ASSERT_TRUE(scene.ready());
+    placeTestCube(towerGrid[0][0], 0, 0, 0xBF975959u);
+    towerAngle = 2.0f;
+    buildTowerVertices();
+    ASSERT_EQ(towerTriangleCount, 12);
+    particleTriangleCount = 2;
+    struct Case {
+        void (*pass)();
+        uint32_t zWriteBefore;
+        uint32_t zWrite;
+        uint32_t cull;
+        uint32_t source;
+        uint32_t destination;
+        bool turned;
+    } cases[] = {
+        {drawTowerPass, 0, 1, CULL_NONE, BLEND_SRC_ALPHA, BLEND_SRC_COLOR, true},
+        {drawParticlePass, 1, 0, CULL_CW, BLEND_ONE, BLEND_ONE, false},
+        {drawMenuTowerPass, 0, 0, CULL_CCW, BLEND_SRC_COLOR, BLEND_SRC_ALPHA, true},
+        {drawMenuTowerPass, 1, 1, CULL_CCW, BLEND_SRC_COLOR, BLEND_SRC_ALPHA, true},
+    };
+    for (const Case& c : cases) {
+        setRenderState(device, RENDER_Z_WRITE_ENABLE, c.zWriteBefore);
+        setRenderState(device, RENDER_CULL_MODE, CULL_CW); // the particle pass keeps the cull mode
+        setRenderState(device, RENDER_SRC_BLEND, BLEND_ZERO);
+        setRenderState(device, RENDER_DEST_BLEND, BLEND_ZERO);
+        setTransform(device, TRANSFORM_WORLD, matrixTranslation(9.0f, 9.0f, 9.0f));
+        c.pass();
+        EXPECT_EQ(getRenderState(device, RENDER_Z_WRITE_ENABLE), c.zWrite);
+        EXPECT_EQ(getRenderState(device, RENDER_CULL_MODE), c.cull);
+        EXPECT_EQ(getRenderState(device, RENDER_SRC_BLEND), c.source);
+        EXPECT_EQ(getRenderState(device, RENDER_DEST_BLEND), c.destination);
+        Matrix expected = c.turned ? matrixRotationY(2.0f) : matrixIdentity();
+        EXPECT_EQ(getTransform(device, TRANSFORM_WORLD), expected);
+    }
+    // With nothing to draw the tower passes are skipped whole.
+    towerTriangleCount = 0;
+    setRenderState(device, RENDER_CULL_MODE, CULL_CW);
+    drawTowerPass();
+    drawMenuTowerPass();
+    EXPECT_EQ(getRenderState(device, RENDER_CULL_MODE), CULL_CW);
+}

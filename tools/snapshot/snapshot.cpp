@@ -1,0 +1,248 @@
+// snapshot: renders one frame of a scene headless into a PNG file.
+//
+//   snapshot --size WxH [--filtering N] --scene tower --level N --angle A --out FILE
+//
+// The tower scene is the tower of level N (0 = the menu tower) at angle A with the gameplay
+// camera, fog and tower pass over a black screen. Runs on SDL's offscreen video unless
+// SDL_VIDEODRIVER says otherwise. Pictures that are not built into the program are replaced by
+// plain stand-ins, with a note on stderr.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/error_log.h"
+#include "app/window_devices.h"
+#include "gfx/graphics_resources.h"
+#include "platform/device.h"
+#include "platform/picture.h"
+#include "platform/random.h"
+#include "puzzle/levels.h"
+#include "puzzle/tower.h"
+#include "render/tower_renderer.h"
+#include "settings/settings.h"
+
+namespace {
+
+struct Options {
+    int width = 0;
+    int height = 0;
+    int filtering = 0;
+    std::string scene;
+    int level = -1;
+    float angle = 0.0f;
+    bool angleGiven = false;
+    std::string out;
+};
+
+int usage(const char* problem) {
+    std::fprintf(stderr,
+                 "snapshot: %s\n"
+                 "usage: snapshot --size WxH [--filtering N] --scene tower --level N --angle A "
+                 "--out FILE\n"
+                 "  WxH is 640x480, 800x600 or 1024x768; level 0 is the menu tower\n",
+                 problem);
+    return 2;
+}
+
+bool parseInt(const char* text, int& value) {
+    char* end = nullptr;
+    long parsed = std::strtol(text, &end, 10);
+    if (end == text || *end != 0 || parsed < -1000000 || parsed > 1000000) {
+        return false;
+    }
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+bool parseArguments(int argc, char** argv, Options& options, std::string& problem) {
+    for (int i = 1; i < argc; ++i) {
+        std::string name = argv[i];
+        if (i + 1 >= argc) {
+            problem = "missing value after " + name;
+            return false;
+        }
+        const char* value = argv[++i];
+        if (name == "--size") {
+            if (std::sscanf(value, "%dx%d", &options.width, &options.height) != 2) {
+                problem = std::string("bad size ") + value;
+                return false;
+            }
+        } else if (name == "--filtering") {
+            if (!parseInt(value, options.filtering)) {
+                problem = std::string("bad filtering ") + value;
+                return false;
+            }
+        } else if (name == "--scene") {
+            options.scene = value;
+        } else if (name == "--level") {
+            if (!parseInt(value, options.level)) {
+                problem = std::string("bad level ") + value;
+                return false;
+            }
+        } else if (name == "--angle") {
+            char* end = nullptr;
+            options.angle = std::strtof(value, &end);
+            if (end == value || *end != 0) {
+                problem = std::string("bad angle ") + value;
+                return false;
+            }
+            options.angleGiven = true;
+        } else if (name == "--out") {
+            options.out = value;
+        } else {
+            problem = "unknown option " + name;
+            return false;
+        }
+    }
+    if (options.scene != "tower") {
+        problem = options.scene.empty() ? "no scene given" : "unknown scene " + options.scene;
+        return false;
+    }
+    if (options.level < 0 || options.level > LEVEL_COUNT) {
+        problem = "the level must be 0 (the menu tower) to 30";
+        return false;
+    }
+    if (!options.angleGiven || options.out.empty()) {
+        problem = "the tower scene needs --angle and --out";
+        return false;
+    }
+    return true;
+}
+
+int resolutionOf(int width, int height) {
+    const int sizes[3][2] = {{640, 480}, {800, 600}, {1024, 768}};
+    for (int i = 0; i < 3; ++i) {
+        if (sizes[i][0] == width && sizes[i][1] == height) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Stand-ins for pictures the program does not carry: the crystal atlas as eight rows of plain
+// colour with lighter tile frames, everything else a plain picture of the right size.
+std::map<int32_t, std::vector<unsigned char>> standIns;
+
+std::vector<unsigned char> standInPicture(int32_t id) {
+    int width = 16;
+    int height = 16;
+    if (id == 152 || id == 164 || id == 171) {
+        width = 800;
+        height = 600;
+    } else if (id == 150 || id == 154 || id == 170) {
+        width = height = 512;
+    } else if (id == 148 || id == 157) {
+        width = height = 256;
+    }
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xFF272727u);
+    if (id == 148) {
+        const uint32_t rows[8] = {0xFFE03030u, 0xFFE09030u, 0xFFE0E0E0u, 0xFF30C040u,
+                                  0xFF30C0C0u, 0xFF3040E0u, 0xFFC030C0u, 0xFF303030u};
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                bool frame = x < 96 && (x % 32 < 2 || x % 32 > 29 || y % 32 < 2 || y % 32 > 29);
+                pixels[static_cast<size_t>(y) * width + x] = frame ? 0xFFFFFFFFu : rows[y / 32];
+            }
+        }
+    } else if (id == 151) {
+        std::fill(pixels.begin(), pixels.end(), 0xFF000000u);
+    } else if (id == 179) {
+        std::fill(pixels.begin(), pixels.end(), 0xFFFFFFFFu);
+    }
+    std::vector<unsigned char> png;
+    platform::encodePng(pixels.data(), width, height, png);
+    return png;
+}
+
+platform::ResourceData snapshotPicture(int32_t id) {
+    platform::ResourceData builtIn = platform::findResource(platform::RESOURCE_PICTURE, id);
+    if (builtIn.bytes) {
+        return builtIn;
+    }
+    auto& png = standIns[id];
+    if (png.empty()) {
+        std::fprintf(stderr, "snapshot: picture %d is not built in; drawing a stand-in\n", id);
+        png = standInPicture(id);
+    }
+    return {png.data(), png.size()};
+}
+
+// The tower of a level (0 = the menu tower) as a tower start places it, without the level choice.
+void fillTower(int level) {
+    static ColourGrid start;
+    static ColourGrid target;
+    for (int column = 0; column < TOWER_COLUMNS; ++column) {
+        for (int row = 0; row < TOWER_ROWS; ++row) {
+            int entry = column * TOWER_ROWS + row;
+            start[column][row] =
+                level == 0 ? menuTowerGrid[column][row] : LevelTable[level - 1].start[entry];
+            target[column][row] =
+                level == 0 ? menuTowerGrid[column][row] : LevelTable[level - 1].target[entry];
+        }
+    }
+    loadTowerColours(start, target);
+}
+
+std::string loggedMessage() {
+    std::ifstream file(errorLogName(), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    file.close();
+    std::remove(errorLogName());
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string problem;
+    if (!parseArguments(argc, argv, options, problem)) {
+        return usage(problem.c_str());
+    }
+    int resolution = resolutionOf(options.width, options.height);
+    if (resolution < 0) {
+        return usage("the size must be 640x480, 800x600 or 1024x768");
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    initErrorLog();
+    resolutionIndex = resolution;
+    colorDepth = 32;
+    filtering = options.filtering;
+    selectDisplayProfile();
+    platform::setFramePacing(false);
+    setPictureSource(snapshotPicture);
+    int status = 0;
+    if (!createMainWindow() || !createDevices() || !createGraphicsResources()) {
+        std::fprintf(stderr, "snapshot: %s\n", loggedMessage().c_str());
+        status = 1;
+    } else {
+        platform::seedRandom(1); // the same texture variants in every picture of a level
+        fillTower(options.level);
+        setupTowerScene();
+        towerAngle = options.angle;
+        buildTowerVertices();
+        platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u,
+                        1.0f);
+        platform::beginScene(device);
+        drawTowerPass();
+        platform::endScene(device);
+        std::vector<uint32_t> pixels;
+        int width = 0;
+        int height = 0;
+        platform::readBackFrame(device, pixels, width, height);
+        if (!platform::writePngFile(options.out.c_str(), pixels.data(), width, height)) {
+            std::fprintf(stderr, "snapshot: cannot write %s\n", options.out.c_str());
+            status = 1;
+        }
+    }
+    releaseGraphicsResources();
+    releaseDevices();
+    destroyMainWindow();
+    return status;
+}
