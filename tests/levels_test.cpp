@@ -21,7 +21,7 @@ std::string levelPath(int number) {
     return std::string(LUMENSPIRE_SOURCE_DIR) + name;
 }
 
-// Level 1 as the game's description gives it, row 0 first, digit k = column k.
+// Level 1 written out cell by cell, row 0 first, digit k = column k.
 const char* const levelOneStart[10] = {
     "3000000300000030000003000000", "3000000300000030000003000000", "3000000300000030000003000000",
     "3300003330000333000033300003", "3300003330000333000033300003", "3300003330000333000033300003",
