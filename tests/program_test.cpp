@@ -1,0 +1,120 @@
+// The built programs themselves, started as a player or a developer starts them: the game with a
+// stored size it cannot show, and the snapshot tool.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/picture.h"
+#include "tests/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1; // -1 when the program did not end by itself
+    std::string errors;
+};
+
+// Runs a command line headless inside folder, with the folder's own configuration home.
+Outcome runIn(const fs::path& folder, const std::string& commandLine) {
+    const fs::path errors = folder / "stderr.txt";
+    const std::string command = "cd '" + folder.string() + "' && XDG_CONFIG_HOME='" +
+                                (folder / "config").string() +
+                                "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + commandLine +
+                                " 2>'" + errors.string() + "' >/dev/null";
+    int status = std::system(command.c_str());
+    Outcome outcome;
+    if (status != -1 && WIFEXITED(status)) {
+        outcome.exitCode = WEXITSTATUS(status);
+    }
+    outcome.errors = readFile(errors);
+    fs::remove(errors);
+    return outcome;
+}
+
+} // namespace
+
+TEST(Program, AStoredSizeOutsideTheTableEndsWithTheDisplayModeMessage) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    fs::create_directories(folder.path() / "config" / "lumenspire");
+    writeFile(folder.path() / "config" / "lumenspire" / "settings",
+              "LS_SIZE=3\nLS_COLORS=2\nLS_FILTERING=0\n");
+    Outcome outcome = runIn(folder.path(), LUMENSPIRE_PROGRAM);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.errors, "Fatal error: HWND - ChangeDisplaySettings failed\n");
+    // Nothing but the store is left behind: the log was shown and deleted.
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"config"});
+    std::string store = readFile(folder.path() / "config" / "lumenspire" / "settings");
+    EXPECT_NE(store.find("LS_SIZE=3\n"), std::string::npos) << store;
+}
+
+TEST(Snapshot, DrawsTheTowerOfAnyLevelAtAnySizeAndAngle) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const struct {
+        const char* size;
+        int width, height;
+        int level;
+        const char* angle;
+    } cases[] = {
+        {"640x480", 640, 480, 0, "0"},        {"800x600", 800, 600, 1, "1.571"},
+        {"1024x768", 1024, 768, 30, "4.713"}, {"800x600", 800, 600, 12, "6.283"},
+        {"640x480", 640, 480, 7, "2.2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " level " << c.level << " angle " << c.angle);
+        const std::string out = "tower.png";
+        Outcome outcome =
+            runIn(folder.path(), std::string(LUMENSPIRE_SNAPSHOT) + " --size " + c.size +
+                                     " --scene tower --level " + std::to_string(c.level) +
+                                     " --angle " + c.angle + " --out " + out);
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.errors;
+        std::string png = readFile(folder.path() / out);
+        platform::Picture picture;
+        ASSERT_TRUE(platform::decodePicture(png.data(), png.size(), picture));
+        EXPECT_EQ(picture.width, c.width);
+        EXPECT_EQ(picture.height, c.height);
+        // The tower stands in the middle of a black screen: lit there, black in the corners.
+        int lit = 0;
+        for (uint32_t pixel : picture.pixels) {
+            lit += (pixel & 0xFFFFFFu) != 0;
+        }
+        EXPECT_GT(lit, c.width * c.height / 20);
+        EXPECT_EQ(picture.pixels[0] & 0xFFFFFFu, 0u);
+        EXPECT_EQ(picture.pixels[picture.pixels.size() - 1] & 0xFFFFFFu, 0u);
+        fs::remove(folder.path() / out);
+    }
+}
+
+TEST(Snapshot, RefusesBadArgumentsWithoutWritingAPicture) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const char* const cases[] = {
+        "--size 700x500 --scene tower --level 1 --angle 0 --out bad.png",
+        "--size 640x480 --scene tower --level 31 --angle 0 --out bad.png",
+        "--size 640x480 --scene tower --level -1 --angle 0 --out bad.png",
+        "--size 640x480 --scene tower --level 1 --angle x --out bad.png",
+        "--size 640x480 --scene nowhere --level 1 --angle 0 --out bad.png",
+        "--size 640x480 --scene tower --level 1 --out bad.png",
+        "--size 640x480 --scene tower --level 1 --angle 0",
+        "--size 640x480 --scene tower --level 1 --angle 0 --out",
+    };
+    for (const char* arguments : cases) {
+        SCOPED_TRACE(arguments);
+        Outcome outcome = runIn(folder.path(), std::string(LUMENSPIRE_SNAPSHOT) + " " + arguments);
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_NE(outcome.errors.find("usage: snapshot"), std::string::npos) << outcome.errors;
+        EXPECT_FALSE(fs::exists(folder.path() / "bad.png"));
+    }
+}
