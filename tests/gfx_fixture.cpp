@@ -72,27 +72,17 @@ int outwardFace(int side) {
 }
 
 void placeTestCube(TowerCell& cell, int column, int row, const uint32_t faceColours[6]) {
-    // Corners P0..P3 of the six faces in cell order: top, front, back, left, right, bottom.
-    static const float corners[6][4][3] = {
-        {{-1, 1, -1}, {-1, 1, 1}, {1, 1, -1}, {1, 1, 1}},
-        {{-1, -1, -1}, {-1, 1, -1}, {1, -1, -1}, {1, 1, -1}},
-        {{1, -1, 1}, {1, 1, 1}, {-1, -1, 1}, {-1, 1, 1}},
-        {{-1, -1, 1}, {-1, 1, 1}, {-1, -1, -1}, {-1, 1, -1}},
-        {{1, -1, -1}, {1, 1, -1}, {1, -1, 1}, {1, 1, 1}},
-        {{-1, -1, 1}, {-1, -1, -1}, {1, -1, 1}, {1, -1, -1}},
-    };
-    static const int order[6] = {0, 1, 2, 1, 3, 2};
-    static const float uv[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
+    // The game's own cube geometry and winding, moved to the slot as a tower build moves it.
+    buildCubeTemplates();
+    const CubeTemplate& shape = cubeTemplates[COLOUR_BLACK][0];
     const CubePosition centre = slotCentre(column, row);
-    const float cx = centre.x;
-    const float cy = centre.y;
-    const float cz = centre.z;
-    for (int face = 0; face < 6; ++face) {
-        for (int i = 0; i < 6; ++i) {
-            const float* p = corners[face][order[i]];
-            cell.vertices[face * 6 + i] = {p[0] + cx,         p[1] + cy,       p[2] + cz,
-                                           faceColours[face], uv[order[i]][0], uv[order[i]][1]};
-        }
+    for (int i = 0; i < CUBE_VERTICES; ++i) {
+        CubeVertex vertex = shape.vertices[i];
+        vertex.x += centre.x;
+        vertex.y += centre.y;
+        vertex.z += centre.z;
+        vertex.diffuse = faceColours[i / 6];
+        cell.vertices[i] = vertex;
     }
     cell.colour = 1;
 }

@@ -52,8 +52,8 @@ class ScratchFolder {
     std::string path_;
 };
 
-// The cube of a slot as the puzzle room places it: template corners around the slot centre,
-// each face in one colour.
+// The cube of a slot as a tower build places it, from the game's own cube template, with each
+// face in one colour.
 void placeTestCube(TowerCell& cell, int column, int row, const uint32_t faceColours[6]);
 void placeTestCube(TowerCell& cell, int column, int row, uint32_t colour);
 void clearTestTower(TowerGrid& grid);

@@ -270,6 +270,52 @@ TEST(TowerPasses, ParticlesAddUpAndHideBehindTheTowerOnly) {
     EXPECT_EQ(at(4.0f, -5.0f, -20.0f), 0xFF000000u);
 }
 
+TEST(TowerPasses, MenuCullingKeepsTheOutwardFacesThatFaceTheCamera) {
+    TowerScene scene(0);
+    ASSERT_TRUE(scene.ready());
+    const uint32_t outward = 0xFF808080u;
+    const uint32_t inward = 0xFF0000FFu;
+    const int inwardFace[4] = {FACE_BACK, FACE_LEFT, FACE_FRONT, FACE_RIGHT};
+    for (int side = 0; side < 4; ++side) {
+        SCOPED_TRACE(testing::Message() << "side " << side);
+        // A cube in the middle of the side in front, its outer face grey and its inner face blue;
+        // the inner one is drawn first, so a kept one turns the grey blue.
+        clearTestTower(towerGrid);
+        const int column = 7 * side + 3;
+        uint32_t faces[6] = {0xFF000000u, 0xFF000000u, 0xFF000000u,
+                             0xFF000000u, 0xFF000000u, 0xFF000000u};
+        faces[outwardFace(side)] = outward;
+        faces[inwardFace[side]] = inward;
+        placeTestCube(towerGrid[column][5], column, 5, faces);
+        const CubePosition centre = slotCentre(column, 5);
+        glm::vec4 clip = projectionMatrix * viewMatrix *
+                         platform::matrixRotationY(restingAngles[side]) *
+                         glm::vec4(centre.x, centre.y, centre.z, 1.0f);
+        int px = static_cast<int>((clip.x / clip.w + 1.0f) / 2.0f * 640.0f);
+        int py = static_cast<int>((1.0f - clip.y / clip.w) / 2.0f * 480.0f);
+        ASSERT_TRUE(px > 0 && px < 640 && py > 0 && py < 480);
+        const struct {
+            void (*pass)();
+            bool inwardShown;
+        } passes[] = {{drawMenuTowerPass, false}, {drawTowerPass, true}};
+        for (const auto& p : passes) {
+            towerAngle = restingAngles[side];
+            buildTowerVertices();
+            platform::setRenderState(device, platform::RENDER_Z_WRITE_ENABLE, 1);
+            platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u,
+                            1.0f);
+            platform::beginScene(device);
+            p.pass();
+            platform::endScene(device);
+            uint32_t pixel = scene.screen.pixel(px, py);
+            const uint32_t red = (pixel >> 16) & 0xFF;
+            const uint32_t blue = pixel & 0xFF;
+            EXPECT_GT(red, 0u) << std::hex << pixel;
+            EXPECT_EQ(blue > red, p.inwardShown) << std::hex << pixel;
+        }
+    }
+}
+
 TEST(TowerPasses, EachPassSetsItsOwnStatesAndTheMenuLeavesZWriteAlone) {
     using namespace platform;
     TowerScene scene(0);
