@@ -78,6 +78,9 @@ void Frame::focusGained() {
 void Frame::focusLost() {
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
 }
+void Frame::minimise() {
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+}
 
 std::vector<uint32_t> Frame::pixels(int& width, int& height) const {
     std::vector<uint32_t> result;

@@ -27,6 +27,7 @@ class Frame {
     void closeWindow(); // the close box
     void focusGained();
     void focusLost(); // switching away from the full-screen game
+    void minimise();
 
     // The frame just rendered, 0xAARRGGBB, top row first.
     std::vector<uint32_t> pixels(int& width, int& height) const;

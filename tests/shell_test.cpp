@@ -7,6 +7,7 @@
 #include "app/shell.h"
 #include "app/window_devices.h"
 #include "gameplay/gameplay.h"
+#include "gfx/graphics_resources.h"
 #include "menu/menu.h"
 #include "platform/faults.h"
 #include "puzzle/levels.h"
@@ -16,6 +17,16 @@ namespace {
 
 bool logFileExists(const GameRun& run) {
     return std::filesystem::exists(run.folder() + "/" + errorLogName());
+}
+
+void expectNoGraphicsLeft() {
+    for (int id = 0; id < TEXTURE_COUNT; ++id) {
+        EXPECT_EQ(textures[id], nullptr) << "texture " << id;
+    }
+    EXPECT_EQ(spriteBatch, nullptr);
+    EXPECT_EQ(towerVB, nullptr);
+    EXPECT_EQ(backgroundMystVB, nullptr);
+    EXPECT_EQ(particleVB, nullptr);
 }
 
 } // namespace
@@ -49,21 +60,30 @@ TEST(Shell, AltF4ClosesTheWindow) {
 }
 
 TEST(Shell, SwitchingAwayEndsTheRunWithTheLostDeviceMessage) {
-    GameRun run;
-    int code = run.run([](Frame& frame) {
-        if (frame.number == 2) {
-            frame.focusGained();
-        }
-        if (frame.number == 4) {
-            frame.focusLost();
-        }
-    });
-    EXPECT_EQ(code, 0);
-    EXPECT_LE(run.framesRendered(), 6);
-    ASSERT_EQ(run.messageBoxes().size(), 1u);
-    EXPECT_EQ(run.messageBoxes()[0].text, "Alt-Tab - fast exit code");
-    EXPECT_EQ(run.messageBoxes()[0].caption, "Fatal error");
-    EXPECT_FALSE(logFileExists(run));
+    const struct {
+        const char* label;
+        void (Frame::*leave)();
+    } cases[] = {{"focus lost", &Frame::focusLost}, {"minimised", &Frame::minimise}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        GameRun run;
+        int code = run.run([&](Frame& frame) {
+            if (frame.number == 2) {
+                frame.focusGained();
+            }
+            if (frame.number == 4) {
+                (frame.*c.leave)();
+            }
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_GE(run.framesRendered(), 4);
+        EXPECT_LE(run.framesRendered(), 6);
+        ASSERT_EQ(run.messageBoxes().size(), 1u);
+        EXPECT_EQ(run.messageBoxes()[0].text, "Alt-Tab - fast exit code");
+        EXPECT_EQ(run.messageBoxes()[0].caption, "Fatal error");
+        EXPECT_FALSE(logFileExists(run));
+        expectNoGraphicsLeft();
+    }
 }
 
 TEST(Shell, EachFailingStartUpStepShowsItsMessageAndNoFrameIsDrawn) {
@@ -84,6 +104,11 @@ TEST(Shell, EachFailingStartUpStepShowsItsMessageAndNoFrameIsDrawn) {
         {platform::FAULT_KEYBOARD_COOPERATIVE, "DX - DirectInput keyboard CooperativeLevel failed"},
         {platform::FAULT_DISPLAY_MODE_QUERY, "DX - AdapterDisplayMode failed"},
         {platform::FAULT_DEVICE_CREATE, "DX - no access to main dx driver"},
+        {platform::FAULT_TEXTURE_CREATE, "DX_TXT - cannot initialize CRYSTAL texture"},
+        {platform::FAULT_TEXTURE_32BIT, "DX_TXT - your card dont support 32bit textures, give me "
+                                        "a sign maybe ill write 16 bit wersion too"},
+        {platform::FAULT_SPRITE_BATCH_CREATE, "DX_SPR - cannot initialize MMSprBack"},
+        {platform::FAULT_VERTEX_BUFFER_CREATE, "DX_VB - cannot create TowerVB"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.message);
@@ -97,19 +122,36 @@ TEST(Shell, EachFailingStartUpStepShowsItsMessageAndNoFrameIsDrawn) {
         EXPECT_FALSE(logFileExists(run));
         EXPECT_EQ(mainWindow, nullptr);
         EXPECT_EQ(device, nullptr);
+        expectNoGraphicsLeft();
     }
     platform::clearFaults();
 }
 
 TEST(Shell, FrameClockFailureUnwindsFromTheGraphicsResources) {
-    GameRun run;
-    platform::TestClock failing;
-    failing.failFrequency = true;
-    platform::installTestClock(&failing);
-    EXPECT_EQ(run.run([](Frame&) {}), 0);
-    EXPECT_EQ(run.framesRendered(), 0);
-    ASSERT_EQ(run.messageBoxes().size(), 1u);
-    EXPECT_EQ(run.messageBoxes()[0].text, "QPF - cannot initialize QueryPerformanceFrequency");
+    const struct {
+        const char* message;
+        void (*breakClock)(platform::TestClock&);
+    } cases[] = {
+        {"QPF - cannot initialize QueryPerformanceFrequency",
+         [](platform::TestClock& c) { c.failFrequency = true; }},
+        {"QPF - bad frequency", [](platform::TestClock& c) { c.frequency = 0; }},
+        {"QPF - cannot initialize QueryPerformanceCounter",
+         [](platform::TestClock& c) { c.failCounter = true; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        GameRun run;
+        platform::TestClock failing;
+        c.breakClock(failing);
+        platform::installTestClock(&failing);
+        EXPECT_EQ(run.run([](Frame&) {}), 0);
+        EXPECT_EQ(run.framesRendered(), 0);
+        ASSERT_EQ(run.messageBoxes().size(), 1u);
+        EXPECT_EQ(run.messageBoxes()[0].text, c.message);
+        EXPECT_EQ(mainWindow, nullptr);
+        EXPECT_EQ(device, nullptr);
+        expectNoGraphicsLeft();
+    }
 }
 
 TEST(Shell, ALeftoverLogFromAnEarlierRunIsShownAtTheEnd) {
