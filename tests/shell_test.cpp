@@ -12,6 +12,7 @@
 #include "platform/faults.h"
 #include "puzzle/levels.h"
 #include "tests/game_harness.h"
+#include "tests/gfx_fixture.h"
 
 namespace {
 
@@ -262,4 +263,55 @@ TEST(Shell, AnUnselectedProfileFailsTheDisplayModeChange) {
     ASSERT_EQ(run.messageBoxes().size(), 1u);
     EXPECT_EQ(run.messageBoxes()[0].text, "HWND - ChangeDisplaySettings failed");
     EXPECT_FALSE(logFileExists(run));
+}
+
+TEST(Shell, WhileTheGameRunsThePointerIsHiddenAndTheScreenSaverOff) {
+    GameRun run;
+    bool pointerShown = true;
+    bool screenSaver = true;
+    run.run([&](Frame& frame) {
+        if (frame.number == 2) {
+            pointerShown = SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+            screenSaver = SDL_IsScreenSaverEnabled() == SDL_TRUE;
+            frame.closeWindow();
+        }
+    });
+    EXPECT_FALSE(pointerShown);
+    EXPECT_FALSE(screenSaver);
+}
+
+TEST(GameWindowProc, OnlyTheCloseMessagesEndTheRun) {
+    HeadlessScreen screen(0);
+    ASSERT_TRUE(screen.ready());
+    const struct {
+        const char* label;
+        uint32_t message;
+        uintptr_t wParam;
+        intptr_t lParam;
+        bool quits;
+    } cases[] = {
+        {"close", platform::MESSAGE_CLOSE, 0, 0, true},
+        {"close command", platform::MESSAGE_SYSCOMMAND, platform::SYSCOMMAND_CLOSE, 0, true},
+        {"Alt+F4", platform::MESSAGE_KEYDOWN, SDL_SCANCODE_F4, KMOD_LALT, true},
+        {"F4", platform::MESSAGE_KEYDOWN, SDL_SCANCODE_F4, 0, false},
+        {"Escape", platform::MESSAGE_KEYDOWN, SDL_SCANCODE_ESCAPE, 0, false},
+        {"screen saver", platform::MESSAGE_SYSCOMMAND, platform::SYSCOMMAND_SCREENSAVE, 0, false},
+        {"monitor power", platform::MESSAGE_SYSCOMMAND, platform::SYSCOMMAND_MONITORPOWER, 2,
+         false},
+        {"focus lost", platform::MESSAGE_ACTIVATE, 0, 0, false},
+        {"mouse move", platform::MESSAGE_MOUSEMOVE, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        // Drain what the window's creation queued, then hand the procedure the one message.
+        platform::WindowMessage message;
+        while (platform::peekMessage(message)) {
+        }
+        EXPECT_EQ(gameWindowProc(mainWindow, c.message, c.wParam, c.lParam), 0);
+        bool quit = false;
+        while (platform::peekMessage(message)) {
+            quit = quit || message.message == platform::MESSAGE_QUIT;
+        }
+        EXPECT_EQ(quit, c.quits);
+    }
 }
