@@ -254,18 +254,8 @@ void chosenDisplayMode(int& width, int& height, int& bitsPerPixel) {
 }
 
 bool peekMessage(WindowMessage& message) {
-    if (!videoStarted) {
-        if (quitPosted) {
-            message = {};
-            message.message = MESSAGE_QUIT;
-            message.wParam = static_cast<uintptr_t>(quitExitCode);
-            quitPosted = false;
-            return true;
-        }
-        return false;
-    }
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (videoStarted && SDL_PollEvent(&event)) {
         if (messageOfEvent(event, message)) {
             return true;
         }

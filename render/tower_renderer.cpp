@@ -172,6 +172,23 @@ void setupTowerScene() {
     setRenderState(device, RENDER_FOG_TABLE_MODE, FOG_LINEAR);
 }
 
+namespace {
+
+// The tower buffer turned by towerAngle, with the blend factors of the screen that draws it.
+void drawTowerBuffer(uint32_t sourceBlend, uint32_t destinationBlend) {
+    using namespace platform;
+    towerWorld = matrixRotationY(towerAngle);
+    setTransform(device, TRANSFORM_WORLD, towerWorld);
+    setRenderState(device, RENDER_SRC_BLEND, sourceBlend);
+    setRenderState(device, RENDER_DEST_BLEND, destinationBlend);
+    setStreamSource(device, 0, towerVB, sizeof(CubeVertex));
+    setVertexShader(device, VERTEX_FORMAT_CUBE);
+    setTexture(device, 0, textures[TEXTURE_CRYSTAL]);
+    drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(towerTriangleCount));
+}
+
+} // namespace
+
 void drawTowerPass() {
     using namespace platform;
     if (towerTriangleCount <= 0) {
@@ -179,15 +196,8 @@ void drawTowerPass() {
     }
     setRenderState(device, RENDER_Z_WRITE_ENABLE, 1);
     setRenderState(device, RENDER_CULL_MODE, CULL_NONE);
-    towerWorld = matrixRotationY(towerAngle);
-    setTransform(device, TRANSFORM_WORLD, towerWorld);
     // The frame behind is weighted by the cube's own colour.
-    setRenderState(device, RENDER_SRC_BLEND, BLEND_SRC_ALPHA);
-    setRenderState(device, RENDER_DEST_BLEND, BLEND_SRC_COLOR);
-    setStreamSource(device, 0, towerVB, sizeof(CubeVertex));
-    setVertexShader(device, VERTEX_FORMAT_CUBE);
-    setTexture(device, 0, textures[TEXTURE_CRYSTAL]);
-    drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(towerTriangleCount));
+    drawTowerBuffer(BLEND_SRC_ALPHA, BLEND_SRC_COLOR);
 }
 
 void drawParticlePass() {
@@ -213,12 +223,5 @@ void drawMenuTowerPass() {
         return;
     }
     setRenderState(device, RENDER_CULL_MODE, CULL_CCW);
-    towerWorld = matrixRotationY(towerAngle);
-    setTransform(device, TRANSFORM_WORLD, towerWorld);
-    setRenderState(device, RENDER_SRC_BLEND, BLEND_SRC_COLOR);
-    setRenderState(device, RENDER_DEST_BLEND, BLEND_SRC_ALPHA);
-    setStreamSource(device, 0, towerVB, sizeof(CubeVertex));
-    setVertexShader(device, VERTEX_FORMAT_CUBE);
-    setTexture(device, 0, textures[TEXTURE_CRYSTAL]);
-    drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(towerTriangleCount));
+    drawTowerBuffer(BLEND_SRC_COLOR, BLEND_SRC_ALPHA);
 }

@@ -60,6 +60,14 @@ class PipelineTest : public ::testing::Test {
         drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(count / 3));
     }
     uint32_t centre() const { return screen.pixel(320, 240); }
+    // Black linear table fog from 50 to 70, as the gameplay scene has it.
+    void useGameplayFog() {
+        setRenderState(device, RENDER_FOG_ENABLE, 1);
+        setRenderState(device, RENDER_FOG_COLOR, 0xFF000000u);
+        setRenderState(device, RENDER_FOG_START, floatBits(50.0f));
+        setRenderState(device, RENDER_FOG_END, floatBits(70.0f));
+        setRenderState(device, RENDER_FOG_TABLE_MODE, FOG_LINEAR);
+    }
 
     HeadlessScreen screen{0};
     VertexBuffer* buffer = nullptr;
@@ -68,11 +76,7 @@ class PipelineTest : public ::testing::Test {
 } // namespace
 
 TEST_F(PipelineTest, LinearFogFollowsViewDepthBetweenStartAndEnd) {
-    setRenderState(device, RENDER_FOG_ENABLE, 1);
-    setRenderState(device, RENDER_FOG_COLOR, 0xFF000000u);
-    setRenderState(device, RENDER_FOG_START, floatBits(50.0f));
-    setRenderState(device, RENDER_FOG_END, floatBits(70.0f));
-    setRenderState(device, RENDER_FOG_TABLE_MODE, FOG_LINEAR);
+    useGameplayFog();
     struct Case {
         float depth;
         int level; // of white after fog
@@ -89,11 +93,7 @@ TEST_F(PipelineTest, LinearFogFollowsViewDepthBetweenStartAndEnd) {
 }
 
 TEST_F(PipelineTest, FogColoursTheFragmentBeforeItIsBlended) {
-    setRenderState(device, RENDER_FOG_ENABLE, 1);
-    setRenderState(device, RENDER_FOG_COLOR, 0xFF000000u);
-    setRenderState(device, RENDER_FOG_START, floatBits(50.0f));
-    setRenderState(device, RENDER_FOG_END, floatBits(70.0f));
-    setRenderState(device, RENDER_FOG_TABLE_MODE, FOG_LINEAR);
+    useGameplayFog();
     setRenderState(device, RENDER_ALPHA_BLEND_ENABLE, 1);
     setRenderState(device, RENDER_SRC_BLEND, BLEND_ONE);
     setRenderState(device, RENDER_DEST_BLEND, BLEND_ONE);
