@@ -118,3 +118,33 @@ TEST(Snapshot, RefusesBadArgumentsWithoutWritingAPicture) {
         EXPECT_FALSE(fs::exists(folder.path() / "bad.png"));
     }
 }
+
+TEST(Readme, QuickStartHoldsExactlyThePlayAndTestCommands) {
+    const std::string readme = readFile(fs::path(LUMENSPIRE_SOURCE_DIR) / "README.md");
+    const size_t start = readme.find("\n## Quick start\n");
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = readme.find("\n## ", start + 1);
+    const std::string section = readme.substr(start, end - start);
+    // Every code block of the section, fenced or indented.
+    std::vector<std::string> commands;
+    bool fenced = false;
+    size_t at = 0;
+    while (at < section.size()) {
+        size_t next = section.find('\n', at);
+        if (next == std::string::npos) {
+            next = section.size();
+        }
+        const std::string line = section.substr(at, next - at);
+        at = next + 1;
+        if (line.rfind("```", 0) == 0) {
+            fenced = !fenced;
+        } else if (fenced || line.rfind("    ", 0) == 0 || line.rfind("\t", 0) == 0) {
+            commands.push_back(line.substr(line.find_first_not_of(" \t")));
+        }
+    }
+    EXPECT_EQ(commands, (std::vector<std::string>{"./lumenspire.sh play", "./lumenspire.sh test"}));
+    // The CI runs the second.
+    EXPECT_NE(
+        readFile(fs::path(LUMENSPIRE_SOURCE_DIR) / ".ci" / "run").find("./lumenspire.sh test"),
+        std::string::npos);
+}
