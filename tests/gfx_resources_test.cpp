@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -257,4 +258,14 @@ TEST_F(GraphicsResourcesTest, BuiltInPicturesMakeTheTexturesTheScreensExpect) {
     }
     EXPECT_EQ(grey, 0);
     EXPECT_GT(magenta, 512 * 512 / 4);
+    // Scaled and off the pixel grid the filtered edges fade out, never towards the grey.
+    platform::clear(device, platform::CLEAR_TARGET, 0xFFFF00FFu, 1.0f);
+    const glm::vec2 scale(spriteScale.x * 1.37f, spriteScale.y * 1.37f);
+    const glm::vec2 at(3.4f, 7.7f);
+    platform::beginSprites(spriteBatch);
+    platform::drawSprite(spriteBatch, textures[TEXTURE_OPTIONS], nullptr, &scale, nullptr, 0.0f,
+                         &at, 0xFFFFFFFFu);
+    platform::endSprites(spriteBatch);
+    frame = screen.frame();
+    EXPECT_EQ(std::count(frame.begin(), frame.end(), COLOUR_KEY_GREY), 0);
 }

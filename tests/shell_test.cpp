@@ -315,3 +315,24 @@ TEST(GameWindowProc, OnlyTheCloseMessagesEndTheRun) {
         EXPECT_EQ(quit, c.quits);
     }
 }
+
+TEST(Shell, TheSevenParticleSystemsLiveFromStartUpToShutDown) {
+    GameRun run;
+    int counts[7] = {};
+    run.run([&](Frame& frame) {
+        ParticleSystem* const systems[7] = {burstLeft,  burstRight, burstCentre,  burstAbove,
+                                            burstBelow, menuMotes,  towerSparkles};
+        for (int i = 0; i < 7; ++i) {
+            counts[i] = systems[i] ? systems[i]->count() : -1;
+        }
+        frame.closeWindow();
+    });
+    const int expected[7] = {10, 10, 10, 10, 10, 98, 30};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(counts[i], expected[i]) << "system " << i;
+    }
+    for (ParticleSystem* system :
+         {burstLeft, burstRight, burstCentre, burstAbove, burstBelow, menuMotes, towerSparkles}) {
+        EXPECT_EQ(system, nullptr);
+    }
+}
