@@ -324,3 +324,31 @@ TEST_F(PipelineTest, SceneSamplesPixelsAtWholeScreenCoordinates) {
     EXPECT_TRUE(lit(15, 30));
     EXPECT_FALSE(lit(15, 31));
 }
+
+TEST_F(PipelineTest, DepthRunsFromZeroToOneLikeTheClassicClipVolume) {
+    setTransform(device, TRANSFORM_PROJECTION, matrixIdentity());
+    setRenderState(device, RENDER_CULL_MODE, CULL_NONE);
+    // Without a depth test: only 0 <= z <= 1 is inside the clip volume.
+    setRenderState(device, RENDER_Z_ENABLE, 0);
+    const struct {
+        float z;
+        bool shown;
+    } clipped[] = {{-0.25f, false}, {-0.01f, false}, {0.01f, true}, {0.99f, true}, {1.01f, false}};
+    for (const auto& c : clipped) {
+        clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+        drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, c.z, 0xFFFFFFFFu);
+        EXPECT_EQ(red(centre()) == 255, c.shown) << "z " << c.z;
+    }
+    // With it: the depth stored is z itself, compared with the cleared value as it is.
+    setRenderState(device, RENDER_Z_ENABLE, 1);
+    setRenderState(device, RENDER_Z_FUNC, COMPARE_LESS_EQUAL);
+    const struct {
+        float z;
+        bool shown;
+    } tested[] = {{0.3f, true}, {0.49f, true}, {0.51f, false}, {0.8f, false}};
+    for (const auto& c : tested) {
+        clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 0.5f);
+        drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, c.z, 0xFFFFFFFFu);
+        EXPECT_EQ(red(centre()) == 255, c.shown) << "z " << c.z;
+    }
+}

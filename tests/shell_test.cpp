@@ -9,6 +9,7 @@
 #include "gameplay/gameplay.h"
 #include "gfx/graphics_resources.h"
 #include "menu/menu.h"
+#include "platform/device_state.h"
 #include "platform/faults.h"
 #include "puzzle/levels.h"
 #include "tests/game_harness.h"
@@ -335,4 +336,82 @@ TEST(Shell, TheSevenParticleSystemsLiveFromStartUpToShutDown) {
          {burstLeft, burstRight, burstCentre, burstAbove, burstBelow, menuMotes, towerSparkles}) {
         EXPECT_EQ(system, nullptr);
     }
+}
+
+TEST(Shell, TheGameStartsAtTheStoredSizeAndDepth) {
+    const struct {
+        int32_t size;
+        int32_t colours;
+        int width, height;
+        platform::PixelFormat format;
+    } cases[] = {
+        {0, 0, 640, 480, platform::FORMAT_R5G6B5},
+        {1, 1, 800, 600, platform::FORMAT_R8G8B8},
+        {2, 2, 1024, 768, platform::FORMAT_X8R8G8B8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " colours " << c.colours);
+        GameRun run;
+        run.storeSettings(c.size, c.colours, 0);
+        int width = 0;
+        int height = 0;
+        platform::PixelFormat format = platform::FORMAT_UNKNOWN;
+        EXPECT_EQ(run.run([&](Frame& frame) {
+            frame.pixels(width, height);
+            format = device->format;
+            frame.closeWindow();
+        }),
+                  0);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        EXPECT_EQ(format, c.format);
+        EXPECT_TRUE(run.messageBoxes().empty());
+    }
+}
+
+namespace {
+
+// The built-in pictures, with HELP cut short as a damaged program file would carry it.
+platform::ResourceData truncatedHelp(int32_t id) {
+    platform::ResourceData data = platform::findResource(platform::RESOURCE_PICTURE, id);
+    if (id == 171) {
+        data.size /= 2;
+    }
+    return data;
+}
+
+} // namespace
+
+TEST(Shell, ADamagedPictureEndsTheStartWithItsTextureMessage) {
+    GameRun run;
+    setPictureSource(truncatedHelp);
+    EXPECT_EQ(run.run([](Frame&) {}), 0);
+    setPictureSource(nullptr);
+    EXPECT_EQ(run.framesRendered(), 0);
+    ASSERT_EQ(run.messageBoxes().size(), 1u);
+    EXPECT_EQ(run.messageBoxes()[0].text, "DX_TXT - cannot initialize HELP texture");
+    EXPECT_FALSE(logFileExists(run));
+    expectNoGraphicsLeft();
+}
+
+TEST(Shell, LosingAFocusTheWindowNeverHadLosesNoDevice) {
+    GameRun run;
+    bool hadFocus = true;
+    run.run([&](Frame& frame) {
+        if (frame.number == 1) {
+            hadFocus =
+                (SDL_GetWindowFlags(platform::sdlWindow(mainWindow)) & SDL_WINDOW_INPUT_FOCUS) != 0;
+        }
+        if (frame.number == 2) {
+            frame.focusLost();
+        }
+        if (frame.number == 8) {
+            frame.closeWindow();
+        }
+    });
+    if (hadFocus) {
+        GTEST_SKIP() << "this display gives the window the focus as it is shown";
+    }
+    EXPECT_GE(run.framesRendered(), 8);
+    EXPECT_TRUE(run.messageBoxes().empty());
 }
