@@ -49,7 +49,6 @@ struct PipelineObjects {
     GLuint spriteSampler = 0; // linear and clamped, for the sprite drawer
     GLuint whiteTexture = 0;  // sampled when no texture is set
     GLint transformLocation = -1;
-    GLint worldViewLocation = -1;
     GLint fogFromWLocation = -1;
     GLint pixelCentreLocation = -1;
     GLint colourOpLocation = -1;
@@ -60,7 +59,7 @@ struct PipelineObjects {
     GLint fogColourLocation = -1;
     GLint fogRangeLocation = -1;
     GLint alphaTestLocation = -1;
-    GLint alphaSwizzleLocation = -1;
+    GLint alphaOneLocation = -1;
 };
 
 } // namespace platform
@@ -87,6 +86,6 @@ void releasePipelineObjects(PipelineObjects& objects);
 // sprite drawer passes its own state and screen-space matrix.
 void drawWithState(Device& device, const PipelineState& state, GLuint buffer, uint32_t stride,
                    uint32_t firstVertex, uint32_t vertexCount, const Matrix& transform,
-                   const Matrix& worldView, bool spriteSampling);
+                   bool spriteSampling);
 
 } // namespace platform

@@ -17,7 +17,6 @@ layout(location = 0) in vec3 position;
 layout(location = 1) in vec4 diffuse;
 layout(location = 2) in vec2 texCoord;
 uniform mat4 transform;
-uniform mat4 worldView;
 uniform int fogFromW;
 uniform vec2 pixelCentre; // half a pixel in clip units, for pixel centres on whole coordinates
 out vec4 colour;
@@ -222,7 +221,7 @@ void applyState(Device& device, const PipelineState& state, bool spriteSampling)
     const Texture* texture = state.texture;
     glBindTexture(GL_TEXTURE_2D, texture ? texture->name : objects.whiteTexture);
     bool noAlpha = texture && texture->format != FORMAT_A8R8G8B8;
-    glUniform1i(objects.alphaSwizzleLocation, noAlpha ? 1 : 0);
+    glUniform1i(objects.alphaOneLocation, noAlpha ? 1 : 0);
     if (spriteSampling) {
         glBindSampler(0, objects.spriteSampler);
     } else {
@@ -300,7 +299,6 @@ bool createPipelineObjects(PipelineObjects& objects) {
     }
     objects.program = program;
     objects.transformLocation = glGetUniformLocation(program, "transform");
-    objects.worldViewLocation = glGetUniformLocation(program, "worldView");
     objects.fogFromWLocation = glGetUniformLocation(program, "fogFromW");
     objects.pixelCentreLocation = glGetUniformLocation(program, "pixelCentre");
     objects.colourOpLocation = glGetUniformLocation(program, "colourOp");
@@ -311,7 +309,7 @@ bool createPipelineObjects(PipelineObjects& objects) {
     objects.fogColourLocation = glGetUniformLocation(program, "fogColour");
     objects.fogRangeLocation = glGetUniformLocation(program, "fogRange");
     objects.alphaTestLocation = glGetUniformLocation(program, "alphaTest");
-    objects.alphaSwizzleLocation = glGetUniformLocation(program, "alphaOne");
+    objects.alphaOneLocation = glGetUniformLocation(program, "alphaOne");
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "picture"), 0);
 
@@ -345,11 +343,10 @@ void releasePipelineObjects(PipelineObjects& objects) {
 
 void drawWithState(Device& device, const PipelineState& state, GLuint buffer, uint32_t stride,
                    uint32_t firstVertex, uint32_t vertexCount, const Matrix& transform,
-                   const Matrix& worldView, bool spriteSampling) {
+                   bool spriteSampling) {
     applyState(device, state, spriteSampling);
     const PipelineObjects& objects = device.objects;
     glUniformMatrix4fv(objects.transformLocation, 1, GL_FALSE, &transform[0][0]);
-    glUniformMatrix4fv(objects.worldViewLocation, 1, GL_FALSE, &worldView[0][0]);
     glUniform1i(objects.fogFromWLocation,
                 isPerspective(state.transforms[TRANSFORM_PROJECTION]) && !spriteSampling ? 1 : 0);
     // The classic device samples pixel i at screen x = i, GL at i + 0.5: the scene moves half a
@@ -448,9 +445,8 @@ void drawPrimitive(Device* device, PrimitiveType type, uint32_t startVertex,
     const Matrix& world = state.transforms[TRANSFORM_WORLD];
     const Matrix& view = state.transforms[TRANSFORM_VIEW];
     const Matrix& projection = state.transforms[TRANSFORM_PROJECTION];
-    Matrix worldView = view * world;
     drawWithState(*device, state, stream->name, state.stride, startVertex, primitiveCount * 3,
-                  projection * worldView, worldView, false);
+                  projection * view * world, false);
 }
 
 uint32_t floatBits(float value) {

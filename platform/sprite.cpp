@@ -60,7 +60,7 @@ void flush(SpriteBatch& sprites) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sprites.count * 6 * sizeof(CubeVertex)),
                  sprites.vertices, GL_STREAM_DRAW);
     drawWithState(device, state, sprites.buffer, sizeof(CubeVertex), 0,
-                  static_cast<uint32_t>(sprites.count * 6), screen, Matrix(1.0f), true);
+                  static_cast<uint32_t>(sprites.count * 6), screen, true);
     sprites.count = 0;
 }
 
