@@ -242,6 +242,22 @@ void endScene(Device* device) {
     }
 }
 
+PresentRect fitTarget(int targetWidth, int targetHeight, int windowWidth, int windowHeight) {
+    if (targetWidth <= 0 || targetHeight <= 0 || windowWidth <= 0 || windowHeight <= 0) {
+        return {};
+    }
+    // In 64 bits: the products of two window sizes need not fit 32.
+    int64_t width = windowWidth;
+    int64_t height = int64_t{windowWidth} * targetHeight / targetWidth;
+    if (height > windowHeight) {
+        height = windowHeight;
+        width = int64_t{windowHeight} * targetWidth / targetHeight;
+    }
+    return {static_cast<int>((windowWidth - width) / 2),
+            static_cast<int>((windowHeight - height) / 2), static_cast<int>(width),
+            static_cast<int>(height)};
+}
+
 void present(Device* device) {
     if (!device || !device->system) {
         return;
@@ -250,23 +266,16 @@ void present(Device* device) {
     int windowWidth = 0;
     int windowHeight = 0;
     SDL_GL_GetDrawableSize(window, &windowWidth, &windowHeight);
-    // Scale the target to the window with its aspect kept; the rest is black.
-    int drawWidth = windowWidth;
-    int drawHeight = windowWidth * device->height / device->width;
-    if (drawHeight > windowHeight) {
-        drawHeight = windowHeight;
-        drawWidth = windowHeight * device->width / device->height;
-    }
-    int x = (windowWidth - drawWidth) / 2;
-    int y = (windowHeight - drawHeight) / 2;
+    // The rest of the window is black.
+    const PresentRect shown = fitTarget(device->width, device->height, windowWidth, windowHeight);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, device->framebuffer);
-    glBlitFramebuffer(0, 0, device->width, device->height, x, y, x + drawWidth, y + drawHeight,
-                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, device->width, device->height, shown.x, shown.y, shown.x + shown.width,
+                      shown.y + shown.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     SDL_GL_SwapWindow(window);
     holdToRefreshRate(window);
     glBindFramebuffer(GL_FRAMEBUFFER, device->framebuffer);

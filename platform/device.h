@@ -59,6 +59,16 @@ void beginScene(Device* device);
 void endScene(Device* device);
 void present(Device* device);
 
+// Where present puts a target of this size in a window: as large as fits with its aspect kept,
+// centred, in window pixels (empty for an empty window).
+struct PresentRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+PresentRect fitTarget(int targetWidth, int targetHeight, int windowWidth, int windowHeight);
+
 enum DeviceStatus { DEVICE_OK, DEVICE_LOST };
 DeviceStatus testCooperativeLevel(Device* device);
 

@@ -63,6 +63,14 @@ void Frame::moveMouse(int dx, int dy) {
     SDL_PushEvent(&event);
 }
 
+void Frame::turnWheel(int notches) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = mainWindowId();
+    event.wheel.y = notches;
+    SDL_PushEvent(&event);
+}
+
 void Frame::buttonDown(int sdlButton) {
     pushButton(SDL_MOUSEBUTTONDOWN, sdlButton);
 }

@@ -22,6 +22,7 @@ class Frame {
     void keyDown(int sdlScancode, int modifiers = 0);
     void keyUp(int sdlScancode);
     void moveMouse(int dx, int dy);
+    void turnWheel(int notches);
     void buttonDown(int sdlButton);
     void buttonUp(int sdlButton);
     void closeWindow(); // the close box

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "app/window_devices.h"
+#include "platform/device.h"
 #include "platform/input.h"
 #include "platform/random.h"
 #include "platform/resources.h"
@@ -69,4 +70,27 @@ TEST(Resources, AnUnknownIdFindsNothing) {
     platform::ResourceData data = platform::findResource(platform::RESOURCE_PICTURE, 99999);
     EXPECT_EQ(data.bytes, nullptr);
     EXPECT_EQ(data.size, 0u);
+}
+
+TEST(Present, TheTargetFillsTheWindowWithItsAspectKept) {
+    const struct {
+        int targetWidth, targetHeight, windowWidth, windowHeight;
+        platform::PresentRect shown;
+    } cases[] = {
+        {800, 600, 1024, 768, {0, 0, 1024, 768}},     // same shape: no bars
+        {640, 480, 1920, 1080, {240, 0, 1440, 1080}}, // wider window: bars left and right
+        {1024, 768, 1280, 1024, {0, 32, 1280, 960}},  // taller window: bars above and below
+        {640, 480, 1366, 768, {171, 0, 1024, 768}},   // an odd pixel left over goes right
+        {640, 480, 0, 0, {0, 0, 0, 0}},               // minimised
+    };
+    for (const auto& c : cases) {
+        platform::PresentRect got =
+            platform::fitTarget(c.targetWidth, c.targetHeight, c.windowWidth, c.windowHeight);
+        SCOPED_TRACE(testing::Message() << c.targetWidth << "x" << c.targetHeight << " in "
+                                        << c.windowWidth << "x" << c.windowHeight);
+        EXPECT_EQ(got.x, c.shown.x);
+        EXPECT_EQ(got.y, c.shown.y);
+        EXPECT_EQ(got.width, c.shown.width);
+        EXPECT_EQ(got.height, c.shown.height);
+    }
 }

@@ -174,6 +174,11 @@ TEST(Shell, KeysAndMouseReachInputStateAfterTheFrame) {
     float cursorBefore = 0;
     float cursorAfter = 0;
     uint8_t leftButton = 0;
+    uint8_t rightButton = 0;
+    int32_t wheel = 0;
+    uint8_t pKeyReleased = 0xFF;
+    int32_t motionAfter = -1;
+    int32_t wheelAfter = -1;
     run.run([&](Frame& frame) {
         if (frame.number == 2) {
             cursorBefore = inputState.cursorX;
@@ -181,19 +186,35 @@ TEST(Shell, KeysAndMouseReachInputStateAfterTheFrame) {
             frame.keyDown(SDL_SCANCODE_LEFT);
             frame.moveMouse(25, 10);
             frame.buttonDown(SDL_BUTTON_LEFT);
+            frame.buttonDown(SDL_BUTTON_RIGHT);
+            frame.turnWheel(2);
         }
         if (frame.number == 3) {
             pKey = inputState.keys[KEY_P];
             leftKey = inputState.keys[KEY_LEFT];
             cursorAfter = inputState.cursorX;
             leftButton = inputState.mouse.buttons[0];
+            rightButton = inputState.mouse.buttons[1];
+            wheel = inputState.mouse.lZ;
+            frame.keyUp(SDL_SCANCODE_P);
+        }
+        if (frame.number == 4) {
+            // Counts are relative to the previous poll; a released key reads up.
+            pKeyReleased = inputState.keys[KEY_P];
+            motionAfter = inputState.mouse.lX;
+            wheelAfter = inputState.mouse.lZ;
             frame.closeWindow();
         }
     });
     EXPECT_EQ(pKey & 0x80, 0x80);
     EXPECT_EQ(leftKey & 0x80, 0x80);
     EXPECT_NE(leftButton, 0);
+    EXPECT_NE(rightButton, 0);
+    EXPECT_EQ(wheel, 240);
     EXPECT_NEAR(cursorAfter - cursorBefore, 25.0f, 0.01f);
+    EXPECT_EQ(pKeyReleased & 0x80, 0);
+    EXPECT_EQ(motionAfter, 0);
+    EXPECT_EQ(wheelAfter, 0);
 }
 
 TEST(Shell, AStateOutsideTheTableDrawsNothingButKeepsTheLoopRunning) {
