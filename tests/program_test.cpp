@@ -59,6 +59,24 @@ TEST(Program, AStoredSizeOutsideTheTableEndsWithTheDisplayModeMessage) {
     EXPECT_NE(store.find("LS_SIZE=3\n"), std::string::npos) << store;
 }
 
+TEST(Program, RunsUntilTheSessionAsksItToEndAndThenEndsCleanly) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    fs::create_directories(folder.path() / "config" / "lumenspire");
+    writeFile(folder.path() / "config" / "lumenspire" / "settings",
+              "LS_SIZE=1\nLS_COLORS=2\nLS_FILTERING=0\n");
+    // The terminate signal reaches the game as the close of its window.
+    Outcome outcome = runIn(folder.path(), std::string("timeout --preserve-status -s TERM 4 ") +
+                                               LUMENSPIRE_PROGRAM);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.errors, "");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"config"});
+}
+
 TEST(Snapshot, DrawsTheTowerOfAnyLevelAtAnySizeAndAngle) {
     TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
