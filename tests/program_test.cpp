@@ -88,7 +88,8 @@ TEST(Snapshot, DrawsTheTowerOfAnyLevelAtAnySizeAndAngle) {
     } cases[] = {
         {"640x480", 640, 480, 0, "0"},        {"800x600", 800, 600, 1, "1.571"},
         {"1024x768", 1024, 768, 30, "4.713"}, {"800x600", 800, 600, 12, "6.283"},
-        {"640x480", 640, 480, 7, "2.2"},
+        {"640x480", 640, 480, 7, "2.2"},      {"640x480", 640, 480, 3, "-0.5"},
+        {"800x600", 800, 600, 0, "12"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.size << " level " << c.level << " angle " << c.angle);
@@ -123,6 +124,7 @@ TEST(Snapshot, RefusesBadArgumentsWithoutWritingAPicture) {
         "--size 640x480 --scene tower --level 31 --angle 0 --out bad.png",
         "--size 640x480 --scene tower --level -1 --angle 0 --out bad.png",
         "--size 640x480 --scene tower --level 1 --angle x --out bad.png",
+        "--size 640x480 --scene tower --level 1 --angle nan --out bad.png",
         "--size 640x480 --scene nowhere --level 1 --angle 0 --out bad.png",
         "--size 640x480 --scene tower --level 1 --out bad.png",
         "--size 640x480 --scene tower --level 1 --angle 0",

@@ -7,6 +7,7 @@
 // SDL_VIDEODRIVER says otherwise. Pictures that are not built into the program are replaced by
 // plain stand-ins, with a note on stderr.
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,8 @@
 
 namespace {
 
+constexpr float fullTurn = 6.2831855f;
+
 struct Options {
     int width = 0;
     int height = 0;
@@ -45,7 +48,7 @@ int usage(const char* problem) {
                  "snapshot: %s\n"
                  "usage: snapshot --size WxH [--filtering N] --scene tower --level N --angle A "
                  "--out FILE\n"
-                 "  WxH is 640x480, 800x600 or 1024x768; level 0 is the menu tower\n",
+                 "  WxH is 640x480, 800x600 or 1024x768; level 0 is the menu tower; A in radians\n",
                  problem);
     return 2;
 }
@@ -88,9 +91,14 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
         } else if (name == "--angle") {
             char* end = nullptr;
             options.angle = std::strtof(value, &end);
-            if (end == value || *end != 0) {
+            if (end == value || *end != 0 || !std::isfinite(options.angle)) {
                 problem = std::string("bad angle ") + value;
                 return false;
+            }
+            // The game keeps its angle within one turn; any other names the same view.
+            options.angle = std::fmod(options.angle, fullTurn);
+            if (options.angle < 0.0f) {
+                options.angle += fullTurn;
             }
             options.angleGiven = true;
         } else if (name == "--out") {
