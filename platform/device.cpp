@@ -150,6 +150,10 @@ bool checkDeviceType(GraphicsSystem* system, PixelFormat, PixelFormat backBuffer
     if (!system || !system->context) {
         return false;
     }
+    if ((backBuffer == FORMAT_R5G6B5 && faultTriggered(FAULT_NO_R5G6B5)) ||
+        (backBuffer == FORMAT_X1R5G5B5 && faultTriggered(FAULT_NO_X1R5G5B5))) {
+        return false;
+    }
     GLuint framebuffer = 0;
     GLuint colour = 0;
     GLuint depth = 0;

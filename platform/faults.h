@@ -17,6 +17,8 @@ enum FaultPoint : int {
     FAULT_KEYBOARD_COOPERATIVE,
     FAULT_DISPLAY_MODE_QUERY,
     FAULT_DEVICE_CREATE,
+    FAULT_NO_R5G6B5,      // the card offers no 5-6-5 full-screen device
+    FAULT_NO_X1R5G5B5,    // nor a 5-5-5 one
     FAULT_TEXTURE_CREATE, // every texture creation fails from the armed count on
     FAULT_TEXTURE_32BIT,  // textures come back without 32-bit ARGB
     FAULT_SPRITE_BATCH_CREATE,

@@ -436,3 +436,42 @@ TEST(Shell, LosingAFocusTheWindowNeverHadLosesNoDevice) {
     EXPECT_GE(run.framesRendered(), 8);
     EXPECT_TRUE(run.messageBoxes().empty());
 }
+
+TEST(Shell, SixteenBitColourFallsBackTo555AndWithoutEitherFindsNoDriver) {
+    const struct {
+        bool no565;
+        bool no555;
+        platform::PixelFormat format; // of the device; unknown when there is none
+        const char* message;          // "" when the game starts
+    } cases[] = {
+        {false, false, platform::FORMAT_R5G6B5, ""},
+        {true, false, platform::FORMAT_X1R5G5B5, ""},
+        {true, true, platform::FORMAT_UNKNOWN, "DX - no access to main dx driver"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "no 565: " << c.no565 << ", no 555: " << c.no555);
+        platform::clearFaults();
+        if (c.no565) {
+            platform::injectFault(platform::FAULT_NO_R5G6B5);
+        }
+        if (c.no555) {
+            platform::injectFault(platform::FAULT_NO_X1R5G5B5);
+        }
+        GameRun run;
+        run.storeSettings(0, 0, 0);
+        platform::PixelFormat format = platform::FORMAT_UNKNOWN;
+        EXPECT_EQ(run.run([&](Frame& frame) {
+            format = device->format;
+            frame.closeWindow();
+        }),
+                  0);
+        EXPECT_EQ(format, c.format);
+        if (c.message[0]) {
+            ASSERT_EQ(run.messageBoxes().size(), 1u);
+            EXPECT_EQ(run.messageBoxes()[0].text, c.message);
+        } else {
+            EXPECT_TRUE(run.messageBoxes().empty());
+        }
+    }
+    platform::clearFaults();
+}
