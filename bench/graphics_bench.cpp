@@ -1,5 +1,5 @@
-// The tower's vertex build against a plain copy of as many bytes, and one headless frame of the
-// tower scene at each screen size.
+// The tower's vertex build (the copy alone, and with the buffer's lock and upload) against a plain
+// copy of as many bytes, and one headless frame of the tower scene at each screen size.
 
 #include <cstring>
 #include <vector>
@@ -36,6 +36,34 @@ void buildFullTower(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * sizeof vertexTarget);
 }
 BENCHMARK(buildFullTower)->Arg(0)->Arg(1571)->Arg(4650)->Name("buildTowerVertices/fullTower");
+
+// The whole build as the frame runs it: the discarding lock, the copy and the upload on unlock.
+void buildIntoTheBuffer(benchmark::State& state) {
+    resolutionIndex = 0;
+    colorDepth = 32;
+    selectDisplayProfile();
+    platform::setFramePacing(false);
+    if (!createMainWindow() || !createDevices()) {
+        state.SkipWithError("no headless device");
+        return;
+    }
+    towerVB = platform::createVertexBuffer(device, TOWER_VB_VERTICES * sizeof(CubeVertex),
+                                           platform::USAGE_WRITE_ONLY | platform::USAGE_DYNAMIC,
+                                           platform::VERTEX_FORMAT_CUBE, platform::POOL_DEFAULT);
+    fillFullTower();
+    towerAngle = 1.571f;
+    for (auto _ : state) {
+        buildTowerVertices();
+        benchmark::DoNotOptimize(towerTriangleCount);
+    }
+    glFinish();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * sizeof vertexTarget);
+    platform::releaseVertexBuffer(towerVB);
+    towerVB = nullptr;
+    releaseDevices();
+    destroyMainWindow();
+}
+BENCHMARK(buildIntoTheBuffer)->Name("buildTowerVertices/fullTowerIntoTowerVB");
 
 void copyTowerBytes(benchmark::State& state) {
     for (auto _ : state) {
