@@ -72,8 +72,9 @@ PresentRect fitTarget(int targetWidth, int targetHeight, int windowWidth, int wi
 enum DeviceStatus { DEVICE_OK, DEVICE_LOST };
 DeviceStatus testCooperativeLevel(Device* device);
 
-// Present holds each frame to the display's refresh rate where the driver does not wait for the
-// retrace itself. Tests and benchmarks turn that off.
+// Present swaps with the retrace and then holds each frame to the display's refresh rate, which
+// costs nothing where the swap has already waited and keeps the pace where the driver does not.
+// Tests and benchmarks turn the hold off.
 void setFramePacing(bool enabled);
 
 // The last finished frame as 0xAARRGGBB pixels, top row first, exactly screen-sized.
