@@ -43,6 +43,8 @@ class GameRun {
     void storeSettings(int32_t size, int32_t colors, int32_t filtering);
     // Seconds each frame takes on the test clock.
     void setFrameSeconds(double seconds);
+    // What the millisecond clock reads.
+    void setMilliseconds(uint32_t milliseconds) { clock_.milliseconds = milliseconds; }
 
     // Runs the whole program; the script is called after every rendered frame. After maxFrames
     // frames the window is closed for it. Returns the program's exit code.

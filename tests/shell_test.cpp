@@ -11,6 +11,7 @@
 #include "menu/menu.h"
 #include "platform/device_state.h"
 #include "platform/faults.h"
+#include "platform/random.h"
 #include "puzzle/levels.h"
 #include "tests/game_harness.h"
 #include "tests/gfx_fixture.h"
@@ -474,4 +475,28 @@ TEST(Shell, SixteenBitColourFallsBackTo555AndWithoutEitherFindsNoDriver) {
         }
     }
     platform::clearFaults();
+}
+
+TEST(Shell, TheRandomGeneratorIsSeededFromTheMillisecondClockAtStartUp) {
+    for (uint32_t milliseconds : {1u, 123456u}) {
+        SCOPED_TRACE(milliseconds);
+        platform::seedRandom(milliseconds);
+        int expected[4];
+        for (int& value : expected) {
+            value = platform::nextRandom();
+        }
+        platform::seedRandom(99); // whatever came before the run
+        GameRun run;
+        run.setMilliseconds(milliseconds);
+        int got[4] = {};
+        run.run([&](Frame& frame) {
+            for (int& value : got) {
+                value = platform::nextRandom();
+            }
+            frame.closeWindow();
+        });
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(got[i], expected[i]);
+        }
+    }
 }
