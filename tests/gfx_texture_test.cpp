@@ -6,6 +6,7 @@
 #include "platform/pipeline.h"
 #include "platform/sprite.h"
 #include "platform/texture.h"
+#include "platform/vertex_buffer.h"
 #include "settings/settings.h"
 #include "tests/gfx_fixture.h"
 
@@ -257,4 +258,38 @@ TEST_F(TextureTest, SpritesBlendOverTheSceneIgnoringDepthFogAndCulling) {
     EXPECT_EQ(getRenderState(device, RENDER_CULL_MODE), CULL_CW);
     EXPECT_EQ(getRenderState(device, RENDER_ALPHA_BLEND_ENABLE), 0u);
     releaseTexture(options);
+}
+
+TEST_F(TextureTest, SpritesLeaveTheDepthBufferToThe3DPassesAfterThem) {
+    auto white = makePng(64, 64, [](int, int) { return 0xFFFFFFFFu; });
+    Texture* picture = load(white);
+    ASSERT_NE(picture, nullptr);
+    VertexBuffer* buffer = createVertexBuffer(device, 6 * sizeof(CubeVertex), USAGE_DYNAMIC,
+                                              VERTEX_FORMAT_CUBE, POOL_DEFAULT);
+    ASSERT_NE(buffer, nullptr);
+    setRenderState(device, RENDER_Z_ENABLE, 1);
+    setRenderState(device, RENDER_Z_WRITE_ENABLE, 1);
+    setRenderState(device, RENDER_Z_FUNC, COMPARE_LESS_EQUAL);
+    setRenderState(device, RENDER_CULL_MODE, CULL_NONE);
+    setTransform(device, TRANSFORM_WORLD, matrixIdentity());
+    setTransform(device, TRANSFORM_VIEW, matrixIdentity());
+    setTransform(device, TRANSFORM_PROJECTION, matrixIdentity());
+    clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+    // The backdrop first, as every screen draws it, then a far 3D quad over the whole screen.
+    drawWhole(picture, nullptr, glm::vec2(100.0f, 100.0f), 0xFFFFFFFFu);
+    void* data = nullptr;
+    ASSERT_TRUE(lockVertexBuffer(buffer, 0, 0, &data, LOCK_DISCARD));
+    const uint32_t green = 0xFF00FF00u;
+    const CubeVertex quad[6] = {{-1, -1, 0.99f, green, 0, 0}, {-1, 1, 0.99f, green, 0, 0},
+                                {1, -1, 0.99f, green, 0, 0},  {-1, 1, 0.99f, green, 0, 0},
+                                {1, 1, 0.99f, green, 0, 0},   {1, -1, 0.99f, green, 0, 0}};
+    std::copy_n(quad, 6, static_cast<CubeVertex*>(data));
+    unlockVertexBuffer(buffer);
+    setStreamSource(device, 0, buffer, sizeof(CubeVertex));
+    setVertexShader(device, VERTEX_FORMAT_CUBE);
+    drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, 2);
+    EXPECT_EQ(screen.pixel(130, 130), green);
+    EXPECT_EQ(screen.pixel(10, 10), green);
+    releaseVertexBuffer(buffer);
+    releaseTexture(picture);
 }
