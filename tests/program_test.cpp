@@ -59,7 +59,7 @@ TEST(Program, AStoredSizeOutsideTheTableEndsWithTheDisplayModeMessage) {
     EXPECT_NE(store.find("LS_SIZE=3\n"), std::string::npos) << store;
 }
 
-TEST(Program, RunsUntilTheSessionAsksItToEndAndThenEndsCleanly) {
+TEST(Program, RunsUntilItIsToldToTerminateAndThenEndsCleanly) {
     TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
     fs::create_directories(folder.path() / "config" / "lumenspire");
