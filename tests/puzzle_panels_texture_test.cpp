@@ -44,6 +44,37 @@ bool allTransparentBlack(const Texels& texels) {
     return true;
 }
 
+// Each panel holds the stone frame with the level's target tiles on it, texel for texel.
+void expectPanelsShow(const Texels& canvas, const Texels& atlas, const LevelRecord& level) {
+    for (int panel = 0; panel < 4; ++panel) {
+        SCOPED_TRACE(testing::Message() << "level " << level.number << " panel " << panel);
+        int opaqueFrame = 0;
+        int wrong = 0;
+        for (int y = 0; y < 217; ++y) {
+            for (int x = 0; x < 166; ++x) {
+                // The tile that covers this texel, if any; else the stone frame.
+                uint32_t expected = atlas.at(x, 295 + y);
+                const int k = (x - 15) / 17;
+                const int row = (y - 22) / 18;
+                const bool inTile = x >= 15 && y >= 22 && k < 8 && row < 10 && (x - 15) % 17 < 16 &&
+                                    (y - 22) % 18 < 15;
+                if (inTile) {
+                    const int column = (7 * panel + k) % TOWER_COLUMNS;
+                    const CrystalColor colour = level.target[column * TOWER_ROWS + row];
+                    if (colour != 0) {
+                        expected = atlas.at(171 + (x - 15) % 17, tileTop[colour] + (y - 22) % 18);
+                    }
+                }
+                wrong += canvas.at(panelX[panel] + x, panelY[panel] + y) != expected;
+                opaqueFrame += !inTile && (expected >> 24) == 0xFF;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        // The frame is a picture, not key grey turned transparent.
+        EXPECT_GT(opaqueFrame, 166 * 217 / 4);
+    }
+}
+
 class RealPanelsTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -70,7 +101,7 @@ class RealPanelsTest : public ::testing::Test {
     HeadlessScreen screen{1};
 };
 
-TEST_F(RealPanelsTest, LevelOnePaintsFramesAndTargetTilesFromTheAtlas) {
+TEST_F(RealPanelsTest, EachTowerPaintsFramesAndTargetTilesFromTheAtlas) {
     const Texels atlas = readTexture(TEXTURE_OPTIONS);
     ASSERT_FALSE(atlas.pixels.empty());
     // The eight colour tiles differ from one another, so a tile tells its colour.
@@ -85,33 +116,7 @@ TEST_F(RealPanelsTest, LevelOnePaintsFramesAndTargetTilesFromTheAtlas) {
     const Texels canvas = readTexture(TEXTURE_INGAMEOPTIONS);
     ASSERT_FALSE(canvas.pixels.empty());
 
-    for (int panel = 0; panel < 4; ++panel) {
-        SCOPED_TRACE(testing::Message() << "panel " << panel);
-        int opaqueFrame = 0;
-        int wrong = 0;
-        for (int y = 0; y < 217; ++y) {
-            for (int x = 0; x < 166; ++x) {
-                // The tile that covers this texel, if any; else the stone frame.
-                uint32_t expected = atlas.at(x, 295 + y);
-                const int k = (x - 15) / 17;
-                const int row = (y - 22) / 18;
-                const bool inTile = x >= 15 && y >= 22 && k < 8 && row < 10 && (x - 15) % 17 < 16 &&
-                                    (y - 22) % 18 < 15;
-                if (inTile) {
-                    const int column = (7 * panel + k) % TOWER_COLUMNS;
-                    const CrystalColor colour = LevelTable[0].target[column * TOWER_ROWS + row];
-                    if (colour != 0) {
-                        expected = atlas.at(171 + (x - 15) % 17, tileTop[colour] + (y - 22) % 18);
-                    }
-                }
-                wrong += canvas.at(panelX[panel] + x, panelY[panel] + y) != expected;
-                opaqueFrame += !inTile && (expected >> 24) == 0xFF;
-            }
-        }
-        EXPECT_EQ(wrong, 0);
-        // The frame is a picture, not key grey turned transparent.
-        EXPECT_GT(opaqueFrame, 166 * 217 / 4);
-    }
+    expectPanelsShow(canvas, atlas, LevelTable[0]);
     // Level 1's target: column 0 shows black on top, magenta below it; column 7 (the right edge
     // of panel 0 and the left edge of panel 1) the same.
     EXPECT_EQ(canvas.at(15 + 8, 22 + 7), atlas.at(171 + 8, tileTop[1] + 7));
@@ -133,6 +138,13 @@ TEST_F(RealPanelsTest, LevelOnePaintsFramesAndTargetTilesFromTheAtlas) {
         }
     }
     EXPECT_EQ(transparent, 512 * 512 - 4 * 166 * 217);
+
+    // The next tower paints its own target over the whole of each panel: nothing of level 1's
+    // tiles is left where its target has none.
+    buildTower();
+    ASSERT_NE(gameCounters.levelNumber, 1);
+    expectPanelsShow(readTexture(TEXTURE_INGAMEOPTIONS), atlas,
+                     LevelTable[gameCounters.levelNumber - 1]);
 }
 
 TEST_F(RealPanelsTest, ALockThatFailsPaintsNothingAndLeavesBothTexturesUsable) {
