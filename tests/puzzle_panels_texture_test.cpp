@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "gfx/graphics_resources.h"
@@ -145,6 +147,13 @@ TEST_F(RealPanelsTest, EachTowerPaintsFramesAndTargetTilesFromTheAtlas) {
     ASSERT_NE(gameCounters.levelNumber, 1);
     expectPanelsShow(readTexture(TEXTURE_INGAMEOPTIONS), atlas,
                      LevelTable[gameCounters.levelNumber - 1]);
+
+    // The menu tower: eighty black tiles in every panel.
+    inGame = 0;
+    buildTower();
+    LevelRecord allBlack = {};
+    std::fill(std::begin(allBlack.target), std::end(allBlack.target), COLOUR_BLACK);
+    expectPanelsShow(readTexture(TEXTURE_INGAMEOPTIONS), atlas, allBlack);
 }
 
 TEST_F(RealPanelsTest, ALockThatFailsPaintsNothingAndLeavesBothTexturesUsable) {
