@@ -6,6 +6,7 @@
 int32_t musicVolume = 0;
 int32_t musicRampCounter = 0;
 int32_t soundRequestCount[SOUND_COUNT] = {};
+int32_t musicStartCount[2] = {};
 
 namespace {
 bool audioOpen = false;
@@ -38,7 +39,11 @@ void playSound(int32_t id) {
 
 void stopSound(int32_t) {}
 void stopSounds() {}
-void startMusic(int32_t) {}
+void startMusic(int32_t track) {
+    if (track == MUSIC_MENU || track == MUSIC_GAME) {
+        ++musicStartCount[track];
+    }
+}
 void stopMusic() {}
 void rampMusicVolume(bool) {}
 uint32_t musicFilePosition() {

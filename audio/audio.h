@@ -34,5 +34,7 @@ uint32_t musicFilePosition();
 extern int32_t musicVolume;      // 0..100
 extern int32_t musicRampCounter; // calls since the last volume step
 
-// How often each effect was requested since start-up; for tests of the rooms that play them.
+// How often each effect was requested and each track started since start-up; for tests of the
+// rooms that play them.
 extern int32_t soundRequestCount[SOUND_COUNT];
+extern int32_t musicStartCount[2];

@@ -1,6 +1,7 @@
 #pragma once
 // The level table, the game counters and the choice of the next tower's level.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "puzzle/tower.h"
@@ -17,7 +18,8 @@ struct LevelRecord {
     int32_t start[TOWER_COLUMNS * TOWER_ROWS];
     int32_t target[TOWER_COLUMNS * TOWER_ROWS];
 };
-static_assert(sizeof(LevelRecord) == 2256);
+static_assert(sizeof(LevelRecord) == 2256 && offsetof(LevelRecord, start) == 16 &&
+              offsetof(LevelRecord, target) == 1136);
 
 extern const LevelRecord LevelTable[LEVEL_COUNT]; // made by the build from data/levels/
 

@@ -208,6 +208,9 @@ void pickAndClick() {
         } else if (colour < 1) {
             aimOnCube = false;
             aimFrame = 0;
+        } else if (gameCounters.spirit <= 0) {
+            // Giving up the tower takes all spirit at once, perhaps with the wand charged: it
+            // keeps its charge but clicks nothing, so spirit never goes below 0.
         } else {
             // No edge detection: a held button clicks again at every full charge.
             applyClick(cell.column, cell.row, cell.burstX, cell.burstY);

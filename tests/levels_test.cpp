@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "puzzle/levels.h"
+#include "tests/temp_folder.h"
 #include "tools/levels/level_check.h"
 #include "tools/levels/level_file.h"
 #include "tools/levels/level_model.h"
@@ -265,6 +266,33 @@ TEST(LevelFileReader, NamesTheFileThatCannotBeOpened) {
     std::string error;
     EXPECT_FALSE(loadLevelFile("/nonexistent/level05.txt", level, error));
     EXPECT_EQ(error, "/nonexistent/level05.txt: cannot be opened");
+}
+
+TEST(LevelFileWriter, ReplacesTheFileWholeOrLeavesItAsItWas) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string path = (folder.path() / "level01.txt").string();
+    writeFile(path, "the old text\n");
+
+    // The level tool's make rewrites a file in place: what it writes must read back as the
+    // level, and nothing is left beside it.
+    LevelFile level = levelOne();
+    std::string error;
+    ASSERT_TRUE(saveLevelFile(path, level, error)) << error;
+    LevelFile back;
+    ASSERT_TRUE(loadLevelFile(path, back, error)) << error;
+    EXPECT_EQ(back.solution, level.solution);
+    EXPECT_EQ(std::memcmp(back.target, level.target, sizeof back.target), 0);
+    EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+
+    // A write that cannot be made keeps the file that was there.
+    std::filesystem::create_directory(path + ".partial");
+    level.spirit = 99;
+    EXPECT_FALSE(saveLevelFile(path, level, error));
+    EXPECT_EQ(error, path + ": cannot be written");
+    ASSERT_TRUE(loadLevelFile(path, back, error)) << error;
+    EXPECT_EQ(back.spirit, 12);
+    EXPECT_FALSE(saveLevelFile((folder.path() / "missing" / "level01.txt").string(), level, error));
 }
 
 // The searches run on the quick model; it must land every proof where the game does.

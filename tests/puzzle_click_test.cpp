@@ -360,6 +360,20 @@ TEST_F(DrillTest, ChargeNeedsSpiritAndTheLastUnitStillClicks) {
     EXPECT_TRUE(aimOnCube);
 }
 
+TEST_F(DrillTest, ChargedWandClicksNothingOnceTheSpiritIsGone) {
+    placeColours({{{3, 4}, 8}});
+    gameCounters.spirit = 3;
+    frames(5, 0.07f);
+    ASSERT_EQ(aimFrame, 5);
+    gameCounters.spirit = 0; // the tower given up while the wand was charged
+    inputState.mouse.buttons[0] = 0x80;
+    frames(10, 0.07f);
+    EXPECT_EQ(towerGrid[3][4].colour, 8);
+    EXPECT_EQ(gameCounters.spirit, 0);
+    EXPECT_EQ(gameCounters.score, 0);
+    EXPECT_EQ(undoHistory.undoCount, 0);
+}
+
 TEST_F(DrillTest, ChargeUnwindsOffTheCubes) {
     placeColours({{{3, 4}, 8}});
     gameCounters.spirit = 5;

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <set>
 
+#include "audio/audio.h"
 #include "puzzle/levels.h"
 #include "puzzle_test_support.h"
 
@@ -15,7 +16,13 @@ class LevelSelectTest : public ::testing::Test {
         resetPuzzleState(2024);
         inGame = 1;
         firstTower = true;
+        menuMusicBefore = musicStartCount[MUSIC_MENU];
+        gameMusicBefore = musicStartCount[MUSIC_GAME];
     }
+
+    // How often each track was started since the test began.
+    int menuMusic() const { return musicStartCount[MUSIC_MENU] - menuMusicBefore; }
+    int gameMusic() const { return musicStartCount[MUSIC_GAME] - gameMusicBefore; }
 
     // The level chosen: the one newly marked as used, else level 1. Its record must be the one
     // loaded.
@@ -54,6 +61,8 @@ class LevelSelectTest : public ::testing::Test {
     }
 
     ColourGrid start, target;
+    int menuMusicBefore = 0;
+    int gameMusicBefore = 0;
 };
 
 TEST_F(LevelSelectTest, FirstTowerOfAGameIsLevelOneWithFreshCounters) {
@@ -63,6 +72,8 @@ TEST_F(LevelSelectTest, FirstTowerOfAGameIsLevelOneWithFreshCounters) {
         played = true; // left over from an earlier game
     }
     EXPECT_EQ(nextTower(), 1);
+    EXPECT_EQ(gameMusic(), 1);
+    EXPECT_EQ(menuMusic(), 0);
     EXPECT_EQ(gameCounters.lives, 3);
     EXPECT_EQ(gameCounters.score, 0);
     EXPECT_EQ(gameCounters.towersLeft, 20);
@@ -113,6 +124,8 @@ TEST_F(LevelSelectTest, LaterTowersDrawByTheProductOfTwoValuesAndNeverRepeat) {
     }
     EXPECT_EQ(seen.size(), 30u);
     EXPECT_EQ(playedCount(), 30);
+    EXPECT_EQ(gameMusic(), 1); // the game music plays on from the first tower
+    EXPECT_EQ(menuMusic(), 0);
     EXPECT_EQ(gameCounters.lives, 2);
     EXPECT_EQ(gameCounters.score, 777);
     EXPECT_EQ(gameCounters.towersLeft, 13);
@@ -144,6 +157,8 @@ TEST_F(LevelSelectTest, MenuTowerEndsTheGameAndTheNextGameStartsAtLevelOne) {
     nextTower();
     inGame = 0;
     selectLevel(start, target);
+    EXPECT_EQ(menuMusic(), 1);
+    EXPECT_EQ(gameMusic(), 1);
     EXPECT_TRUE(firstTower);
     EXPECT_EQ(gameCounters.lives, 0);
     EXPECT_EQ(gameCounters.spirit, 0);
@@ -160,6 +175,7 @@ TEST_F(LevelSelectTest, MenuTowerEndsTheGameAndTheNextGameStartsAtLevelOne) {
 
     inGame = 1;
     EXPECT_EQ(nextTower(), 1);
+    EXPECT_EQ(gameMusic(), 2);
     EXPECT_EQ(playedCount(), 1);
     EXPECT_EQ(gameCounters.lives, 3);
 }

@@ -103,6 +103,41 @@ TEST(CubeTemplates, VariantsPickTheirTilesAndEachColourItsAtlasRowOnce) {
     }
 }
 
+TEST(CubeTemplates, EveryFaceOfEveryVariantShowsItsTileUprightOrTurned) {
+    buildCubeTemplates();
+    // [variant] = the faces top, front, back, left, right, bottom: tile letter, '+' upright or
+    // '~' turned.
+    const char* const looks[4] = {"C+A+A+B+B+C+", "C+B+B+A+A+C+", "B~A~A~C~C~B~", "A+C+C+B~B~A+"};
+    const int cornerOfVertex[6] = {0, 1, 2, 1, 3, 2}; // P0 P1 P2, P1 P3 P2
+    for (int colour = 1; colour <= 8; ++colour) {
+        for (int variant = 0; variant < 4; ++variant) {
+            for (int face = 0; face < 6; ++face) {
+                const int tile = looks[variant][2 * face] - 'A';
+                const bool turned = looks[variant][2 * face + 1] == '~';
+                const float umin = (32 * tile + 0.5f) / 256.0f;
+                const float umax = (32 * tile + 31.5f) / 256.0f;
+                const float vmin = VMIN + rowOffset(colour);
+                const float vmax = VMAX + rowOffset(colour);
+                // upright: P0 (umin, vmax) P1 (umin, vmin) P2 (umax, vmax) P3 (umax, vmin);
+                // turned:  P0 (umin, vmin) P1 (umax, vmin) P2 (umin, vmax) P3 (umax, vmax).
+                const float uOf[2][4] = {{umin, umin, umax, umax}, {umin, umax, umin, umax}};
+                const float vOf[2][4] = {{vmax, vmin, vmax, vmin}, {vmin, vmin, vmax, vmax}};
+                for (int i = 0; i < 6; ++i) {
+                    const int p = cornerOfVertex[i];
+                    const CubeVertex& vertex =
+                        cubeTemplates[colour][variant].vertices[face * 6 + i];
+                    EXPECT_EQ(vertex.u, uOf[turned][p])
+                        << "colour " << colour << " variant " << variant << " face " << face
+                        << " vertex " << i;
+                    EXPECT_EQ(vertex.v, vOf[turned][p])
+                        << "colour " << colour << " variant " << variant << " face " << face
+                        << " vertex " << i;
+                }
+            }
+        }
+    }
+}
+
 TEST(CubeTemplates, PlaceCopiesARandomVariantWholeAndRecolourKeepsThePositions) {
     buildCubeTemplates();
     platform::seedRandom(99);

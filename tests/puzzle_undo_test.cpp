@@ -196,6 +196,40 @@ TEST_F(UndoTest, ActsOnReleaseOnlyWhenArmedWhileSomethingCouldBeUndone) {
     EXPECT_EQ(undoSounds(), 1);
 }
 
+TEST_F(UndoTest, PressBeforeADropReleasedDuringItUndoesOnceTheCubesHaveLanded) {
+    ASSERT_TRUE(replayClick(3, 9, 0.016f));
+    ColourGrid afterFirst;
+    saveColours(afterFirst);
+    inputState.mouse.buttons[1] = 0x80;
+    undoStep();
+    ASSERT_TRUE(undoHistory.undoArmed);
+
+    // With the right button still down, a click destroys (5, 7) and (5, 6); the column drops,
+    // and the gameplay frame runs no undoStep while it does. The button is let go mid-drop.
+    ASSERT_TRUE(replayClickOnly(5, 7));
+    ASSERT_TRUE(anyDropActive());
+    int frames = 0;
+    while (replayDropFrame(0.016f)) {
+        if (++frames == 3) {
+            inputState.mouse.buttons[1] = 0;
+        }
+    }
+    ASSERT_GT(frames, 3);
+    EXPECT_EQ(towerGrid[5][7].colour, 6); // the 6 and 7 came down two rows
+    EXPECT_EQ(undoSounds(), 0);
+    EXPECT_EQ(gameCounters.spirit, 8);
+
+    // The first undoStep after the drop takes back the click made during the press.
+    undoStep();
+    expectColours(afterFirst);
+    expectCubesAtRest();
+    EXPECT_EQ(gameCounters.spirit, 9);
+    EXPECT_EQ(undoHistory.undoCount, 1);
+    EXPECT_EQ(undoSounds(), 1);
+    undoStep();
+    EXPECT_EQ(undoSounds(), 1);
+}
+
 TEST_F(UndoTest, TowerStartEmptiesTheHistory) {
     ASSERT_TRUE(replayClick(5, 9, 0.016f));
     inputState.mouse.buttons[1] = 0x80;

@@ -1,6 +1,7 @@
 #include "tools/levels/level_file.h"
 
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -262,6 +263,30 @@ std::string formatLevelText(const LevelFile& level) {
     grid("target", level.target);
     text += "solution\n" + formatClicks(level.solution) + "\n";
     return text;
+}
+
+bool saveLevelFile(const std::string& path, const LevelFile& level, std::string& error) {
+    const std::string partial = path + ".partial";
+    {
+        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+        if (!file) {
+            error = path + ": cannot be written";
+            return false;
+        }
+        file << formatLevelText(level);
+        if (!file.flush()) {
+            error = path + ": cannot be written";
+            file.close();
+            std::remove(partial.c_str());
+            return false;
+        }
+    }
+    if (std::rename(partial.c_str(), path.c_str()) != 0) {
+        error = path + ": cannot be replaced";
+        std::remove(partial.c_str());
+        return false;
+    }
+    return true;
 }
 
 int countCubes(const LevelGrid& grid) {

@@ -53,6 +53,10 @@ bool loadLevelFile(const std::string& path, LevelFile& level, std::string& error
 // The text form of a level, as parseLevelText reads it back; comments come first.
 std::string formatLevelText(const LevelFile& level);
 
+// Writes the text form to a file beside path and then moves it over path, so that a write that
+// fails leaves the old file as it was. The message names the file.
+bool saveLevelFile(const std::string& path, const LevelFile& level, std::string& error);
+
 // "c:r c:r ..." and its inverse; the parser returns false on anything else.
 std::string formatClicks(const std::vector<LevelClick>& clicks);
 bool parseClicks(const std::string& text, std::vector<LevelClick>& clicks, std::string& error);

@@ -115,13 +115,10 @@ int runMake(const char* path) {
         return 1;
     }
     std::memcpy(level.target, replay.final, sizeof level.target);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << formatLevelText(level);
-    if (!out.flush()) {
-        std::fprintf(stderr, "%s: cannot be written\n", path);
+    if (!saveLevelFile(path, level, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    out.close();
     runShow(path);
     return runCheck(1, const_cast<char**>(&path));
 }
