@@ -38,6 +38,15 @@ Outcome runIn(const fs::path& folder, const std::string& commandLine) {
     return outcome;
 }
 
+// What a folder holds, by name.
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
 } // namespace
 
 TEST(Program, AStoredSizeOutsideTheTableEndsWithTheDisplayModeMessage) {
@@ -50,11 +59,7 @@ TEST(Program, AStoredSizeOutsideTheTableEndsWithTheDisplayModeMessage) {
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.errors, "Fatal error: HWND - ChangeDisplaySettings failed\n");
     // Nothing but the store is left behind: the log was shown and deleted.
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(folder.path())) {
-        left.push_back(entry.path().filename().string());
-    }
-    EXPECT_EQ(left, std::vector<std::string>{"config"});
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"config"});
     std::string store = readFile(folder.path() / "config" / "lumenspire" / "settings");
     EXPECT_NE(store.find("LS_SIZE=3\n"), std::string::npos) << store;
 }
@@ -70,11 +75,7 @@ TEST(Program, RunsUntilItIsToldToTerminateAndThenEndsCleanly) {
                                                LUMENSPIRE_PROGRAM);
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.errors, "");
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(folder.path())) {
-        left.push_back(entry.path().filename().string());
-    }
-    EXPECT_EQ(left, std::vector<std::string>{"config"});
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"config"});
 }
 
 TEST(Snapshot, DrawsTheTowerOfAnyLevelAtAnySizeAndAngle) {
