@@ -55,4 +55,3 @@ void pickUnderCursor(benchmark::State& state) {
 BENCHMARK(pickUnderCursor);
 
 } // namespace
-

@@ -54,7 +54,7 @@ bool messageOfEvent(const SDL_Event& event, WindowMessage& message) {
     message.time = event.common.timestamp;
     switch (event.type) {
     case SDL_QUIT: {
-        // The session asks the program to end (a signal, the last window closed): a close command.
+        // The desktop asks the program to end (a signal, the last window closed): a close command.
         Window* window = firstWindow();
         message.window = window;
         message.message = MESSAGE_SYSCOMMAND;

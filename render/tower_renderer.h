@@ -8,8 +8,8 @@
 #include "platform/pipeline.h"
 #include "puzzle/tower.h"
 
-extern float towerAngle;  // radians; at rest 0, 1.571, 3.142 or 4.713
-extern int32_t frontSide; // 0..3, the quarter of the tower facing the camera
+extern float towerAngle;       // radians; at rest 0, 1.571, 3.142 or 4.713
+extern int32_t frontSide;      // 0..3, the quarter of the tower facing the camera
 extern int towerTriangleCount; // triangles of the last build, 12 per cube
 extern platform::Matrix towerWorld;
 extern platform::Matrix particleWorld;
