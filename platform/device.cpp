@@ -19,6 +19,7 @@ GraphicsSystem graphicsSystem;
 Device theDevice;
 bool pacingEnabled = true;
 uint64_t nextPresent = 0;
+uint64_t framePeriod = 0;
 
 GLenum colourStorage(PixelFormat format) {
     switch (format) {
@@ -64,22 +65,26 @@ bool makeTarget(PixelFormat format, int width, int height, GLuint& framebuffer, 
     return complete;
 }
 
-void holdToRefreshRate(SDL_Window* window) {
-    if (!pacingEnabled) {
-        return;
-    }
+// The display's frame period in counter ticks, read once when the device is made: the
+// full-screen window stays on its display for the whole run.
+uint64_t displayFramePeriod(SDL_Window* window) {
     SDL_DisplayMode mode;
     int refresh = 60;
     if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0) {
         refresh = mode.refresh_rate;
     }
-    uint64_t frequency = SDL_GetPerformanceFrequency();
-    uint64_t period = frequency / static_cast<uint64_t>(refresh);
+    return SDL_GetPerformanceFrequency() / static_cast<uint64_t>(refresh);
+}
+
+void holdToRefreshRate() {
+    if (!pacingEnabled || framePeriod == 0) {
+        return;
+    }
     uint64_t now = SDL_GetPerformanceCounter();
-    if (nextPresent > now && nextPresent - now <= period) {
+    if (nextPresent > now && nextPresent - now <= framePeriod) {
         // Sleep through most of the wait, then spin the last stretch for an even cadence.
         uint64_t wait = nextPresent - now;
-        uint32_t ms = static_cast<uint32_t>(wait * 1000 / frequency);
+        uint32_t ms = static_cast<uint32_t>(wait * 1000 / SDL_GetPerformanceFrequency());
         if (ms > 1) {
             SDL_Delay(ms - 1);
         }
@@ -87,7 +92,7 @@ void holdToRefreshRate(SDL_Window* window) {
         }
         now = nextPresent;
     }
-    nextPresent = now + period;
+    nextPresent = now + framePeriod;
 }
 
 } // namespace
@@ -196,6 +201,7 @@ Device* createDevice(GraphicsSystem* system, const PresentParameters& parameters
     glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     glViewport(0, 0, device.width, device.height);
     nextPresent = 0;
+    framePeriod = displayFramePeriod(sdlWindow(system->window));
     return &device;
 }
 
@@ -281,7 +287,7 @@ void present(Device* device) {
     glBlitFramebuffer(0, 0, device->width, device->height, shown.x, shown.y, shown.x + shown.width,
                       shown.y + shown.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     SDL_GL_SwapWindow(window);
-    holdToRefreshRate(window);
+    holdToRefreshRate();
     glBindFramebuffer(GL_FRAMEBUFFER, device->framebuffer);
 }
 
