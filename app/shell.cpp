@@ -1,61 +1,27 @@
 #include "app/shell.h"
 
-#include <new>
-
-#include "app/error_log.h"
-#include "app/frame_clock.h"
-#include "app/window_devices.h"
 #include "audio/audio.h"
+#include "fx/particle_systems.h"
 #include "gameplay/gameplay.h"
-#include "gfx/graphics_resources.h"
+#include "launcher/launcher.h"
 #include "menu/menu.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/window.h"
 #include "puzzle/levels.h"
-#include "settings/launcher.h"
-#include "settings/settings.h"
+#include "puzzle/tower.h"
+#include "runtime/error_log.h"
+#include "runtime/frame_clock.h"
+#include "runtime/graphics_resources.h"
+#include "runtime/settings.h"
+#include "runtime/window_devices.h"
 
 #include <SDL.h>
-
-int32_t GameState = STATE_MENU;
-
-ParticleSystem* burstLeft = nullptr;
-ParticleSystem* burstRight = nullptr;
-ParticleSystem* burstCentre = nullptr;
-ParticleSystem* burstAbove = nullptr;
-ParticleSystem* burstBelow = nullptr;
-ParticleSystem* menuMotes = nullptr;
-ParticleSystem* towerSparkles = nullptr;
 
 namespace {
 
 FrameHook frameHook = nullptr;
 void* frameHookContext = nullptr;
-
-// Storage for the seven systems, so that their construction cannot fail for want of memory
-// beyond their own element arrays.
-alignas(ParticleSystem) unsigned char particleStorage[7][sizeof(ParticleSystem)];
-
-ParticleSystem** const particleSystems[7] = {&burstLeft,  &burstRight, &burstCentre,  &burstAbove,
-                                             &burstBelow, &menuMotes,  &towerSparkles};
-const int particleCounts[7] = {10, 10, 10, 10, 10, 98, 30};
-
-void createParticleSystems() {
-    for (int i = 0; i < 7; ++i) {
-        *particleSystems[i] = new (particleStorage[i]) ParticleSystem(particleCounts[i]);
-    }
-}
-
-void releaseParticleSystems() {
-    for (int i = 0; i < 7; ++i) {
-        if (*particleSystems[i]) {
-            (*particleSystems[i])->release();
-            (*particleSystems[i])->~ParticleSystem();
-            *particleSystems[i] = nullptr;
-        }
-    }
-}
 
 // One pass: a message, or a frame when none is pending.
 void runLoop(platform::WindowMessage& message) {
@@ -154,18 +120,19 @@ int runGame() {
         if (createMainWindow()) {
             if (createDevices()) {
                 if (initFrameClock() && createGraphicsResources()) {
+                    buildCubeTemplates();
                     message = {};
                     runLoop(message);
                 }
-                releaseGraphicsResources(); // S1
+                releaseGraphicsResources();
             }
-            releaseDevices(); // S2
+            releaseDevices();
         }
-        destroyMainWindow(); // S3
+        destroyMainWindow();
     }
-    releaseParticleSystems(); // S4
-    shutdownAudio();          // S5
-    reportFatalError();       // S6
+    releaseParticleSystems();
+    shutdownAudio();
+    reportFatalError();
     SDL_Quit();
     return static_cast<int>(message.wParam);
 }

@@ -2,29 +2,7 @@
 // The program's shell: start-up in its fixed order, the frame loop over the screen states, and
 // shut-down in reverse.
 
-#include <cstdint>
-
-#include "fx/particle_system.h"
-
-enum GameStateValue : int32_t {
-    STATE_LAUNCHER = 0,
-    STATE_QUIT = 1111,
-    STATE_MENU = 10000,
-    STATE_NEW_GAME = 20000,
-    STATE_NEXT_TOWER = 20002,
-    STATE_PLAYING = 30000,
-};
-
-extern int32_t GameState;
-
-// The seven particle systems, created at start-up in this order and released in the same order.
-extern ParticleSystem* burstLeft;
-extern ParticleSystem* burstRight;
-extern ParticleSystem* burstCentre;
-extern ParticleSystem* burstAbove;
-extern ParticleSystem* burstBelow;
-extern ParticleSystem* menuMotes;
-extern ParticleSystem* towerSparkles;
+#include "runtime/game_state.h"
 
 // The whole run: start-up, the loop, shut-down. Returns the exit code (0 on every path).
 int runGame();

@@ -7,12 +7,12 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include "app/window_devices.h"
-#include "gfx/graphics_resources.h"
 #include "platform/device.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
-#include "settings/settings.h"
+#include "runtime/graphics_resources.h"
+#include "runtime/settings.h"
+#include "runtime/window_devices.h"
 
 namespace {
 

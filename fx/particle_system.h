@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "gfx/cube_vertex.h"
+#include "platform/cube_vertex.h"
 
 enum ParticleKind : int32_t {
     PARTICLE_SPARK = 0,

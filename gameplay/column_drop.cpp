@@ -1,8 +1,8 @@
 #include "gameplay/column_drop.h"
 
-#include "app/frame_clock.h"
 #include "audio/audio.h"
 #include "puzzle/tower.h"
+#include "runtime/frame_clock.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "menu/menu.h"
 
-#include "app/window_devices.h"
+#include "runtime/window_devices.h"
 
 bool menuReady = false;
 int32_t menuChoice = CHOICE_NONE;

@@ -5,7 +5,7 @@
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 
-#include "gfx/cube_vertex.h"
+#include "platform/cube_vertex.h"
 #include "platform/device_state.h"
 
 namespace platform {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <new>
 
-#include "gfx/cube_vertex.h"
+#include "platform/cube_vertex.h"
 #include "platform/device_state.h"
 #include "platform/faults.h"
 #include "platform/texture.h"

@@ -1,4 +1,3 @@
-#include "audio/audio.h"
 #include "platform/random.h"
 #include "puzzle/levels.h"
 
@@ -27,9 +26,8 @@ int drawUnplayedLevel() {
 
 } // namespace
 
-void selectLevel(ColourGrid& start, ColourGrid& target) {
+TowerMusic selectLevel(ColourGrid& start, ColourGrid& target) {
     if (inGame == 0) {
-        startMusic(MUSIC_MENU);
         firstTower = true;
         gameCounters = GameCounters{};
         for (int column = 0; column < TOWER_COLUMNS; ++column) {
@@ -38,12 +36,13 @@ void selectLevel(ColourGrid& start, ColourGrid& target) {
                 target[column][row] = menuTowerGrid[column][row];
             }
         }
-        return;
+        return TOWER_MUSIC_MENU;
     }
 
     int level = FIRST_LEVEL;
+    TowerMusic music = TOWER_MUSIC_NONE;
     if (firstTower) {
-        startMusic(MUSIC_GAME);
+        music = TOWER_MUSIC_GAME;
         for (bool& played : levelPlayed) {
             played = false;
         }
@@ -68,4 +67,5 @@ void selectLevel(ColourGrid& start, ColourGrid& target) {
             target[column][row] = record.target[column * TOWER_ROWS + row];
         }
     }
+    return music;
 }

@@ -38,5 +38,12 @@ extern bool firstTower;     // the next tower is the first one of a new game
 extern bool helpHintActive; // show the blinking help hint
 extern bool levelPlayed[LEVEL_COUNT];
 
-// Fills the two grids of the next tower and sets the counters; may start the music.
-void selectLevel(ColourGrid& start, ColourGrid& target);
+// The track a new tower asks for; the caller starts it. Values as the audio's tracks.
+enum TowerMusic : int32_t { TOWER_MUSIC_NONE = -1, TOWER_MUSIC_MENU = 0, TOWER_MUSIC_GAME = 1 };
+
+// Fills the two grids of the next tower and sets the counters; says which music starts with it.
+TowerMusic selectLevel(ColourGrid& start, ColourGrid& target);
+
+// Clears the grid, takes the next level from selectLevel, places its cubes and paints the
+// target panels; passes on the music cue.
+TowerMusic buildTower();

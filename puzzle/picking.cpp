@@ -1,15 +1,15 @@
 #include "puzzle/picking.h"
 
-#include "app/frame_clock.h"
-#include "app/shell.h"
-#include "app/window_devices.h"
 #include "audio/audio.h"
 #include "fx/particle_system.h"
+#include "fx/particle_systems.h"
 #include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
 #include "puzzle/undo.h"
 #include "render/tower_renderer.h"
+#include "runtime/frame_clock.h"
+#include "runtime/window_devices.h"
 
 bool aimOnCube = false;
 int32_t aimFrame = 0;

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "app/frame_clock.h"
 #include "gameplay/column_drop.h"
 #include "puzzle/drop_slots.h"
 #include "puzzle/picking.h"
+#include "runtime/frame_clock.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "gfx/cube_vertex.h"
-#include "gfx/graphics_resources.h"
+#include "platform/cube_vertex.h"
+#include "runtime/graphics_resources.h"
 
 // 0 = no cube; 1 black, 2 magenta, 3 blue, 4 cyan, 5 green, 6 white, 7 orange, 8 red.
 using CrystalColor = int32_t;
@@ -62,10 +62,6 @@ void loadTowerColours(const ColourGrid& start, const ColourGrid& target);
 
 // Every cell shows its target (an empty slot with target 0 matches).
 bool towerIsComplete();
-
-// Clears the grid, takes the next level from selectLevel, places its cubes and paints the
-// target panels.
-void buildTower();
 
 // Paints the four target panels into canvas (the INGAMEOPTIONS top level) from the stone frame
 // and colour tiles of source (the OPTIONS top level). Does nothing when either picture is too

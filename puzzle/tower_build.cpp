@@ -1,10 +1,11 @@
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
 
-void buildTower() {
+TowerMusic buildTower() {
     static ColourGrid start;
     static ColourGrid target;
-    selectLevel(start, target);
+    const TowerMusic music = selectLevel(start, target);
     loadTowerColours(start, target);
     composeTargetPanels(target);
+    return music;
 }

@@ -1,9 +1,9 @@
 #include "puzzle/undo.h"
 
-#include "app/window_devices.h"
 #include "audio/audio.h"
 #include "gameplay/overlays.h"
 #include "puzzle/levels.h"
+#include "runtime/window_devices.h"
 
 UndoHistory undoHistory;
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "app/window_devices.h"
 #include "fx/particle_system.h"
-#include "gfx/graphics_resources.h"
-#include "settings/settings.h"
+#include "runtime/graphics_resources.h"
+#include "runtime/settings.h"
+#include "runtime/window_devices.h"
 
 float towerAngle = 0.0f;
 int32_t frontSide = 0;

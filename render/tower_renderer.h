@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "gfx/cube_vertex.h"
+#include "platform/cube_vertex.h"
 #include "platform/pipeline.h"
 #include "puzzle/tower.h"
 

@@ -2,11 +2,11 @@
 
 #include <climits>
 
-#include "app/frame_clock.h"
 #include "app/shell.h"
-#include "app/window_devices.h"
 #include "platform/clock.h"
-#include "settings/settings.h"
+#include "runtime/frame_clock.h"
+#include "runtime/settings.h"
+#include "runtime/window_devices.h"
 
 namespace {
 

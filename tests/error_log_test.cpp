@@ -3,8 +3,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/error_log.h"
 #include "platform/message_box.h"
+#include "runtime/error_log.h"
 #include "tests/temp_folder.h"
 
 namespace fs = std::filesystem;

@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "fx/particle_system.h"
-#include "gfx/graphics_resources.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
+#include "runtime/graphics_resources.h"
 #include "tests/game_harness.h"
 #include "tests/gfx_fixture.h"
 

@@ -6,10 +6,10 @@
 #include <limits>
 #include <vector>
 
-#include "app/error_log.h"
-#include "app/frame_clock.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "runtime/error_log.h"
+#include "runtime/frame_clock.h"
 #include "tests/temp_folder.h"
 
 namespace {

@@ -7,9 +7,10 @@
 #include <unistd.h>
 
 #include "app/shell.h"
-#include "app/window_devices.h"
+#include "fx/particle_systems.h"
 #include "platform/device.h"
 #include "platform/settings_store.h"
+#include "runtime/window_devices.h"
 
 namespace {
 

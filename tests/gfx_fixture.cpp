@@ -7,9 +7,9 @@
 #include <iterator>
 #include <unistd.h>
 
-#include "app/error_log.h"
 #include "platform/picture.h"
-#include "settings/settings.h"
+#include "runtime/error_log.h"
+#include "runtime/settings.h"
 
 HeadlessScreen::HeadlessScreen(int32_t resolution, int32_t depth) {
     resolutionIndex = resolution;

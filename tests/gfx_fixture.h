@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/window_devices.h"
-#include "gfx/cube_vertex.h"
+#include "platform/cube_vertex.h"
 #include "platform/device.h"
 #include "puzzle/tower.h"
+#include "runtime/window_devices.h"
 
 struct ScreenSize {
     int32_t resolution;

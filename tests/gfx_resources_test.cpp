@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "gfx/graphics_resources.h"
 #include "platform/faults.h"
 #include "puzzle/tower.h"
+#include "runtime/graphics_resources.h"
 #include "tests/gfx_fixture.h"
 
 namespace {
@@ -83,10 +83,7 @@ class GraphicsResourcesTest : public ::testing::Test {
 } // namespace
 
 TEST_F(GraphicsResourcesTest, CreatesEveryTextureTheSpriteDrawerAndTheBuffers) {
-    EXPECT_EQ(cubeTemplates[8][0].vertices[0].diffuse, 0u);
     ASSERT_TRUE(createGraphicsResources());
-    // The last step builds the coloured cube templates: the red top face starts tinted.
-    EXPECT_EQ(cubeTemplates[8][0].vertices[0].diffuse, 0xBF975959u);
     EXPECT_EQ(folder.loggedMessage(), "");
     struct Expected {
         TextureId id;

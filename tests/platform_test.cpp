@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 
-#include "app/window_devices.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/random.h"
 #include "platform/resources.h"
+#include "runtime/window_devices.h"
 
 TEST(Random, FollowsTheClassicSequenceAndStaysInRange) {
     platform::seedRandom(1);

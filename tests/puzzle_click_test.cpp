@@ -3,8 +3,6 @@
 #include <cmath>
 #include <optional>
 
-#include "app/frame_clock.h"
-#include "app/window_devices.h"
 #include "audio/audio.h"
 #include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
@@ -13,6 +11,8 @@
 #include "puzzle/undo.h"
 #include "puzzle_test_support.h"
 #include "render/tower_renderer.h"
+#include "runtime/frame_clock.h"
+#include "runtime/window_devices.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/frame_clock.h"
 #include "audio/audio.h"
 #include "gameplay/column_drop.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
 #include "puzzle_test_support.h"
+#include "runtime/frame_clock.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <iterator>
 #include <set>
 
-#include "audio/audio.h"
 #include "puzzle/levels.h"
 #include "puzzle_test_support.h"
 
@@ -16,20 +15,24 @@ class LevelSelectTest : public ::testing::Test {
         resetPuzzleState(2024);
         inGame = 1;
         firstTower = true;
-        menuMusicBefore = musicStartCount[MUSIC_MENU];
-        gameMusicBefore = musicStartCount[MUSIC_GAME];
     }
 
-    // How often each track was started since the test began.
-    int menuMusic() const { return musicStartCount[MUSIC_MENU] - menuMusicBefore; }
-    int gameMusic() const { return musicStartCount[MUSIC_GAME] - gameMusicBefore; }
+    // How often each track was asked for since the test began.
+    int menuMusic() const { return menuCues; }
+    int gameMusic() const { return gameCues; }
+
+    void select() {
+        const TowerMusic music = selectLevel(start, target);
+        menuCues += music == TOWER_MUSIC_MENU;
+        gameCues += music == TOWER_MUSIC_GAME;
+    }
 
     // The level chosen: the one newly marked as used, else level 1. Its record must be the one
     // loaded.
     int nextTower() {
         bool before[LEVEL_COUNT];
         std::copy(std::begin(levelPlayed), std::end(levelPlayed), before);
-        selectLevel(start, target);
+        select();
         int chosen = 1;
         for (int level = 1; level <= LEVEL_COUNT; ++level) {
             if (levelPlayed[level - 1] && !before[level - 1]) {
@@ -61,8 +64,8 @@ class LevelSelectTest : public ::testing::Test {
     }
 
     ColourGrid start, target;
-    int menuMusicBefore = 0;
-    int gameMusicBefore = 0;
+    int menuCues = 0;
+    int gameCues = 0;
 };
 
 TEST_F(LevelSelectTest, FirstTowerOfAGameIsLevelOneWithFreshCounters) {
@@ -156,7 +159,7 @@ TEST_F(LevelSelectTest, MenuTowerEndsTheGameAndTheNextGameStartsAtLevelOne) {
     nextTower();
     nextTower();
     inGame = 0;
-    selectLevel(start, target);
+    select();
     EXPECT_EQ(menuMusic(), 1);
     EXPECT_EQ(gameMusic(), 1);
     EXPECT_TRUE(firstTower);

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "app/window_devices.h"
 #include "audio/audio.h"
 #include "gameplay/overlays.h"
 #include "puzzle/levels.h"
 #include "puzzle/replay.h"
 #include "puzzle/undo.h"
 #include "puzzle_test_support.h"
+#include "runtime/window_devices.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "fx/particle_system.h"
-#include "gfx/graphics_resources.h"
 #include "platform/pipeline.h"
 #include "puzzle/picking.h"
 #include "render/tower_renderer.h"
-#include "settings/settings.h"
+#include "runtime/graphics_resources.h"
+#include "runtime/settings.h"
 #include "tests/gfx_fixture.h"
 
 namespace {

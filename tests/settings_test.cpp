@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/settings_store.h"
-#include "settings/settings.h"
+#include "runtime/settings.h"
 #include "tests/temp_folder.h"
 
 namespace fs = std::filesystem;

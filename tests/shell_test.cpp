@@ -3,16 +3,18 @@
 #include <SDL.h>
 #include <filesystem>
 
-#include "app/error_log.h"
 #include "app/shell.h"
-#include "app/window_devices.h"
+#include "puzzle/tower.h"
+#include "fx/particle_systems.h"
 #include "gameplay/gameplay.h"
-#include "gfx/graphics_resources.h"
 #include "menu/menu.h"
 #include "platform/device_state.h"
 #include "platform/faults.h"
 #include "platform/random.h"
 #include "puzzle/levels.h"
+#include "runtime/error_log.h"
+#include "runtime/graphics_resources.h"
+#include "runtime/window_devices.h"
 #include "tests/game_harness.h"
 #include "tests/gfx_fixture.h"
 
@@ -36,7 +38,11 @@ void expectNoGraphicsLeft() {
 
 TEST(Shell, RunsFramesAndEndsWhenTheWindowIsClosed) {
     GameRun run;
+    EXPECT_EQ(cubeTemplates[8][0].vertices[0].diffuse, 0u);
     int code = run.run([](Frame& frame) {
+        // The start built the coloured cube templates with the graphics: the red top face
+        // starts tinted.
+        EXPECT_EQ(cubeTemplates[8][0].vertices[0].diffuse, 0xBF975959u);
         if (frame.number == 5) {
             frame.closeWindow();
         }

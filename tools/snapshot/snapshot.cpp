@@ -17,16 +17,16 @@
 #include <string>
 #include <vector>
 
-#include "app/error_log.h"
-#include "app/window_devices.h"
-#include "gfx/graphics_resources.h"
 #include "platform/device.h"
 #include "platform/picture.h"
 #include "platform/random.h"
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
-#include "settings/settings.h"
+#include "runtime/error_log.h"
+#include "runtime/graphics_resources.h"
+#include "runtime/settings.h"
+#include "runtime/window_devices.h"
 
 namespace {
 
@@ -230,6 +230,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "snapshot: %s\n", loggedMessage().c_str());
         status = 1;
     } else {
+        buildCubeTemplates();
         platform::seedRandom(1); // the same texture variants in every picture of a level
         fillTower(options.level);
         setupTowerScene();

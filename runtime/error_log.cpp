@@ -1,4 +1,4 @@
-#include "app/error_log.h"
+#include "runtime/error_log.h"
 
 #include <cstdio>
 #include <cstring>

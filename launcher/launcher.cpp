@@ -1,7 +1,7 @@
-#include "settings/launcher.h"
+#include "launcher/launcher.h"
 
-#include "app/shell.h"
-#include "settings/settings.h"
+#include "runtime/game_state.h"
+#include "runtime/settings.h"
 
 // Until the launcher window exists: load the settings, keep them, save them, and start.
 bool runLauncher() {

@@ -1,9 +1,9 @@
-#include "app/frame_clock.h"
+#include "runtime/frame_clock.h"
 
 #include <cstdint>
 
-#include "app/error_log.h"
 #include "platform/clock.h"
+#include "runtime/error_log.h"
 
 float frameFactor = 0.0f;
 float fps = 0.0f;

@@ -1,6 +1,6 @@
-#include "app/window_devices.h"
+#include "runtime/window_devices.h"
 
-#include "app/error_log.h"
+#include "runtime/error_log.h"
 
 InputState inputState;
 platform::WindowHandle mainWindow = nullptr;

@@ -1,12 +1,9 @@
-#include "gfx/graphics_resources.h"
+#include "runtime/graphics_resources.h"
 
-#include "app/error_log.h"
-#include "app/window_devices.h"
-#include "gfx/cube_vertex.h"
+#include "platform/cube_vertex.h"
 #include "platform/pipeline.h"
-
-// Made by the puzzle room: the 32 coloured cube templates from the four base ones.
-void buildCubeTemplates();
+#include "runtime/error_log.h"
+#include "runtime/window_devices.h"
 
 const int32_t texturePictureIds[TEXTURE_COUNT] = {148, 150, 151, 179, 152, 170, 154, 171, 164, 157};
 
@@ -123,7 +120,6 @@ bool createGraphicsResources() {
         logError("DX_VB - cannot create ParticleVB");
         return false;
     }
-    buildCubeTemplates();
     return true;
 }
 

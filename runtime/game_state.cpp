@@ -1,0 +1,3 @@
+#include "runtime/game_state.h"
+
+int32_t GameState = STATE_MENU;
