@@ -8,6 +8,7 @@
 float frameFactor = 0.0f;
 float fps = 0.0f;
 float cursorSpeed = 1.0f;
+int32_t fadeAlpha = 0;
 
 namespace {
 
