@@ -17,6 +17,9 @@ struct Picture {
 
 // False for bytes that are not a picture SDL_image can read.
 bool decodePicture(const void* bytes, size_t size, Picture& picture);
+// Loads the decoder on the calling thread, so that decodePicture may then run on several.
+void prepareDecoding();
+
 // A PNG file of 0xAARRGGBB pixels, top row first.
 bool encodePng(const uint32_t* pixels, int width, int height, std::vector<unsigned char>& png);
 bool writePngFile(const char* path, const uint32_t* pixels, int width, int height);
