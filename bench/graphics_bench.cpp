@@ -122,3 +122,36 @@ BENCHMARK(towerFrame)
     ->Name("towerFrame/resolution");
 
 } // namespace
+
+namespace {
+
+// present() alone at each screen size: the window's own framebuffer where the sizes match (the
+// offscreen desktop is 1024 x 768), the scaled copy of the target otherwise.
+void presentFrame(benchmark::State& state) {
+    resolutionIndex = static_cast<int32_t>(state.range(0));
+    colorDepth = static_cast<int32_t>(state.range(1));
+    selectDisplayProfile();
+    platform::setFramePacing(false);
+    if (!createMainWindow() || !createDevices()) {
+        state.SkipWithError("no headless device");
+        return;
+    }
+    platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF204060u, 1.0f);
+    platform::present(device);
+    glFinish();
+    for (auto _ : state) {
+        platform::present(device);
+        glFinish();
+    }
+    releaseDevices();
+    destroyMainWindow();
+}
+BENCHMARK(presentFrame)
+    ->Args({0, 32})
+    ->Args({1, 32})
+    ->Args({2, 32})
+    ->Args({2, 16})
+    ->Unit(benchmark::kMicrosecond)
+    ->Name("present/sizeIndex_depth");
+
+} // namespace

@@ -276,16 +276,22 @@ void present(Device* device) {
     int windowWidth = 0;
     int windowHeight = 0;
     SDL_GL_GetDrawableSize(window, &windowWidth, &windowHeight);
-    // The rest of the window is black.
+    // The rest of the window is black; a target that fills the window leaves no rest.
     const PresentRect shown = fitTarget(device->width, device->height, windowWidth, windowHeight);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    bool fills = shown.width == windowWidth && shown.height == windowHeight;
+    if (!fills) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    // At the target's own size every pixel lands on one pixel: no filtering to do.
+    bool sameSize = shown.width == device->width && shown.height == device->height;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, device->framebuffer);
     glBlitFramebuffer(0, 0, device->width, device->height, shown.x, shown.y, shown.x + shown.width,
-                      shown.y + shown.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                      shown.y + shown.height, GL_COLOR_BUFFER_BIT,
+                      sameSize ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(window);
     holdToRefreshRate();
     glBindFramebuffer(GL_FRAMEBUFFER, device->framebuffer);
