@@ -24,8 +24,7 @@ struct Texture {
 struct VertexBuffer {
     GLuint name = 0;
     uint32_t length = 0;
-    std::vector<unsigned char> shadow; // what a lock hands out and reads back
-    bool locked = false;
+    bool locked = false; // mapped: the buffer cannot be drawn from until unlocked
 };
 
 // What the classic device would hold in its state: everything a draw depends on.
