@@ -1,6 +1,7 @@
 // The tower's vertex build (the copy alone, and with the buffer's lock and upload) against a plain
 // copy of as many bytes, and one headless frame of the tower scene at each screen size.
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -15,6 +16,12 @@
 #include "runtime/window_devices.h"
 
 namespace {
+
+// SDL's offscreen video over Mesa's software renderer, unless the caller chose otherwise.
+void useHeadlessDrivers() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+}
 
 // The menu tower: every one of the 280 slots holds a cube, built as the game builds it.
 void fillFullTower() {
@@ -39,6 +46,7 @@ BENCHMARK(buildFullTower)->Arg(0)->Arg(1571)->Arg(4650)->Name("buildTowerVertice
 
 // The whole build as the frame runs it: the discarding lock, the copy and the upload on unlock.
 void buildIntoTheBuffer(benchmark::State& state) {
+    useHeadlessDrivers();
     resolutionIndex = 0;
     colorDepth = 32;
     selectDisplayProfile();
@@ -76,6 +84,7 @@ BENCHMARK(copyTowerBytes)->Name("memcpy/241920bytes");
 
 // One frame: the buffer rebuilt, cleared, the tower pass drawn and finished by the GL.
 void towerFrame(benchmark::State& state) {
+    useHeadlessDrivers();
     resolutionIndex = static_cast<int32_t>(state.range(0));
     colorDepth = 32;
     filtering = 2;
@@ -128,6 +137,7 @@ namespace {
 // present() alone at each screen size: the window's own framebuffer where the sizes match (the
 // offscreen desktop is 1024 x 768), the scaled copy of the target otherwise.
 void presentFrame(benchmark::State& state) {
+    useHeadlessDrivers();
     resolutionIndex = static_cast<int32_t>(state.range(0));
     colorDepth = static_cast<int32_t>(state.range(1));
     selectDisplayProfile();

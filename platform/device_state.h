@@ -44,9 +44,11 @@ PipelineState defaultPipelineState();
 struct PipelineObjects {
     GLuint program = 0;
     GLuint vertexArray = 0;
-    GLuint sceneSampler = 0;  // follows the stage's filters and addressing
-    GLuint spriteSampler = 0; // linear and clamped, for the sprite drawer
-    GLuint whiteTexture = 0;  // sampled when no texture is set
+    GLuint sceneSampler = 0;   // follows the stage's filters and addressing
+    GLuint spriteSampler = 0;  // linear and clamped, for the sprite drawer
+    GLuint whiteTexture = 0;   // sampled when no texture is set
+    GLuint presentProgram = 0; // copies the target into the window
+    GLuint presentVertexArray = 0;
     GLint transformLocation = -1;
     GLint fogFromWLocation = -1;
     GLint pixelCentreLocation = -1;
@@ -69,7 +71,7 @@ struct platform::Device {
     int height = 0;
     PixelFormat format = FORMAT_UNKNOWN;
     GLuint framebuffer = 0;
-    GLuint colour = 0;
+    GLuint colour = 0; // a texture, which present() samples
     GLuint depth = 0;
     bool inScene = false;
     PipelineState state;

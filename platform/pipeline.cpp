@@ -86,6 +86,25 @@ void main() {
 }
 )";
 
+// The target drawn over the window's viewport by one strip of four corners made from the vertex
+// index, with the filter present() sets on the target.
+const char* presentVertexSource = R"(#version 330 core
+out vec2 uv;
+void main() {
+    uv = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    gl_Position = vec4(uv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* presentFragmentSource = R"(#version 330 core
+uniform sampler2D target;
+in vec2 uv;
+out vec4 colour;
+void main() {
+    colour = texture(target, uv);
+}
+)";
+
 GLuint compileShader(GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &source, nullptr);
@@ -276,14 +295,16 @@ PipelineState defaultPipelineState() {
     return state;
 }
 
-bool createPipelineObjects(PipelineObjects& objects) {
-    objects = {};
-    GLuint vertexShader = compileShader(GL_VERTEX_SHADER, vertexSource);
-    GLuint fragmentShader = compileShader(GL_FRAGMENT_SHADER, fragmentSource);
+namespace {
+
+// 0 when either stage does not compile or the two do not link.
+GLuint linkProgram(const char* vertex, const char* fragment) {
+    GLuint vertexShader = compileShader(GL_VERTEX_SHADER, vertex);
+    GLuint fragmentShader = compileShader(GL_FRAGMENT_SHADER, fragment);
     if (!vertexShader || !fragmentShader) {
         glDeleteShader(vertexShader);
         glDeleteShader(fragmentShader);
-        return false;
+        return 0;
     }
     GLuint program = glCreateProgram();
     glAttachShader(program, vertexShader);
@@ -295,8 +316,28 @@ bool createPipelineObjects(PipelineObjects& objects) {
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked) {
         glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+} // namespace
+
+bool createPipelineObjects(PipelineObjects& objects) {
+    objects = {};
+    GLuint program = linkProgram(vertexSource, fragmentSource);
+    if (!program) {
         return false;
     }
+    GLuint presentProgram = linkProgram(presentVertexSource, presentFragmentSource);
+    if (!presentProgram) {
+        glDeleteProgram(program);
+        return false;
+    }
+    objects.presentProgram = presentProgram;
+    glUseProgram(presentProgram);
+    glUniform1i(glGetUniformLocation(presentProgram, "target"), 0);
+    glGenVertexArrays(1, &objects.presentVertexArray);
     objects.program = program;
     objects.transformLocation = glGetUniformLocation(program, "transform");
     objects.fogFromWLocation = glGetUniformLocation(program, "fogFromW");
@@ -333,7 +374,9 @@ void releasePipelineObjects(PipelineObjects& objects) {
     if (objects.program) {
         glUseProgram(0);
         glDeleteProgram(objects.program);
+        glDeleteProgram(objects.presentProgram);
         glDeleteVertexArrays(1, &objects.vertexArray);
+        glDeleteVertexArrays(1, &objects.presentVertexArray);
         glDeleteSamplers(1, &objects.sceneSampler);
         glDeleteSamplers(1, &objects.spriteSampler);
         glDeleteTextures(1, &objects.whiteTexture);
