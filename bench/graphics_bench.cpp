@@ -73,6 +73,35 @@ void buildIntoTheBuffer(benchmark::State& state) {
 }
 BENCHMARK(buildIntoTheBuffer)->Name("buildTowerVertices/fullTowerIntoTowerVB");
 
+// The same with the change tracking on and nothing changed: the frame of a tower at rest.
+void buildUnchanged(benchmark::State& state) {
+    useHeadlessDrivers();
+    resolutionIndex = 0;
+    colorDepth = 32;
+    selectDisplayProfile();
+    platform::setFramePacing(false);
+    if (!createMainWindow() || !createDevices()) {
+        state.SkipWithError("no headless device");
+        return;
+    }
+    towerVB = platform::createVertexBuffer(device, TOWER_VB_VERTICES * sizeof(CubeVertex),
+                                           platform::USAGE_WRITE_ONLY | platform::USAGE_DYNAMIC,
+                                           platform::VERTEX_FORMAT_CUBE, platform::POOL_DEFAULT);
+    fillFullTower();
+    towerAngle = 1.571f;
+    trackTowerChanges(true);
+    for (auto _ : state) {
+        buildTowerVertices();
+        benchmark::DoNotOptimize(towerTriangleCount);
+    }
+    trackTowerChanges(false);
+    platform::releaseVertexBuffer(towerVB);
+    towerVB = nullptr;
+    releaseDevices();
+    destroyMainWindow();
+}
+BENCHMARK(buildUnchanged)->Name("buildTowerVertices/unchangedTracked");
+
 void copyTowerBytes(benchmark::State& state) {
     for (auto _ : state) {
         std::memcpy(vertexTarget, vertexSource, sizeof vertexTarget);
