@@ -41,26 +41,32 @@ struct PipelineState {
 // The state a fresh device starts with.
 PipelineState defaultPipelineState();
 
-struct PipelineObjects {
+// A fragment program built for one combination of stage states (see stageKey in pipeline.cpp),
+// linked with the one vertex program.
+struct StageProgram {
+    uint32_t key = 0;
     GLuint program = 0;
+    GLint transformLocation = -1;
+    GLint fogFromWLocation = -1;
+    GLint pixelCentreLocation = -1;
+    GLint fogColourLocation = -1;
+    GLint fogRangeLocation = -1;
+    GLint alphaReferenceLocation = -1;
+};
+
+constexpr int STAGE_PROGRAM_SLOTS = 32; // far more combinations than the game draws with
+
+struct PipelineObjects {
+    GLuint vertexShader = 0;
+    StageProgram programs[STAGE_PROGRAM_SLOTS];
+    int programCount = 0;
+    int nextReplaced = 0; // when every slot is taken, the oldest is built anew
     GLuint vertexArray = 0;
     GLuint sceneSampler = 0;   // follows the stage's filters and addressing
     GLuint spriteSampler = 0;  // linear and clamped, for the sprite drawer
     GLuint whiteTexture = 0;   // sampled when no texture is set
     GLuint presentProgram = 0; // copies the target into the window
     GLuint presentVertexArray = 0;
-    GLint transformLocation = -1;
-    GLint fogFromWLocation = -1;
-    GLint pixelCentreLocation = -1;
-    GLint colourOpLocation = -1;
-    GLint colourArgsLocation = -1;
-    GLint alphaOpLocation = -1;
-    GLint alphaArgsLocation = -1;
-    GLint fogLocation = -1;
-    GLint fogColourLocation = -1;
-    GLint fogRangeLocation = -1;
-    GLint alphaTestLocation = -1;
-    GLint alphaOneLocation = -1;
 };
 
 } // namespace platform
