@@ -68,7 +68,8 @@ class Play {
 
 // The tower is in play: started, and its opening fade over.
 inline PlayStep untilInPlay() {
-    return [](Frame&) { return GameState == STATE_PLAYING && towerReady && towerFlow == FLOW_NONE; };
+    return
+        [](Frame&) { return GameState == STATE_PLAYING && towerReady && towerFlow == FLOW_NONE; };
 }
 
 inline PlayStep untilTrue(std::function<bool()> condition) {

@@ -11,10 +11,10 @@
 namespace {
 
 // One cube short of complete: the blue cube at (3, 4) wants to be black, every other slot empty.
-const char* const oneClickStart[TOWER_ROWS] = {
-    "", "", "", "", "0003000000000000000000000000", "", "", "", "", ""};
-const char* const oneClickTarget[TOWER_ROWS] = {
-    "", "", "", "", "0001000000000000000000000000", "", "", "", "", ""};
+const char* const oneClickStart[TOWER_ROWS] = {"", "", "", "", "0003000000000000000000000000",
+                                               "", "", "", "", ""};
+const char* const oneClickTarget[TOWER_ROWS] = {"", "", "", "", "0001000000000000000000000000",
+                                                "", "", "", "", ""};
 
 // Loads that tower into the running game, ready to be finished with a click on (3, 4).
 PlayStep loadOneClickTower() {
@@ -235,6 +235,208 @@ TEST(GameplayPlay, ZoomStopsAtItsBoundsAndLastsIntoLaterTowers) {
             EXPECT_GT(kept, 0.1f);
             EXPECT_EQ(targetZoomX, kept);
         }));
+    play.run(game);
+    ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
+}
+
+TEST(GameplayPlay, PauseAndHelpBlockEachOtherAndAKeyHeldThroughABlockStaysSpent) {
+    GameRun game;
+    Play play;
+    play.then(untilInPlay());
+    press(play, SDL_SCANCODE_H);
+    play.then(act([] { EXPECT_TRUE(helpShown); }));
+    press(play, SDL_SCANCODE_P);
+    play.then(act([] { EXPECT_FALSE(paused); }));
+    // Help blocks clicks (the wand never charges) but not turning.
+    play.then(aimAt(3, 8)).then(frames(40)).then(act([] { EXPECT_EQ(aimFrame, 0); }));
+    play.then(keyDown(SDL_SCANCODE_LEFT))
+        .then(untilTrue([] { return turnState == TURN_LEFT; }))
+        .then(keyUp(SDL_SCANCODE_LEFT))
+        .then(untilTrue([] { return turnState == TURN_NONE; }));
+    // P held down while help closes: it does not pause when the block ends.
+    play.then(keyDown(SDL_SCANCODE_P)).then(frames(3));
+    press(play, SDL_SCANCODE_H);
+    play.then(act([] {
+        EXPECT_FALSE(helpShown);
+        EXPECT_FALSE(paused);
+    }));
+    play.then(keyUp(SDL_SCANCODE_P)).then(frames(3));
+    press(play, SDL_SCANCODE_P);
+    play.then(act([] { EXPECT_TRUE(paused); }));
+    // Paused: H does nothing, no turn starts, and H held through the unpause stays spent.
+    play.then(keyDown(SDL_SCANCODE_H)).then(frames(3));
+    play.then(keyDown(SDL_SCANCODE_RIGHT)).then(frames(5)).then(act([] {
+        EXPECT_FALSE(helpShown);
+        EXPECT_EQ(turnState, TURN_NONE);
+    }));
+    play.then(keyUp(SDL_SCANCODE_RIGHT));
+    press(play, SDL_SCANCODE_P);
+    play.then(act([] {
+        EXPECT_FALSE(paused);
+        EXPECT_FALSE(helpShown);
+    }));
+    play.then(keyUp(SDL_SCANCODE_H)).then(frames(3));
+    // ESC in the pause screen leaves for the menu: no life lost, no overlay.
+    press(play, SDL_SCANCODE_P);
+    play.then(keyDown(SDL_SCANCODE_ESCAPE))
+        .then(untilTrue([] { return GameState != STATE_PLAYING; }))
+        .then(act([] {
+            EXPECT_EQ(GameState, STATE_MENU);
+            EXPECT_EQ(gameCounters.lives, 3);
+            EXPECT_EQ(towerFlow, FLOW_NONE);
+            EXPECT_GT(gameCounters.spirit, 0);
+        }));
+    play.run(game);
+    ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
+}
+
+TEST(GameplayPlay, TheLastTowerOfAGameEndsInTheMenuAtOnceWithNoBonus) {
+    GameRun game;
+    Play play;
+    int32_t scoreBefore = 0;
+    play.then(untilInPlay()).then(loadOneClickTower()).then(act([&] {
+        gameCounters.towersLeft = 1;
+        scoreBefore = gameCounters.score;
+    }));
+    clickCube(play, 3, 4);
+    play.then(act([&] {
+        EXPECT_EQ(GameState, STATE_MENU);
+        EXPECT_EQ(towerFlow, FLOW_NONE);
+        EXPECT_EQ(fadeAlpha, 0);
+        EXPECT_EQ(gameCounters.towersLeft, 0);
+        EXPECT_EQ(gameCounters.score, scoreBefore + 2); // the click's points only
+    }));
+    play.run(game);
+    ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
+}
+
+TEST(GameplayPlay, EscapeDuringTowerReadyTakesBothBonusesAndNoLife) {
+    GameRun game;
+    Play play;
+    int32_t scoreAtReady = 0;
+    play.then(untilInPlay()).then(loadOneClickTower());
+    clickCube(play, 3, 4);
+    play.then(untilTrue([] { return towerFlow == FLOW_TOWER_READY; })).then(act([&] {
+        scoreAtReady = gameCounters.score;
+        EXPECT_GT(gameCounters.timeLeft + gameCounters.spirit, 0);
+    }));
+    play.then(untilTrue([] { return fadeAlpha == 255; }));
+    press(play, SDL_SCANCODE_ESCAPE);
+    play.then(act([] {
+        EXPECT_EQ(gameCounters.spirit, 0);
+        EXPECT_EQ(gameCounters.timeLeft, 0);
+    }));
+    play.then(untilTrue([] { return !towerReady || towerFlow == FLOW_FADE_IN; })).then(act([&] {
+        EXPECT_EQ(gameCounters.score, scoreAtReady);
+        EXPECT_EQ(gameCounters.lives, 3);
+        EXPECT_EQ(gameCounters.towersLeft, 19);
+    }));
+    play.run(game);
+    ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
+}
+
+TEST(GameplayPlay, ClickSpendingTheLastSpiritLosesALifeWhileTheCubesStillFall) {
+    const char* const start[TOWER_ROWS] = {"",
+                                           "",
+                                           "0005000000000000000000000000",
+                                           "0005000000000000000000000000",
+                                           "0001000000000000000000000000",
+                                           "0005000000000000000000000000",
+                                           "",
+                                           "",
+                                           "",
+                                           ""};
+    const char* const target[TOWER_ROWS] = {"", "", "", "", "", "", "", "", "", ""};
+    GameRun game;
+    Play play;
+    bool checked = false;
+    play.then(untilInPlay()).then(act([&] {
+        loadTowerRows(start, target);
+        gameCounters.spirit = 1;
+    }));
+    play.then(aimAt(3, 4)).then(clickAimed()).then(act([&] {
+        // The frame of the click: the spirit is gone, the cubes above are falling.
+        EXPECT_EQ(gameCounters.spirit, 0);
+        EXPECT_TRUE(dropSlots[DROP_CENTRE].active);
+        EXPECT_EQ(towerFlow, FLOW_LIFE_LOST);
+        EXPECT_EQ(gameCounters.lives, 2);
+        checked = true;
+    }));
+    play.run(game);
+    ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
+    EXPECT_TRUE(checked);
+}
+
+TEST(GameplayPlay, ClockStandsStillInTheFadesThePauseAndTheHelpScreen) {
+    struct Case {
+        const char* what;
+        std::function<void(Play&)> enter;
+        std::function<void(Play&)> leave;
+    };
+    const Case cases[] = {
+        {"opening fade", [](Play& play) { play.then(untilTrue([] { return towerReady; })); },
+         [](Play& play) { play.then(untilInPlay()); }},
+        {"pause",
+         [](Play& play) {
+             play.then(untilInPlay());
+             press(play, SDL_SCANCODE_P);
+         },
+         [](Play& play) { press(play, SDL_SCANCODE_P); }},
+        {"help",
+         [](Play& play) {
+             play.then(untilInPlay());
+             press(play, SDL_SCANCODE_H);
+         },
+         [](Play& play) { press(play, SDL_SCANCODE_H); }},
+        {"closing fade",
+         [](Play& play) {
+             play.then(untilInPlay()).then(loadOneClickTower());
+             clickCube(play, 3, 4);
+             play.then(untilTrue([] { return towerFlow == FLOW_TOWER_READY; }));
+         },
+         [](Play&) {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        GameRun game;
+        Play play;
+        int32_t timeBefore = 0;
+        float accumBefore = 0.0f;
+        test.enter(play);
+        play.then(act([&] {
+                timeBefore = gameCounters.timeLeft;
+                accumBefore = clockAccum;
+            }))
+            .then(frames(40))
+            .then(act([&] {
+                EXPECT_GT(timeBefore, 0);
+                EXPECT_EQ(gameCounters.timeLeft, timeBefore);
+                EXPECT_EQ(clockAccum, accumBefore);
+            }));
+        test.leave(play);
+        if (std::string(test.what) != "closing fade") {
+            // Back in play the clock ticks every 0.3 s and a bit.
+            play.then(frames(60)).then(act([&] {
+                EXPECT_NEAR(gameCounters.timeLeft, timeBefore - 3, 1);
+            }));
+        }
+        play.run(game);
+        ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
+    }
+}
+
+TEST(GameplayPlay, OpeningHelpSwitchesTheHintOffForTheGame) {
+    GameRun game;
+    Play play;
+    play.then(untilInPlay()).then(act([] { EXPECT_TRUE(helpHintActive); }));
+    play.then(untilTrue([] { return helpHintVisible; }));
+    press(play, SDL_SCANCODE_H);
+    press(play, SDL_SCANCODE_H);
+    play.then(frames(200)).then(act([] {
+        EXPECT_FALSE(helpHintActive);
+        GameState = STATE_NEXT_TOWER;
+    }));
+    play.then(untilInPlay()).then(frames(200)).then(act([] { EXPECT_FALSE(helpHintActive); }));
     play.run(game);
     ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
 }
