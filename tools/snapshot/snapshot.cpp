@@ -27,6 +27,7 @@
 #include "runtime/graphics_resources.h"
 #include "runtime/settings.h"
 #include "runtime/window_devices.h"
+#include "tools/snapshot/gameplay_scene.h"
 
 namespace {
 
@@ -208,6 +209,9 @@ std::string loggedMessage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (wantsGameplayScene(argc, argv)) {
+        return snapshotGameplay(argc, argv);
+    }
     Options options;
     std::string problem;
     if (!parseArguments(argc, argv, options, problem)) {
