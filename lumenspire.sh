@@ -11,6 +11,7 @@ packages=(
     libepoxy-dev libglm-dev libgl1-mesa-dri libegl-mesa0 libegl1
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core
+    desktop-file-utils appstream
 )
 
 install_missing() {
