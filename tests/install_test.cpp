@@ -80,6 +80,15 @@ std::string xmlText(const std::string& xml, const std::string& tag) {
     return xml.substr(start, xml.find("</" + tag + ">", start) - start);
 }
 
+// Installs the build under prefix, staged under destdir unless that is empty. The suite's own
+// component leaves the manifest of a real install untouched.
+Finished install(const std::string& prefix, const std::string& destdir, const fs::path& scratch) {
+    const std::string env = destdir.empty() ? "env -u DESTDIR" : "env DESTDIR='" + destdir + "'";
+    return run(env + " '" LUMENSPIRE_CMAKE "' --install '" LUMENSPIRE_BUILD_DIR "' --prefix '" +
+                   prefix + "' --component lumenspire",
+               scratch);
+}
+
 } // namespace
 
 TEST(Install, PutsEveryFileWhereTheDesktopLooksForIt) {
@@ -96,18 +105,12 @@ TEST(Install, PutsEveryFileWhereTheDesktopLooksForIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.prefix + " under DESTDIR " + c.destdir);
-        const std::string env =
-            c.destdir.empty() ? "env -u DESTDIR" : "env DESTDIR='" + c.destdir + "'";
-        // The suite's own component keeps the manifest of a real install untouched.
-        const Finished install =
-            run(env + " '" LUMENSPIRE_CMAKE "' --install '" LUMENSPIRE_BUILD_DIR "' --prefix '" +
-                    c.prefix + "' --component lumenspire",
-                folder.path());
-        ASSERT_EQ(install.exitCode, 0) << install.output;
+        const Finished installed = install(c.prefix, c.destdir, folder.path());
+        ASSERT_EQ(installed.exitCode, 0) << installed.output;
 
         std::vector<std::string> expected = {
             "bin/lumenspire",
-            "share/applications/" + kAppId + ".desktop",
+            "share/applications/lumenspire.desktop",
             "share/metainfo/" + kAppId + ".metainfo.xml",
         };
         for (int size : kIconSizes) {
@@ -140,14 +143,14 @@ TEST(Install, PutsEveryFileWhereTheDesktopLooksForIt) {
         // The entry starts the installed program and shows the installed icon; the description
         // names the entry and the program.
         const std::string entry =
-            readFile(c.root / "share" / "applications" / (kAppId + ".desktop"));
-        EXPECT_TRUE(fs::exists(c.root / "bin" / desktopValue(entry, "Exec")));
+            readFile(c.root / "share" / "applications" / "lumenspire.desktop");
+        EXPECT_TRUE(fs::is_regular_file(c.root / "bin" / desktopValue(entry, "Exec")));
         EXPECT_TRUE(fs::exists(c.root / "share" / "icons" / "hicolor" / "64x64" / "apps" /
                                (desktopValue(entry, "Icon") + ".png")));
         const std::string metainfo =
             readFile(c.root / "share" / "metainfo" / (kAppId + ".metainfo.xml"));
         EXPECT_EQ(xmlText(metainfo, "id"), kAppId);
-        EXPECT_EQ(xmlText(metainfo, "launchable"), kAppId + ".desktop");
+        EXPECT_EQ(xmlText(metainfo, "launchable"), "lumenspire.desktop");
         EXPECT_EQ(xmlText(metainfo, "binary"), desktopValue(entry, "Exec"));
     }
 }
@@ -173,31 +176,42 @@ TEST(Install, TheMetainfoCarriesTheRatingScreenshotMakerAndLicence) {
     EXPECT_EQ(readFile(fs::path(LUMENSPIRE_SOURCE_DIR) / "LICENSE").rfind("MIT License\n", 0), 0u);
 }
 
-TEST(Install, TheDesktopEntryPassesItsValidator) {
+// The validators judge the files as installed, the metadata together with the entry it names.
+class InstalledTree : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(folder_.path().empty());
+        const Finished installed =
+            install("/usr", (folder_.path() / "stage").string(), folder_.path());
+        ASSERT_EQ(installed.exitCode, 0) << installed.output;
+    }
+    fs::path root() const { return folder_.path() / "stage" / "usr"; }
+    const fs::path& scratch() const { return folder_.path(); }
+
+  private:
+    TempFolder folder_;
+};
+
+TEST_F(InstalledTree, TheDesktopEntryPassesItsValidator) {
     if (!haveTool("desktop-file-validate")) {
         GTEST_SKIP() << "desktop-file-validate is not installed (Debian: desktop-file-utils)";
     }
-    TempFolder folder;
-    ASSERT_FALSE(folder.path().empty());
-    const Finished check = run(
-        "desktop-file-validate '" + (kDist / (kAppId + ".desktop")).string() + "'", folder.path());
+    const fs::path entry = root() / "share" / "applications" / "lumenspire.desktop";
+    const Finished check = run("desktop-file-validate '" + entry.string() + "'", scratch());
     EXPECT_EQ(check.exitCode, 0) << check.output;
     EXPECT_EQ(check.output, ""); // not even a hint
 }
 
-TEST(Install, TheMetainfoPassesItsValidator) {
+TEST_F(InstalledTree, TheMetadataPassesItsValidator) {
     if (!haveTool("appstreamcli")) {
         GTEST_SKIP() << "appstreamcli is not installed (Debian: appstream)";
     }
-    TempFolder folder;
-    ASSERT_FALSE(folder.path().empty());
     // Offline: the screenshot's address is not fetched.
-    const Finished check = run("appstreamcli validate --no-net '" +
-                                   (kDist / (kAppId + ".metainfo.xml")).string() + "'",
-                               folder.path());
+    const Finished check =
+        run("appstreamcli validate-tree --no-net '" + root().string() + "'", scratch());
     EXPECT_EQ(check.exitCode, 0) << check.output;
+    EXPECT_NE(check.output.find(kAppId + ".metainfo.xml"), std::string::npos) << check.output;
     // Neither warnings nor errors; infos and pedantic hints may stay.
-    const std::string lines = "\n" + check.output;
-    EXPECT_EQ(lines.find("\nW: "), std::string::npos) << check.output;
-    EXPECT_EQ(lines.find("\nE: "), std::string::npos) << check.output;
+    EXPECT_EQ(check.output.find(" W: "), std::string::npos) << check.output;
+    EXPECT_EQ(check.output.find(" E: "), std::string::npos) << check.output;
 }
