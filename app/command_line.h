@@ -1,7 +1,7 @@
 #pragma once
-// The program's command line. The game needs none: started without arguments it simply runs. The
-// options only answer questions about the program, and each is one row of a table, so the help
-// text and the parser never disagree.
+// The program's command line. The game needs none: started without arguments it simply runs, and
+// every option is an addition. Each option is one row of a table, so the help text and the parser
+// never disagree.
 
 #include <cstdio>
 #include <span>
