@@ -441,4 +441,22 @@ TEST(GameplayPlay, OpeningHelpSwitchesTheHintOffForTheGame) {
     ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
 }
 
+TEST(GameplayPlay, TowerGivenUpUnderTheHelpScreenStartsTheNextWithHelpStillShown) {
+    GameRun game;
+    Play play;
+    play.then(untilInPlay());
+    press(play, SDL_SCANCODE_H);
+    press(play, SDL_SCANCODE_ESCAPE);
+    play.then(untilTrue([] { return towerFlow == FLOW_LIFE_LOST; }))
+        .then(untilTrue([] { return !towerReady || towerFlow == FLOW_FADE_IN; }))
+        .then(untilTrue([] { return towerReady; }))
+        .then(act([] {
+            EXPECT_TRUE(helpShown);
+            EXPECT_EQ(gameCounters.lives, 2);
+            EXPECT_GT(gameCounters.spirit, 0);
+        }));
+    play.run(game);
+    ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
+}
+
 } // namespace
