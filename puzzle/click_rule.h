@@ -9,7 +9,7 @@
 
 constexpr int32_t RULE_COLUMNS = 28;
 constexpr int32_t RULE_ROWS = 10;
-constexpr int32_t CLICK_CELL_COUNT = 5;
+constexpr int32_t CLICK_CELL_COUNT = 5; // at most
 
 struct ClickReach {
     int32_t slot;   // the drop slot the cell empties into
@@ -21,26 +21,25 @@ struct ClickReach {
     float burstDy;
 };
 
-// The clicked cell and those of its neighbours that lie inside the tower (rows do not wrap), in
-// the rule's order: clicked, above, below, previous column, next column. Returns how many.
-inline int clickReach(int32_t column, int32_t row, ClickReach (&out)[CLICK_CELL_COUNT]) {
+// Calls visit(const ClickReach&) for the clicked cell and those of its neighbours that lie inside
+// the tower (rows do not wrap), in the rule's order: clicked, above, below, previous column, next
+// column. Inline, so that the level search's millions of clicks pay for nothing else.
+template <typename Visit> inline void forEachClickCell(int32_t column, int32_t row, Visit&& visit) {
     constexpr float NEIGHBOUR_BURST_DISTANCE = 2.0f;
-    int count = 0;
-    out[count++] = {DROP_CENTRE, column, row, 2, true, 0.0f, 0.0f};
+    visit(ClickReach{DROP_CENTRE, column, row, 2, true, 0.0f, 0.0f});
     if (row > 0) {
-        out[count++] = {DROP_ABOVE, column, row - 1, 1, true, 0.0f, NEIGHBOUR_BURST_DISTANCE};
+        visit(ClickReach{DROP_ABOVE, column, row - 1, 1, true, 0.0f, NEIGHBOUR_BURST_DISTANCE});
     }
     if (row < RULE_ROWS - 1) {
-        out[count++] = {DROP_BELOW, column, row + 1, 1, true, 0.0f, -NEIGHBOUR_BURST_DISTANCE};
+        visit(ClickReach{DROP_BELOW, column, row + 1, 1, true, 0.0f, -NEIGHBOUR_BURST_DISTANCE});
     }
     // Across the seam the neighbour stands on the far side of the tower, where a burst would
     // float in the wrong place.
     const int32_t previous = column == 0 ? RULE_COLUMNS - 1 : column - 1;
-    out[count++] = {DROP_LEFT, previous, row, 1, column != 0, -NEIGHBOUR_BURST_DISTANCE, 0.0f};
+    visit(ClickReach{DROP_LEFT, previous, row, 1, column != 0, -NEIGHBOUR_BURST_DISTANCE, 0.0f});
     const int32_t next = column == RULE_COLUMNS - 1 ? 0 : column + 1;
-    out[count++] = {DROP_RIGHT, next, row, 1, column != RULE_COLUMNS - 1, NEIGHBOUR_BURST_DISTANCE,
-                    0.0f};
-    return count;
+    visit(ClickReach{DROP_RIGHT, next, row, 1, column != RULE_COLUMNS - 1, NEIGHBOUR_BURST_DISTANCE,
+                     0.0f});
 }
 
 // A colour steps further down the ladder; anything below black (1) is no cube (0).

@@ -206,13 +206,10 @@ bool applyClick(TowerGrid& grid, int32_t column, int32_t row, float burstX, floa
     pushUndoSnapshot(grid);
     gameCounters.spirit -= 1;
 
-    ClickReach cells[CLICK_CELL_COUNT];
-    const int count = clickReach(column, row, cells);
-    for (int i = 0; i < count; ++i) {
-        const ClickReach& reach = cells[i];
+    forEachClickCell(column, row, [&](const ClickReach& reach) {
         TowerCell& cell = grid[reach.column][reach.row];
         if (cell.colour <= 0) {
-            continue; // an empty neighbour is left alone
+            return; // an empty neighbour is left alone
         }
         cell.colour = lowerColour(cell.colour, reach.steps);
         const bool destroyed = cell.colour == 0;
@@ -233,7 +230,7 @@ bool applyClick(TowerGrid& grid, int32_t column, int32_t row, float burstX, floa
                                          points};
             onCell(outcome, context);
         }
-    }
+    });
     return true;
 }
 

@@ -17,16 +17,14 @@ void modelToGrid(const ModelTower& tower, LevelGrid& grid) {
 }
 
 int modelApplyRule(ModelTower& tower, int column, int row) {
-    ClickReach cells[CLICK_CELL_COUNT];
-    const int count = clickReach(column, row, cells);
     int destroyed = 0;
-    for (int i = 0; i < count; ++i) {
-        int8_t& colour = tower.colour[cells[i].column][cells[i].row];
+    forEachClickCell(column, row, [&](const ClickReach& reach) {
+        int8_t& colour = tower.colour[reach.column][reach.row];
         if (colour <= 0)
-            continue;
-        colour = static_cast<int8_t>(lowerColour(colour, cells[i].steps));
+            return;
+        colour = static_cast<int8_t>(lowerColour(colour, reach.steps));
         destroyed += colour == 0;
-    }
+    });
     return destroyed;
 }
 
