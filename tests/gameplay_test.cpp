@@ -459,4 +459,39 @@ TEST(GameplayPlay, TowerGivenUpUnderTheHelpScreenStartsTheNextWithHelpStillShown
     ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
 }
 
+TEST(GameplayPlay, RightButtonTakesTheClickBackWithASoundAndAFlashFadingTwoStepsAFrame) {
+    GameRun game;
+    Play play;
+    int undoSounds = 0;
+    int32_t flash = 0;
+    play.then(untilInPlay()).then(act([&] { undoSounds = soundRequestCount[SOUND_UNDO]; }));
+    clickCube(play, 0, 0);
+    play.then(act([] {
+        EXPECT_EQ(towerGrid[0][0].colour, 1);
+        EXPECT_EQ(gameCounters.spirit, 11);
+    }));
+    play.then([](Frame& frame) {
+            frame.buttonDown(SDL_BUTTON_RIGHT);
+            return true;
+        })
+        .then(frames(3))
+        .then([](Frame& frame) {
+            frame.buttonUp(SDL_BUTTON_RIGHT);
+            return true;
+        })
+        .then(untilTrue([] { return undoFlashAlpha > 0; }))
+        .then(act([&] {
+            flash = undoFlashAlpha;
+            EXPECT_EQ(towerGrid[0][0].colour, 3);
+            EXPECT_EQ(gameCounters.spirit, 12);
+            EXPECT_EQ(soundRequestCount[SOUND_UNDO], undoSounds + 1);
+        }))
+        .then(act([&] {
+            EXPECT_EQ(undoFlashAlpha, fadeStep(fadeStep(flash, 0, false), 0, false));
+            EXPECT_LT(undoFlashAlpha, flash);
+        }));
+    play.run(game);
+    ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
+}
+
 } // namespace
