@@ -274,6 +274,14 @@ bool seekMusic(double seconds) {
     return mixerOpen && Mix_SetMusicPosition(seconds) == 0;
 }
 
+double playingMusicSeconds() {
+    if (!mixerOpen || !Mix_PlayingMusic()) {
+        return 0.0;
+    }
+    const double seconds = Mix_MusicDuration(nullptr);
+    return seconds > 0.0 ? seconds : 0.0;
+}
+
 void setMasterVolume(int volume) {
     if (!mixerOpen) {
         return;

@@ -46,6 +46,8 @@ void haltMusic();
 uint32_t musicReadOffset(const MixerMusic* music);
 // Moves the playing music to this time in seconds.
 bool seekMusic(double seconds);
+// The length of the playing music in seconds, 0 with none.
+double playingMusicSeconds();
 
 // 0..100 for the sample channels and the music alike.
 void setMasterVolume(int volume);
