@@ -185,12 +185,17 @@ double sampleSeconds(const MixerSample* sample) {
 }
 
 void allocateChannels(int count) {
+    if (!mixerOpen || count <= 0) {
+        return;
+    }
     Mix_AllocateChannels(count);
     Mix_GroupChannels(0, count - 1, -1);
 }
 
 void groupChannels(int first, int last, int group) {
-    Mix_GroupChannels(first, last, group);
+    if (mixerOpen) {
+        Mix_GroupChannels(first, last, group);
+    }
 }
 
 int playInGroup(MixerSample* sample, int group, bool loop) {
@@ -205,11 +210,16 @@ int playInGroup(MixerSample* sample, int group, bool loop) {
 }
 
 void haltGroup(int group) {
-    Mix_HaltGroup(group);
+    if (mixerOpen) {
+        Mix_HaltGroup(group);
+    }
 }
 
 int playingChannels(int first, int last) {
     int playing = 0;
+    if (!mixerOpen) {
+        return 0;
+    }
     for (int channel = first; channel <= last; ++channel) {
         playing += Mix_Playing(channel) ? 1 : 0;
     }
