@@ -32,6 +32,11 @@ namespace {
 
 bool mixerOpen = false;
 
+// A new track is loaded before the old one is let go, so two slots suffice; starting a track
+// then takes nothing from the C++ heap, as it may happen inside a frame.
+MixerMusic musicSlots[2];
+bool musicSlotUsed[2] = {};
+
 MemoryReader& readerOf(SDL_RWops* context) {
     return *static_cast<MemoryReader*>(context->hidden.unknown.data1);
 }
@@ -230,14 +235,22 @@ MixerMusic* loadMusic(const unsigned char* bytes, size_t size) {
     if (!mixerOpen || !bytes) {
         return nullptr;
     }
-    MixerMusic* music = new (std::nothrow) MixerMusic;
-    SDL_RWops* source = music ? SDL_AllocRW() : nullptr;
-    if (!source) {
-        delete music;
+    int slot = 0;
+    while (slot < 2 && musicSlotUsed[slot]) {
+        ++slot;
+    }
+    if (slot == 2) {
+        std::fprintf(stderr, "audio: two music tracks are loaded already\n");
         return nullptr;
     }
+    SDL_RWops* source = SDL_AllocRW();
+    if (!source) {
+        return nullptr;
+    }
+    MixerMusic* music = &musicSlots[slot];
     music->reader.bytes = bytes;
     music->reader.size = size;
+    music->reader.offset.store(0);
     source->type = SDL_RWOPS_UNKNOWN;
     source->size = readerSize;
     source->seek = readerSeek;
@@ -250,9 +263,9 @@ MixerMusic* loadMusic(const unsigned char* bytes, size_t size) {
     if (!music->music) {
         std::fprintf(stderr, "audio: cannot decode a music track: %s\n", Mix_GetError());
         SDL_RWclose(source);
-        delete music;
         return nullptr;
     }
+    musicSlotUsed[slot] = true;
     return music;
 }
 
@@ -260,7 +273,9 @@ void freeMusic(MixerMusic* music) {
     if (music) {
         Mix_FreeMusic(music->music);
         SDL_RWclose(music->source);
-        delete music;
+        music->music = nullptr;
+        music->source = nullptr;
+        musicSlotUsed[music - musicSlots] = false;
     }
 }
 
