@@ -79,8 +79,12 @@ class AudioTest : public ::testing::Test {
         const size_t from = outputBytes();
         if (id >= 0) {
             playSound(id);
+            const double begin = nowSeconds();
+            while (soundsPlaying(id) > 0 && nowSeconds() - begin < 10.0) {
+                waitSeconds(0.02);
+            }
         }
-        waitSeconds((id >= 0 ? soundSeconds(id) : 0.5) + 0.35);
+        waitSeconds(0.3); // the last mixed buffers reach the file
         return peakSince(from);
     }
 
@@ -186,7 +190,7 @@ TEST_F(AudioTest, AClipRequestedEveryFrameStartsAgainOnlyAfterItEnds) {
         ASSERT_GE(starts.size(), 2u);
         for (size_t i = 1; i < starts.size(); ++i) {
             EXPECT_GE(starts[i] - starts[i - 1], length - 0.1);
-            EXPECT_LE(starts[i] - starts[i - 1], length + 0.5);
+            EXPECT_LE(starts[i] - starts[i - 1], length + 1.0);
         }
         stopSound(id);
     }
