@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL_mixer.h>
+
 #include <string>
 
 #include "audio/audio.h"
@@ -158,8 +160,11 @@ TEST(GameplayPlay, TurnsSnapByTheTableWrapAndHeldKeysKeepTurning) {
         play.then(keyDown(turn.scancode))
             .then(untilTrue([] { return turnState != TURN_NONE; }))
             .then(keyUp(turn.scancode))
+            .then(frames(5))
+            .then(act([] { EXPECT_EQ(soundsPlaying(SOUND_TOWER_TURN), 1); }))
             .then(untilTrue([] { return turnState == TURN_NONE; }))
             .then(act([turn] {
+                EXPECT_EQ(soundsPlaying(SOUND_TOWER_TURN), 0);
                 EXPECT_EQ(towerAngle, turn.angle);
                 EXPECT_EQ(targetSide, turn.side);
                 EXPECT_EQ(incomingSide, turn.side);
@@ -278,9 +283,14 @@ TEST(GameplayPlay, PauseAndHelpBlockEachOtherAndAKeyHeldThroughABlockStaysSpent)
     play.then(keyUp(SDL_SCANCODE_H)).then(frames(3));
     // ESC in the pause screen leaves for the menu: no life lost, no overlay.
     press(play, SDL_SCANCODE_P);
+    play.then(act([] {
+        EXPECT_EQ(musicStartCount[MUSIC_GAME], 1);
+        EXPECT_EQ(Mix_PlayingMusic(), 1);
+    }));
     play.then(keyDown(SDL_SCANCODE_ESCAPE))
         .then(untilTrue([] { return GameState != STATE_PLAYING; }))
         .then(act([] {
+            EXPECT_EQ(Mix_PlayingMusic(), 0);
             EXPECT_EQ(GameState, STATE_MENU);
             EXPECT_EQ(gameCounters.lives, 3);
             EXPECT_EQ(towerFlow, FLOW_NONE);
@@ -305,6 +315,7 @@ TEST(GameplayPlay, TheLastTowerOfAGameEndsInTheMenuAtOnceWithNoBonus) {
         EXPECT_EQ(fadeAlpha, 0);
         EXPECT_EQ(gameCounters.towersLeft, 0);
         EXPECT_EQ(gameCounters.score, scoreBefore + 2); // the click's points only
+        EXPECT_EQ(Mix_PlayingMusic(), 0);
     }));
     play.run(game);
     ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
