@@ -505,4 +505,25 @@ TEST(GameplayPlay, RightButtonTakesTheClickBackWithASoundAndAFlashFadingTwoSteps
     ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
 }
 
+TEST(GameplayPlay, LosingTheLastLifeFadesTheMusicUnderGameOverAndEndsInTheMenu) {
+    GameRun game;
+    Play play;
+    int32_t volumeAtFall = 0;
+    play.then(untilInPlay()).then(act([] { gameCounters.lives = 1; }));
+    press(play, SDL_SCANCODE_ESCAPE);
+    play.then(untilTrue([] { return towerFlow == FLOW_GAME_OVER; })).then(act([&] {
+        EXPECT_EQ(gameCounters.lives, 0);
+        volumeAtFall = musicVolume;
+    }));
+    play.then(untilTrue([] { return GameState != STATE_PLAYING; })).then(act([&] {
+        EXPECT_EQ(GameState, STATE_MENU);
+        EXPECT_LT(musicVolume, volumeAtFall);
+        EXPECT_EQ(Mix_PlayingMusic(), 0);
+        EXPECT_GT(soundRequestCount[SOUND_GAME_OVER], 0);
+        EXPECT_EQ(soundRequestCount[SOUND_LIFE_LOST], 0);
+    }));
+    play.run(game);
+    ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
+}
+
 } // namespace
