@@ -1,7 +1,10 @@
 #include "runtime/error_log.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/message_box.h"
@@ -11,6 +14,21 @@ namespace {
 char programPath[256];
 char logFileName[256];
 char messageBuffer[200];
+
+// Opens the log without waiting and only as a regular file: a pipe or device put in its place
+// would otherwise hold the run at its very end, where nothing can end it but a kill.
+int openLog(int flags) {
+    int file = open(logFileName, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    if (file < 0) {
+        return -1;
+    }
+    struct stat status;
+    if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(file);
+        return -1;
+    }
+    return file;
+}
 
 } // namespace
 
@@ -45,12 +63,22 @@ void logError(const char* text) {
     if (logFileName[0] == 0) {
         return;
     }
-    FILE* file = std::fopen(logFileName, "wb");
-    if (!file) {
+    int file = openLog(O_WRONLY | O_CREAT | O_TRUNC);
+    if (file < 0) {
         return;
     }
-    std::fwrite(messageBuffer, 1, std::strlen(messageBuffer), file);
-    std::fclose(file);
+    const size_t length = std::strlen(messageBuffer);
+    for (size_t done = 0; done < length;) {
+        ssize_t n = write(file, messageBuffer + done, length - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    close(file);
 }
 
 void reportFatalError() {
@@ -58,13 +86,23 @@ void reportFatalError() {
     if (logFileName[0] == 0) {
         return;
     }
-    FILE* file = std::fopen(logFileName, "rb");
-    if (!file) {
+    int file = openLog(O_RDONLY);
+    if (file < 0) {
         return;
     }
-    size_t got = std::fread(messageBuffer, 1, sizeof messageBuffer - 1, file);
+    size_t got = 0;
+    while (got < sizeof messageBuffer - 1) {
+        ssize_t n = read(file, messageBuffer + got, sizeof messageBuffer - 1 - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
     messageBuffer[got] = 0;
-    std::fclose(file);
+    close(file);
     platform::showMessageBox(messageBuffer, "Fatal error");
     std::remove(logFileName);
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -10,6 +14,25 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Runs work in a child process; its exit code, or -1 when it had not ended after five seconds
+// (it is then killed).
+int exitCodeWithin5Seconds(const std::function<int()>& work) {
+    pid_t child = fork();
+    if (child == 0) {
+        _exit(work());
+    }
+    for (int waited = 0; waited < 500; ++waited) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+        }
+        usleep(10000);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return -1;
+}
 
 class ErrorLog : public ::testing::Test {
   protected:
@@ -92,6 +115,28 @@ TEST_F(ErrorLog, TheLogGoesToTheCurrentWorkingDirectory) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "HWND - CreateWindowEx failed");
     EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+}
+
+} // namespace
+
+namespace {
+
+// A pipe or device where the log goes is no log: reading or writing it must not wait for a peer.
+TEST_F(ErrorLog, APipeInThePlaceOfTheLogIsNoLog) {
+    ASSERT_EQ(mkfifo(logFile().c_str(), 0600), 0);
+    EXPECT_EQ(exitCodeWithin5Seconds([&] {
+                  reportFatalError();
+                  return static_cast<int>(boxes.size());
+              }),
+              0)
+        << "an empty report, at once";
+    EXPECT_EQ(exitCodeWithin5Seconds([] {
+                  logError("DX - DirectInput failed");
+                  return 7;
+              }),
+              7)
+        << "logging returns at once";
+    EXPECT_TRUE(fs::is_fifo(logFile())) << "the pipe is left alone";
 }
 
 } // namespace
