@@ -14,6 +14,11 @@ namespace {
 char programPath[256];
 char logFileName[256];
 char messageBuffer[200];
+// This run's last message also stays in memory, for when the file cannot hold it (a folder that
+// cannot be written, no log name at all): the report shows it all the same.
+char keptMessage[200];
+bool messageKept = false;
+bool messageOnFile = false;
 
 // Opens the log without waiting and only as a regular file: a pipe or device put in its place
 // would otherwise hold the run at its very end, where nothing can end it but a kill.
@@ -60,6 +65,9 @@ const char* errorLogName() {
 void logError(const char* text) {
     std::memset(messageBuffer, 0, sizeof messageBuffer);
     std::strncpy(messageBuffer, text, sizeof messageBuffer - 1);
+    std::memcpy(keptMessage, messageBuffer, sizeof keptMessage);
+    messageKept = true;
+    messageOnFile = false;
     if (logFileName[0] == 0) {
         return;
     }
@@ -68,7 +76,8 @@ void logError(const char* text) {
         return;
     }
     const size_t length = std::strlen(messageBuffer);
-    for (size_t done = 0; done < length;) {
+    size_t done = 0;
+    while (done < length) {
         ssize_t n = write(file, messageBuffer + done, length - done);
         if (n < 0 && errno == EINTR) {
             continue;
@@ -78,20 +87,15 @@ void logError(const char* text) {
         }
         done += static_cast<size_t>(n);
     }
-    close(file);
+    messageOnFile = close(file) == 0 && done == length;
 }
 
 void reportFatalError() {
     std::memset(messageBuffer, 0, sizeof messageBuffer);
-    if (logFileName[0] == 0) {
-        return;
-    }
-    int file = openLog(O_RDONLY);
-    if (file < 0) {
-        return;
-    }
+    int file = logFileName[0] == 0 ? -1 : openLog(O_RDONLY);
+    const bool fromFile = file >= 0;
     size_t got = 0;
-    while (got < sizeof messageBuffer - 1) {
+    while (fromFile && got < sizeof messageBuffer - 1) {
         ssize_t n = read(file, messageBuffer + got, sizeof messageBuffer - 1 - got);
         if (n < 0 && errno == EINTR) {
             continue;
@@ -102,7 +106,17 @@ void reportFatalError() {
         got += static_cast<size_t>(n);
     }
     messageBuffer[got] = 0;
-    close(file);
+    if (fromFile) {
+        close(file);
+    }
+    if (messageKept && !(messageOnFile && fromFile)) {
+        std::memcpy(messageBuffer, keptMessage, sizeof messageBuffer); // the file missed it
+    } else if (!fromFile) {
+        return;
+    }
+    messageKept = false;
     platform::showMessageBox(messageBuffer, "Fatal error");
-    std::remove(logFileName);
+    if (fromFile) {
+        std::remove(logFileName);
+    }
 }

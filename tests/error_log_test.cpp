@@ -140,3 +140,22 @@ TEST_F(ErrorLog, APipeInThePlaceOfTheLogIsNoLog) {
 }
 
 } // namespace
+
+namespace {
+
+// A log that cannot be written (here a folder stands in its place, which stops even the
+// superuser) still reaches the box, and nothing in the way is touched.
+TEST_F(ErrorLog, AMessageThatCannotBeWrittenIsStillShown) {
+    fs::create_directory(logFile());
+    logError("DX - DirectInput failed");
+    logError("HWND - CreateWindowEx failed");
+    reportFatalError();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "HWND - CreateWindowEx failed");
+    EXPECT_EQ(boxes[0].caption, "Fatal error");
+    EXPECT_TRUE(fs::is_directory(logFile()));
+    reportFatalError();
+    EXPECT_EQ(boxes.size(), 1u) << "shown once";
+}
+
+} // namespace

@@ -64,6 +64,22 @@ TEST(Program, AStoredSizeOutsideTheTableEndsWithTheDisplayModeMessage) {
     EXPECT_NE(store.find("LS_SIZE=3\n"), std::string::npos) << store;
 }
 
+TEST(Program, AFolderWhereTheLogCannotBeWrittenStillGetsTheMessage) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    fs::create_directories(folder.path() / "config" / "lumenspire");
+    writeFile(folder.path() / "config" / "lumenspire" / "settings",
+              "LS_SIZE=3\nLS_COLORS=2\nLS_FILTERING=0\n");
+    // A folder in the log's place: no one, not even the superuser, can write the log there.
+    const std::string logName = fs::path(LUMENSPIRE_PROGRAM).filename().string() + "_error.txt";
+    fs::create_directory(folder.path() / logName);
+    Outcome outcome = runIn(folder.path(), LUMENSPIRE_PROGRAM);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.errors.rfind("Fatal error: HWND - ChangeDisplaySettings failed", 0), 0u)
+        << outcome.errors;
+    EXPECT_TRUE(fs::is_directory(folder.path() / logName));
+}
+
 TEST(Program, RunsUntilItIsToldToTerminateAndThenEndsCleanly) {
     TempFolder folder;
     ASSERT_FALSE(folder.path().empty());

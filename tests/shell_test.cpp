@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "app/shell.h"
-#include "puzzle/tower.h"
 #include "fx/particle_systems.h"
 #include "gameplay/gameplay.h"
 #include "menu/menu.h"
@@ -12,6 +11,7 @@
 #include "platform/faults.h"
 #include "platform/random.h"
 #include "puzzle/levels.h"
+#include "puzzle/tower.h"
 #include "runtime/error_log.h"
 #include "runtime/graphics_resources.h"
 #include "runtime/window_devices.h"
