@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/failure_reason.h"
 #include "platform/faults.h"
 #include "platform/input.h"
 
@@ -164,6 +165,7 @@ WindowHandle createWindow(const char* title, int width, int height) {
         }
     }
     if (!slot) {
+        setFailureReason("no more than %d windows at a time", MAX_WINDOWS);
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -219,6 +221,7 @@ SDL_Window* sdlWindow(WindowHandle window) {
 
 bool changeDisplayMode(int width, int height, int bitsPerPixel) {
     if (!videoStarted || width <= 0 || height <= 0) {
+        setFailureReason("no display mode of %dx%d", width, height);
         return false;
     }
     // The target is scaled to the desktop's own mode, so any display at least this large will do.
@@ -234,7 +237,12 @@ bool changeDisplayMode(int width, int height, int bitsPerPixel) {
             }
         }
     }
-    if (!fits || (bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32)) {
+    if (!fits) {
+        setFailureReason("no display has a mode of %dx%d or larger", width, height);
+        return false;
+    }
+    if (bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) {
+        setFailureReason("no colour depth of %d bits", bitsPerPixel);
         return false;
     }
     modeWidth = width;

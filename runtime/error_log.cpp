@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/failure_reason.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -17,6 +18,9 @@ char messageBuffer[200];
 // This run's last message also stays in memory, for when the file cannot hold it (a folder that
 // cannot be written, no log name at all): the report shows it all the same.
 char keptMessage[200];
+// What the platform said about the failure when it was logged; standard error gets it after the
+// message, the box and the log keep the message's own text.
+char keptReason[512];
 bool messageKept = false;
 bool messageOnFile = false;
 
@@ -66,6 +70,7 @@ void logError(const char* text) {
     std::memset(messageBuffer, 0, sizeof messageBuffer);
     std::strncpy(messageBuffer, text, sizeof messageBuffer - 1);
     std::memcpy(keptMessage, messageBuffer, sizeof keptMessage);
+    std::snprintf(keptReason, sizeof keptReason, "%s", platform::failureReason());
     messageKept = true;
     messageOnFile = false;
     if (logFileName[0] == 0) {
@@ -114,9 +119,19 @@ void reportFatalError() {
     } else if (!fromFile) {
         return;
     }
+    // The reason belongs to this run's message only, not to a leftover of an earlier run.
+    const bool ours = messageKept && std::strcmp(messageBuffer, keptMessage) == 0;
     messageKept = false;
-    platform::showMessageBox(messageBuffer, "Fatal error");
+    platform::showMessageBox(messageBuffer, "Fatal error", ours ? keptReason : nullptr);
     if (fromFile) {
         std::remove(logFileName);
     }
+}
+
+const char* lastLoggedMessage() {
+    return messageKept ? keptMessage : "";
+}
+
+const char* lastLoggedReason() {
+    return messageKept ? keptReason : "";
 }

@@ -1,6 +1,7 @@
 #include "runtime/graphics_resources.h"
 
 #include "platform/cube_vertex.h"
+#include "platform/failure_reason.h"
 #include "platform/pipeline.h"
 #include "runtime/error_log.h"
 #include "runtime/window_devices.h"
@@ -85,6 +86,7 @@ void setPictureSource(PictureSource source) {
 }
 
 bool createGraphicsResources() {
+    platform::clearFailureReason(); // what failed before this step is not its reason
     for (const TextureStep& step : textureSteps) {
         if (!createTextureStep(step)) {
             return false;

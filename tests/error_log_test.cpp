@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/failure_reason.h"
 #include "platform/message_box.h"
 #include "runtime/error_log.h"
 #include "tests/temp_folder.h"
@@ -156,6 +157,30 @@ TEST_F(ErrorLog, AMessageThatCannotBeWrittenIsStillShown) {
     EXPECT_TRUE(fs::is_directory(logFile()));
     reportFatalError();
     EXPECT_EQ(boxes.size(), 1u) << "shown once";
+}
+
+} // namespace
+
+namespace {
+
+// The box and the log keep the message's own text; standard error adds why the platform failed,
+// as it said at the time of the message. A leftover of an earlier run has no reason to give.
+TEST_F(ErrorLog, StandardErrorAlsoGetsThePlatformsReason) {
+    platform::setFailureReason("no display was found");
+    logError("HWND - CreateWindowEx failed");
+    platform::setFailureReason("something later");
+    EXPECT_EQ(readFile(logFile()), "HWND - CreateWindowEx failed");
+    testing::internal::CaptureStderr();
+    reportFatalError();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Fatal error: HWND - CreateWindowEx failed (no display was found)\n");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "HWND - CreateWindowEx failed");
+
+    writeFile(logFile(), "QPF - bad frequency");
+    testing::internal::CaptureStderr();
+    reportFatalError();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fatal error: QPF - bad frequency\n");
 }
 
 } // namespace

@@ -57,7 +57,9 @@ TEST(Program, AStoredSizeOutsideTheTableEndsWithTheDisplayModeMessage) {
               "LS_SIZE=3\nLS_COLORS=2\nLS_FILTERING=0\n");
     Outcome outcome = runIn(folder.path(), LUMENSPIRE_PROGRAM);
     EXPECT_EQ(outcome.exitCode, 0);
-    EXPECT_EQ(outcome.errors, "Fatal error: HWND - ChangeDisplaySettings failed\n");
+    // The box's own text, and then why.
+    EXPECT_EQ(outcome.errors, "Fatal error: HWND - ChangeDisplaySettings failed (no display has a "
+                              "mode of 9999x9999 or larger)\n");
     // Nothing but the store is left behind: the log was shown and deleted.
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"config"});
     std::string store = readFile(folder.path() / "config" / "lumenspire" / "settings");
