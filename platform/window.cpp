@@ -137,7 +137,38 @@ bool messageOfEvent(const SDL_Event& event, WindowMessage& message) {
     }
 }
 
+// Whether SDL_VIDEODRIVER (a comma-separated list) names this driver.
+bool driverAskedFor(const char* driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!asked || !driver) {
+        return false;
+    }
+    const size_t length = SDL_strlen(driver);
+    for (const char* name = asked; *name;) {
+        const char* end = SDL_strchr(name, ',');
+        const size_t nameLength = end ? static_cast<size_t>(end - name) : SDL_strlen(name);
+        if (nameLength == length && SDL_strncasecmp(name, driver, length) == 0) {
+            return true;
+        }
+        if (!end) {
+            break;
+        }
+        name = end + 1;
+    }
+    return false;
+}
+
 } // namespace
+
+bool realDisplayAvailable() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) {
+        return false;
+    }
+    const bool showsNothing =
+        SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0;
+    return !showsNothing || driverAskedFor(driver);
+}
 
 bool registerWindowClass(WindowProc procedure) {
     if (faultTriggered(FAULT_WINDOW_CLASS)) {
@@ -166,6 +197,12 @@ WindowHandle createWindow(const char* title, int width, int height) {
     }
     if (!slot) {
         setFailureReason("no more than %d windows at a time", MAX_WINDOWS);
+        return nullptr;
+    }
+    if (!realDisplayAvailable()) {
+        setFailureReason("no display was found; SDL fell back on its %s driver, which shows "
+                         "nothing",
+                         SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "no");
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

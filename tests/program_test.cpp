@@ -82,6 +82,24 @@ TEST(Program, AFolderWhereTheLogCannotBeWrittenStillGetsTheMessage) {
     EXPECT_TRUE(fs::is_directory(folder.path() / logName));
 }
 
+TEST(Program, WithoutAnyDisplayTheStartFailsAtTheWindowAndSaysWhy) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    fs::create_directories(folder.path() / "config" / "lumenspire");
+    writeFile(folder.path() / "config" / "lumenspire" / "settings",
+              "LS_SIZE=0\nLS_COLORS=2\nLS_FILTERING=0\n");
+    // Nothing names a display or a driver: the game must not run on unseen, it ends by itself.
+    Outcome outcome =
+        runIn(folder.path(), std::string("env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY "
+                                         "timeout -s KILL 20 ") +
+                                 LUMENSPIRE_PROGRAM);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+    EXPECT_NE(
+        outcome.errors.find("Fatal error: HWND - CreateWindowEx failed (no display was found"),
+        std::string::npos)
+        << outcome.errors;
+}
+
 TEST(Program, RunsUntilItIsToldToTerminateAndThenEndsCleanly) {
     TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
