@@ -199,12 +199,6 @@ WindowHandle createWindow(const char* title, int width, int height) {
         setFailureReason("no more than %d windows at a time", MAX_WINDOWS);
         return nullptr;
     }
-    if (!realDisplayAvailable()) {
-        setFailureReason("no display was found; SDL fell back on its %s driver, which shows "
-                         "nothing",
-                         SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "no");
-        return nullptr;
-    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -214,6 +208,14 @@ WindowHandle createWindow(const char* title, int width, int height) {
     SDL_Window* sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                        width, height, flags);
     if (!sdl) {
+        return nullptr;
+    }
+    // Asked once the window exists, when SDL has surely started its video and chosen a driver.
+    if (!realDisplayAvailable()) {
+        setFailureReason("no display was found; SDL fell back on its %s driver, which shows "
+                         "nothing",
+                         SDL_GetCurrentVideoDriver());
+        SDL_DestroyWindow(sdl);
         return nullptr;
     }
     *slot = {};
