@@ -118,3 +118,36 @@ TEST(LevelFileReader, QuotesOnlyTheEscapedStartOfABadWord) {
         EXPECT_TRUE(allPrintable(error)) << c.what;
     }
 }
+
+TEST(LevelCompile, WritesOnlyIntoAFolderThatExistsAndLeavesNothingAfterAFailure) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string compile =
+        std::string(LUMENSPIRE_LEVEL_COMPILE) + " '" + LUMENSPIRE_SOURCE_DIR + "/data/levels' ";
+    fs::create_directory(folder.path() / "table.cpp");
+    const struct {
+        const char* output;
+        const char* message;
+    } cases[] = {
+        {"missing/deeper/table.cpp", "missing/deeper/table.cpp"},
+        {"table.cpp", "table.cpp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        Outcome outcome = run(folder.path(), compile + c.output);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_NE(outcome.errors.find(std::string("level_compile: error: cannot write ") +
+                                      c.message + ": "),
+                  std::string::npos)
+            << outcome.errors;
+    }
+    EXPECT_FALSE(fs::exists(folder.path() / "missing"));
+    EXPECT_TRUE(fs::is_directory(folder.path() / "table.cpp"));
+    EXPECT_FALSE(fs::exists(folder.path() / "table.cpp.partial"));
+
+    Outcome made = run(folder.path(), compile + "good.cpp");
+    EXPECT_EQ(made.exitCode, 0) << made.errors;
+    EXPECT_NE(readFile(folder.path() / "good.cpp").find("LevelTable[LEVEL_COUNT]"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(folder.path() / "good.cpp.partial"));
+}
