@@ -158,6 +158,8 @@ TEST(Snapshot, RefusesBadArgumentsWithoutWritingAPicture) {
     ASSERT_FALSE(folder.path().empty());
     const char* const cases[] = {
         "--size 700x500 --scene tower --level 1 --angle 0 --out bad.png",
+        "--size 640x480junk --scene tower --level 1 --angle 0 --out bad.png",
+        "--size 640x480x --scene tower --level 1 --angle 0 --out bad.png",
         "--size 640x480 --scene tower --level 31 --angle 0 --out bad.png",
         "--size 640x480 --scene tower --level -1 --angle 0 --out bad.png",
         "--size 640x480 --scene tower --level 1 --angle x --out bad.png",
@@ -174,6 +176,39 @@ TEST(Snapshot, RefusesBadArgumentsWithoutWritingAPicture) {
         EXPECT_NE(outcome.errors.find("usage: snapshot"), std::string::npos) << outcome.errors;
         EXPECT_FALSE(fs::exists(folder.path() / "bad.png"));
     }
+}
+
+TEST(Snapshot, AWriteThatFailsIsAnErrorAndKeepsTheOldPicture) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string old = "the old picture";
+    writeFile(folder.path() / "tower.png", old);
+    // A file size limit stands in for a full disk: the picture cannot be written whole.
+    Outcome outcome =
+        runIn(folder.path(), std::string("ulimit -f 8 && trap '' XFSZ && ") + LUMENSPIRE_SNAPSHOT +
+                                 " --size 640x480 --scene tower --level 1 --angle 0 "
+                                 "--out tower.png");
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.errors.rfind("snapshot: cannot write tower.png: ", 0), 0u) << outcome.errors;
+    EXPECT_GT(outcome.errors.size(), std::string("snapshot: cannot write tower.png: \n").size());
+    EXPECT_TRUE(readFile(folder.path() / "tower.png") == old) << "the old picture is kept";
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"tower.png"});
+}
+
+TEST(Snapshot, AFailedStartNamesTheStepAndItsReason) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    // Also where the log cannot be written: the message must not depend on it.
+    fs::create_directory(folder.path() / "snapshot_error.txt");
+    Outcome outcome =
+        runIn(folder.path(), std::string("SDL_VIDEODRIVER=nosuchdriver ") + LUMENSPIRE_SNAPSHOT +
+                                 " --size 640x480 --scene tower --level 1 --angle 0 "
+                                 "--out tower.png");
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.errors.rfind("snapshot: HWND - RegisterClassEx failed (", 0), 0u)
+        << outcome.errors;
+    EXPECT_NE(outcome.errors.find("nosuchdriver"), std::string::npos) << outcome.errors;
+    EXPECT_FALSE(fs::exists(folder.path() / "tower.png"));
 }
 
 TEST(Readme, QuickStartHoldsExactlyThePlayAndTestCommands) {
