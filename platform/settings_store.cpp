@@ -226,6 +226,13 @@ bool readStoredValue(const char* name, int32_t& value) {
     if (!name || !readStoreText(settingsStorePath(), text)) {
         return false;
     }
+    return parseStoredValue(text, name, value);
+}
+
+bool parseStoredValue(std::string_view text, const char* name, int32_t& value) {
+    if (!name) {
+        return false;
+    }
     const std::string_view wanted = name;
     std::string_view valueText;
     int lines = 0;
