@@ -299,7 +299,12 @@ void present(Device* device) {
 }
 
 DeviceStatus testCooperativeLevel(Device* device) {
-    if (!device || windowFocusLost()) {
+    if (!device) {
+        setFailureReason("no device");
+        return DEVICE_LOST;
+    }
+    if (windowFocusLost()) {
+        setFailureReason("the game window lost the input focus");
         return DEVICE_LOST;
     }
     return DEVICE_OK;

@@ -50,6 +50,9 @@ bool createTextureStep(const TextureStep& step) {
                                                                  picture.size, COLOUR_KEY_GREY,
                                                                  platform::IMAGEFILTER_NONE)
                        : platform::createTextureFromPicture(device, picture.bytes, picture.size);
+    } else {
+        platform::setFailureReason("picture %d is not built into the program",
+                                   static_cast<int>(texturePictureIds[step.id]));
     }
     if (!textures[step.id]) {
         logError(step.failure);
