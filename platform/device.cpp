@@ -186,6 +186,10 @@ Device* createDevice(GraphicsSystem* system, const PresentParameters& parameters
         setFailureReason("no 16-bit depth buffer asked for");
         return nullptr;
     }
+    if (parameters.backBufferFormat == FORMAT_UNKNOWN) {
+        setFailureReason("no colour format for the back buffer: the driver offers no 16-bit one");
+        return nullptr;
+    }
     Device& device = theDevice;
     device = {};
     if (!makeTarget(parameters.backBufferFormat, parameters.backBufferWidth,

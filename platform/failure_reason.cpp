@@ -34,6 +34,11 @@ void setFailureReason(const char* format, ...) {
 
 void clearFailureReason() {
     SDL_ClearError();
+    // The graphics library keeps its error flags until read; drain them (a few at most).
+    if (SDL_GL_GetCurrentContext()) {
+        for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+        }
+    }
 }
 
 } // namespace platform

@@ -10,7 +10,7 @@ struct SoakOptions {
     long frames = 1000000;
     uint32_t seed = 1;
     // Start-up and the first frames may allocate; after these nothing may.
-    long warmUpFrames = 30;
+    long warmUpFrames = 10;
     // Frames the soak waits in the menu, or in one game, before it moves the state on itself.
     long menuPatience = 300;
     long gamePatience = 1500;
