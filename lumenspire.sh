@@ -12,6 +12,7 @@ packages=(
     libepoxy-dev libglm-dev libgl1-mesa-dri libegl-mesa0 libegl1
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core
+    desktop-file-utils appstream
     clang libclang-rt-dev
 )
 
@@ -65,15 +66,15 @@ play)
     ;;
 test)
     install_missing
-    build build
+    build build -DLUMENSPIRE_TESTS=ON
     run_tests build
     echo "== again under AddressSanitizer and UndefinedBehaviorSanitizer"
-    build build-sanitize -DLUMENSPIRE_SANITIZE=ON -DLUMENSPIRE_BENCHMARKS=OFF
+    build build-sanitize -DLUMENSPIRE_TESTS=ON -DLUMENSPIRE_SANITIZE=ON -DLUMENSPIRE_BENCHMARKS=OFF
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-sanitize
     if command -v clang++ >/dev/null; then
         echo "== the fuzz targets, a few seconds each"
         CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DLUMENSPIRE_FUZZ=ON -DLUMENSPIRE_BENCHMARKS=OFF >/dev/null
+            -DLUMENSPIRE_FUZZ=ON -DLUMENSPIRE_TESTS=OFF -DLUMENSPIRE_BENCHMARKS=OFF >/dev/null
         cmake --build build-fuzz -j "$(nproc)" --target fuzz_settings_reader fuzz_level_text
         fuzz_briefly build-fuzz/fuzz/fuzz_settings_reader fuzz/corpus/settings
         fuzz_briefly build-fuzz/fuzz/fuzz_level_text data/levels
