@@ -114,6 +114,10 @@ bool checkRunInvariants(char* message, int size) {
                       towerTriangleCount, frontSide,
                       std::isfinite(towerAngle) ? std::lround(towerAngle * 1000.0f) : -1);
     }
+    if (!(frameFactor > 0.0f) || !std::isfinite(frameFactor) || !std::isfinite(fps)) {
+        return broken(message, size, "frame factor %ld us",
+                      std::isfinite(frameFactor) ? std::lround(frameFactor * 1e6f) : -1);
+    }
     if (!inRange(fadeAlpha, 0, 255)) {
         return broken(message, size, "fade alpha %ld", fadeAlpha);
     }
@@ -130,7 +134,10 @@ bool checkRunInvariants(char* message, int size) {
 SoakReport runSoak(const SoakOptions& options) {
     SoakReport report;
     GameRun run;
-    run.storeSettings(0, 2, 2);
+    // The seed also picks the screen size, the colour depth and the filtering.
+    run.storeSettings(static_cast<int32_t>(options.seed % 3),
+                      static_cast<int32_t>(options.seed / 3 % 3),
+                      static_cast<int32_t>(options.seed / 9 % 3));
     SoakRandom random{options.seed * 0x2545F4914F6CDD1Dull + 1};
     bool keyHeld[soakKeyCount] = {};
     bool leftHeld = false;

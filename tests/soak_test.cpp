@@ -8,6 +8,7 @@
 #include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
+#include "runtime/frame_clock.h"
 #include "runtime/game_state.h"
 #include "runtime/settings.h"
 #include "runtime/window_devices.h"
@@ -54,14 +55,18 @@ TEST(Soak, TheInvariantsCatchWhatTheyGuard) {
         {"601 particle vertices", [] { particleVertexCursor = 601; }, "601 particle vertices"},
         {"the cursor off the screen", [] { inputState.cursorX = 10000.0f; }, "cursor at 10000"},
         {"an unknown screen state", [] { GameState = 12345; }, "GameState 12345"},
+        {"a frame of no time", [] { frameFactor = 0.0f; }, "frame factor 0"},
     };
     char message[200];
     GameState = STATE_MENU;
+    frameFactor = 1.0f / 60.0f; // as after the first tick
+    fps = 60.0f;
     ASSERT_TRUE(checkRunInvariants(message, sizeof message)) << message;
     for (const auto& c : cases) {
         const GameCounters counters = gameCounters;
         const int cursor = particleVertexCursor;
         const InputState input = inputState;
+        const float factor = frameFactor;
         static TowerGrid saved;
         std::memcpy(saved, towerGrid, sizeof saved);
         c.breakIt();
@@ -71,6 +76,7 @@ TEST(Soak, TheInvariantsCatchWhatTheyGuard) {
         gameCounters = counters;
         particleVertexCursor = cursor;
         inputState = input;
+        frameFactor = factor;
         GameState = STATE_MENU;
     }
     // A running drop may leave a hole for the frames it takes.
