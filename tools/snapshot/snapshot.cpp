@@ -19,6 +19,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "fx/particle_systems.h"
@@ -83,7 +84,9 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
         }
         const char* value = argv[++i];
         if (name == "--size") {
-            if (std::sscanf(value, "%dx%d", &options.width, &options.height) != 2) {
+            int consumed = 0;
+            if (std::sscanf(value, "%dx%d%n", &options.width, &options.height, &consumed) != 2 ||
+                value[consumed] != 0) {
                 problem = std::string("bad size ") + value;
                 return false;
             }
@@ -245,11 +248,17 @@ void runParticles(const Options& options) {
     }
 }
 
+// What the failed step logged, with the platform's reason; the log file is this tool's own and is
+// removed (only ever a regular file: whatever else stands there is not ours).
 std::string loggedMessage() {
-    std::ifstream file(errorLogName(), std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    file.close();
-    std::remove(errorLogName());
+    std::string text = lastLoggedMessage();
+    if (lastLoggedReason()[0]) {
+        text += std::string(" (") + lastLoggedReason() + ")";
+    }
+    struct stat status;
+    if (lstat(errorLogName(), &status) == 0 && S_ISREG(status.st_mode)) {
+        std::remove(errorLogName());
+    }
     return text;
 }
 
@@ -299,8 +308,10 @@ int main(int argc, char** argv) {
         int width = 0;
         int height = 0;
         platform::readBackFrame(device, pixels, width, height);
-        if (!platform::writePngFile(options.out.c_str(), pixels.data(), width, height)) {
-            std::fprintf(stderr, "snapshot: cannot write %s\n", options.out.c_str());
+        std::string reason;
+        if (!platform::writePngFile(options.out.c_str(), pixels.data(), width, height, reason)) {
+            std::fprintf(stderr, "snapshot: cannot write %s: %s\n", options.out.c_str(),
+                         reason.c_str());
             status = 1;
         }
     }
