@@ -1,6 +1,7 @@
 // snapshot: renders one frame of a scene headless into a PNG file.
 //
 //   snapshot --size WxH [--filtering N] --scene tower --level N --angle A --out FILE
+//   snapshot --size WxH [--filtering N] --scene menu --time T [--cursor X,Y] --out FILE
 //
 // The tower scene is the tower of level N (0 = the menu tower) at angle A with the gameplay
 // camera, fog and tower pass over a black screen. Runs on SDL's offscreen video unless
@@ -27,6 +28,7 @@
 #include "runtime/graphics_resources.h"
 #include "runtime/settings.h"
 #include "runtime/window_devices.h"
+#include "tools/snapshot/menu_scene.h"
 
 namespace {
 
@@ -208,6 +210,9 @@ std::string loggedMessage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (asksForMenuScene(argc, argv)) {
+        return runMenuScene(argc, argv);
+    }
     Options options;
     std::string problem;
     if (!parseArguments(argc, argv, options, problem)) {
