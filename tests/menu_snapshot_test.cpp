@@ -63,15 +63,12 @@ TEST(MenuSnapshot, ShowsTheMenuAfterTheGivenSecondsWithTheCursorWhereAsked) {
         ASSERT_EQ(picture.width, c.width);
         ASSERT_EQ(picture.height, c.height);
         // The title lettering across the top, and the white arrow at the cursor.
-        const uint32_t title = brightest(picture, 0, 0, c.width, c.height / 5);
-        const uint32_t arrow = brightest(picture, 600, 500, 612, 511);
         if (c.lit) {
-            EXPECT_GT(title, 600u);
-            EXPECT_GT(arrow, 700u);
+            EXPECT_GT(brightest(picture, 0, 0, c.width, c.height / 5), 600u);
+            EXPECT_GT(brightest(picture, 600, 500, 612, 511), 700u);
             EXPECT_LT(brightest(picture, 620, 500, 632, 511), 600u); // beside it, only mist
         } else {
-            EXPECT_EQ(title, 0u);
-            EXPECT_EQ(arrow, 0u);
+            EXPECT_EQ(brightest(picture, 0, 0, c.width, c.height), 0u);
         }
         fs::remove(folder.path() / "menu.png");
     }
