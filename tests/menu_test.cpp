@@ -13,6 +13,7 @@
 #include "menu/menu.h"
 #include "menu/mist.h"
 #include "platform/device_state.h"
+#include "platform/pipeline.h"
 #include "puzzle/levels.h"
 #include "render/tower_renderer.h"
 #include "runtime/frame_clock.h"
@@ -382,6 +383,7 @@ TEST(Menu, AGameThatEndsComesBackToAFreshMenu) {
         int32_t choice;
         int32_t inGame;
         int32_t menuStarts;
+        uint32_t fog, zWrite;
     } first{}, later{};
     const int menuStartsBefore = musicStartCount[MUSIC_MENU];
     run.run([&](Frame& frame) {
@@ -399,7 +401,10 @@ TEST(Menu, AGameThatEndsComesBackToAFreshMenu) {
         }
         if (phase == 1) {
             phase = 2;
-            GameState = STATE_MENU; // what the gameplay writes at its end
+            // The gameplay's scene, fog on, as the game leaves it, and what it writes at its end.
+            setupTowerScene();
+            platform::setRenderState(device, platform::RENDER_Z_WRITE_ENABLE, 0);
+            GameState = STATE_MENU;
             backAt = frame.number + 1;
             return;
         }
@@ -411,7 +416,9 @@ TEST(Menu, AGameThatEndsComesBackToAFreshMenu) {
                     inputState.cursorY,
                     menuChoice,
                     inGame,
-                    musicStartCount[MUSIC_MENU] - menuStartsBefore};
+                    musicStartCount[MUSIC_MENU] - menuStartsBefore,
+                    platform::getRenderState(device, platform::RENDER_FOG_ENABLE),
+                    platform::getRenderState(device, platform::RENDER_Z_WRITE_ENABLE)};
             if (frame.number == backAt + 1) {
                 frame.closeWindow();
             }
@@ -429,4 +436,7 @@ TEST(Menu, AGameThatEndsComesBackToAFreshMenu) {
     EXPECT_EQ(first.cursorY, 0.0f);
     EXPECT_EQ(first.choice, CHOICE_NONE);
     EXPECT_EQ(later.choice, CHOICE_NONE);
+    // The menu scene has no fog, and its tower writes depth again.
+    EXPECT_EQ(first.fog, 0u);
+    EXPECT_EQ(first.zWrite, 1u);
 }
