@@ -2,6 +2,8 @@
 //
 //   snapshot --size WxH [--filtering N] --scene tower --level N --angle A
 //            [--time T [--burst COLUMN:ROW]] --out FILE
+//   snapshot --size WxH [--filtering N] --scene menu --time T [--cursor X,Y] --out FILE
+//   snapshot --size WxH --scene gameplay --out FILE [state options, see gameplay_scene.cpp]
 //
 // The tower scene is the tower of level N (0 = the menu tower) at angle A with the gameplay
 // camera, fog and tower pass over a black screen. With --time, the particle pass follows: the
@@ -19,6 +21,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "fx/particle_systems.h"
@@ -35,6 +38,7 @@
 #include "runtime/settings.h"
 #include "runtime/window_devices.h"
 #include "tools/snapshot/gameplay_scene.h"
+#include "tools/snapshot/menu_scene.h"
 
 namespace {
 
@@ -84,7 +88,9 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
         }
         const char* value = argv[++i];
         if (name == "--size") {
-            if (std::sscanf(value, "%dx%d", &options.width, &options.height) != 2) {
+            int consumed = 0;
+            if (std::sscanf(value, "%dx%d%n", &options.width, &options.height, &consumed) != 2 ||
+                value[consumed] != 0) {
                 problem = std::string("bad size ") + value;
                 return false;
             }
@@ -246,11 +252,17 @@ void runParticles(const Options& options) {
     }
 }
 
+// What the failed step logged, with the platform's reason; the log file is this tool's own and is
+// removed (only ever a regular file: whatever else stands there is not ours).
 std::string loggedMessage() {
-    std::ifstream file(errorLogName(), std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    file.close();
-    std::remove(errorLogName());
+    std::string text = lastLoggedMessage();
+    if (lastLoggedReason()[0]) {
+        text += std::string(" (") + lastLoggedReason() + ")";
+    }
+    struct stat status;
+    if (lstat(errorLogName(), &status) == 0 && S_ISREG(status.st_mode)) {
+        std::remove(errorLogName());
+    }
     return text;
 }
 
@@ -259,6 +271,9 @@ std::string loggedMessage() {
 int main(int argc, char** argv) {
     if (wantsGameplayScene(argc, argv)) {
         return snapshotGameplay(argc, argv);
+    }
+    if (asksForMenuScene(argc, argv)) {
+        return runMenuScene(argc, argv);
     }
     Options options;
     std::string problem;
@@ -303,8 +318,10 @@ int main(int argc, char** argv) {
         int width = 0;
         int height = 0;
         platform::readBackFrame(device, pixels, width, height);
-        if (!platform::writePngFile(options.out.c_str(), pixels.data(), width, height)) {
-            std::fprintf(stderr, "snapshot: cannot write %s\n", options.out.c_str());
+        std::string reason;
+        if (!platform::writePngFile(options.out.c_str(), pixels.data(), width, height, reason)) {
+            std::fprintf(stderr, "snapshot: cannot write %s: %s\n", options.out.c_str(),
+                         reason.c_str());
             status = 1;
         }
     }
