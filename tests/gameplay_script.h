@@ -76,6 +76,18 @@ inline PlayStep untilTrue(std::function<bool()> condition) {
     return [condition = std::move(condition)](Frame&) { return condition(); };
 }
 
+// Waits for the frame that leaves the gameplay screen and looks at it there, before the next
+// screen's first frame changes what it shares.
+inline PlayStep whenLeavingPlay(std::function<void()> checks) {
+    return [checks = std::move(checks)](Frame&) {
+        if (GameState == STATE_PLAYING) {
+            return false;
+        }
+        checks();
+        return true;
+    };
+}
+
 inline PlayStep frames(int count) {
     return [count, seen = 0](Frame&) mutable { return ++seen >= count; };
 }

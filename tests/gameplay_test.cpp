@@ -287,15 +287,13 @@ TEST(GameplayPlay, PauseAndHelpBlockEachOtherAndAKeyHeldThroughABlockStaysSpent)
         EXPECT_EQ(musicStartCount[MUSIC_GAME], 1);
         EXPECT_EQ(Mix_PlayingMusic(), 1);
     }));
-    play.then(keyDown(SDL_SCANCODE_ESCAPE))
-        .then(untilTrue([] { return GameState != STATE_PLAYING; }))
-        .then(act([] {
-            EXPECT_EQ(Mix_PlayingMusic(), 0);
-            EXPECT_EQ(GameState, STATE_MENU);
-            EXPECT_EQ(gameCounters.lives, 3);
-            EXPECT_EQ(towerFlow, FLOW_NONE);
-            EXPECT_GT(gameCounters.spirit, 0);
-        }));
+    play.then(keyDown(SDL_SCANCODE_ESCAPE)).then(whenLeavingPlay([] {
+        EXPECT_EQ(Mix_PlayingMusic(), 0);
+        EXPECT_EQ(GameState, STATE_MENU);
+        EXPECT_EQ(gameCounters.lives, 3);
+        EXPECT_EQ(towerFlow, FLOW_NONE);
+        EXPECT_GT(gameCounters.spirit, 0);
+    }));
     play.run(game);
     ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
 }
@@ -308,8 +306,11 @@ TEST(GameplayPlay, TheLastTowerOfAGameEndsInTheMenuAtOnceWithNoBonus) {
         gameCounters.towersLeft = 1;
         scoreBefore = gameCounters.score;
     }));
-    clickCube(play, 3, 4);
-    play.then(act([&] {
+    play.then(aimAt(3, 4)).then([](Frame& frame) {
+        frame.buttonDown(SDL_BUTTON_LEFT);
+        return true;
+    });
+    play.then(whenLeavingPlay([&] {
         EXPECT_EQ(GameState, STATE_MENU);
         EXPECT_EQ(towerFlow, FLOW_NONE);
         EXPECT_EQ(fadeAlpha, 0);
@@ -515,7 +516,7 @@ TEST(GameplayPlay, LosingTheLastLifeFadesTheMusicUnderGameOverAndEndsInTheMenu) 
         EXPECT_EQ(gameCounters.lives, 0);
         volumeAtFall = musicVolume;
     }));
-    play.then(untilTrue([] { return GameState != STATE_PLAYING; })).then(act([&] {
+    play.then(whenLeavingPlay([&] {
         EXPECT_EQ(GameState, STATE_MENU);
         EXPECT_LT(musicVolume, volumeAtFall);
         EXPECT_EQ(Mix_PlayingMusic(), 0);

@@ -280,8 +280,10 @@ int snapshotGameplay(int argc, char** argv) {
         int width = 0;
         int height = 0;
         platform::readBackFrame(device, pixels, width, height);
-        if (!platform::writePngFile(scene.out.c_str(), pixels.data(), width, height)) {
-            std::fprintf(stderr, "snapshot: cannot write %s\n", scene.out.c_str());
+        std::string reason;
+        if (!platform::writePngFile(scene.out.c_str(), pixels.data(), width, height, reason)) {
+            std::fprintf(stderr, "snapshot: cannot write %s: %s\n", scene.out.c_str(),
+                         reason.c_str());
             status = 1;
         }
     }
