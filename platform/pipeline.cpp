@@ -8,6 +8,7 @@
 
 #include "platform/cube_vertex.h"
 #include "platform/device_state.h"
+#include "platform/failure_reason.h"
 
 namespace platform {
 
@@ -117,6 +118,9 @@ GLuint compileShader(GLenum type, const char* source) {
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
     if (!compiled) {
+        char log[256] = "";
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        setFailureReason("the driver cannot compile a shader: %s", log);
         glDeleteShader(shader);
         return 0;
     }
@@ -401,6 +405,9 @@ GLuint linkProgram(const char* vertex, const char* fragment) {
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked) {
+        char log[256] = "";
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        setFailureReason("the driver cannot link the shaders: %s", log);
         glDeleteProgram(program);
         return 0;
     }

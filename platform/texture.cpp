@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <new>
 
+#include <SDL.h>
+
 #include "platform/device_state.h"
+#include "platform/failure_reason.h"
 #include "platform/faults.h"
 #include "platform/picture.h"
 
@@ -55,6 +58,7 @@ bool decodeTexturePicture(const void* bytes, size_t size, DecodedTexture& decode
     decoded = {};
     Picture picture;
     if (!decodePicture(bytes, size, picture)) {
+        decoded.failure = SDL_GetError();
         return false;
     }
     int width = powerOfTwoAtLeast(picture.width);
@@ -77,6 +81,7 @@ bool decodeTexturePictureKeyed(const void* bytes, size_t size, uint32_t colourKe
     decoded = {};
     Picture picture;
     if (!decodePicture(bytes, size, picture)) {
+        decoded.failure = SDL_GetError();
         return false;
     }
     // The key is compared with the whole opaque colour, before any filtering.
@@ -107,7 +112,11 @@ bool decodeTexturePictureKeyed(const void* bytes, size_t size, uint32_t colourKe
 }
 
 Texture* createTextureFromDecoded(Device* device, DecodedTexture&& decoded) {
-    if (!device || faultTriggered(FAULT_TEXTURE_CREATE) || decoded.pixels.empty()) {
+    if (!device || faultTriggered(FAULT_TEXTURE_CREATE)) {
+        return nullptr;
+    }
+    if (decoded.pixels.empty()) {
+        setFailureReason("%s", decoded.failure.c_str());
         return nullptr;
     }
     return makeTexture(decoded.width, decoded.height, decoded.format, std::move(decoded.pixels));

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/device.h"
@@ -25,12 +26,13 @@ Texture* createTextureFromPictureKeyed(Device* device, const void* bytes, size_t
                                        uint32_t colourKey, ImageFilter filter);
 // The same two loaders in two halves: the decoding, keying and resizing, which touches no device
 // and may run on any thread, and the upload, on the device's thread. A picture that could not be
-// decoded leaves the DecodedTexture empty and its upload fails.
+// decoded leaves the DecodedTexture empty, with the reason, and its upload fails.
 struct DecodedTexture {
     int width = 0;
     int height = 0;
     PixelFormat format = FORMAT_UNKNOWN;
     std::vector<uint32_t> pixels;
+    std::string failure; // why the decoding failed: the thread that uploads reports it
 };
 bool decodeTexturePicture(const void* bytes, size_t size, DecodedTexture& decoded);
 bool decodeTexturePictureKeyed(const void* bytes, size_t size, uint32_t colourKey,

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/cube_vertex.h"
+#include "platform/failure_reason.h"
 #include "platform/picture.h"
 #include "platform/pipeline.h"
 #include "runtime/error_log.h"
@@ -90,6 +91,9 @@ bool createTextureStep(int index) {
     if (stepPictures[index].bytes) {
         textures[step.id] =
             platform::createTextureFromDecoded(device, std::move(decodedPictures[index]));
+    } else {
+        platform::setFailureReason("picture %d is not built into the program",
+                                   static_cast<int>(texturePictureIds[step.id]));
     }
     if (!textures[step.id]) {
         logError(step.failure);
@@ -160,6 +164,7 @@ bool createGraphicsResources() {
     startPictureDecoding();
     decodePictures(); // what no worker has taken yet
     joinDecoders();
+    platform::clearFailureReason(); // what failed before this step is not its reason
     bool created = true;
     for (int index = 0; index < STEP_COUNT && created; ++index) {
         const TextureStep& step = textureSteps[index];

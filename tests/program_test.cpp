@@ -49,6 +49,46 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 
 } // namespace
 
+// The questions a player asks the program from a terminal: answered on the right stream with the
+// right exit code, without a window (no display is there to open one on) and without writing
+// anything, settings included, into the home folder.
+TEST(Program, AnswersHelpVersionAndBadOptionsWithoutStartingTheGame) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string home = folder.path().string();
+    const std::string out = (fs::temp_directory_path() / fs::path(home).filename()).string();
+    const struct {
+        const char* arguments;
+        int exitCode;
+        const char* outputStart; // the start of standard output
+        const char* errors;      // the start of standard error
+    } cases[] = {
+        {"--help", 0, "Usage: lumenspire [OPTION]...\n", ""},
+        {"-h", 0, "Usage: lumenspire [OPTION]...\n", ""},
+        {"--version", 0, "lumenspire " LUMENSPIRE_VERSION "\n", ""},
+        {"--windowed", 2, "", "lumenspire: unknown option '--windowed'\nUsage: lumenspire"},
+        {"--version=2", 2, "", "lumenspire: option '--version' takes no value\nUsage:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string command = "env -i PATH=\"$PATH\" HOME='" + home + "' XDG_CONFIG_HOME='" +
+                                    home + "' " + LUMENSPIRE_PROGRAM + " " + c.arguments + " >'" +
+                                    out + ".out' 2>'" + out + ".err'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(status != -1 && WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+        const std::string output = readFile(out + ".out");
+        const std::string errors = readFile(out + ".err");
+        fs::remove(out + ".out");
+        fs::remove(out + ".err");
+        EXPECT_EQ(output.rfind(c.outputStart, 0), 0u) << output;
+        EXPECT_EQ(errors.rfind(c.errors, 0), 0u) << errors;
+        // An answer is all on one stream.
+        EXPECT_EQ(c.exitCode == 0 ? errors : output, "");
+        EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{});
+    }
+}
+
 TEST(Program, AStoredSizeOutsideTheTableEndsWithTheDisplayModeMessage) {
     TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
@@ -57,11 +97,47 @@ TEST(Program, AStoredSizeOutsideTheTableEndsWithTheDisplayModeMessage) {
               "LS_SIZE=3\nLS_COLORS=2\nLS_FILTERING=0\n");
     Outcome outcome = runIn(folder.path(), LUMENSPIRE_PROGRAM);
     EXPECT_EQ(outcome.exitCode, 0);
-    EXPECT_EQ(outcome.errors, "Fatal error: HWND - ChangeDisplaySettings failed\n");
+    // The box's own text, and then why.
+    EXPECT_EQ(outcome.errors, "Fatal error: HWND - ChangeDisplaySettings failed (no display has a "
+                              "mode of 9999x9999 or larger)\n");
     // Nothing but the store is left behind: the log was shown and deleted.
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"config"});
     std::string store = readFile(folder.path() / "config" / "lumenspire" / "settings");
     EXPECT_NE(store.find("LS_SIZE=3\n"), std::string::npos) << store;
+}
+
+TEST(Program, AFolderWhereTheLogCannotBeWrittenStillGetsTheMessage) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    fs::create_directories(folder.path() / "config" / "lumenspire");
+    writeFile(folder.path() / "config" / "lumenspire" / "settings",
+              "LS_SIZE=3\nLS_COLORS=2\nLS_FILTERING=0\n");
+    // A folder in the log's place: no one, not even the superuser, can write the log there.
+    const std::string logName = fs::path(LUMENSPIRE_PROGRAM).filename().string() + "_error.txt";
+    fs::create_directory(folder.path() / logName);
+    Outcome outcome = runIn(folder.path(), LUMENSPIRE_PROGRAM);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.errors.rfind("Fatal error: HWND - ChangeDisplaySettings failed", 0), 0u)
+        << outcome.errors;
+    EXPECT_TRUE(fs::is_directory(folder.path() / logName));
+}
+
+TEST(Program, WithoutAnyDisplayTheStartFailsAtTheWindowAndSaysWhy) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    fs::create_directories(folder.path() / "config" / "lumenspire");
+    writeFile(folder.path() / "config" / "lumenspire" / "settings",
+              "LS_SIZE=0\nLS_COLORS=2\nLS_FILTERING=0\n");
+    // Nothing names a display or a driver: the game must not run on unseen, it ends by itself.
+    Outcome outcome =
+        runIn(folder.path(), std::string("env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY "
+                                         "timeout -s KILL 20 ") +
+                                 LUMENSPIRE_PROGRAM);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+    EXPECT_NE(
+        outcome.errors.find("Fatal error: HWND - CreateWindowEx failed (no display was found"),
+        std::string::npos)
+        << outcome.errors;
 }
 
 TEST(Program, RunsUntilItIsToldToTerminateAndThenEndsCleanly) {
@@ -122,6 +198,8 @@ TEST(Snapshot, RefusesBadArgumentsWithoutWritingAPicture) {
     ASSERT_FALSE(folder.path().empty());
     const char* const cases[] = {
         "--size 700x500 --scene tower --level 1 --angle 0 --out bad.png",
+        "--size 640x480junk --scene tower --level 1 --angle 0 --out bad.png",
+        "--size 640x480x --scene tower --level 1 --angle 0 --out bad.png",
         "--size 640x480 --scene tower --level 31 --angle 0 --out bad.png",
         "--size 640x480 --scene tower --level -1 --angle 0 --out bad.png",
         "--size 640x480 --scene tower --level 1 --angle x --out bad.png",
@@ -138,6 +216,39 @@ TEST(Snapshot, RefusesBadArgumentsWithoutWritingAPicture) {
         EXPECT_NE(outcome.errors.find("usage: snapshot"), std::string::npos) << outcome.errors;
         EXPECT_FALSE(fs::exists(folder.path() / "bad.png"));
     }
+}
+
+TEST(Snapshot, AWriteThatFailsIsAnErrorAndKeepsTheOldPicture) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string old = "the old picture";
+    writeFile(folder.path() / "tower.png", old);
+    // A file size limit stands in for a full disk: the picture cannot be written whole.
+    Outcome outcome =
+        runIn(folder.path(), std::string("ulimit -f 8 && trap '' XFSZ && ") + LUMENSPIRE_SNAPSHOT +
+                                 " --size 640x480 --scene tower --level 1 --angle 0 "
+                                 "--out tower.png");
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.errors.rfind("snapshot: cannot write tower.png: ", 0), 0u) << outcome.errors;
+    EXPECT_GT(outcome.errors.size(), std::string("snapshot: cannot write tower.png: \n").size());
+    EXPECT_TRUE(readFile(folder.path() / "tower.png") == old) << "the old picture is kept";
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"tower.png"});
+}
+
+TEST(Snapshot, AFailedStartNamesTheStepAndItsReason) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    // Also where the log cannot be written: the message must not depend on it.
+    fs::create_directory(folder.path() / "snapshot_error.txt");
+    Outcome outcome =
+        runIn(folder.path(), std::string("SDL_VIDEODRIVER=nosuchdriver ") + LUMENSPIRE_SNAPSHOT +
+                                 " --size 640x480 --scene tower --level 1 --angle 0 "
+                                 "--out tower.png");
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.errors.rfind("snapshot: HWND - RegisterClassEx failed (", 0), 0u)
+        << outcome.errors;
+    EXPECT_NE(outcome.errors.find("nosuchdriver"), std::string::npos) << outcome.errors;
+    EXPECT_FALSE(fs::exists(folder.path() / "tower.png"));
 }
 
 TEST(Readme, QuickStartHoldsExactlyThePlayAndTestCommands) {
