@@ -17,11 +17,14 @@
 
 namespace {
 
-// SDL's offscreen video over Mesa's software renderer, unless the caller chose otherwise.
-void useHeadlessDrivers() {
+// Every benchmark of this program runs on SDL's offscreen video over Mesa's software renderer
+// with the dummy audio driver, unless the caller chose otherwise.
+const bool headlessDrivers = [] {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-}
+    return true;
+}();
 
 // The menu tower: every one of the 280 slots holds a cube, built as the game builds it.
 void fillFullTower() {
@@ -46,7 +49,6 @@ BENCHMARK(buildFullTower)->Arg(0)->Arg(1571)->Arg(4650)->Name("buildTowerVertice
 
 // The whole build as the frame runs it: the discarding lock, the copy and the upload on unlock.
 void buildIntoTheBuffer(benchmark::State& state) {
-    useHeadlessDrivers();
     resolutionIndex = 0;
     colorDepth = 32;
     selectDisplayProfile();
@@ -75,7 +77,6 @@ BENCHMARK(buildIntoTheBuffer)->Name("buildTowerVertices/fullTowerIntoTowerVB");
 
 // The same with the change tracking on and nothing changed: the frame of a tower at rest.
 void buildUnchanged(benchmark::State& state) {
-    useHeadlessDrivers();
     resolutionIndex = 0;
     colorDepth = 32;
     selectDisplayProfile();
@@ -113,7 +114,6 @@ BENCHMARK(copyTowerBytes)->Name("memcpy/241920bytes");
 
 // One frame: the buffer rebuilt, cleared, the tower pass drawn and finished by the GL.
 void towerFrame(benchmark::State& state) {
-    useHeadlessDrivers();
     resolutionIndex = static_cast<int32_t>(state.range(0));
     colorDepth = 32;
     filtering = 2;
@@ -166,7 +166,6 @@ namespace {
 // present() alone at each screen size: the window's own framebuffer where the sizes match (the
 // offscreen desktop is 1024 x 768), the scaled copy of the target otherwise.
 void presentFrame(benchmark::State& state) {
-    useHeadlessDrivers();
     resolutionIndex = static_cast<int32_t>(state.range(0));
     colorDepth = static_cast<int32_t>(state.range(1));
     selectDisplayProfile();
