@@ -37,6 +37,15 @@ GLenum colourStorage(PixelFormat format) {
     }
 }
 
+// Unbinds and deletes a target built by makeTarget; the names read 0 afterwards.
+void deleteTarget(GLuint& framebuffer, GLuint& colour, GLuint& depth) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &colour);
+    glDeleteRenderbuffers(1, &depth);
+    framebuffer = colour = depth = 0;
+}
+
 // Builds a colour and depth target; false (and nothing left behind) when it is incomplete.
 bool makeTarget(PixelFormat format, int width, int height, GLuint& framebuffer, GLuint& colour,
                 GLuint& depth) {
@@ -56,11 +65,7 @@ bool makeTarget(PixelFormat format, int width, int height, GLuint& framebuffer, 
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (!complete) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteRenderbuffers(1, &colour);
-        glDeleteRenderbuffers(1, &depth);
-        framebuffer = colour = depth = 0;
+        deleteTarget(framebuffer, colour, depth);
     }
     return complete;
 }
@@ -165,10 +170,7 @@ bool checkDeviceType(GraphicsSystem* system, PixelFormat, PixelFormat backBuffer
     if (!makeTarget(backBuffer, 16, 16, framebuffer, colour, depth)) {
         return false;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteRenderbuffers(1, &colour);
-    glDeleteRenderbuffers(1, &depth);
+    deleteTarget(framebuffer, colour, depth);
     return true;
 }
 
@@ -186,10 +188,7 @@ Device* createDevice(GraphicsSystem* system, const PresentParameters& parameters
         return nullptr;
     }
     if (!createPipelineObjects(device.objects)) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &device.framebuffer);
-        glDeleteRenderbuffers(1, &device.colour);
-        glDeleteRenderbuffers(1, &device.depth);
+        deleteTarget(device.framebuffer, device.colour, device.depth);
         device = {};
         return nullptr;
     }
@@ -210,10 +209,7 @@ void releaseDevice(Device* device) {
         return;
     }
     releasePipelineObjects(device->objects);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &device->framebuffer);
-    glDeleteRenderbuffers(1, &device->colour);
-    glDeleteRenderbuffers(1, &device->depth);
+    deleteTarget(device->framebuffer, device->colour, device->depth);
     *device = {};
 }
 
