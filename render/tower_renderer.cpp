@@ -225,3 +225,13 @@ void drawMenuTowerPass() {
     setRenderState(device, RENDER_CULL_MODE, CULL_CCW);
     drawTowerBuffer(BLEND_SRC_COLOR, BLEND_SRC_ALPHA);
 }
+
+void drawTowerScene(float angle) {
+    towerAngle = angle;
+    buildTowerVertices();
+    platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+    platform::beginScene(device);
+    drawTowerPass();
+    drawParticlePass();
+    platform::endScene(device);
+}
