@@ -26,10 +26,6 @@ bool quitPosted = false;
 int quitExitCode = 0;
 bool focusLost = false;
 
-int modeWidth = 0;
-int modeHeight = 0;
-int modeBits = 0;
-
 Window* windowOfId(uint32_t id) {
     for (Window& window : windows) {
         if (window.sdl && window.id == id) {
@@ -234,23 +230,7 @@ bool changeDisplayMode(int width, int height, int bitsPerPixel) {
             }
         }
     }
-    if (!fits || (bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32)) {
-        return false;
-    }
-    modeWidth = width;
-    modeHeight = height;
-    modeBits = bitsPerPixel;
-    return true;
-}
-
-void restoreDisplayMode() {
-    modeWidth = modeHeight = modeBits = 0;
-}
-
-void chosenDisplayMode(int& width, int& height, int& bitsPerPixel) {
-    width = modeWidth;
-    height = modeHeight;
-    bitsPerPixel = modeBits;
+    return fits && (bitsPerPixel == 16 || bitsPerPixel == 24 || bitsPerPixel == 32);
 }
 
 bool peekMessage(WindowMessage& message) {
