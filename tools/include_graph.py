@@ -124,8 +124,9 @@ def tokens_of(text):
 
 
 def function_name(statement):
-    """(qualified name, line) of the function a namespace-scope statement declares or defines,
-    or None. The statement runs up to its ';' or its body's '{'."""
+    """(name as written, line) of the function a namespace-scope statement declares or defines,
+    "static" for one of this file only, None for anything else. The statement runs up to its ';'
+    or its body's '{'."""
     words = [token for _, token in statement]
     if not words or words[0] in DECLARATION_STARTERS:
         return None
@@ -302,7 +303,8 @@ class Tree:
             if not path.endswith((".cpp", ".cc")):
                 continue
             prototypes, definitions = scan_functions(text)
-            scanned[path] = prototypes
+            # A declaration ahead of the file's own definition is no stand-in for a header.
+            scanned[path] = [(name, line) for name, line in prototypes if name not in definitions]
             for name in definitions:
                 defined_in.setdefault(name, []).append(path)
         faults = []
@@ -399,6 +401,8 @@ SELF_TEST_CASES = [
             "static int helper();\nnamespace { void local(); }\n"
             "int later(int);\nint later(int x) { return x; }\n"
             "static int helper() { return 1; }\n",
+            "platform/later.cpp": "int later() { return 0; }\n",
+            "platform/matrix.cpp": "struct Matrix { Matrix(float) {} };\nMatrix world(1.0f);\n",
             "app/main.cpp": '#include "runtime/run.h"\nint main() { openWindow(); }\n',
         },
         None,
