@@ -11,6 +11,7 @@ packages=(
     libepoxy-dev libglm-dev libgl1-mesa-dri libegl-mesa0 libegl1
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core
+    desktop-file-utils appstream
 )
 
 install_missing() {
@@ -48,10 +49,10 @@ play)
     ;;
 test)
     install_missing
-    build build
+    build build -DLUMENSPIRE_TESTS=ON
     run_tests build
     echo "== again under AddressSanitizer and UndefinedBehaviorSanitizer"
-    build build-sanitize -DLUMENSPIRE_SANITIZE=ON -DLUMENSPIRE_BENCHMARKS=OFF
+    build build-sanitize -DLUMENSPIRE_TESTS=ON -DLUMENSPIRE_SANITIZE=ON -DLUMENSPIRE_BENCHMARKS=OFF
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-sanitize
     ;;
 *)

@@ -49,6 +49,46 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 
 } // namespace
 
+// The questions a player asks the program from a terminal: answered on the right stream with the
+// right exit code, without a window (no display is there to open one on) and without writing
+// anything, settings included, into the home folder.
+TEST(Program, AnswersHelpVersionAndBadOptionsWithoutStartingTheGame) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string home = folder.path().string();
+    const std::string out = (fs::temp_directory_path() / fs::path(home).filename()).string();
+    const struct {
+        const char* arguments;
+        int exitCode;
+        const char* outputStart; // the start of standard output
+        const char* errors;      // the start of standard error
+    } cases[] = {
+        {"--help", 0, "Usage: lumenspire [OPTION]...\n", ""},
+        {"-h", 0, "Usage: lumenspire [OPTION]...\n", ""},
+        {"--version", 0, "lumenspire " LUMENSPIRE_VERSION "\n", ""},
+        {"--windowed", 2, "", "lumenspire: unknown option '--windowed'\nUsage: lumenspire"},
+        {"--version=2", 2, "", "lumenspire: option '--version' takes no value\nUsage:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string command = "env -i PATH=\"$PATH\" HOME='" + home + "' XDG_CONFIG_HOME='" +
+                                    home + "' " + LUMENSPIRE_PROGRAM + " " + c.arguments + " >'" +
+                                    out + ".out' 2>'" + out + ".err'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(status != -1 && WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+        const std::string output = readFile(out + ".out");
+        const std::string errors = readFile(out + ".err");
+        fs::remove(out + ".out");
+        fs::remove(out + ".err");
+        EXPECT_EQ(output.rfind(c.outputStart, 0), 0u) << output;
+        EXPECT_EQ(errors.rfind(c.errors, 0), 0u) << errors;
+        // An answer is all on one stream.
+        EXPECT_EQ(c.exitCode == 0 ? errors : output, "");
+        EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{});
+    }
+}
+
 TEST(Program, AStoredSizeOutsideTheTableEndsWithTheDisplayModeMessage) {
     TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
