@@ -112,7 +112,7 @@ void copyTowerBytes(benchmark::State& state) {
 }
 BENCHMARK(copyTowerBytes)->Name("memcpy/241920bytes");
 
-// One frame: the buffer rebuilt, cleared, the tower pass drawn and finished by the GL.
+// One frame of the tower scene at a turning angle, finished by the GL.
 void towerFrame(benchmark::State& state) {
     resolutionIndex = static_cast<int32_t>(state.range(0));
     colorDepth = 32;
@@ -132,13 +132,7 @@ void towerFrame(benchmark::State& state) {
     setupTowerScene();
     float angle = 0.0f;
     for (auto _ : state) {
-        towerAngle = angle;
-        buildTowerVertices();
-        platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u,
-                        1.0f);
-        platform::beginScene(device);
-        drawTowerPass();
-        platform::endScene(device);
+        drawTowerScene(angle);
         glFinish();
         angle += 0.01f;
         if (angle > 6.28f) {

@@ -60,6 +60,7 @@ void colourLayout(GLenum storage, GLenum& layout, GLenum& type) {
     }
 }
 
+// Unbinds and deletes a target built by makeTarget; the names read 0 afterwards.
 void deleteTarget(GLuint& framebuffer, GLuint& colour, GLuint& depth) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &framebuffer);
@@ -170,26 +171,13 @@ void releaseGraphicsSystem(GraphicsSystem* system) {
     *system = {};
 }
 
-bool getAdapterDisplayMode(GraphicsSystem* system, DisplayMode& mode) {
+bool getAdapterDisplayMode(GraphicsSystem* system, int bitsPerPixel, DisplayMode& mode) {
     if (!system || !system->context || faultTriggered(FAULT_DISPLAY_MODE_QUERY)) {
         return false;
     }
-    int width = 0;
-    int height = 0;
-    int bits = 0;
-    chosenDisplayMode(width, height, bits);
-    if (width == 0) {
-        SDL_DisplayMode desktop;
-        if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
-            return false;
-        }
-        width = desktop.w;
-        height = desktop.h;
-        bits = 32;
-    }
-    mode.width = width;
-    mode.height = height;
-    mode.format = bits == 16 ? FORMAT_R5G6B5 : bits == 24 ? FORMAT_R8G8B8 : FORMAT_X8R8G8B8;
+    mode.format = bitsPerPixel == 16   ? FORMAT_R5G6B5
+                  : bitsPerPixel == 24 ? FORMAT_R8G8B8
+                                       : FORMAT_X8R8G8B8;
     return true;
 }
 

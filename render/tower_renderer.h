@@ -69,3 +69,8 @@ void drawTowerPass();
 void drawParticlePass();
 // The main menu's tower pass: culled, with the blend factors exchanged, z-write left alone.
 void drawMenuTowerPass();
+
+// The tower alone at this angle: the buffer rebuilt, then one scene on a cleared black frame with
+// the tower pass and the particle pass. The screens compose their own frames from the passes, with
+// their sprites in between; this is the frame of the tools, the benchmarks and the render tests.
+void drawTowerScene(float angle);
