@@ -1,5 +1,5 @@
-// The built programs themselves, started as a player or a developer starts them: the game with a
-// stored size it cannot show, and the snapshot tool.
+// The built programs themselves, started as a player or a developer starts them: the game, and
+// the snapshot tool.
 
 #include <sys/wait.h>
 
@@ -49,33 +49,39 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 
 } // namespace
 
-TEST(Program, AStoredSizeOutsideTheTableEndsWithTheDisplayModeMessage) {
-    TempFolder folder;
-    ASSERT_FALSE(folder.path().empty());
-    fs::create_directories(folder.path() / "config" / "lumenspire");
-    writeFile(folder.path() / "config" / "lumenspire" / "settings",
-              "LS_SIZE=3\nLS_COLORS=2\nLS_FILTERING=0\n");
-    Outcome outcome = runIn(folder.path(), LUMENSPIRE_PROGRAM);
-    EXPECT_EQ(outcome.exitCode, 0);
-    EXPECT_EQ(outcome.errors, "Fatal error: HWND - ChangeDisplaySettings failed\n");
-    // Nothing but the store is left behind: the log was shown and deleted.
-    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"config"});
-    std::string store = readFile(folder.path() / "config" / "lumenspire" / "settings");
-    EXPECT_NE(store.find("LS_SIZE=3\n"), std::string::npos) << store;
-}
+// Started as a separate process with no display, the game has no player to answer its launcher,
+// so these runs end in the launcher: the ways the desktop ends it, and no window at all. What
+// lies past "start" is run in-process by the test harness, which clicks it (tests/game_harness.h).
 
-TEST(Program, RunsUntilItIsToldToTerminateAndThenEndsCleanly) {
+TEST(Program, TheTerminateSignalClosesTheLauncherAsItsCloseBoxDoes) {
     TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
     fs::create_directories(folder.path() / "config" / "lumenspire");
     writeFile(folder.path() / "config" / "lumenspire" / "settings",
-              "LS_SIZE=1\nLS_COLORS=2\nLS_FILTERING=0\n");
-    // The terminate signal reaches the game as the close of its window.
-    Outcome outcome = runIn(folder.path(), std::string("timeout --preserve-status -s TERM 4 ") +
+              "LS_SIZE=1\nLS_COLORS=5\nLS_FILTERING=9\n");
+    Outcome outcome = runIn(folder.path(), std::string("timeout --preserve-status -s TERM 2 ") +
                                                LUMENSPIRE_PROGRAM);
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.errors, "");
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"config"});
+    // The launcher saved what it showed on its way out.
+    std::string store = readFile(folder.path() / "config" / "lumenspire" / "settings");
+    EXPECT_NE(store.find("LS_SIZE=1\nLS_COLORS=2\nLS_FILTERING=9\n"), std::string::npos) << store;
+}
+
+TEST(Program, WithoutADisplayTheLauncherSaysWhyAndEndsWithCode1) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    Outcome outcome =
+        runIn(folder.path(), std::string("SDL_VIDEODRIVER=no-such-driver ") + LUMENSPIRE_PROGRAM);
+    EXPECT_EQ(outcome.exitCode, 1);
+    const std::string reason = "The launcher window cannot be opened: ";
+    ASSERT_EQ(outcome.errors.rfind(reason, 0), 0u) << outcome.errors;
+    const size_t lineEnd = outcome.errors.find('\n');
+    EXPECT_GT(lineEnd, reason.size()) << "the system's own reason follows";
+    EXPECT_EQ(outcome.errors.substr(lineEnd + 1), "Config: Error\n");
+    // It ends at once: nothing is written.
+    EXPECT_TRUE(namesIn(folder.path()).empty());
 }
 
 TEST(Snapshot, DrawsTheTowerOfAnyLevelAtAnySizeAndAngle) {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <csignal>
 #include <filesystem>
 
 #include "app/shell.h"
-#include "puzzle/tower.h"
 #include "fx/particle_systems.h"
 #include "gameplay/gameplay.h"
 #include "menu/menu.h"
@@ -12,6 +12,7 @@
 #include "platform/faults.h"
 #include "platform/random.h"
 #include "puzzle/levels.h"
+#include "puzzle/tower.h"
 #include "runtime/error_log.h"
 #include "runtime/graphics_resources.h"
 #include "runtime/window_devices.h"
@@ -505,4 +506,19 @@ TEST(Shell, TheRandomGeneratorIsSeededFromTheMillisecondClockAtStartUp) {
             EXPECT_EQ(got[i], expected[i]);
         }
     }
+}
+
+TEST(Shell, ATerminateSignalEndsTheGameAsTheCloseBoxDoes) {
+    GameRun run;
+    int code = run.run([](Frame& frame) {
+        if (frame.number == 3) {
+            std::raise(SIGTERM);
+        }
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_GE(run.framesRendered(), 3);
+    EXPECT_LE(run.framesRendered(), 5);
+    EXPECT_TRUE(run.messageBoxes().empty());
+    EXPECT_FALSE(logFileExists(run));
+    EXPECT_EQ(mainWindow, nullptr);
 }
