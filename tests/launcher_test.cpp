@@ -193,6 +193,7 @@ std::function<void(Frame&)> noteModeAndClose(GameSeen& seen) {
         if (frame.number == 1) {
             platform::chosenDisplayMode(seen.width, seen.height, seen.bits);
             seen.filtering = filtering;
+            EXPECT_EQ(launcherWindow, nullptr) << "the launcher is gone before the game shows";
         }
         if (frame.number == 2) {
             frame.closeWindow();
@@ -206,6 +207,17 @@ TEST(Launcher, AFirstRunShowsTheSmallestChoicesAndStartTakesThemIntoTheGame) {
     run.setLauncherScript([&](LauncherFrame& frame) {
         if (frame.number == 1) {
             EXPECT_EQ(GameState, STATE_LAUNCHER);
+            // Placed by the usable area of the display, with the frame's corner where it asks.
+            SDL_Rect area;
+            ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &area), 0);
+            int x = 0, y = 0, top = 0, left = 0;
+            SDL_Window* window = platform::sdlWindow(launcherWindow);
+            SDL_GetWindowPosition(window, &x, &y);
+            SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr);
+            EXPECT_EQ(x - left, (area.x + area.w) / 2 - 190);
+            EXPECT_EQ(y - top, (area.y + area.h) / 2 - 215);
+            EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE);
+            EXPECT_STREQ(SDL_GetWindowTitle(window), "Lumenspire v.1.0 (demo)");
             first = shoot(frame);
             frame.press(CONTROL_START);
         }
