@@ -1,11 +1,11 @@
 #include "launcher/launcher.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "launcher/launcher_controls.h"
 #include "launcher/launcher_paint.h"
 #include "platform/dialog_canvas.h"
+#include "platform/failure_reason.h"
 #include "platform/input.h"
 #include "platform/message_box.h"
 #include "platform/picture.h"
@@ -37,9 +37,7 @@ LauncherLook look;
 int32_t buttonDownOn = CONTROL_NONE; // the control the left button went down on
 
 [[noreturn]] void windowCannotOpen() {
-    std::fprintf(stderr, "The launcher window cannot be opened: %s\n",
-                 platform::windowSystemError());
-    platform::showMessageBox("Error", "Config");
+    platform::showMessageBox("Error", "Config", platform::failureReason());
     // Nothing of the game has been built that the system does not take back.
     std::_Exit(1);
 }

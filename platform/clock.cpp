@@ -1,5 +1,7 @@
 #include "platform/clock.h"
 
+#include <time.h>
+
 #include <SDL.h>
 
 namespace platform {
@@ -41,7 +43,15 @@ uint32_t millisecondClock() {
     if (testClock) {
         return testClock->milliseconds;
     }
-    return SDL_GetTicks();
+    // Counted from the machine's start, not the program's, so that every run seeds the random
+    // generator differently.
+    timespec now{};
+    if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) {
+        return SDL_GetTicks();
+    }
+    uint64_t milliseconds =
+        static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<uint32_t>(milliseconds);
 }
 
 } // namespace platform

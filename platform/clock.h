@@ -1,6 +1,6 @@
 #pragma once
-// The performance counter and the millisecond clock, from SDL. Tests can put a test clock in
-// their place.
+// The performance counter, from SDL, and the millisecond clock, from the system's monotonic
+// clock. Tests can put a test clock in their place.
 
 #include <cstdint>
 
@@ -10,7 +10,7 @@ namespace platform {
 bool queryPerformanceFrequency(int64_t& frequency);
 // False when the counter cannot be read.
 bool queryPerformanceCounter(int64_t& count);
-// Milliseconds since the platform started (wraps after 49 days, as the original clock did).
+// Milliseconds since the machine started, as a 32-bit count that wraps after 49 days.
 uint32_t millisecondClock();
 
 // A clock under a test's control. Every counter read returns now and then advances it by

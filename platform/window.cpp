@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/failure_reason.h"
 #include "platform/faults.h"
 #include "platform/input.h"
 
@@ -56,7 +57,8 @@ intptr_t pointParam(int x, int y) {
 }
 
 bool startVideo() {
-    if (!videoStarted) {
+    // SDL_Quit at the end of a run stops the video without our knowing; a later run starts it anew.
+    if (!videoStarted || !SDL_WasInit(SDL_INIT_VIDEO)) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             return false;
         }
@@ -155,7 +157,38 @@ bool messageOfEvent(const SDL_Event& event, WindowMessage& message) {
     }
 }
 
+// Whether SDL_VIDEODRIVER (a comma-separated list) names this driver.
+bool driverAskedFor(const char* driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!asked || !driver) {
+        return false;
+    }
+    const size_t length = SDL_strlen(driver);
+    for (const char* name = asked; *name;) {
+        const char* end = SDL_strchr(name, ',');
+        const size_t nameLength = end ? static_cast<size_t>(end - name) : SDL_strlen(name);
+        if (nameLength == length && SDL_strncasecmp(name, driver, length) == 0) {
+            return true;
+        }
+        if (!end) {
+            break;
+        }
+        name = end + 1;
+    }
+    return false;
+}
+
 } // namespace
+
+bool realDisplayAvailable() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) {
+        return false;
+    }
+    const bool showsNothing =
+        SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0;
+    return !showsNothing || driverAskedFor(driver);
+}
 
 bool registerWindowClass(WindowProc procedure) {
     if (faultTriggered(FAULT_WINDOW_CLASS)) {
@@ -179,10 +212,6 @@ bool registerDialogClass(WindowProc procedure) {
     return true;
 }
 
-const char* windowSystemError() {
-    return SDL_GetError();
-}
-
 bool usableDisplayArea(int& left, int& top, int& right, int& bottom) {
     SDL_Rect area;
     if (!videoStarted || SDL_GetDisplayUsableBounds(0, &area) != 0) {
@@ -197,7 +226,7 @@ bool usableDisplayArea(int& left, int& top, int& right, int& bottom) {
 
 WindowHandle createDialogWindow(const char* title, int x, int y, int width, int height) {
     if (!videoStarted) {
-        SDL_SetError("the windowing system is not started");
+        setFailureReason("the windowing system is not started");
         return nullptr;
     }
     Window* slot = nullptr;
@@ -208,7 +237,14 @@ WindowHandle createDialogWindow(const char* title, int x, int y, int width, int 
         }
     }
     if (!slot) {
-        SDL_SetError("too many windows");
+        setFailureReason("no more than %d windows at a time", MAX_WINDOWS);
+        return nullptr;
+    }
+    // A dialog nobody can see would wait for its answer until it is killed.
+    if (!realDisplayAvailable()) {
+        setFailureReason("no display was found; SDL fell back on its %s driver, which shows "
+                         "nothing",
+                         SDL_GetCurrentVideoDriver());
         return nullptr;
     }
     // A dialog's type keeps minimise and maximise off its frame on desktops that honour it.
@@ -247,6 +283,7 @@ WindowHandle createWindow(const char* title, int width, int height) {
         }
     }
     if (!slot) {
+        setFailureReason("no more than %d windows at a time", MAX_WINDOWS);
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -258,6 +295,14 @@ WindowHandle createWindow(const char* title, int width, int height) {
     SDL_Window* sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                        width, height, flags);
     if (!sdl) {
+        return nullptr;
+    }
+    // Asked once the window exists, when SDL has surely started its video and chosen a driver.
+    if (!realDisplayAvailable()) {
+        setFailureReason("no display was found; SDL fell back on its %s driver, which shows "
+                         "nothing",
+                         SDL_GetCurrentVideoDriver());
+        SDL_DestroyWindow(sdl);
         return nullptr;
     }
     *slot = {};
@@ -302,6 +347,7 @@ SDL_Window* sdlWindow(WindowHandle window) {
 
 bool changeDisplayMode(int width, int height, int bitsPerPixel) {
     if (!videoStarted || width <= 0 || height <= 0) {
+        setFailureReason("no display mode of %dx%d", width, height);
         return false;
     }
     // The target is scaled to the desktop's own mode, so any display at least this large will do.
@@ -317,7 +363,12 @@ bool changeDisplayMode(int width, int height, int bitsPerPixel) {
             }
         }
     }
-    if (!fits || (bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32)) {
+    if (!fits) {
+        setFailureReason("no display has a mode of %dx%d or larger", width, height);
+        return false;
+    }
+    if (bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) {
+        setFailureReason("no colour depth of %d bits", bitsPerPixel);
         return false;
     }
     modeWidth = width;

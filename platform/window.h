@@ -55,8 +55,14 @@ struct WindowMessage {
 
 // Brings up the windowing system for windows of this procedure. False when it cannot start.
 bool registerWindowClass(WindowProc procedure);
+// False when the windowing system started on a driver that shows nothing (offscreen, dummy)
+// without SDL_VIDEODRIVER having asked for it: that is what SDL falls back on when it finds no
+// display, and a game nobody can see would run until it is killed.
+bool realDisplayAvailable();
+
 // A hidden, undecorated window of the given size that takes the whole display when shown; null on
-// failure. The window carries an OpenGL surface for the device of platform/device.h.
+// failure, also when there is no real display. The window carries an OpenGL surface for the device
+// of platform/device.h.
 WindowHandle createWindow(const char* title, int width, int height);
 void destroyWindow(WindowHandle window);
 // Shows the window in front with the input focus, hides the system pointer, holds the mouse and
@@ -73,17 +79,16 @@ void restoreDisplayMode();
 void chosenDisplayMode(int& width, int& height, int& bitsPerPixel);
 
 // Brings up the windowing system for a small dialog window of this procedure; the game window's
-// class is left alone. False when no display can be had (SDL_GetError() says why).
+// class is left alone. False when the windowing system cannot start.
 bool registerDialogClass(WindowProc procedure);
 // The usable area of the primary display (without the desktop's panels), in desktop pixels.
 bool usableDisplayArea(int& left, int& top, int& right, int& bottom);
 // A plain window with a caption and a close box whose client area is width x height, its frame's
 // corner at (x, y) where the desktop says how large the frame is. It cannot be resized and is
 // typed as a dialog, which desktops show without minimise and maximise boxes. Shown at once;
-// null on failure (SDL_GetError() says why). Draw it with platform/dialog_canvas.h.
+// null on failure, also when there is no real display (platform/failure_reason.h says why).
+// Draw it with platform/dialog_canvas.h.
 WindowHandle createDialogWindow(const char* title, int x, int y, int width, int height);
-// Why the windowing system last failed, in its own words.
-const char* windowSystemError();
 
 // Takes the next pending message, if any, without waiting.
 bool peekMessage(WindowMessage& message);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -310,12 +311,23 @@ TEST(Launcher, AStoredSizeOutsideTheTableShowsNoSizeAndStartEndsWithTheDisplayMo
         pressed = pressedRadios(shoot(frame));
         frame.press(CONTROL_START);
     });
+    testing::internal::CaptureStderr();
     EXPECT_EQ(run.run([](Frame&) {}), 0);
+    const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(pressed, (std::vector<int32_t>{CONTROL_COLORS_32, CONTROL_FILTERING_NONE}));
     EXPECT_EQ(run.framesRendered(), 0);
     ASSERT_EQ(run.messageBoxes().size(), 1u);
     EXPECT_EQ(run.messageBoxes()[0].text, "HWND - ChangeDisplaySettings failed");
     EXPECT_EQ(run.messageBoxes()[0].caption, "Fatal error");
+    // The box's own text, and then why.
+    EXPECT_EQ(errors, "Fatal error: HWND - ChangeDisplaySettings failed (no display has a mode of "
+                      "9999x9999 or larger)\n");
+    // Nothing but the store is left behind: the log was shown and deleted.
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(run.folder())) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"config"});
     EXPECT_EQ(storedLines(run), storeOf(3, 2, 0));
 }
 
@@ -547,7 +559,7 @@ TEST(LauncherDeathTest, ALauncherThatCannotOpenItsWindowSaysSoAndEndsWithCode1) 
             GameRun run;
             run.run([](Frame&) {});
         },
-        testing::ExitedWithCode(1), "launcher window cannot be opened: .+Config: Error");
+        testing::ExitedWithCode(1), "Config: Error \\(.+\\)");
 }
 
 } // namespace

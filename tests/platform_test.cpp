@@ -1,7 +1,11 @@
+#include <thread>
+#include <time.h>
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include "platform/clock.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/random.h"
@@ -33,6 +37,44 @@ TEST(Random, TheSameSeedGivesTheSameSequence) {
     for (int value : first) {
         EXPECT_EQ(platform::nextRandom(), value);
     }
+}
+
+namespace {
+uint32_t monotonicMilliseconds() {
+    timespec now{};
+    EXPECT_EQ(clock_gettime(CLOCK_MONOTONIC, &now), 0);
+    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
+                                 static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+}
+} // namespace
+
+// The seed of every run comes from this clock, so it must count from the machine's start: a
+// clock started with the program would give nearly the same seed to every run.
+TEST(Clock, TheMillisecondClockCountsFromTheMachinesStart) {
+    // Two reads some milliseconds apart, as two runs started at different moments make them;
+    // each lies between the system clock's reads around it (differences wrap as the count does).
+    uint32_t reads[2];
+    for (int i = 0; i < 2; ++i) {
+        if (i > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        uint32_t before = monotonicMilliseconds();
+        reads[i] = platform::millisecondClock();
+        uint32_t after = monotonicMilliseconds();
+        EXPECT_LE(reads[i] - before, after - before)
+            << "read " << i << ": " << reads[i] << " outside " << before << ".." << after;
+    }
+    EXPECT_GE(reads[1] - reads[0], 30u);
+    EXPECT_LT(reads[1] - reads[0], 60000u);
+    // A test clock takes its place, and the real one comes back after it.
+    platform::TestClock clock;
+    clock.milliseconds = 7;
+    platform::installTestClock(&clock);
+    EXPECT_EQ(platform::millisecondClock(), 7u);
+    platform::installTestClock(nullptr);
+    uint32_t before = monotonicMilliseconds();
+    uint32_t read = platform::millisecondClock();
+    EXPECT_LE(read - before, monotonicMilliseconds() - before);
 }
 
 TEST(Input, ScancodesMapToTheClassicKeyCodes) {

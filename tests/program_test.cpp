@@ -49,6 +49,46 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 
 } // namespace
 
+// The questions a player asks the program from a terminal: answered on the right stream with the
+// right exit code, without a window (no display is there to open one on) and without writing
+// anything, settings included, into the home folder.
+TEST(Program, AnswersHelpVersionAndBadOptionsWithoutStartingTheGame) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string home = folder.path().string();
+    const std::string out = (fs::temp_directory_path() / fs::path(home).filename()).string();
+    const struct {
+        const char* arguments;
+        int exitCode;
+        const char* outputStart; // the start of standard output
+        const char* errors;      // the start of standard error
+    } cases[] = {
+        {"--help", 0, "Usage: lumenspire [OPTION]...\n", ""},
+        {"-h", 0, "Usage: lumenspire [OPTION]...\n", ""},
+        {"--version", 0, "lumenspire " LUMENSPIRE_VERSION "\n", ""},
+        {"--windowed", 2, "", "lumenspire: unknown option '--windowed'\nUsage: lumenspire"},
+        {"--version=2", 2, "", "lumenspire: option '--version' takes no value\nUsage:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string command = "env -i PATH=\"$PATH\" HOME='" + home + "' XDG_CONFIG_HOME='" +
+                                    home + "' " + LUMENSPIRE_PROGRAM + " " + c.arguments + " >'" +
+                                    out + ".out' 2>'" + out + ".err'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(status != -1 && WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+        const std::string output = readFile(out + ".out");
+        const std::string errors = readFile(out + ".err");
+        fs::remove(out + ".out");
+        fs::remove(out + ".err");
+        EXPECT_EQ(output.rfind(c.outputStart, 0), 0u) << output;
+        EXPECT_EQ(errors.rfind(c.errors, 0), 0u) << errors;
+        // An answer is all on one stream.
+        EXPECT_EQ(c.exitCode == 0 ? errors : output, "");
+        EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{});
+    }
+}
+
 // Started as a separate process with no display, the game has no player to answer its launcher,
 // so these runs end in the launcher: the ways the desktop ends it, and no window at all. What
 // lies past "start" is run in-process by the test harness, which clicks it (tests/game_harness.h).
@@ -70,18 +110,35 @@ TEST(Program, TheTerminateSignalClosesTheLauncherAsItsCloseBoxDoes) {
 }
 
 TEST(Program, WithoutADisplayTheLauncherSaysWhyAndEndsWithCode1) {
-    TempFolder folder;
-    ASSERT_FALSE(folder.path().empty());
-    Outcome outcome =
-        runIn(folder.path(), std::string("SDL_VIDEODRIVER=no-such-driver ") + LUMENSPIRE_PROGRAM);
-    EXPECT_EQ(outcome.exitCode, 1);
-    const std::string reason = "The launcher window cannot be opened: ";
-    ASSERT_EQ(outcome.errors.rfind(reason, 0), 0u) << outcome.errors;
-    const size_t lineEnd = outcome.errors.find('\n');
-    EXPECT_GT(lineEnd, reason.size()) << "the system's own reason follows";
-    EXPECT_EQ(outcome.errors.substr(lineEnd + 1), "Config: Error\n");
-    // It ends at once: nothing is written.
-    EXPECT_TRUE(namesIn(folder.path()).empty());
+    const struct {
+        const char* label;
+        const char* environment;
+        const char* reasonStart; // "" where the system's own words follow
+    } cases[] = {
+        // Nothing names a display or a driver: the launcher must not wait unseen for a player.
+        {"no display at all", "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY ",
+         "no display was found"},
+        {"a driver that does not exist", "SDL_VIDEODRIVER=no-such-driver ", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempFolder folder;
+        ASSERT_FALSE(folder.path().empty());
+        Outcome outcome = runIn(folder.path(), std::string(c.environment) + "timeout -s KILL 20 " +
+                                                   LUMENSPIRE_PROGRAM);
+        EXPECT_EQ(outcome.exitCode, 1);
+        // The box's own text, and then why, as the last line (the system's libraries may have
+        // complained before it).
+        const std::string start = std::string("Config: Error (") + c.reasonStart;
+        const size_t at = outcome.errors.rfind(start);
+        ASSERT_NE(at, std::string::npos) << outcome.errors;
+        EXPECT_TRUE(at == 0 || outcome.errors[at - 1] == '\n') << outcome.errors;
+        const std::string line = outcome.errors.substr(at);
+        EXPECT_GT(line.size(), std::string("Config: Error ()\n").size()) << line;
+        EXPECT_EQ(line.find(")\n"), line.size() - 2) << line;
+        // It ends at once: nothing is written.
+        EXPECT_TRUE(namesIn(folder.path()).empty());
+    }
 }
 
 TEST(Snapshot, DrawsTheTowerOfAnyLevelAtAnySizeAndAngle) {
@@ -128,6 +185,8 @@ TEST(Snapshot, RefusesBadArgumentsWithoutWritingAPicture) {
     ASSERT_FALSE(folder.path().empty());
     const char* const cases[] = {
         "--size 700x500 --scene tower --level 1 --angle 0 --out bad.png",
+        "--size 640x480junk --scene tower --level 1 --angle 0 --out bad.png",
+        "--size 640x480x --scene tower --level 1 --angle 0 --out bad.png",
         "--size 640x480 --scene tower --level 31 --angle 0 --out bad.png",
         "--size 640x480 --scene tower --level -1 --angle 0 --out bad.png",
         "--size 640x480 --scene tower --level 1 --angle x --out bad.png",
@@ -144,6 +203,39 @@ TEST(Snapshot, RefusesBadArgumentsWithoutWritingAPicture) {
         EXPECT_NE(outcome.errors.find("usage: snapshot"), std::string::npos) << outcome.errors;
         EXPECT_FALSE(fs::exists(folder.path() / "bad.png"));
     }
+}
+
+TEST(Snapshot, AWriteThatFailsIsAnErrorAndKeepsTheOldPicture) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string old = "the old picture";
+    writeFile(folder.path() / "tower.png", old);
+    // A file size limit stands in for a full disk: the picture cannot be written whole.
+    Outcome outcome =
+        runIn(folder.path(), std::string("ulimit -f 8 && trap '' XFSZ && ") + LUMENSPIRE_SNAPSHOT +
+                                 " --size 640x480 --scene tower --level 1 --angle 0 "
+                                 "--out tower.png");
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.errors.rfind("snapshot: cannot write tower.png: ", 0), 0u) << outcome.errors;
+    EXPECT_GT(outcome.errors.size(), std::string("snapshot: cannot write tower.png: \n").size());
+    EXPECT_TRUE(readFile(folder.path() / "tower.png") == old) << "the old picture is kept";
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"tower.png"});
+}
+
+TEST(Snapshot, AFailedStartNamesTheStepAndItsReason) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    // Also where the log cannot be written: the message must not depend on it.
+    fs::create_directory(folder.path() / "snapshot_error.txt");
+    Outcome outcome =
+        runIn(folder.path(), std::string("SDL_VIDEODRIVER=nosuchdriver ") + LUMENSPIRE_SNAPSHOT +
+                                 " --size 640x480 --scene tower --level 1 --angle 0 "
+                                 "--out tower.png");
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.errors.rfind("snapshot: HWND - RegisterClassEx failed (", 0), 0u)
+        << outcome.errors;
+    EXPECT_NE(outcome.errors.find("nosuchdriver"), std::string::npos) << outcome.errors;
+    EXPECT_FALSE(fs::exists(folder.path() / "tower.png"));
 }
 
 TEST(Readme, QuickStartHoldsExactlyThePlayAndTestCommands) {

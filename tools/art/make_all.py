@@ -54,6 +54,10 @@ def main():
         for mod in (atlas, crystal, scenes, help_screen):
             mod.build(lambda name: os.path.join(pics, name))
             print("pictures:", mod.__name__)
+        icons = os.path.join(args.out, "dist", "icons")
+        os.makedirs(icons, exist_ok=True)
+        scenes.build_desktop_icons(lambda name: os.path.join(icons, name))
+        print("pictures: desktop icons")
     if do_sounds:
         import sounds
         sounds.build(lambda name: os.path.join(snds, name), music=not args.no_music)

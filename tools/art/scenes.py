@@ -385,10 +385,11 @@ def make_banner():
     return gfx.to_img(img)
 
 
-def make_icon():
-    """A cut gem under a crescent moon on a night-blue tile."""
-    n, s = 64, 8
-    big = Image.new("RGBA", (n * s, n * s), (0, 0, 0, 0))
+def make_icon(n=64):
+    """A cut gem under a crescent moon on a night-blue tile, n pixels square. It is drawn on a
+    64-unit grid at s pixels a unit, at least four times the size it ends at."""
+    s = max(8, -(-4 * n // 64))
+    big = Image.new("RGBA", (64 * s, 64 * s), (0, 0, 0, 0))
     d = ImageDraw.Draw(big)
     d.rounded_rectangle([1 * s, 1 * s, 63 * s, 63 * s], radius=13 * s, fill=(10, 12, 40, 255),
                         outline=(110, 120, 210, 255), width=2 * s)
@@ -419,6 +420,15 @@ def make_icon():
     d.polygon(P([(cx, cy - 5), (cx + 1, cy - 1), (cx + 5, cy), (cx + 1, cy + 1), (cx, cy + 5),
                  (cx - 1, cy + 1), (cx - 5, cy), (cx - 1, cy - 1)]), fill=(255, 255, 255, 255))
     return big.resize((n, n), Image.LANCZOS)
+
+
+# The sizes of the desktop icon that the install puts into the icon theme; 64 is picture 103.
+DESKTOP_ICON_SIZES = (16, 32, 48, 128, 256)
+
+
+def build_desktop_icons(out):
+    for n in DESKTOP_ICON_SIZES:
+        gfx.save_png(make_icon(n), out("lumenspire-%d.png" % n))
 
 
 def build(out):

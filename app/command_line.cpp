@@ -1,0 +1,153 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#ifndef LUMENSPIRE_VERSION
+#error "LUMENSPIRE_VERSION comes from the project's version in CMakeLists.txt"
+#endif
+
+namespace {
+
+const char kProgram[] = "lumenspire";
+
+const char kAbout[] =
+    "A 3D puzzle: turn a tower of gem-coloured cubes and click them down the colour\n"
+    "ladder until the side facing you shows the target pattern. Started without\n"
+    "options, the game opens its settings window, then the game itself.\n";
+
+const CommandOption kGameOptions[] = {
+    {"help", 'h', nullptr, "show this help and exit",
+     [](CommandLine& line, std::string_view) { line.action = COMMAND_HELP; }},
+    {"version", 0, nullptr, "show the version and exit",
+     [](CommandLine& line, std::string_view) { line.action = COMMAND_VERSION; }},
+};
+
+CommandLine refuse(std::string problem) {
+    CommandLine line;
+    line.action = COMMAND_USAGE_ERROR;
+    line.problem = std::move(problem);
+    return line;
+}
+
+// The row an argument names, and the value written into it after '=' if any.
+const CommandOption* findOption(std::span<const CommandOption> options, std::string_view argument,
+                                std::string_view& inlineValue, bool& hasInlineValue) {
+    hasInlineValue = false;
+    if (argument.size() == 2 && argument[0] == '-' && argument[1] != '-') {
+        for (const CommandOption& option : options) {
+            if (option.shortName != 0 && option.shortName == argument[1]) {
+                return &option;
+            }
+        }
+        return nullptr;
+    }
+    if (argument.size() <= 2 || argument.substr(0, 2) != "--") {
+        return nullptr;
+    }
+    std::string_view name = argument.substr(2);
+    const size_t equals = name.find('=');
+    if (equals != std::string_view::npos) {
+        inlineValue = name.substr(equals + 1);
+        hasInlineValue = true;
+        name = name.substr(0, equals);
+    }
+    for (const CommandOption& option : options) {
+        if (name == option.longName) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+std::string spelling(const CommandOption& option) {
+    return std::string("--") + option.longName;
+}
+
+// An answer that could not be written (a full disk, a closed pipe) is a failure, not a success.
+int answered(std::FILE* out, std::FILE* err) {
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        std::fprintf(err, "%s: cannot write the answer: %s\n", kProgram, std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::span<const CommandOption> gameOptions() {
+    return kGameOptions;
+}
+
+CommandLine parseArguments(std::span<const CommandOption> options, int argc,
+                           const char* const* argv) {
+    CommandLine line;
+    for (int i = 1; i < argc && line.action == COMMAND_RUN; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument.empty() || argument[0] != '-') {
+            return refuse("unexpected argument '" + std::string(argument) + "'");
+        }
+        std::string_view value;
+        bool hasInlineValue = false;
+        const CommandOption* option = findOption(options, argument, value, hasInlineValue);
+        if (option == nullptr) {
+            const std::string_view name = argument.substr(0, argument.find('='));
+            return refuse("unknown option '" + std::string(name) + "'");
+        }
+        if (option->valueName == nullptr && hasInlineValue) {
+            return refuse("option '" + spelling(*option) + "' takes no value");
+        }
+        if (option->valueName != nullptr && !hasInlineValue) {
+            if (i + 1 >= argc) {
+                return refuse("option '" + spelling(*option) + "' needs a " + option->valueName);
+            }
+            value = argv[++i];
+        }
+        option->apply(line, value);
+    }
+    return line;
+}
+
+std::string helpText(std::span<const CommandOption> options) {
+    std::string text =
+        std::string("Usage: ") + kProgram + " [OPTION]...\n" + kAbout + "\nOptions:\n";
+    // The help column starts two spaces after the longest option.
+    std::vector<std::string> names;
+    size_t width = 0;
+    for (const CommandOption& option : options) {
+        std::string name = option.shortName != 0 ? std::string("-") + option.shortName + ", "
+                                                 : std::string("    ");
+        name += spelling(option);
+        if (option.valueName != nullptr) {
+            name += std::string(" ") + option.valueName;
+        }
+        width = std::max(width, name.size());
+        names.push_back(std::move(name));
+    }
+    for (size_t i = 0; i < options.size(); ++i) {
+        text += "  " + names[i] + std::string(width - names[i].size() + 2, ' ') + options[i].help +
+                "\n";
+    }
+    return text;
+}
+
+int answerCommandLine(const CommandLine& line, std::FILE* out, std::FILE* err) {
+    switch (line.action) {
+    case COMMAND_RUN:
+        return -1;
+    case COMMAND_HELP:
+        std::fputs(helpText(gameOptions()).c_str(), out);
+        return answered(out, err);
+    case COMMAND_VERSION:
+        std::fprintf(out, "%s %s\n", kProgram, LUMENSPIRE_VERSION);
+        return answered(out, err);
+    case COMMAND_USAGE_ERROR:
+        break;
+    }
+    std::fprintf(err, "%s: %s\nUsage: %s [OPTION]...\nTry '%s --help' for more information.\n",
+                 kProgram, line.problem.c_str(), kProgram, kProgram);
+    return 2;
+}

@@ -1,0 +1,152 @@
+// The command line: what each argument list asks for, and what is written where.
+
+#include "app/command_line.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CommandLine parse(std::span<const CommandOption> options, std::vector<const char*> arguments) {
+    arguments.insert(arguments.begin(), "lumenspire");
+    return parseArguments(options, static_cast<int>(arguments.size()), arguments.data());
+}
+
+// Everything written to a stream, read back from the start.
+std::string contents(std::FILE* stream) {
+    std::fflush(stream);
+    std::rewind(stream);
+    std::string text;
+    for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream)) {
+        text += static_cast<char>(c);
+    }
+    return text;
+}
+
+struct Streams {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ~Streams() {
+        std::fclose(out);
+        std::fclose(err);
+    }
+};
+
+} // namespace
+
+TEST(CommandLine, EachArgumentListAsksForOneThing) {
+    const struct {
+        std::vector<const char*> arguments;
+        CommandAction action;
+        const char* problem;
+    } cases[] = {
+        {{}, COMMAND_RUN, ""},
+        {{"--help"}, COMMAND_HELP, ""},
+        {{"-h"}, COMMAND_HELP, ""},
+        {{"--version"}, COMMAND_VERSION, ""},
+        // The first argument that ends the run decides.
+        {{"--help", "--version"}, COMMAND_HELP, ""},
+        {{"--version", "-h"}, COMMAND_VERSION, ""},
+        {{"--version", "--bogus"}, COMMAND_VERSION, ""},
+        {{"--bogus", "--help"}, COMMAND_USAGE_ERROR, "unknown option '--bogus'"},
+        {{"--bogus=1"}, COMMAND_USAGE_ERROR, "unknown option '--bogus'"},
+        {{"--hel"}, COMMAND_USAGE_ERROR, "unknown option '--hel'"},
+        {{"-x"}, COMMAND_USAGE_ERROR, "unknown option '-x'"},
+        {{"-hh"}, COMMAND_USAGE_ERROR, "unknown option '-hh'"},
+        {{"-"}, COMMAND_USAGE_ERROR, "unknown option '-'"},
+        {{"--"}, COMMAND_USAGE_ERROR, "unknown option '--'"},
+        {{"--help=yes"}, COMMAND_USAGE_ERROR, "option '--help' takes no value"},
+        {{"level1"}, COMMAND_USAGE_ERROR, "unexpected argument 'level1'"},
+        {{""}, COMMAND_USAGE_ERROR, "unexpected argument ''"},
+    };
+    for (const auto& c : cases) {
+        std::string trace;
+        for (const char* argument : c.arguments) {
+            trace += std::string(" [") + argument + "]";
+        }
+        SCOPED_TRACE(trace);
+        const CommandLine line = parse(gameOptions(), c.arguments);
+        EXPECT_EQ(line.action, c.action);
+        EXPECT_EQ(line.problem, c.problem);
+    }
+}
+
+// An option with a value, as one that records into a file would be: it slots into a table and
+// the parser reads its value in both spellings.
+TEST(CommandLine, AnOptionWithAValueReadsItInBothSpellings) {
+    static std::vector<std::string> recorded;
+    const CommandOption options[] = {
+        {"record", 'r', "FILE", "record the run into FILE",
+         [](CommandLine&, std::string_view value) { recorded.emplace_back(value); }},
+        {"help", 'h', nullptr, "show this help and exit",
+         [](CommandLine& line, std::string_view) { line.action = COMMAND_HELP; }},
+    };
+    recorded.clear();
+    EXPECT_EQ(parse(options, {"--record", "a.txt", "--record=b.txt", "-r", "--help"}).action,
+              COMMAND_RUN);
+    EXPECT_EQ(recorded, (std::vector<std::string>{"a.txt", "b.txt", "--help"}));
+
+    const CommandLine missing = parse(options, {"--record"});
+    EXPECT_EQ(missing.action, COMMAND_USAGE_ERROR);
+    EXPECT_EQ(missing.problem, "option '--record' needs a FILE");
+
+    EXPECT_EQ(helpText(options).substr(helpText(options).find("Options:\n")),
+              "Options:\n"
+              "  -r, --record FILE  record the run into FILE\n"
+              "  -h, --help         show this help and exit\n");
+}
+
+TEST(CommandLine, AnswersGoToTheirStreamsWithTheirExitCodes) {
+    {
+        Streams streams;
+        CommandLine line;
+        EXPECT_EQ(answerCommandLine(line, streams.out, streams.err), -1);
+        EXPECT_EQ(contents(streams.out), "");
+        EXPECT_EQ(contents(streams.err), "");
+    }
+    {
+        Streams streams;
+        CommandLine line;
+        line.action = COMMAND_HELP;
+        EXPECT_EQ(answerCommandLine(line, streams.out, streams.err), 0);
+        const std::string help = contents(streams.out);
+        EXPECT_EQ(help.rfind("Usage: lumenspire [OPTION]...\n", 0), 0u) << help;
+        EXPECT_NE(help.find("\n  -h, --help     show this help and exit\n"), std::string::npos);
+        EXPECT_NE(help.find("\n      --version  show the version and exit\n"), std::string::npos);
+        EXPECT_EQ(contents(streams.err), "");
+    }
+    {
+        Streams streams;
+        CommandLine line;
+        line.action = COMMAND_VERSION;
+        EXPECT_EQ(answerCommandLine(line, streams.out, streams.err), 0);
+        EXPECT_EQ(contents(streams.out), std::string("lumenspire ") + LUMENSPIRE_VERSION + "\n");
+        EXPECT_EQ(contents(streams.err), "");
+    }
+    {
+        Streams streams;
+        const CommandLine line = parse(gameOptions(), {"--fullscreen"});
+        EXPECT_EQ(answerCommandLine(line, streams.out, streams.err), 2);
+        EXPECT_EQ(contents(streams.out), "");
+        EXPECT_EQ(contents(streams.err), "lumenspire: unknown option '--fullscreen'\n"
+                                         "Usage: lumenspire [OPTION]...\n"
+                                         "Try 'lumenspire --help' for more information.\n");
+    }
+}
+
+TEST(CommandLine, AnAnswerThatCannotBeWrittenFails) {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    if (full == nullptr) {
+        GTEST_SKIP() << "no /dev/full to write into";
+    }
+    std::FILE* err = std::tmpfile();
+    CommandLine line;
+    line.action = COMMAND_VERSION;
+    EXPECT_EQ(answerCommandLine(line, full, err), 1);
+    EXPECT_EQ(contents(err), "lumenspire: cannot write the answer: No space left on device\n");
+    std::fclose(full);
+    std::fclose(err);
+}

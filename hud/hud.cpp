@@ -1,0 +1,132 @@
+#include "hud/hud.h"
+
+#include <charconv>
+
+#include <glm/glm.hpp>
+
+#include "puzzle/levels.h"
+#include "runtime/graphics_resources.h"
+#include "runtime/settings.h"
+
+char digitText[DIGIT_TEXT_SIZE];
+
+const platform::SpriteRect digitGlyphs[10] = {
+    {264, 50, 282, 74},   {264, 74, 282, 98},   {264, 98, 282, 122},  {264, 122, 282, 145},
+    {264, 145, 282, 170}, {264, 170, 282, 194}, {264, 194, 282, 218}, {264, 218, 282, 242},
+    {264, 242, 282, 265}, {264, 265, 282, 290},
+};
+
+namespace {
+
+// The layouts of the upper HUD boxes, one to five characters wide; a row uses the first longest.
+constexpr float centredXs[ROW_MAX_CHARACTERS][ROW_MAX_CHARACTERS] = {
+    {0.897f},
+    {0.893f, 0.904f},
+    {0.889f, 0.9f, 0.911f},
+    {0.881f, 0.892f, 0.903f, 0.914f},
+    {0.876f, 0.887f, 0.898f, 0.909f, 0.92f},
+};
+
+constexpr DigitRow centredRow(float y, int longest) {
+    DigitRow row{y, longest, {}};
+    for (int length = 0; length < longest; ++length) {
+        for (int k = 0; k <= length; ++k) {
+            row.xs[length][k] = centredXs[length][k];
+        }
+    }
+    return row;
+}
+
+} // namespace
+
+const DigitRow hudRows[HUD_ROW_COUNT] = {
+    centredRow(0.724f, 2),
+    centredRow(0.77f, 3),
+    centredRow(0.815f, 4),
+    centredRow(0.861f, 5),
+    // towers left and the level number share the bottom box, left and right of its slash
+    {0.926f, 2, {{0.881f}, {0.875f, 0.886f}}},
+    {0.926f, 2, {{0.916f}, {0.91f, 0.921f}}},
+};
+
+const DigitRow timeBonusRow = {
+    0.548f,
+    4,
+    {{0.627f}, {0.623f, 0.634f}, {0.619f, 0.63f, 0.641f}, {0.611f, 0.622f, 0.633f, 0.644f}}};
+const DigitRow spiritBonusRow = {0.598f,
+                                 5,
+                                 {{0.627f},
+                                  {0.623f, 0.634f},
+                                  {0.619f, 0.63f, 0.641f},
+                                  {0.611f, 0.622f, 0.633f, 0.644f},
+                                  {0.606f, 0.617f, 0.628f, 0.639f, 0.65f}}};
+
+bool digitGlyph(char character, platform::SpriteRect& source) {
+    if (character < '0' || character > '9') {
+        return false;
+    }
+    source = digitGlyphs[character - '0'];
+    return true;
+}
+
+int layoutDigits(int32_t value, const DigitRow& row, int32_t width, int32_t height, char* text,
+                 PlacedDigit* out) {
+    std::to_chars_result written = std::to_chars(text, text + DIGIT_TEXT_SIZE - 1, value);
+    *written.ptr = '\0';
+    int length = static_cast<int>(written.ptr - text);
+    if (length < 1 || length > row.longest) {
+        return 0;
+    }
+    const float* xs = row.xs[length - 1];
+    float y = static_cast<float>(height) * row.y;
+    int placed = 0;
+    for (int k = 0; k < length; ++k) {
+        platform::SpriteRect source;
+        if (digitGlyph(text[k], source)) {
+            out[placed++] = {k, static_cast<float>(width) * xs[k], y, source};
+        }
+    }
+    return placed;
+}
+
+void drawDigit(int index, float x, float y) {
+    platform::SpriteRect source;
+    if (index < 0 || index >= DIGIT_TEXT_SIZE || !digitGlyph(digitText[index], source)) {
+        return;
+    }
+    const glm::vec2 scaling(spriteScale.x, spriteScale.y);
+    const glm::vec2 translation(x, y);
+    platform::drawSprite(spriteBatch, textures[TEXTURE_OPTIONS], &source, &scaling, nullptr, 0.0f,
+                         &translation, 0xFFFFFFFFu);
+}
+
+namespace {
+
+void printRow(int32_t value, const DigitRow& row) {
+    PlacedDigit placed[ROW_MAX_CHARACTERS];
+    int count = layoutDigits(value, row, screenWidth, screenHeight, digitText, placed);
+    for (int i = 0; i < count; ++i) {
+        drawDigit(placed[i].index, placed[i].x, placed[i].y);
+    }
+}
+
+} // namespace
+
+void drawHudCounters() {
+    printRow(gameCounters.lives, hudRows[HUD_ROW_LIVES]);
+    printRow(gameCounters.spirit, hudRows[HUD_ROW_SPIRIT]);
+    printRow(gameCounters.timeLeft, hudRows[HUD_ROW_TIME_LEFT]);
+    printRow(gameCounters.score, hudRows[HUD_ROW_SCORE]);
+    printRow(gameCounters.towersLeft, hudRows[HUD_ROW_TOWERS_LEFT]);
+    printRow(gameCounters.levelNumber, hudRows[HUD_ROW_LEVEL_NUMBER]);
+}
+
+void drawTimeBonus() {
+    printRow(gameCounters.timeLeft, timeBonusRow);
+}
+
+void drawSpiritBonus() {
+    // Wraps as 32-bit arithmetic would rather than overflow; no real spirit comes near.
+    printRow(static_cast<int32_t>(static_cast<uint32_t>(gameCounters.spirit) * 10u),
+             spiritBonusRow);
+}

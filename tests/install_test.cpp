@@ -1,0 +1,217 @@
+// The install: where each file lands under a prefix and a DESTDIR, that the pieces name each
+// other correctly, and that the desktop entry and the AppStream description pass their validators.
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/picture.h"
+#include "tests/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kAppId = LUMENSPIRE_APP_ID;
+const fs::path kDist = fs::path(LUMENSPIRE_SOURCE_DIR) / "dist";
+const int kIconSizes[] = {16, 32, 48, 64, 128, 256};
+
+struct Finished {
+    int exitCode = -1;
+    std::string output; // standard output and standard error together
+};
+
+Finished run(const std::string& commandLine, const fs::path& scratch) {
+    const fs::path capture = scratch / "output.txt";
+    const int status = std::system((commandLine + " >'" + capture.string() + "' 2>&1").c_str());
+    Finished result;
+    if (status != -1 && WIFEXITED(status)) {
+        result.exitCode = WEXITSTATUS(status);
+    }
+    result.output = readFile(capture);
+    fs::remove(capture);
+    return result;
+}
+
+bool haveTool(const char* name) {
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Every file below root, by its path relative to root.
+std::vector<std::string> filesBelow(const fs::path& root) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_directory()) {
+            files.push_back(fs::relative(entry.path(), root).string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The value of "key=" in a desktop entry, or "" when it has none.
+std::string desktopValue(const std::string& entry, const std::string& key) {
+    const size_t at = entry.find("\n" + key + "=");
+    if (at == std::string::npos) {
+        return "";
+    }
+    const size_t start = at + key.size() + 2;
+    return entry.substr(start, entry.find('\n', start) - start);
+}
+
+// The text between the first <tag...> and its </tag> in the metadata.
+std::string xmlText(const std::string& xml, const std::string& tag) {
+    size_t open = xml.find("<" + tag);
+    // <developer> is not the start of <developer_name>.
+    while (open != std::string::npos && xml[open + tag.size() + 1] != '>' &&
+           xml[open + tag.size() + 1] != ' ') {
+        open = xml.find("<" + tag, open + 1);
+    }
+    if (open == std::string::npos) {
+        return "";
+    }
+    const size_t start = xml.find('>', open) + 1;
+    return xml.substr(start, xml.find("</" + tag + ">", start) - start);
+}
+
+// Installs the build under prefix, staged under destdir unless that is empty. The suite's own
+// component leaves the manifest of a real install untouched.
+Finished install(const std::string& prefix, const std::string& destdir, const fs::path& scratch) {
+    const std::string env = destdir.empty() ? "env -u DESTDIR" : "env DESTDIR='" + destdir + "'";
+    return run(env + " '" LUMENSPIRE_CMAKE "' --install '" LUMENSPIRE_BUILD_DIR "' --prefix '" +
+                   prefix + "' --component lumenspire",
+               scratch);
+}
+
+} // namespace
+
+TEST(Install, PutsEveryFileWhereTheDesktopLooksForIt) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const fs::path home = folder.path() / "home" / ".local";
+    const struct {
+        std::string prefix;
+        std::string destdir; // empty: none
+        fs::path root;       // where the prefix's files land
+    } cases[] = {
+        {"/usr", (folder.path() / "stage").string(), folder.path() / "stage" / "usr"},
+        {home.string(), "", home},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prefix + " under DESTDIR " + c.destdir);
+        const Finished installed = install(c.prefix, c.destdir, folder.path());
+        ASSERT_EQ(installed.exitCode, 0) << installed.output;
+
+        std::vector<std::string> expected = {
+            "bin/lumenspire",
+            "share/applications/lumenspire.desktop",
+            "share/metainfo/" + kAppId + ".metainfo.xml",
+        };
+        for (int size : kIconSizes) {
+            expected.push_back("share/icons/hicolor/" + std::to_string(size) + "x" +
+                               std::to_string(size) + "/apps/lumenspire.png");
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(filesBelow(c.destdir.empty() ? c.root : fs::path(c.destdir)).size(),
+                  expected.size());
+        ASSERT_EQ(filesBelow(c.root), expected);
+
+        // The installed program runs from where it landed.
+        const Finished version =
+            run("'" + (c.root / "bin" / "lumenspire").string() + "' --version", folder.path());
+        EXPECT_EQ(version.exitCode, 0);
+        EXPECT_EQ(version.output, std::string("lumenspire ") + LUMENSPIRE_VERSION + "\n");
+
+        for (int size : kIconSizes) {
+            SCOPED_TRACE(size);
+            const std::string png = readFile(c.root / "share" / "icons" / "hicolor" /
+                                             (std::to_string(size) + "x" + std::to_string(size)) /
+                                             "apps" / "lumenspire.png");
+            platform::Picture icon;
+            ASSERT_TRUE(platform::decodePicture(png.data(), png.size(), icon));
+            EXPECT_EQ(icon.width, size);
+            EXPECT_EQ(icon.height, size);
+            EXPECT_TRUE(icon.hasAlpha); // the rounded corners are transparent
+        }
+
+        // The entry starts the installed program and shows the installed icon; the description
+        // names the entry and the program.
+        const std::string entry =
+            readFile(c.root / "share" / "applications" / "lumenspire.desktop");
+        EXPECT_TRUE(fs::is_regular_file(c.root / "bin" / desktopValue(entry, "Exec")));
+        EXPECT_TRUE(fs::exists(c.root / "share" / "icons" / "hicolor" / "64x64" / "apps" /
+                               (desktopValue(entry, "Icon") + ".png")));
+        const std::string metainfo =
+            readFile(c.root / "share" / "metainfo" / (kAppId + ".metainfo.xml"));
+        EXPECT_EQ(xmlText(metainfo, "id"), kAppId);
+        EXPECT_EQ(xmlText(metainfo, "launchable"), "lumenspire.desktop");
+        EXPECT_EQ(xmlText(metainfo, "binary"), desktopValue(entry, "Exec"));
+    }
+}
+
+TEST(Install, TheNewestReleaseIsTheProgramsVersion) {
+    const std::string metainfo = readFile(kDist / (kAppId + ".metainfo.xml"));
+    const std::string release = "<release version=\"";
+    const size_t at = metainfo.find(release);
+    ASSERT_NE(at, std::string::npos);
+    const size_t start = at + release.size();
+    EXPECT_EQ(metainfo.substr(start, metainfo.find('"', start) - start), LUMENSPIRE_VERSION);
+}
+
+// What software centres show and the validator lets pass without: the age rating, a screenshot,
+// who made it and under which licence, the one in LICENSE.
+TEST(Install, TheMetainfoCarriesTheRatingScreenshotMakerAndLicence) {
+    const std::string metainfo = readFile(kDist / (kAppId + ".metainfo.xml"));
+    EXPECT_NE(metainfo.find("<content_rating type=\"oars-1.1\""), std::string::npos);
+    EXPECT_EQ(xmlText(xmlText(metainfo, "screenshot"), "image").rfind("https://", 0), 0u);
+    EXPECT_EQ(xmlText(xmlText(metainfo, "developer"), "name"), "The Lumenspire developers");
+    EXPECT_EQ(xmlText(metainfo, "developer_name"), "The Lumenspire developers");
+    EXPECT_EQ(xmlText(metainfo, "project_license"), "MIT");
+    EXPECT_EQ(readFile(fs::path(LUMENSPIRE_SOURCE_DIR) / "LICENSE").rfind("MIT License\n", 0), 0u);
+}
+
+// The validators judge the files as installed, the metadata together with the entry it names.
+class InstalledTree : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(folder_.path().empty());
+        const Finished installed =
+            install("/usr", (folder_.path() / "stage").string(), folder_.path());
+        ASSERT_EQ(installed.exitCode, 0) << installed.output;
+    }
+    fs::path root() const { return folder_.path() / "stage" / "usr"; }
+    const fs::path& scratch() const { return folder_.path(); }
+
+  private:
+    TempFolder folder_;
+};
+
+TEST_F(InstalledTree, TheDesktopEntryPassesItsValidator) {
+    if (!haveTool("desktop-file-validate")) {
+        GTEST_SKIP() << "desktop-file-validate is not installed (Debian: desktop-file-utils)";
+    }
+    const fs::path entry = root() / "share" / "applications" / "lumenspire.desktop";
+    const Finished check = run("desktop-file-validate '" + entry.string() + "'", scratch());
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    EXPECT_EQ(check.output, ""); // not even a hint
+}
+
+TEST_F(InstalledTree, TheMetadataPassesItsValidator) {
+    if (!haveTool("appstreamcli")) {
+        GTEST_SKIP() << "appstreamcli is not installed (Debian: appstream)";
+    }
+    // Offline: the screenshot's address is not fetched.
+    const Finished check =
+        run("appstreamcli validate-tree --no-net '" + root().string() + "'", scratch());
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    EXPECT_NE(check.output.find(kAppId + ".metainfo.xml"), std::string::npos) << check.output;
+    // Neither warnings nor errors; infos and pedantic hints may stay.
+    EXPECT_EQ(check.output.find(" W: "), std::string::npos) << check.output;
+    EXPECT_EQ(check.output.find(" E: "), std::string::npos) << check.output;
+}
