@@ -14,6 +14,7 @@ packages=(
     fonts-dejavu-core fonts-liberation2
     desktop-file-utils appstream
     clang libclang-rt-dev
+    xvfb xdotool
 )
 
 install_missing() {

@@ -1,7 +1,10 @@
 // The built programs themselves, started as a player or a developer starts them: the game, and
 // the snapshot tool.
 
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -47,7 +50,92 @@ std::vector<std::string> namesIn(const fs::path& folder) {
     return names;
 }
 
+// A virtual X display of its own for one test, gone with the object.
+class VirtualDisplay {
+  public:
+    VirtualDisplay() {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) {
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(pipeEnds[0]);
+            const std::string fd = std::to_string(pipeEnds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+        // The server writes the number of the display it took once it is ready.
+        std::string number;
+        pollfd ready = {pipeEnds[0], POLLIN, 0};
+        char c = 0;
+        while (pid_ > 0 && poll(&ready, 1, 10000) == 1 && read(pipeEnds[0], &c, 1) == 1 &&
+               c != '\n') {
+            number += c;
+        }
+        close(pipeEnds[0]);
+        if (!number.empty()) {
+            name_ = ":" + number;
+        }
+    }
+    ~VirtualDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    const std::string& name() const { return name_; } // "" when no server started
+
+  private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
 } // namespace
+
+// On a display of its own, the built game is answered as a player answers it: the pointer
+// clicks 800x600 and "start" in the launcher window, the game window opens, and the terminate
+// signal ends the game cleanly.
+TEST(Program, ALauncherClickedOnARealDisplayStartsTheGameWithTheChoice) {
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty())
+        << "Xvfb and xdotool are needed (lumenspire.sh installs them)";
+    TempFolder folder, scratch;
+    ASSERT_FALSE(folder.path().empty());
+    ASSERT_FALSE(scratch.path().empty());
+    const fs::path script = scratch.path() / "play.sh";
+    const fs::path seen = scratch.path() / "seen.txt";
+    writeFile(script, R"(
+program=$1
+seen=$2
+"$program" & pid=$!
+window() { timeout 20 xdotool search --sync --name "$1" 2>/dev/null | head -n 1; }
+launcher=$(window '^Lumenspire v\.1\.0 \(demo\)$')
+if [ -z "$launcher" ]; then kill -KILL $pid; echo "no launcher window" >&2; exit 90; fi
+xdotool mousemove --window "$launcher" 105 332 click 1 2>/dev/null # the 800x600 square
+xdotool mousemove --window "$launcher" 105 388 click 1 2>/dev/null # start
+game=$(window '^Lumenspire$')
+if [ -z "$game" ]; then kill -KILL $pid; echo "no game window" >&2; exit 91; fi
+echo game >"$seen"
+sleep 1
+kill -TERM $pid
+wait $pid
+)");
+    Outcome outcome = runIn(folder.path(), "SDL_VIDEODRIVER=x11 DISPLAY=" + display.name() +
+                                               " bash '" + script.string() + "' " +
+                                               LUMENSPIRE_PROGRAM + " '" + seen.string() + "'");
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(readFile(seen), "game\n");
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"config"});
+    const std::string store = readFile(folder.path() / "config" / "lumenspire" / "settings");
+    EXPECT_NE(store.find("LS_SIZE=1\nLS_COLORS=0\nLS_FILTERING=0\n"), std::string::npos) << store;
+}
 
 // The questions a player asks the program from a terminal: answered on the right stream with the
 // right exit code, without a window (no display is there to open one on) and without writing
@@ -89,9 +177,10 @@ TEST(Program, AnswersHelpVersionAndBadOptionsWithoutStartingTheGame) {
     }
 }
 
-// Started as a separate process with no display, the game has no player to answer its launcher,
-// so these runs end in the launcher: the ways the desktop ends it, and no window at all. What
-// lies past "start" is run in-process by the test harness, which clicks it (tests/game_harness.h).
+// Started as a separate process on the offscreen driver, the game has no player to answer its
+// launcher, so these runs end in the launcher: the ways the desktop ends it, and no window at all.
+// What lies past "start" runs on a virtual display above, or in-process in the test harness,
+// which clicks it (tests/game_harness.h).
 
 TEST(Program, TheTerminateSignalClosesTheLauncherAsItsCloseBoxDoes) {
     TempFolder folder;
