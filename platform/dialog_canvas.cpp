@@ -164,13 +164,16 @@ bool presentCanvas(WindowHandle window, const Canvas& canvas) {
     if (!target || canvas.pixels.empty()) {
         return false;
     }
-    SDL_Surface* source = surfaceOf(canvas.pixels.data(), canvas.width, canvas.height);
-    if (!source) {
+    // Converted straight into the window's own pixels: nothing is made for each showing.
+    const int width = std::min(canvas.width, target->w);
+    const int height = std::min(canvas.height, target->h);
+    if (SDL_LockSurface(target) != 0) {
         return false;
     }
-    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-    bool done = SDL_BlitSurface(source, nullptr, target, nullptr) == 0;
-    SDL_FreeSurface(source);
+    bool done = SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ARGB8888, canvas.pixels.data(),
+                                  canvas.width * 4, target->format->format, target->pixels,
+                                  target->pitch) == 0;
+    SDL_UnlockSurface(target);
     return done && SDL_UpdateWindowSurface(sdl) == 0;
 }
 

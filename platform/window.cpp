@@ -258,6 +258,11 @@ WindowHandle createDialogWindow(const char* title, int x, int y, int width, int 
     slot->sdl = sdl;
     slot->id = SDL_GetWindowID(sdl);
     slot->procedure = dialogProcedure;
+    // The dialog is drawn in memory: its surface is a plain one, not a texture that a graphics
+    // driver (on some desktops a software one) would draw on every showing.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_GetWindowSurface(sdl);
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     SDL_ShowWindow(sdl);
     // The frame's corner goes where the caller asked, as it did where the position named the
     // outer frame; the client area moves in by the frame's size.
