@@ -1,6 +1,8 @@
 // Start to first frame: the game (bench/startup/first_frame) beside a bare SDL2 + GL program
-// that presents one cleared frame (bench/startup/bare_frame), launched in turn, each timed from
-// just before its launch to the moment it reports its first presented frame.
+// that presents one cleared frame (bench/startup/bare_frame), launched in turn. The bare program
+// is timed from just before its launch to its frame; the game from its launch to the launcher's
+// first picture (launcher_ms), and from the click on "start" to the game's first frame (game_ms,
+// the start of the game proper, which the manual time reports), and in all (total_ms).
 
 #include <algorithm>
 #include <cstdio>
@@ -24,11 +26,11 @@ long long monotonicNanoseconds() {
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-// Milliseconds from launch to the first frame the program reports; negative on failure.
-double launchToFirstFrame(const std::vector<std::string>& command) {
+// The clock readings a program printed (milliseconds from its launch); empty on failure.
+std::vector<double> launchAndRead(const std::vector<std::string>& command) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) {
-        return -1.0;
+        return {};
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -45,7 +47,7 @@ double launchToFirstFrame(const std::vector<std::string>& command) {
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     std::string output;
-    char buffer[64];
+    char buffer[128];
     ssize_t got = 0;
     while (spawned == 0 && (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
         output.append(buffer, static_cast<size_t>(got));
@@ -54,10 +56,20 @@ double launchToFirstFrame(const std::vector<std::string>& command) {
     int status = 0;
     if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0) {
-        return -1.0;
+        return {};
     }
-    long long shown = std::atoll(output.c_str());
-    return shown > launched ? static_cast<double>(shown - launched) / 1e6 : -1.0;
+    std::vector<double> readings;
+    const char* text = output.c_str();
+    char* end = nullptr;
+    for (long long reading = std::strtoll(text, &end, 10); end != text;
+         reading = std::strtoll(text, &end, 10)) {
+        if (reading <= launched) {
+            return {};
+        }
+        readings.push_back(static_cast<double>(reading - launched) / 1e6);
+        text = end;
+    }
+    return readings;
 }
 
 double median(std::vector<double> values) {
@@ -78,24 +90,31 @@ void startToFirstFrame(benchmark::State& state) {
                                      std::to_string(state.range(1)), "2"};
     std::vector<std::string> bare = {LUMENSPIRE_BARE_FRAME, std::to_string(widths[size]),
                                      std::to_string(heights[size])};
-    std::vector<double> gameTimes;
     std::vector<double> bareTimes;
+    std::vector<double> launcherTimes;
+    std::vector<double> gameTimes;
+    std::vector<double> totalTimes;
     for (auto _ : state) {
-        double bareTime = launchToFirstFrame(bare);
-        double gameTime = launchToFirstFrame(game);
-        if (bareTime < 0.0 || gameTime < 0.0) {
+        std::vector<double> bareReadings = launchAndRead(bare);
+        // The launcher's first picture, the click on "start", the game's first frame.
+        std::vector<double> gameReadings = launchAndRead(game);
+        if (bareReadings.size() != 1 || gameReadings.size() != 3) {
             state.SkipWithError("a program did not show its first frame");
             return;
         }
-        bareTimes.push_back(bareTime);
-        gameTimes.push_back(gameTime);
-        state.SetIterationTime(gameTime / 1000.0);
+        bareTimes.push_back(bareReadings[0]);
+        launcherTimes.push_back(gameReadings[0]);
+        gameTimes.push_back(gameReadings[2] - gameReadings[1]);
+        totalTimes.push_back(gameReadings[2]);
+        state.SetIterationTime((gameReadings[2] - gameReadings[1]) / 1000.0);
     }
-    double gameMedian = median(gameTimes);
     double bareMedian = median(bareTimes);
-    state.counters["game_ms"] = gameMedian;
     state.counters["bare_ms"] = bareMedian;
-    state.counters["ratio"] = gameMedian / bareMedian;
+    state.counters["launcher_ms"] = median(launcherTimes);
+    state.counters["game_ms"] = median(gameTimes);
+    state.counters["total_ms"] = median(totalTimes);
+    state.counters["launcher_ratio"] = median(launcherTimes) / bareMedian;
+    state.counters["game_ratio"] = median(gameTimes) / bareMedian;
 }
 BENCHMARK(startToFirstFrame)
     ->Args({1, 32})
