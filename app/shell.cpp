@@ -10,6 +10,7 @@
 #include "platform/window.h"
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
+#include "render/tower_renderer.h"
 #include "runtime/error_log.h"
 #include "runtime/frame_clock.h"
 #include "runtime/graphics_resources.h"
@@ -123,6 +124,9 @@ int runGame() {
             if (createDevices()) {
                 if (initFrameClock() && createGraphicsResources()) {
                     buildCubeTemplates();
+                    // The screens say when the grid changes, so a frame that turns nothing
+                    // into a new band leaves the tower buffer as it is.
+                    trackTowerChanges(true);
                     message = {};
                     runLoop(message);
                 }

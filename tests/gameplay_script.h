@@ -32,6 +32,11 @@ class Play {
         steps_.push_back(std::move(step));
         return *this;
     }
+    // Called after every frame from the second on, before the step due.
+    Play& everyFrame(std::function<void(Frame&)> check) {
+        check_ = std::move(check);
+        return *this;
+    }
 
     // Runs the program; its first frame asks for a new game. The window closes once every step
     // is done, or after maxFrames.
@@ -43,6 +48,9 @@ class Play {
                 if (frame.number == 1) {
                     GameState = STATE_NEW_GAME;
                     return;
+                }
+                if (check_) {
+                    check_(frame);
                 }
                 if (next < steps_.size() && steps_[next](frame)) {
                     ++next;
@@ -61,6 +69,7 @@ class Play {
 
   private:
     std::vector<PlayStep> steps_;
+    std::function<void(Frame&)> check_;
     size_t stepsDone_ = 0;
 };
 
@@ -222,4 +231,5 @@ inline void loadTowerRows(const char* const (&startRows)[TOWER_ROWS],
         }
     }
     loadTowerColours(start, target);
+    markTowerChanged();
 }
