@@ -2,9 +2,13 @@
 
 #include <SDL.h>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "app/shell.h"
 #include "fx/particle_systems.h"
@@ -162,7 +166,33 @@ int GameRun::run(const std::function<void(Frame&)>& script, int maxFrames) {
     framesRendered_ = 0;
     closeRequested_ = false;
     setFrameHook(&GameRun::onFrame, this);
-    int code = runGame();
+    std::FILE* messages = std::tmpfile();
+    demo_.messages = messages;
+    int code = runGame(demo_);
+    demo_.messages = nullptr;
     setFrameHook(nullptr, nullptr);
+    demoMessages_.clear();
+    if (messages) {
+        std::rewind(messages);
+        for (int c = std::fgetc(messages); c != EOF; c = std::fgetc(messages)) {
+            demoMessages_ += static_cast<char>(c);
+        }
+        std::fclose(messages);
+    }
     return code;
+}
+
+int runInChildProcess(const std::function<void()>& body) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        body();
+        std::fflush(nullptr);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
 }

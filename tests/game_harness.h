@@ -8,10 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "app/demo.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 
 class GameRun;
+
+// Runs body in a child process and returns its exit code (1 when a check in it failed, -1 when
+// it did not end by itself). The game's state is that of one run per process: a run made here
+// leaves this process fresh for a run of its own.
+int runInChildProcess(const std::function<void()>& body);
 
 // What a script sees after each rendered frame. Input given here reaches the game as real
 // events, taken by the message queue before the next frame.
@@ -46,6 +52,16 @@ class GameRun {
     // What the millisecond clock reads.
     void setMilliseconds(uint32_t milliseconds) { clock_.milliseconds = milliseconds; }
 
+    // Records the run into a demo file, as --record does.
+    void recordTo(const std::string& file) { demo_.recordPath = file; }
+    // Plays a demo instead of the player, as --play does, with --quit-at-end unless asked not to.
+    void playFrom(const std::string& file, bool quitAtEnd = true) {
+        demo_.playPath = file;
+        demo_.quitAtEnd = quitAtEnd;
+    }
+    // What the run told on standard error about its demo.
+    const std::string& demoMessages() const { return demoMessages_; }
+
     // Runs the whole program; the script is called after every rendered frame. After maxFrames
     // frames the window is closed for it. Returns the program's exit code.
     int run(const std::function<void(Frame&)>& script, int maxFrames = 2000);
@@ -58,6 +74,8 @@ class GameRun {
   private:
     static void onFrame(void* context);
 
+    DemoRequest demo_;
+    std::string demoMessages_;
     std::string folder_;
     std::string previousDirectory_;
     platform::TestClock clock_;
