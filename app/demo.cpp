@@ -93,10 +93,10 @@ bool readWholeFile(const std::string& name, std::string& problem) {
             return false;
         }
     }
-    const bool failed = std::ferror(file) != 0;
+    const int error = std::ferror(file) ? errno : 0;
     std::fclose(file);
-    if (failed) {
-        problem = "it cannot be read";
+    if (error != 0) {
+        problem = std::string("it cannot be read: ") + std::strerror(error);
         return false;
     }
     return true;
