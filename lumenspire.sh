@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the game needs, builds it, and then plays it or runs the tests.
 #   ./lumenspire.sh play   build and start the game
-#   ./lumenspire.sh test   build and run the whole test suite, plain and under the sanitizers
+#   ./lumenspire.sh test   build and run the whole test suite, plain and under the sanitizers, then
+#                          each fuzz target for a few seconds
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,6 +13,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core
     desktop-file-utils appstream
+    clang libclang-rt-dev
 )
 
 install_missing() {
@@ -41,6 +43,21 @@ run_tests() { # build-dir
     (cd "$1" && ctest --output-on-failure -j "$(nproc)")
 }
 
+fuzz_briefly() { # fuzz-target, seed-folder
+    local work
+    work=$(mktemp -d)
+    local status=0
+    "$1" -max_total_time=5 -max_len=4096 -print_final_stats=0 -artifact_prefix=build-fuzz/ \
+        "$work" "$2" 2>build-fuzz/fuzz.log || status=$?
+    rm -rf "$work"
+    if [ $status -ne 0 ]; then
+        tail -n 40 build-fuzz/fuzz.log >&2
+        echo "$1 found a fault; the input is in build-fuzz/" >&2
+        return 1
+    fi
+    echo "$(basename "$1"): $(grep -o 'Done [0-9]* runs' build-fuzz/fuzz.log) without a fault"
+}
+
 case "${1:-}" in
 play)
     install_missing
@@ -54,6 +71,14 @@ test)
     echo "== again under AddressSanitizer and UndefinedBehaviorSanitizer"
     build build-sanitize -DLUMENSPIRE_TESTS=ON -DLUMENSPIRE_SANITIZE=ON -DLUMENSPIRE_BENCHMARKS=OFF
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-sanitize
+    if command -v clang++ >/dev/null; then
+        echo "== the fuzz targets, a few seconds each"
+        CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DLUMENSPIRE_FUZZ=ON -DLUMENSPIRE_TESTS=OFF -DLUMENSPIRE_BENCHMARKS=OFF >/dev/null
+        cmake --build build-fuzz -j "$(nproc)" --target fuzz_settings_reader fuzz_level_text
+        fuzz_briefly build-fuzz/fuzz/fuzz_settings_reader fuzz/corpus/settings
+        fuzz_briefly build-fuzz/fuzz/fuzz_level_text data/levels
+    fi
     ;;
 *)
     echo "usage: $0 play|test" >&2

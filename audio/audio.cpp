@@ -1,51 +1,179 @@
 #include "audio/audio.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "platform/mixer.h"
+#include "platform/resources.h"
 
 int32_t musicVolume = 0;
 int32_t musicRampCounter = 0;
 int32_t soundRequestCount[SOUND_COUNT] = {};
 int32_t musicStartCount[2] = {};
+int32_t soundStartCount[SOUND_COUNT] = {};
+
+const int32_t soundPlays[SOUND_COUNT] = {10, 10, 10, 1, 1, 5, 5, 1, 1};
 
 namespace {
-bool audioOpen = false;
+
+constexpr int OUTPUT_FREQUENCY = 44100;
+
+struct SoundEntry {
+    int32_t resourceId;
+    bool loop;
+};
+
+const SoundEntry soundTable[SOUND_COUNT] = {
+    {176, false}, // SOUND_CUBE_CHANGE
+    {174, false}, // SOUND_CUBE_VANISH
+    {175, false}, // SOUND_CUBES_LAND
+    {177, true},  // SOUND_TOWER_TURN
+    {173, false}, // SOUND_TIME_TICK
+    {172, false}, // SOUND_BONUS
+    {178, false}, // SOUND_UNDO
+    {183, false}, // SOUND_LIFE_LOST
+    {182, false}, // SOUND_GAME_OVER
+};
+
+struct TrackEntry {
+    int32_t resourceId;
+    int32_t startVolume;
+};
+
+const TrackEntry trackTable[2] = {
+    {180, 0},   // MUSIC_MENU: silent until the menu fades it in
+    {181, 100}, // MUSIC_GAME
+};
+
+platform::MixerSample* samples[SOUND_COUNT] = {};
+platform::MixerMusic* currentMusic = nullptr;
+
+// Each effect has a group of its own channels, as many as its playbacks; the group is the id.
+int firstChannel[SOUND_COUNT] = {};
+
+bool validSound(int32_t id) {
+    return id >= 0 && id < SOUND_COUNT;
 }
 
+void loadSounds() {
+    int channels = 0;
+    for (int32_t id = 0; id < SOUND_COUNT; ++id) {
+        channels += soundPlays[id];
+    }
+    platform::allocateChannels(channels);
+    int next = 0;
+    for (int32_t id = 0; id < SOUND_COUNT; ++id) {
+        firstChannel[id] = next;
+        platform::groupChannels(next, next + soundPlays[id] - 1, id);
+        next += soundPlays[id];
+        const platform::ResourceData data =
+            platform::findResource(platform::RESOURCE_SOUND, soundTable[id].resourceId);
+        samples[id] = platform::loadSample(data.bytes, data.size);
+    }
+}
+
+void freeSounds() {
+    for (int32_t id = 0; id < SOUND_COUNT; ++id) {
+        platform::freeSample(samples[id]);
+        samples[id] = nullptr;
+    }
+}
+
+} // namespace
+
 void initAudio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        return; // no output: the game runs silent
+    if (!platform::openMixer(OUTPUT_FREQUENCY)) {
+        platform::openSilentMixer(OUTPUT_FREQUENCY);
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
-    }
-    audioOpen = true;
+    loadSounds();
 }
 
 void shutdownAudio() {
-    if (audioOpen) {
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        audioOpen = false;
-    }
+    platform::setMasterVolume(100);
+    freeSounds();
+    platform::freeMusic(currentMusic);
+    currentMusic = nullptr;
+    platform::closeMixer();
 }
 
 void playSound(int32_t id) {
-    if (id >= 0 && id < SOUND_COUNT) {
-        ++soundRequestCount[id];
+    if (!validSound(id)) {
+        return;
+    }
+    ++soundRequestCount[id];
+    if (platform::playInGroup(samples[id], id, soundTable[id].loop) >= 0) {
+        ++soundStartCount[id];
     }
 }
 
-void stopSound(int32_t) {}
-void stopSounds() {}
-void startMusic(int32_t track) {
-    if (track == MUSIC_MENU || track == MUSIC_GAME) {
-        ++musicStartCount[track];
+void stopSound(int32_t id) {
+    if (validSound(id)) {
+        platform::haltGroup(id);
     }
 }
-void stopMusic() {}
-void rampMusicVolume(bool) {}
+
+void stopSounds() {
+    for (int32_t id = SOUND_CUBE_CHANGE; id <= SOUND_UNDO; ++id) {
+        stopSound(id);
+    }
+}
+
+void startMusic(int32_t track) {
+    if (track != MUSIC_MENU && track != MUSIC_GAME) {
+        return;
+    }
+    ++musicStartCount[track];
+    musicVolume = trackTable[track].startVolume;
+    const platform::ResourceData data =
+        platform::findResource(platform::RESOURCE_SOUND, trackTable[track].resourceId);
+    platform::MixerMusic* music = platform::loadMusic(data.bytes, data.size);
+    // Only one track ever plays: the old one is done with.
+    platform::freeMusic(currentMusic);
+    currentMusic = music;
+    platform::setMasterVolume(musicVolume);
+    platform::playMusic(currentMusic, true);
+}
+
+void stopMusic() {
+    platform::haltMusic();
+}
+
+MusicRamp stepMusicRamp(MusicRamp ramp, bool fadeOut) {
+    if (fadeOut) {
+        if (ramp.volume > 0) {
+            if (ramp.counter > 0) {
+                ramp.volume -= 1;
+                ramp.counter = 0;
+            } else {
+                ramp.counter += 1;
+            }
+        }
+    } else if (ramp.volume < 100) {
+        if (ramp.counter > 4) {
+            ramp.volume += 1;
+            ramp.counter = 0;
+        } else {
+            ramp.counter += 1;
+        }
+    }
+    return ramp;
+}
+
+void rampMusicVolume(bool fadeOut) {
+    const MusicRamp next = stepMusicRamp({musicVolume, musicRampCounter}, fadeOut);
+    musicVolume = next.volume;
+    musicRampCounter = next.counter;
+    platform::setMasterVolume(musicVolume);
+}
+
 uint32_t musicFilePosition() {
-    return 0;
+    return platform::musicReadOffset(currentMusic);
+}
+
+int32_t soundsPlaying(int32_t id) {
+    if (!validSound(id)) {
+        return 0;
+    }
+    return platform::playingChannels(firstChannel[id], firstChannel[id] + soundPlays[id] - 1);
+}
+
+double soundSeconds(int32_t id) {
+    return validSound(id) ? platform::sampleSeconds(samples[id]) : 0.0;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Sound effects and music: nine short effects, two looping tracks and one master volume.
+// Sound effects and music: nine short effects, one of two looping tracks at a time and one master
+// volume for both.
 
 #include <cstdint>
 
@@ -18,23 +19,50 @@ enum SoundId : int32_t {
 
 enum MusicTrack : int32_t { MUSIC_MENU = 0, MUSIC_GAME = 1 };
 
-// Opens the first real output at 44100 Hz, else runs silent, and loads the effects.
+// How many playbacks of each effect may sound at once, by SoundId.
+extern const int32_t soundPlays[SOUND_COUNT];
+
+// Opens the default output at 44100 Hz, else a silent one on which everything still runs, and
+// decodes the nine effects.
 void initAudio();
-// Puts the volume back to full, frees the effects and closes the output.
+// Puts the master volume back to 100, frees the effects and the music and closes the output.
 void shutdownAudio();
 
+// Starts the effect unless all of its playbacks are busy, in which case the request is dropped;
+// SOUND_TOWER_TURN loops until stopped. An id outside 0..8 does nothing.
 void playSound(int32_t id);
+// Stops every playback of the effect.
 void stopSound(int32_t id);
-void stopSounds(); // effects 0 to 6; the life-lost and game-over clips play on
+// Stops effects 0 to 6; a life-lost or game-over clip plays on.
+void stopSounds();
+// Sets musicVolume and the master volume to the track's start volume (menu 0, game 100) and
+// plays the track looped from its start; the track playing before is released.
 void startMusic(int32_t track);
 void stopMusic();
+// One step of a fade, called once a frame while it runs: down by 1 every second call, up by 1
+// every sixth; the master volume is set on every call, also at the bounds.
 void rampMusicVolume(bool fadeOut);
+// The byte offset the music decoder has reached in the current track's data; back near 0 when
+// the track loops. 0 with no track.
 uint32_t musicFilePosition();
 
-extern int32_t musicVolume;      // 0..100
-extern int32_t musicRampCounter; // calls since the last volume step
+extern int32_t musicVolume;      // 0..100, the master volume last set by the music or the ramp
+extern int32_t musicRampCounter; // calls since the last step; one for both directions
+
+// One step of the ramp over plain values.
+struct MusicRamp {
+    int32_t volume;
+    int32_t counter;
+};
+MusicRamp stepMusicRamp(MusicRamp ramp, bool fadeOut);
 
 // How often each effect was requested and each track started since start-up; for tests of the
 // rooms that play them.
 extern int32_t soundRequestCount[SOUND_COUNT];
 extern int32_t musicStartCount[2];
+// How often each effect actually started (requests beyond its playbacks are not counted), and how
+// many of its playbacks sound now; for tests.
+extern int32_t soundStartCount[SOUND_COUNT];
+int32_t soundsPlaying(int32_t id);
+// The decoded length of an effect in seconds, 0 when it is not loaded.
+double soundSeconds(int32_t id);

@@ -7,10 +7,10 @@
 #include "platform/cube_vertex.h"
 
 enum ParticleKind : int32_t {
-    PARTICLE_SPARK = 0,
-    PARTICLE_SHARD = 1,
-    PARTICLE_MOTE = 2,
-    PARTICLE_ORBIT = 3,
+    PARTICLE_SPARK = 0, // coloured star sparks from a cube that changes colour
+    PARTICLE_SHARD = 1, // white shards from a cube that vanishes
+    PARTICLE_MOTE = 2,  // soft glows rising through the menu
+    PARTICLE_ORBIT = 3, // stars circling the tower
 };
 
 struct ParticleVector {
@@ -21,21 +21,27 @@ struct ParticleVector {
 struct Particle {
     bool alive = false;
     int32_t kind = PARTICLE_SPARK;
-    ParticleVector position;
-    ParticleVector velocity;
-    float size = 0.0f;
-    float growth = 0.0f;
-    uint32_t colour = 0;
+    ParticleVector position; // centre of the square on the kind's plane
+    ParticleVector velocity; // units per second; the two oscillator phases of an orbiting star
+    float size = 0.0f;       // half the side of the square
+    float growth = 0.0f;     // size change per second; the size oscillator's phase of a star
+    uint32_t colour = 0;     // 0xAARRGGBB of all six vertices
 };
 
 class ParticleSystem {
   public:
+    // A failed allocation leaves the system with no elements; it then never draws.
     explicit ParticleSystem(int count);
     ~ParticleSystem();
     ParticleSystem(const ParticleSystem&) = delete;
     ParticleSystem& operator=(const ParticleSystem&) = delete;
 
+    // Restarts every element with this kind at or around (x, y); motes and orbiting stars ignore
+    // the point. An unknown kind leaves the system as it was.
     void emit(int32_t kind, float x, float y);
+    // Moves every live element by one frame and appends its square (six vertices) at
+    // particleVertexCursor. An element that dies in this frame is still drawn once. Squares that
+    // would not fit in the buffer, or with no buffer locked, are moved but not written.
     void updateAndDraw();
     void release();
 
@@ -47,7 +53,7 @@ class ParticleSystem {
     Particle* elements_ = nullptr;
 };
 
-// Shared by every system during one frame.
-extern int particleVertexCursor;
-extern int particleTriangleCount;
-extern CubeVertex* particleVertices; // the locked particle vertex buffer, 600 vertices
+// Shared by every system during one frame; the screen resets both to 0 before the first system.
+extern int particleVertexCursor;     // next free vertex in particleVertices
+extern int particleTriangleCount;    // triangles written so far this frame
+extern CubeVertex* particleVertices; // the locked particle vertex buffer, 600 vertices, or null

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "runtime/graphics_resources.h"
+
 ParticleSystem* burstLeft = nullptr;
 ParticleSystem* burstRight = nullptr;
 ParticleSystem* burstCentre = nullptr;
@@ -38,4 +40,37 @@ void releaseParticleSystems() {
             *particleSystems[i] = nullptr;
         }
     }
+}
+
+void fillParticleBuffer(ParticleSystem* const* systems, int systemCount) {
+    particleTriangleCount = 0;
+    particleVertexCursor = 0;
+    void* data = nullptr;
+    if (particleVB &&
+        platform::lockVertexBuffer(particleVB, 0, PARTICLE_VB_VERTICES * sizeof(CubeVertex), &data,
+                                   platform::LOCK_DISCARD)) {
+        particleVertices = static_cast<CubeVertex*>(data);
+    } else {
+        particleVertices = nullptr;
+    }
+    for (int i = 0; i < systemCount; ++i) {
+        if (systems[i]) {
+            systems[i]->updateAndDraw();
+        }
+    }
+    if (particleVertices) {
+        platform::unlockVertexBuffer(particleVB);
+        particleVertices = nullptr;
+    }
+}
+
+void fillGameplayParticles() {
+    ParticleSystem* const shown[] = {towerSparkles, burstLeft,  burstRight,
+                                     burstCentre,   burstAbove, burstBelow};
+    fillParticleBuffer(shown, 6);
+}
+
+void fillMenuParticles() {
+    ParticleSystem* const shown[] = {menuMotes};
+    fillParticleBuffer(shown, 1);
 }

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/device_state.h"
+#include "platform/failure_reason.h"
 #include "platform/faults.h"
 
 struct platform::GraphicsSystem {
@@ -42,6 +43,7 @@ bool makeTarget(PixelFormat format, int width, int height, GLuint& framebuffer, 
                 GLuint& depth) {
     GLenum storage = colourStorage(format);
     if (storage == 0 || width <= 0 || height <= 0) {
+        setFailureReason("no render target of format %d and size %dx%d", format, width, height);
         return false;
     }
     glGenFramebuffers(1, &framebuffer);
@@ -56,6 +58,8 @@ bool makeTarget(PixelFormat format, int width, int height, GLuint& framebuffer, 
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (!complete) {
+        setFailureReason("the driver cannot render into a %dx%d target of format %d", width, height,
+                         format);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &framebuffer);
         glDeleteRenderbuffers(1, &colour);
@@ -108,6 +112,8 @@ GraphicsSystem* createGraphicsSystem(WindowHandle window) {
     // Direct3D's depth range of 0 to 1 with an upright image needs clip control.
     if (epoxy_gl_version() < 33 ||
         (epoxy_gl_version() < 45 && !epoxy_has_gl_extension("GL_ARB_clip_control"))) {
+        setFailureReason("OpenGL %d.%d without clip control; the game needs 3.3 with it",
+                         epoxy_gl_version() / 10, epoxy_gl_version() % 10);
         SDL_GL_DeleteContext(context);
         return nullptr;
     }
@@ -177,6 +183,11 @@ Device* createDevice(GraphicsSystem* system, const PresentParameters& parameters
         return nullptr;
     }
     if (!parameters.enableAutoDepthStencil || parameters.autoDepthStencilFormat != FORMAT_D16) {
+        setFailureReason("no 16-bit depth buffer asked for");
+        return nullptr;
+    }
+    if (parameters.backBufferFormat == FORMAT_UNKNOWN) {
+        setFailureReason("no colour format for the back buffer: the driver offers no 16-bit one");
         return nullptr;
     }
     Device& device = theDevice;
@@ -292,7 +303,12 @@ void present(Device* device) {
 }
 
 DeviceStatus testCooperativeLevel(Device* device) {
-    if (!device || windowFocusLost()) {
+    if (!device) {
+        setFailureReason("no device");
+        return DEVICE_LOST;
+    }
+    if (windowFocusLost()) {
+        setFailureReason("the game window lost the input focus");
         return DEVICE_LOST;
     }
     return DEVICE_OK;

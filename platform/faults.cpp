@@ -1,5 +1,7 @@
 #include "platform/faults.h"
 
+#include "platform/failure_reason.h"
+
 namespace platform {
 
 namespace {
@@ -29,6 +31,7 @@ bool faultTriggered(FaultPoint point) {
         --fault.skip;
         return false;
     }
+    setFailureReason("failure injected by a test");
     return true;
 }
 

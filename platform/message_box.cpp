@@ -13,8 +13,12 @@ void recordMessageBoxes(std::vector<ShownMessageBox>* record) {
     recordedBoxes = record;
 }
 
-void showMessageBox(const char* text, const char* caption) {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
+void showMessageBox(const char* text, const char* caption, const char* detail) {
+    if (detail && detail[0]) {
+        std::fprintf(stderr, "%s: %s (%s)\n", caption, text, detail);
+    } else {
+        std::fprintf(stderr, "%s: %s\n", caption, text);
+    }
     if (recordedBoxes) {
         recordedBoxes->push_back({text, caption});
         return;

@@ -7,7 +7,8 @@
 
 namespace platform {
 
-void showMessageBox(const char* text, const char* caption);
+// detail, when given, goes to standard error only, after the text in parentheses.
+void showMessageBox(const char* text, const char* caption, const char* detail = nullptr);
 
 // Tests record the boxes instead of showing them.
 struct ShownMessageBox {

@@ -1,7 +1,13 @@
 #include "platform/picture.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -80,14 +86,54 @@ bool encodePng(const uint32_t* pixels, int width, int height, std::vector<unsign
     return written;
 }
 
-bool writePngFile(const char* path, const uint32_t* pixels, int width, int height) {
-    SDL_Surface* surface = surfaceOf(pixels, width, height);
-    if (!surface) {
+bool writePngFile(const char* path, const uint32_t* pixels, int width, int height,
+                  std::string& reason) {
+    std::vector<unsigned char> png;
+    if (!encodePng(pixels, width, height, png)) {
+        reason = std::string("cannot encode the picture: ") + SDL_GetError();
         return false;
     }
-    bool written = IMG_SavePNG(surface, path) == 0;
-    SDL_FreeSurface(surface);
-    return written;
+    const std::string target = path;
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string temporary = folder + "." + name + ".XXXXXX";
+    int file = mkostemp(temporary.data(), O_CLOEXEC);
+    if (file < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    // mkostemp makes the file private; the picture gets the usual permissions.
+    const mode_t mask = umask(0);
+    umask(mask);
+    int error = fchmod(file, 0666 & ~mask) == 0 ? 0 : errno;
+    size_t done = 0;
+    while (error == 0 && done < png.size()) {
+        ssize_t n = write(file, png.data() + done, png.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (error == 0 && fsync(file) != 0) {
+        error = errno;
+    }
+    if (close(file) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error == 0 && std::rename(temporary.c_str(), path) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        unlink(temporary.c_str());
+        reason = std::strerror(error);
+        return false;
+    }
+    return true;
 }
 
 void stretchPixels(const uint32_t* source, int sourceWidth, int sourceHeight, uint32_t* target,

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -19,7 +20,10 @@ struct Picture {
 bool decodePicture(const void* bytes, size_t size, Picture& picture);
 // A PNG file of 0xAARRGGBB pixels, top row first.
 bool encodePng(const uint32_t* pixels, int width, int height, std::vector<unsigned char>& png);
-bool writePngFile(const char* path, const uint32_t* pixels, int width, int height);
+// Writes the file beside path and moves it over path once it is whole and flushed, so that a
+// write that fails (a full disk) leaves the old file as it was; false with the reason then.
+bool writePngFile(const char* path, const uint32_t* pixels, int width, int height,
+                  std::string& reason);
 
 // Bilinear stretch of the whole source over the whole target, each channel on its own.
 void stretchPixels(const uint32_t* source, int sourceWidth, int sourceHeight, uint32_t* target,

@@ -7,6 +7,7 @@
 
 #include "platform/cube_vertex.h"
 #include "platform/device_state.h"
+#include "platform/failure_reason.h"
 
 namespace platform {
 
@@ -93,6 +94,9 @@ GLuint compileShader(GLenum type, const char* source) {
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
     if (!compiled) {
+        char log[256] = "";
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        setFailureReason("the driver cannot compile a shader: %s", log);
         glDeleteShader(shader);
         return 0;
     }
@@ -294,6 +298,9 @@ bool createPipelineObjects(PipelineObjects& objects) {
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked) {
+        char log[256] = "";
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        setFailureReason("the driver cannot link the shaders: %s", log);
         glDeleteProgram(program);
         return false;
     }

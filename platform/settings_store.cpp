@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <string_view>
@@ -182,6 +184,36 @@ bool writeAll(int file, const std::string& text) {
     return true;
 }
 
+// A write killed between its temporary file and the rename leaves the temporary behind for good.
+// Ours are named .settings.XXXXXX; one older than a minute belongs to no write still under way.
+void removeStaleTemporaries(const std::string& folder) {
+    DIR* directory = opendir(folder.c_str());
+    if (!directory) {
+        return;
+    }
+    constexpr char prefix[] = ".settings.";
+    constexpr size_t prefixLength = sizeof prefix - 1;
+    const time_t now = time(nullptr);
+    while (const dirent* entry = readdir(directory)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, prefix, prefixLength) != 0 ||
+            std::strlen(name) != prefixLength + 6) {
+            continue;
+        }
+        bool ours = true;
+        for (const char* c = name + prefixLength; *c; ++c) {
+            ours = ours && ((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'z') ||
+                            (*c >= 'A' && *c <= 'Z'));
+        }
+        struct stat status;
+        if (ours && fstatat(dirfd(directory), name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode) && now - status.st_mtime > 60) {
+            unlinkat(dirfd(directory), name, 0);
+        }
+    }
+    closedir(directory);
+}
+
 } // namespace
 
 std::string settingsStorePath() {
@@ -192,6 +224,13 @@ std::string settingsStorePath() {
 bool readStoredValue(const char* name, int32_t& value) {
     std::string text;
     if (!name || !readStoreText(settingsStorePath(), text)) {
+        return false;
+    }
+    return parseStoredValue(text, name, value);
+}
+
+bool parseStoredValue(std::string_view text, const char* name, int32_t& value) {
+    if (!name) {
         return false;
     }
     const std::string_view wanted = name;
@@ -238,6 +277,7 @@ bool writeStoredValues(const StoredValue* values, int count) {
     if (folder.empty() || !makeFolder(folder)) {
         return false;
     }
+    removeStaleTemporaries(folder);
     const std::string path = folder + "/settings";
     std::string temporary = folder + "/.settings.XXXXXX";
     int file = mkostemp(temporary.data(), O_CLOEXEC);

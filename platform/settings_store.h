@@ -4,11 +4,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
 // False (value untouched) when the value is missing or the store is damaged in any way.
 bool readStoredValue(const char* name, int32_t& value);
+// The same reading of a store's text, without the file.
+bool parseStoredValue(std::string_view text, const char* name, int32_t& value);
 
 struct StoredValue {
     const char* name;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/failure_reason.h"
 #include "platform/faults.h"
 #include "platform/input.h"
 
@@ -136,7 +137,38 @@ bool messageOfEvent(const SDL_Event& event, WindowMessage& message) {
     }
 }
 
+// Whether SDL_VIDEODRIVER (a comma-separated list) names this driver.
+bool driverAskedFor(const char* driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!asked || !driver) {
+        return false;
+    }
+    const size_t length = SDL_strlen(driver);
+    for (const char* name = asked; *name;) {
+        const char* end = SDL_strchr(name, ',');
+        const size_t nameLength = end ? static_cast<size_t>(end - name) : SDL_strlen(name);
+        if (nameLength == length && SDL_strncasecmp(name, driver, length) == 0) {
+            return true;
+        }
+        if (!end) {
+            break;
+        }
+        name = end + 1;
+    }
+    return false;
+}
+
 } // namespace
+
+bool realDisplayAvailable() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) {
+        return false;
+    }
+    const bool showsNothing =
+        SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0;
+    return !showsNothing || driverAskedFor(driver);
+}
 
 bool registerWindowClass(WindowProc procedure) {
     if (faultTriggered(FAULT_WINDOW_CLASS)) {
@@ -164,6 +196,7 @@ WindowHandle createWindow(const char* title, int width, int height) {
         }
     }
     if (!slot) {
+        setFailureReason("no more than %d windows at a time", MAX_WINDOWS);
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -175,6 +208,14 @@ WindowHandle createWindow(const char* title, int width, int height) {
     SDL_Window* sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                        width, height, flags);
     if (!sdl) {
+        return nullptr;
+    }
+    // Asked once the window exists, when SDL has surely started its video and chosen a driver.
+    if (!realDisplayAvailable()) {
+        setFailureReason("no display was found; SDL fell back on its %s driver, which shows "
+                         "nothing",
+                         SDL_GetCurrentVideoDriver());
+        SDL_DestroyWindow(sdl);
         return nullptr;
     }
     *slot = {};
@@ -219,6 +260,7 @@ SDL_Window* sdlWindow(WindowHandle window) {
 
 bool changeDisplayMode(int width, int height, int bitsPerPixel) {
     if (!videoStarted || width <= 0 || height <= 0) {
+        setFailureReason("no display mode of %dx%d", width, height);
         return false;
     }
     // The target is scaled to the desktop's own mode, so any display at least this large will do.
@@ -234,7 +276,12 @@ bool changeDisplayMode(int width, int height, int bitsPerPixel) {
             }
         }
     }
-    if (!fits || (bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32)) {
+    if (!fits) {
+        setFailureReason("no display has a mode of %dx%d or larger", width, height);
+        return false;
+    }
+    if (bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) {
+        setFailureReason("no colour depth of %d bits", bitsPerPixel);
         return false;
     }
     modeWidth = width;

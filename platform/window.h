@@ -55,8 +55,14 @@ struct WindowMessage {
 
 // Brings up the windowing system for windows of this procedure. False when it cannot start.
 bool registerWindowClass(WindowProc procedure);
+// False when the windowing system started on a driver that shows nothing (offscreen, dummy)
+// without SDL_VIDEODRIVER having asked for it: that is what SDL falls back on when it finds no
+// display, and a game nobody can see would run until it is killed.
+bool realDisplayAvailable();
+
 // A hidden, undecorated window of the given size that takes the whole display when shown; null on
-// failure. The window carries an OpenGL surface for the device of platform/device.h.
+// failure, also when there is no real display. The window carries an OpenGL surface for the device
+// of platform/device.h.
 WindowHandle createWindow(const char* title, int width, int height);
 void destroyWindow(WindowHandle window);
 // Shows the window in front with the input focus, hides the system pointer, holds the mouse and

@@ -1,9 +1,13 @@
 #include "runtime/error_log.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/failure_reason.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -11,6 +15,29 @@ namespace {
 char programPath[256];
 char logFileName[256];
 char messageBuffer[200];
+// This run's last message also stays in memory, for when the file cannot hold it (a folder that
+// cannot be written, no log name at all): the report shows it all the same.
+char keptMessage[200];
+// What the platform said about the failure when it was logged; standard error gets it after the
+// message, the box and the log keep the message's own text.
+char keptReason[512];
+bool messageKept = false;
+bool messageOnFile = false;
+
+// Opens the log without waiting and only as a regular file: a pipe or device put in its place
+// would otherwise hold the run at its very end, where nothing can end it but a kill.
+int openLog(int flags) {
+    int file = open(logFileName, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    if (file < 0) {
+        return -1;
+    }
+    struct stat status;
+    if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(file);
+        return -1;
+    }
+    return file;
+}
 
 } // namespace
 
@@ -42,29 +69,69 @@ const char* errorLogName() {
 void logError(const char* text) {
     std::memset(messageBuffer, 0, sizeof messageBuffer);
     std::strncpy(messageBuffer, text, sizeof messageBuffer - 1);
+    std::memcpy(keptMessage, messageBuffer, sizeof keptMessage);
+    std::snprintf(keptReason, sizeof keptReason, "%s", platform::failureReason());
+    messageKept = true;
+    messageOnFile = false;
     if (logFileName[0] == 0) {
         return;
     }
-    FILE* file = std::fopen(logFileName, "wb");
-    if (!file) {
+    int file = openLog(O_WRONLY | O_CREAT | O_TRUNC);
+    if (file < 0) {
         return;
     }
-    std::fwrite(messageBuffer, 1, std::strlen(messageBuffer), file);
-    std::fclose(file);
+    const size_t length = std::strlen(messageBuffer);
+    size_t done = 0;
+    while (done < length) {
+        ssize_t n = write(file, messageBuffer + done, length - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    messageOnFile = close(file) == 0 && done == length;
 }
 
 void reportFatalError() {
     std::memset(messageBuffer, 0, sizeof messageBuffer);
-    if (logFileName[0] == 0) {
-        return;
+    int file = logFileName[0] == 0 ? -1 : openLog(O_RDONLY);
+    const bool fromFile = file >= 0;
+    size_t got = 0;
+    while (fromFile && got < sizeof messageBuffer - 1) {
+        ssize_t n = read(file, messageBuffer + got, sizeof messageBuffer - 1 - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<size_t>(n);
     }
-    FILE* file = std::fopen(logFileName, "rb");
-    if (!file) {
-        return;
-    }
-    size_t got = std::fread(messageBuffer, 1, sizeof messageBuffer - 1, file);
     messageBuffer[got] = 0;
-    std::fclose(file);
-    platform::showMessageBox(messageBuffer, "Fatal error");
-    std::remove(logFileName);
+    if (fromFile) {
+        close(file);
+    }
+    if (messageKept && !(messageOnFile && fromFile)) {
+        std::memcpy(messageBuffer, keptMessage, sizeof messageBuffer); // the file missed it
+    } else if (!fromFile) {
+        return;
+    }
+    // The reason belongs to this run's message only, not to a leftover of an earlier run.
+    const bool ours = messageKept && std::strcmp(messageBuffer, keptMessage) == 0;
+    messageKept = false;
+    platform::showMessageBox(messageBuffer, "Fatal error", ours ? keptReason : nullptr);
+    if (fromFile) {
+        std::remove(logFileName);
+    }
+}
+
+const char* lastLoggedMessage() {
+    return messageKept ? keptMessage : "";
+}
+
+const char* lastLoggedReason() {
+    return messageKept ? keptReason : "";
 }

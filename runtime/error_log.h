@@ -7,8 +7,14 @@
 void initErrorLog();
 // Replaces the log's content with text (at most 199 characters are ever shown).
 void logError(const char* text);
-// Shows and deletes a log left by this run or an earlier one; nothing when there is none.
+// Shows and deletes a log left by this run or an earlier one; nothing when there is none. The
+// box shows the logged text; standard error also gets why the platform failed.
 void reportFatalError();
+
+// This run's last message and the platform's reason for it ("" when none is pending), for tools
+// that report a failed start themselves.
+const char* lastLoggedMessage();
+const char* lastLoggedReason();
 
 // The log file's name, for tests ("" when the program path had no directory part).
 const char* errorLogName();

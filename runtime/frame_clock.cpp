@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/clock.h"
+#include "platform/failure_reason.h"
 #include "runtime/error_log.h"
 
 float frameFactor = 0.0f;
@@ -26,6 +27,7 @@ double elapsedSeconds() {
 } // namespace
 
 bool initFrameClock() {
+    platform::clearFailureReason(); // what failed before this step is not its reason
     if (!platform::queryPerformanceFrequency(counterFrequency)) {
         logError("QPF - cannot initialize QueryPerformanceFrequency");
         return false;

@@ -1,6 +1,7 @@
 #include "runtime/graphics_resources.h"
 
 #include "platform/cube_vertex.h"
+#include "platform/failure_reason.h"
 #include "platform/pipeline.h"
 #include "runtime/error_log.h"
 #include "runtime/window_devices.h"
@@ -49,6 +50,9 @@ bool createTextureStep(const TextureStep& step) {
                                                                  picture.size, COLOUR_KEY_GREY,
                                                                  platform::IMAGEFILTER_NONE)
                        : platform::createTextureFromPicture(device, picture.bytes, picture.size);
+    } else {
+        platform::setFailureReason("picture %d is not built into the program",
+                                   static_cast<int>(texturePictureIds[step.id]));
     }
     if (!textures[step.id]) {
         logError(step.failure);
@@ -85,6 +89,7 @@ void setPictureSource(PictureSource source) {
 }
 
 bool createGraphicsResources() {
+    platform::clearFailureReason(); // what failed before this step is not its reason
     for (const TextureStep& step : textureSteps) {
         if (!createTextureStep(step)) {
             return false;

@@ -1,5 +1,6 @@
 #include "runtime/window_devices.h"
 
+#include "platform/failure_reason.h"
 #include "runtime/error_log.h"
 
 InputState inputState;
@@ -41,6 +42,7 @@ intptr_t gameWindowProc(platform::WindowHandle window, uint32_t message, uintptr
 }
 
 bool createMainWindow() {
+    platform::clearFailureReason(); // what failed before this step is not its reason
     if (!platform::registerWindowClass(gameWindowProc)) {
         logError("HWND - RegisterClassEx failed");
         return false;
@@ -79,6 +81,7 @@ platform::PixelFormat choose16BitFormat() {
 }
 
 bool createDevices() {
+    platform::clearFailureReason(); // what failed before this step is not its reason
     graphicsSystem = platform::createGraphicsSystem(mainWindow);
     if (!graphicsSystem) {
         logError("DX - wrong DirectX library version ( < 8.1)");

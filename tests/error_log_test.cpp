@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/failure_reason.h"
 #include "platform/message_box.h"
 #include "runtime/error_log.h"
 #include "tests/temp_folder.h"
@@ -10,6 +15,25 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Runs work in a child process; its exit code, or -1 when it had not ended after five seconds
+// (it is then killed).
+int exitCodeWithin5Seconds(const std::function<int()>& work) {
+    pid_t child = fork();
+    if (child == 0) {
+        _exit(work());
+    }
+    for (int waited = 0; waited < 500; ++waited) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+        }
+        usleep(10000);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return -1;
+}
 
 class ErrorLog : public ::testing::Test {
   protected:
@@ -92,6 +116,71 @@ TEST_F(ErrorLog, TheLogGoesToTheCurrentWorkingDirectory) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "HWND - CreateWindowEx failed");
     EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+}
+
+} // namespace
+
+namespace {
+
+// A pipe or device where the log goes is no log: reading or writing it must not wait for a peer.
+TEST_F(ErrorLog, APipeInThePlaceOfTheLogIsNoLog) {
+    ASSERT_EQ(mkfifo(logFile().c_str(), 0600), 0);
+    EXPECT_EQ(exitCodeWithin5Seconds([&] {
+                  reportFatalError();
+                  return static_cast<int>(boxes.size());
+              }),
+              0)
+        << "an empty report, at once";
+    EXPECT_EQ(exitCodeWithin5Seconds([] {
+                  logError("DX - DirectInput failed");
+                  return 7;
+              }),
+              7)
+        << "logging returns at once";
+    EXPECT_TRUE(fs::is_fifo(logFile())) << "the pipe is left alone";
+}
+
+} // namespace
+
+namespace {
+
+// A log that cannot be written (here a folder stands in its place, which stops even the
+// superuser) still reaches the box, and nothing in the way is touched.
+TEST_F(ErrorLog, AMessageThatCannotBeWrittenIsStillShown) {
+    fs::create_directory(logFile());
+    logError("DX - DirectInput failed");
+    logError("HWND - CreateWindowEx failed");
+    reportFatalError();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "HWND - CreateWindowEx failed");
+    EXPECT_EQ(boxes[0].caption, "Fatal error");
+    EXPECT_TRUE(fs::is_directory(logFile()));
+    reportFatalError();
+    EXPECT_EQ(boxes.size(), 1u) << "shown once";
+}
+
+} // namespace
+
+namespace {
+
+// The box and the log keep the message's own text; standard error adds why the platform failed,
+// as it said at the time of the message. A leftover of an earlier run has no reason to give.
+TEST_F(ErrorLog, StandardErrorAlsoGetsThePlatformsReason) {
+    platform::setFailureReason("no display was found");
+    logError("HWND - CreateWindowEx failed");
+    platform::setFailureReason("something later");
+    EXPECT_EQ(readFile(logFile()), "HWND - CreateWindowEx failed");
+    testing::internal::CaptureStderr();
+    reportFatalError();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Fatal error: HWND - CreateWindowEx failed (no display was found)\n");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "HWND - CreateWindowEx failed");
+
+    writeFile(logFile(), "QPF - bad frequency");
+    testing::internal::CaptureStderr();
+    reportFatalError();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fatal error: QPF - bad frequency\n");
 }
 
 } // namespace

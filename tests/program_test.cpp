@@ -97,11 +97,47 @@ TEST(Program, AStoredSizeOutsideTheTableEndsWithTheDisplayModeMessage) {
               "LS_SIZE=3\nLS_COLORS=2\nLS_FILTERING=0\n");
     Outcome outcome = runIn(folder.path(), LUMENSPIRE_PROGRAM);
     EXPECT_EQ(outcome.exitCode, 0);
-    EXPECT_EQ(outcome.errors, "Fatal error: HWND - ChangeDisplaySettings failed\n");
+    // The box's own text, and then why.
+    EXPECT_EQ(outcome.errors, "Fatal error: HWND - ChangeDisplaySettings failed (no display has a "
+                              "mode of 9999x9999 or larger)\n");
     // Nothing but the store is left behind: the log was shown and deleted.
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"config"});
     std::string store = readFile(folder.path() / "config" / "lumenspire" / "settings");
     EXPECT_NE(store.find("LS_SIZE=3\n"), std::string::npos) << store;
+}
+
+TEST(Program, AFolderWhereTheLogCannotBeWrittenStillGetsTheMessage) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    fs::create_directories(folder.path() / "config" / "lumenspire");
+    writeFile(folder.path() / "config" / "lumenspire" / "settings",
+              "LS_SIZE=3\nLS_COLORS=2\nLS_FILTERING=0\n");
+    // A folder in the log's place: no one, not even the superuser, can write the log there.
+    const std::string logName = fs::path(LUMENSPIRE_PROGRAM).filename().string() + "_error.txt";
+    fs::create_directory(folder.path() / logName);
+    Outcome outcome = runIn(folder.path(), LUMENSPIRE_PROGRAM);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.errors.rfind("Fatal error: HWND - ChangeDisplaySettings failed", 0), 0u)
+        << outcome.errors;
+    EXPECT_TRUE(fs::is_directory(folder.path() / logName));
+}
+
+TEST(Program, WithoutAnyDisplayTheStartFailsAtTheWindowAndSaysWhy) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    fs::create_directories(folder.path() / "config" / "lumenspire");
+    writeFile(folder.path() / "config" / "lumenspire" / "settings",
+              "LS_SIZE=0\nLS_COLORS=2\nLS_FILTERING=0\n");
+    // Nothing names a display or a driver: the game must not run on unseen, it ends by itself.
+    Outcome outcome =
+        runIn(folder.path(), std::string("env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY "
+                                         "timeout -s KILL 20 ") +
+                                 LUMENSPIRE_PROGRAM);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+    EXPECT_NE(
+        outcome.errors.find("Fatal error: HWND - CreateWindowEx failed (no display was found"),
+        std::string::npos)
+        << outcome.errors;
 }
 
 TEST(Program, RunsUntilItIsToldToTerminateAndThenEndsCleanly) {
@@ -162,6 +198,8 @@ TEST(Snapshot, RefusesBadArgumentsWithoutWritingAPicture) {
     ASSERT_FALSE(folder.path().empty());
     const char* const cases[] = {
         "--size 700x500 --scene tower --level 1 --angle 0 --out bad.png",
+        "--size 640x480junk --scene tower --level 1 --angle 0 --out bad.png",
+        "--size 640x480x --scene tower --level 1 --angle 0 --out bad.png",
         "--size 640x480 --scene tower --level 31 --angle 0 --out bad.png",
         "--size 640x480 --scene tower --level -1 --angle 0 --out bad.png",
         "--size 640x480 --scene tower --level 1 --angle x --out bad.png",
@@ -178,6 +216,39 @@ TEST(Snapshot, RefusesBadArgumentsWithoutWritingAPicture) {
         EXPECT_NE(outcome.errors.find("usage: snapshot"), std::string::npos) << outcome.errors;
         EXPECT_FALSE(fs::exists(folder.path() / "bad.png"));
     }
+}
+
+TEST(Snapshot, AWriteThatFailsIsAnErrorAndKeepsTheOldPicture) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string old = "the old picture";
+    writeFile(folder.path() / "tower.png", old);
+    // A file size limit stands in for a full disk: the picture cannot be written whole.
+    Outcome outcome =
+        runIn(folder.path(), std::string("ulimit -f 8 && trap '' XFSZ && ") + LUMENSPIRE_SNAPSHOT +
+                                 " --size 640x480 --scene tower --level 1 --angle 0 "
+                                 "--out tower.png");
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.errors.rfind("snapshot: cannot write tower.png: ", 0), 0u) << outcome.errors;
+    EXPECT_GT(outcome.errors.size(), std::string("snapshot: cannot write tower.png: \n").size());
+    EXPECT_TRUE(readFile(folder.path() / "tower.png") == old) << "the old picture is kept";
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"tower.png"});
+}
+
+TEST(Snapshot, AFailedStartNamesTheStepAndItsReason) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    // Also where the log cannot be written: the message must not depend on it.
+    fs::create_directory(folder.path() / "snapshot_error.txt");
+    Outcome outcome =
+        runIn(folder.path(), std::string("SDL_VIDEODRIVER=nosuchdriver ") + LUMENSPIRE_SNAPSHOT +
+                                 " --size 640x480 --scene tower --level 1 --angle 0 "
+                                 "--out tower.png");
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.errors.rfind("snapshot: HWND - RegisterClassEx failed (", 0), 0u)
+        << outcome.errors;
+    EXPECT_NE(outcome.errors.find("nosuchdriver"), std::string::npos) << outcome.errors;
+    EXPECT_FALSE(fs::exists(folder.path() / "tower.png"));
 }
 
 TEST(Readme, QuickStartHoldsExactlyThePlayAndTestCommands) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -230,6 +232,30 @@ TEST_F(SettingsStore, AStoreThatCannotBeReplacedFailsCleanly) {
     EXPECT_FALSE(platform::writeStoredValues(values, 1));
     EXPECT_TRUE(fs::is_directory(store() / "inner"));
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"settings"});
+}
+
+// A write killed between its temporary file and the rename leaves the temporary behind; the next
+// write clears such leftovers once they are older than any write still under way could be.
+TEST_F(SettingsStore, LeftoversOfAnInterruptedWriteAreClearedByTheNextOne) {
+    fs::create_directories(folder());
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+    for (const char* name : {".settings.a1B2c3", ".settings.Zz9Yy8", ".settings.fresh1",
+                             ".settings.toolong7", "notes"}) {
+        writeFile(folder() / name, "LS_SIZE=1\n");
+        if (std::string(name) != ".settings.fresh1") {
+            fs::last_write_time(folder() / name, old);
+        }
+    }
+    fs::create_directory(folder() / ".settings.dir123");
+    fs::last_write_time(folder() / ".settings.dir123", old);
+
+    const platform::StoredValue values[] = {{"LS_SIZE", 2}};
+    ASSERT_TRUE(platform::writeStoredValues(values, 1));
+    std::vector<std::string> names = folderEntries();
+    std::sort(names.begin(), names.end());
+    // What is not one of our temporaries, or may belong to a write under way, is left alone.
+    EXPECT_EQ(names, (std::vector<std::string>{".settings.dir123", ".settings.fresh1",
+                                               ".settings.toolong7", "notes", "settings"}));
 }
 
 TEST_F(SettingsStore, AnUnwritableFolderLosesTheChoicesQuietly) {

@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "app/shell.h"
-#include "puzzle/tower.h"
 #include "fx/particle_systems.h"
 #include "gameplay/gameplay.h"
 #include "menu/menu.h"
@@ -12,6 +11,7 @@
 #include "platform/faults.h"
 #include "platform/random.h"
 #include "puzzle/levels.h"
+#include "puzzle/tower.h"
 #include "runtime/error_log.h"
 #include "runtime/graphics_resources.h"
 #include "runtime/window_devices.h"
@@ -76,6 +76,7 @@ TEST(Shell, SwitchingAwayEndsTheRunWithTheLostDeviceMessage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         GameRun run;
+        testing::internal::CaptureStderr();
         int code = run.run([&](Frame& frame) {
             if (frame.number == 2) {
                 frame.focusGained();
@@ -84,6 +85,8 @@ TEST(Shell, SwitchingAwayEndsTheRunWithTheLostDeviceMessage) {
                 (frame.*c.leave)();
             }
         });
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Fatal error: Alt-Tab - fast exit code (the game window lost the input focus)\n");
         EXPECT_EQ(code, 0);
         EXPECT_GE(run.framesRendered(), 4);
         EXPECT_LE(run.framesRendered(), 6);
@@ -413,13 +416,33 @@ platform::ResourceData truncatedHelp(int32_t id) {
 TEST(Shell, ADamagedPictureEndsTheStartWithItsTextureMessage) {
     GameRun run;
     setPictureSource(truncatedHelp);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(run.run([](Frame&) {}), 0);
+    const std::string errors = testing::internal::GetCapturedStderr();
     setPictureSource(nullptr);
+    // Standard error says what the picture reader found wrong, after the message.
+    EXPECT_NE(errors.find("Fatal error: DX_TXT - cannot initialize HELP texture (Error reading"),
+              std::string::npos)
+        << errors;
     EXPECT_EQ(run.framesRendered(), 0);
     ASSERT_EQ(run.messageBoxes().size(), 1u);
     EXPECT_EQ(run.messageBoxes()[0].text, "DX_TXT - cannot initialize HELP texture");
     EXPECT_FALSE(logFileExists(run));
     expectNoGraphicsLeft();
+}
+
+TEST(Shell, AMissingPictureSaysWhichOnStandardError) {
+    GameRun run;
+    setPictureSource([](int32_t id) {
+        return id == 171 ? platform::ResourceData{}
+                         : platform::findResource(platform::RESOURCE_PICTURE, id);
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run.run([](Frame&) {}), 0);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    setPictureSource(nullptr);
+    EXPECT_EQ(errors, "Fatal error: DX_TXT - cannot initialize HELP texture (picture 171 is not "
+                      "built into the program)\n");
 }
 
 TEST(Shell, LosingAFocusTheWindowNeverHadLosesNoDevice) {

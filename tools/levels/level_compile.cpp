@@ -4,10 +4,14 @@
 //
 //   level_compile LEVEL_FOLDER OUTPUT_CPP
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "tools/levels/level_file.h"
 
@@ -28,6 +32,48 @@ void appendGrid(std::string& out, const LevelGrid& grid) {
         }
     }
     out += "}";
+}
+
+// Writes text beside output and moves it over once it is whole; false with the reason otherwise,
+// and nothing is left behind. Only into a folder that exists: a mistyped path is an error, not a
+// new tree of folders.
+bool writeWhole(const std::filesystem::path& output, const std::string& text, std::string& reason) {
+    const std::filesystem::path parent = output.parent_path().empty() ? "." : output.parent_path();
+    struct stat status;
+    if (stat(parent.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        reason = "the folder " + parent.string() + " does not exist";
+        return false;
+    }
+    const std::string partial = output.string() + ".partial";
+    int file = open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (file < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    int error = 0;
+    while (done < text.size()) {
+        ssize_t n = write(file, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (error == 0 && fsync(file) != 0)
+        error = errno;
+    if (close(file) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && std::rename(partial.c_str(), output.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        unlink(partial.c_str());
+        reason = std::strerror(error);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -66,22 +112,10 @@ int main(int argc, char** argv) {
     if (failed)
         return 1;
 
-    std::error_code ignored;
-    std::filesystem::create_directories(output.parent_path(), ignored);
-    const std::filesystem::path partial = output.string() + ".partial";
-    {
-        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-        file << out;
-        if (!file.flush()) {
-            std::fprintf(stderr, "level_compile: error: cannot write %s\n", partial.c_str());
-            return 1;
-        }
-    }
-    std::error_code renamed;
-    std::filesystem::rename(partial, output, renamed);
-    if (renamed) {
+    std::string reason;
+    if (!writeWhole(output, out, reason)) {
         std::fprintf(stderr, "level_compile: error: cannot write %s: %s\n", output.c_str(),
-                     renamed.message().c_str());
+                     reason.c_str());
         return 1;
     }
     return 0;

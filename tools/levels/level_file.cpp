@@ -1,9 +1,14 @@
 #include "tools/levels/level_file.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +31,26 @@ bool parseCount(const std::string& text, int32_t limit, int32_t& value) {
             return false;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value >= 1 && value <= limit;
+}
+
+// A word from the file as a message quotes it: its start only, every byte that is not plain
+// printable text escaped, so that a huge or binary line cannot flood the terminal.
+std::string quoted(const std::string& word) {
+    constexpr size_t shown = 40;
+    std::string text = "'";
+    for (size_t i = 0; i < word.size() && i < shown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(word[i]);
+        if (c < 0x20 || c > 0x7E || c == '\\') {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02x", c);
+            text += escape;
+        } else {
+            text += static_cast<char>(c);
+        }
+    }
+    if (word.size() > shown)
+        text += "...";
+    return text + "'";
 }
 
 struct Line {
@@ -52,11 +77,11 @@ bool parseClicks(const std::string& text, std::vector<LevelClick>& clicks, std::
                    r.ptr == end;
         }
         if (!good) {
-            error = "click '" + word + "' is not of the form column:row";
+            error = "click " + quoted(word) + " is not of the form column:row";
             return false;
         }
         if (column < 0 || column >= LEVEL_FILE_COLUMNS || row < 0 || row >= LEVEL_FILE_ROWS) {
-            error = "click '" + word + "' lies outside the tower (columns 0..27, rows 0..9)";
+            error = "click " + quoted(word) + " lies outside the tower (columns 0..27, rows 0..9)";
             return false;
         }
         clicks.push_back({column, row});
@@ -122,8 +147,8 @@ bool parseLevelText(const std::string& text, LevelFile& level, int& errorLine, s
                 char c = line.text[column];
                 if (c < '0' || c > '9')
                     return fail(line.number, std::string(name) + " row " + std::to_string(row) +
-                                                 " column " + std::to_string(column) + ": '" + c +
-                                                 "' is not a digit");
+                                                 " column " + std::to_string(column) + ": " +
+                                                 quoted(std::string(1, c)) + " is not a digit");
                 grid[column][row] = c - '0';
             }
             rowLines[row] = line.number;
@@ -171,8 +196,8 @@ bool parseLevelText(const std::string& text, LevelFile& level, int& errorLine, s
                 return fail(lines[i].number, message);
             level.solutionLine = lines[i].number;
         } else {
-            return fail(line.number, "unknown item '" + keyword +
-                                         "' (expected spirit, time, start, target or solution)");
+            return fail(line.number, "unknown item " + quoted(keyword) +
+                                         " (expected spirit, time, start, target or solution)");
         }
     }
     const char* missing = !haveSpirit     ? "spirit"
@@ -222,22 +247,54 @@ bool checkLevelRules(const LevelFile& level, int& errorLine, std::string& error)
     return true;
 }
 
-bool loadLevelFile(const std::string& path, LevelFile& level, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+bool readLevelText(const std::string& path, std::string& text, std::string& error) {
+    text.clear();
+    // Without waiting: a pipe in the file's place is refused below, not read from.
+    int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (file < 0) {
         error = path + ": cannot be opened";
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
-        error = path + ": cannot be read";
+    struct stat status;
+    const char* problem = nullptr;
+    if (fstat(file, &status) != 0)
+        problem = "cannot be read";
+    else if (S_ISDIR(status.st_mode))
+        problem = "is a directory";
+    else if (!S_ISREG(status.st_mode))
+        problem = "is not a regular file";
+    else if (status.st_size > LEVEL_FILE_MAX_BYTES)
+        problem = "is too large for a level file";
+    char buffer[65536];
+    while (!problem) {
+        ssize_t n = read(file, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            problem = "cannot be read";
+        else if (n == 0)
+            break;
+        else if (text.size() + static_cast<size_t>(n) > static_cast<size_t>(LEVEL_FILE_MAX_BYTES))
+            problem = "is too large for a level file"; // it grew while being read
+        else
+            text.append(buffer, static_cast<size_t>(n));
+    }
+    close(file);
+    if (problem) {
+        text.clear();
+        error = path + ": " + problem;
         return false;
     }
+    return true;
+}
+
+bool loadLevelFile(const std::string& path, LevelFile& level, std::string& error) {
+    std::string text;
+    if (!readLevelText(path, text, error))
+        return false;
     int line = 0;
     std::string message;
-    if (!parseLevelText(text.str(), level, line, message) ||
-        !checkLevelRules(level, line, message)) {
+    if (!parseLevelText(text, level, line, message) || !checkLevelRules(level, line, message)) {
         error = path + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + message;
         return false;
     }

@@ -47,6 +47,12 @@ bool parseLevelText(const std::string& text, LevelFile& level, int& errorLine, s
 // the solution lies inside the tower. Returns false with the line and message of the first fault.
 bool checkLevelRules(const LevelFile& level, int& errorLine, std::string& error);
 
+// Reads the whole text of a level file. Only a regular file of at most LEVEL_FILE_MAX_BYTES is
+// read (a folder or a pipe is refused at once, without waiting); the message names the path and
+// what is wrong with it.
+constexpr long LEVEL_FILE_MAX_BYTES = 1 << 20;
+bool readLevelText(const std::string& path, std::string& text, std::string& error);
+
 // Reads and checks a file; the message names the file and line ("path:line: message").
 bool loadLevelFile(const std::string& path, LevelFile& level, std::string& error);
 

@@ -94,14 +94,13 @@ int runShow(const char* path) {
 int runMake(const char* path) {
     // The target on file may be anything at this stage; only its shape is read.
     LevelFile level;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "%s: cannot be opened\n", path);
+    std::string text;
+    std::string error;
+    if (!readLevelText(path, text, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     int line = 0;
-    std::string error;
     if (!parseLevelText(text, level, line, error)) {
         std::fprintf(stderr, "%s:%d: %s\n", path, line, error.c_str());
         return 1;

@@ -1,12 +1,16 @@
 // snapshot: renders one frame of a scene headless into a PNG file.
 //
-//   snapshot --size WxH [--filtering N] --scene tower --level N --angle A --out FILE
+//   snapshot --size WxH [--filtering N] --scene tower --level N --angle A
+//            [--time T [--burst COLUMN:ROW]] --out FILE
 //
 // The tower scene is the tower of level N (0 = the menu tower) at angle A with the gameplay
-// camera, fog and tower pass over a black screen. Runs on SDL's offscreen video unless
-// SDL_VIDEODRIVER says otherwise. Pictures that are not built into the program are replaced by
-// plain stand-ins, with a note on stderr.
+// camera, fog and tower pass over a black screen. With --time, the particle pass follows: the
+// stars circling the tower T seconds after the tower start, and with --burst the sparks of a
+// click on that cube (column 0..27, row 0..9), emitted at the start, T seconds on. Runs on SDL's
+// offscreen video unless SDL_VIDEODRIVER says otherwise. Pictures that are not built into the
+// program are replaced by plain stand-ins, with a note on stderr.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,15 +19,19 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
+#include "fx/particle_systems.h"
 #include "platform/device.h"
 #include "platform/picture.h"
 #include "platform/random.h"
 #include "puzzle/levels.h"
+#include "puzzle/picking.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
 #include "runtime/error_log.h"
+#include "runtime/frame_clock.h"
 #include "runtime/graphics_resources.h"
 #include "runtime/settings.h"
 #include "runtime/window_devices.h"
@@ -41,14 +49,18 @@ struct Options {
     float angle = 0.0f;
     bool angleGiven = false;
     std::string out;
+    float time = -1.0f; // seconds of particles; below 0 for none
+    int burstColumn = -1;
+    int burstRow = -1;
 };
 
 int usage(const char* problem) {
     std::fprintf(stderr,
                  "snapshot: %s\n"
                  "usage: snapshot --size WxH [--filtering N] --scene tower --level N --angle A "
-                 "--out FILE\n"
-                 "  WxH is 640x480, 800x600 or 1024x768; level 0 is the menu tower; A in radians\n",
+                 "[--time T [--burst COLUMN:ROW]] --out FILE\n"
+                 "  WxH is 640x480, 800x600 or 1024x768; level 0 is the menu tower; A in radians\n"
+                 "  T in seconds (0 to 60) of the particles; COLUMN 0..27, ROW 0..9\n",
                  problem);
     return 2;
 }
@@ -72,7 +84,9 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
         }
         const char* value = argv[++i];
         if (name == "--size") {
-            if (std::sscanf(value, "%dx%d", &options.width, &options.height) != 2) {
+            int consumed = 0;
+            if (std::sscanf(value, "%dx%d%n", &options.width, &options.height, &consumed) != 2 ||
+                value[consumed] != 0) {
                 problem = std::string("bad size ") + value;
                 return false;
             }
@@ -101,6 +115,22 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
                 options.angle += fullTurn;
             }
             options.angleGiven = true;
+        } else if (name == "--time") {
+            char* end = nullptr;
+            options.time = std::strtof(value, &end);
+            if (end == value || *end != 0 || !(options.time >= 0.0f && options.time <= 60.0f)) {
+                problem = std::string("bad time ") + value;
+                return false;
+            }
+        } else if (name == "--burst") {
+            char tail = 0;
+            if (std::sscanf(value, "%d:%d%c", &options.burstColumn, &options.burstRow, &tail) !=
+                    2 ||
+                options.burstColumn < 0 || options.burstColumn >= TOWER_COLUMNS ||
+                options.burstRow < 0 || options.burstRow >= TOWER_ROWS) {
+                problem = std::string("bad burst cube ") + value;
+                return false;
+            }
         } else if (name == "--out") {
             options.out = value;
         } else {
@@ -114,6 +144,10 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
     }
     if (options.level < 0 || options.level > LEVEL_COUNT) {
         problem = "the level must be 0 (the menu tower) to 30";
+        return false;
+    }
+    if (options.burstColumn >= 0 && options.time < 0.0f) {
+        problem = "--burst needs --time";
         return false;
     }
     if (!options.angleGiven || options.out.empty()) {
@@ -197,11 +231,34 @@ void fillTower(int level) {
     loadTowerColours(start, target);
 }
 
+// The stars from the tower start and the click's sparks, run in frames of a hundredth of a second
+// up to the chosen time; the last frame fills the particle buffer that the pass draws.
+void runParticles(const Options& options) {
+    createParticleSystems();
+    towerSparkles->emit(PARTICLE_ORBIT, 0.0f, 0.0f);
+    if (options.burstColumn >= 0) {
+        const PickedCell cell =
+            burstPointOf(options.burstColumn, options.burstRow, frontSideOf(options.angle));
+        burstCentre->emit(PARTICLE_SPARK, cell.burstX, cell.burstY);
+    }
+    const int frames = std::max(1, static_cast<int>(std::lround(options.time * 100.0f)));
+    frameFactor = options.time / static_cast<float>(frames);
+    for (int frame = 0; frame < frames; ++frame) {
+        fillGameplayParticles();
+    }
+}
+
+// What the failed step logged, with the platform's reason; the log file is this tool's own and is
+// removed (only ever a regular file: whatever else stands there is not ours).
 std::string loggedMessage() {
-    std::ifstream file(errorLogName(), std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    file.close();
-    std::remove(errorLogName());
+    std::string text = lastLoggedMessage();
+    if (lastLoggedReason()[0]) {
+        text += std::string(" (") + lastLoggedReason() + ")";
+    }
+    struct stat status;
+    if (lstat(errorLogName(), &status) == 0 && S_ISREG(status.st_mode)) {
+        std::remove(errorLogName());
+    }
     return text;
 }
 
@@ -236,20 +293,29 @@ int main(int argc, char** argv) {
         setupTowerScene();
         towerAngle = options.angle;
         buildTowerVertices();
+        if (options.time >= 0.0f) {
+            runParticles(options);
+        }
         platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u,
                         1.0f);
         platform::beginScene(device);
         drawTowerPass();
+        if (options.time >= 0.0f) {
+            drawParticlePass();
+        }
         platform::endScene(device);
         std::vector<uint32_t> pixels;
         int width = 0;
         int height = 0;
         platform::readBackFrame(device, pixels, width, height);
-        if (!platform::writePngFile(options.out.c_str(), pixels.data(), width, height)) {
-            std::fprintf(stderr, "snapshot: cannot write %s\n", options.out.c_str());
+        std::string reason;
+        if (!platform::writePngFile(options.out.c_str(), pixels.data(), width, height, reason)) {
+            std::fprintf(stderr, "snapshot: cannot write %s: %s\n", options.out.c_str(),
+                         reason.c_str());
             status = 1;
         }
     }
+    releaseParticleSystems();
     releaseGraphicsResources();
     releaseDevices();
     destroyMainWindow();

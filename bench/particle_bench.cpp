@@ -1,0 +1,80 @@
+// One frame of particles as each screen runs it (the gameplay's 80 elements, the menu's 98)
+// against a plain copy of as many vertices.
+
+#include <cstring>
+
+#include <benchmark/benchmark.h>
+
+#include "fx/particle_system.h"
+#include "platform/random.h"
+#include "runtime/frame_clock.h"
+#include "runtime/graphics_resources.h"
+
+namespace {
+
+CubeVertex particleTarget[PARTICLE_VB_VERTICES];
+CubeVertex particleSource[PARTICLE_VB_VERTICES];
+
+void startFrame() {
+    particleVertexCursor = 0;
+    particleTriangleCount = 0;
+}
+
+// The stars and five bursts; the bursts are started again every 64 frames so that most of them
+// are alive, as just after a click.
+void gameplayFrame(benchmark::State& state) {
+    platform::seedRandom(1u);
+    frameFactor = 0.01f;
+    ParticleSystem stars(30);
+    ParticleSystem bursts[5] = {ParticleSystem(10), ParticleSystem(10), ParticleSystem(10),
+                                ParticleSystem(10), ParticleSystem(10)};
+    stars.emit(PARTICLE_ORBIT, 0.0f, 0.0f);
+    particleVertices = particleTarget;
+    int frame = 0;
+    for (auto _ : state) {
+        if ((frame++ & 63) == 0) {
+            for (int i = 0; i < 5; ++i) {
+                bursts[i].emit(i % 2 ? PARTICLE_SHARD : PARTICLE_SPARK, i - 2.0f, 0.0f);
+            }
+        }
+        startFrame();
+        stars.updateAndDraw();
+        for (ParticleSystem& burst : bursts) {
+            burst.updateAndDraw();
+        }
+        benchmark::DoNotOptimize(particleTriangleCount);
+        benchmark::ClobberMemory();
+    }
+    particleVertices = nullptr;
+    state.counters["squares"] = particleTriangleCount / 2;
+}
+BENCHMARK(gameplayFrame)->Name("updateAndDraw/gameplay80");
+
+void menuFrame(benchmark::State& state) {
+    platform::seedRandom(1u);
+    frameFactor = 0.01f;
+    ParticleSystem motes(98);
+    motes.emit(PARTICLE_MOTE, 0.0f, 0.0f);
+    particleVertices = particleTarget;
+    for (auto _ : state) {
+        startFrame();
+        motes.updateAndDraw();
+        benchmark::DoNotOptimize(particleTriangleCount);
+        benchmark::ClobberMemory();
+    }
+    particleVertices = nullptr;
+    state.counters["squares"] = particleTriangleCount / 2;
+}
+BENCHMARK(menuFrame)->Name("updateAndDraw/menu98");
+
+void plainWrite(benchmark::State& state) {
+    const size_t bytes = static_cast<size_t>(state.range(0)) * 6 * sizeof(CubeVertex);
+    for (auto _ : state) {
+        std::memcpy(particleTarget, particleSource, bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(plainWrite)->Arg(80)->Arg(98)->Name("plainVertexCopy/squares");
+
+} // namespace

@@ -1,0 +1,328 @@
+#include "platform/mixer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace platform {
+
+// The music's data as the decoder sees it. The mixing thread moves the offset while the game
+// asks for it, hence the atomic.
+struct MemoryReader {
+    const unsigned char* bytes = nullptr;
+    size_t size = 0;
+    std::atomic<size_t> offset{0};
+};
+
+struct MixerSample {
+    Mix_Chunk* chunk = nullptr;
+};
+
+struct MixerMusic {
+    Mix_Music* music = nullptr;
+    SDL_RWops* source = nullptr;
+    MemoryReader reader;
+};
+
+namespace {
+
+bool mixerOpen = false;
+
+// A new track is loaded before the old one is let go, so two slots suffice; starting a track
+// then takes nothing from the C++ heap, as it may happen inside a frame.
+MixerMusic musicSlots[2];
+bool musicSlotUsed[2] = {};
+
+MemoryReader& readerOf(SDL_RWops* context) {
+    return *static_cast<MemoryReader*>(context->hidden.unknown.data1);
+}
+
+Sint64 SDLCALL readerSize(SDL_RWops* context) {
+    return static_cast<Sint64>(readerOf(context).size);
+}
+
+Sint64 SDLCALL readerSeek(SDL_RWops* context, Sint64 offset, int whence) {
+    MemoryReader& reader = readerOf(context);
+    Sint64 base = 0;
+    if (whence == RW_SEEK_CUR) {
+        base = static_cast<Sint64>(reader.offset.load());
+    } else if (whence == RW_SEEK_END) {
+        base = static_cast<Sint64>(reader.size);
+    } else if (whence != RW_SEEK_SET) {
+        return SDL_SetError("unknown seek origin %d", whence);
+    }
+    const Sint64 target = base + offset;
+    if (target < 0 || target > static_cast<Sint64>(reader.size)) {
+        return SDL_SetError("seek outside the music data");
+    }
+    reader.offset.store(static_cast<size_t>(target));
+    return target;
+}
+
+size_t SDLCALL readerRead(SDL_RWops* context, void* out, size_t size, size_t count) {
+    MemoryReader& reader = readerOf(context);
+    if (size == 0 || count == 0) {
+        return 0;
+    }
+    const size_t offset = reader.offset.load();
+    const size_t left = reader.size - offset;
+    const size_t whole = left / size < count ? left / size : count;
+    std::memcpy(out, reader.bytes + offset, whole * size);
+    reader.offset.store(offset + whole * size);
+    return whole;
+}
+
+size_t SDLCALL readerWrite(SDL_RWops*, const void*, size_t, size_t) {
+    SDL_SetError("the music data is read-only");
+    return 0;
+}
+
+int SDLCALL readerClose(SDL_RWops* context) {
+    SDL_FreeRW(context);
+    return 0;
+}
+
+void reportMissingDecoders() {
+    const int wanted = MIX_INIT_MP3 | MIX_INIT_OGG;
+    const int got = Mix_Init(wanted);
+    if (!(got & MIX_INIT_MP3)) {
+        std::fprintf(stderr, "audio: no MP3 decoder, the effects stay silent: %s\n",
+                     Mix_GetError());
+    }
+    if (!(got & MIX_INIT_OGG)) {
+        std::fprintf(stderr, "audio: no Ogg Vorbis decoder, the music stays silent: %s\n",
+                     Mix_GetError());
+    }
+}
+
+bool openOutput(int frequency) {
+    if (Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        std::fprintf(stderr, "audio: cannot open the output: %s\n", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    mixerOpen = true;
+    reportMissingDecoders();
+    return true;
+}
+
+} // namespace
+
+bool openMixer(int frequency) {
+    if (mixerOpen) {
+        return true;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "audio: no sound driver: %s\n", SDL_GetError());
+        return false;
+    }
+    return openOutput(frequency);
+}
+
+bool openSilentMixer(int frequency) {
+    if (mixerOpen) {
+        return true;
+    }
+    // The driver is chosen when the subsystem starts; the caller's own choice is put back after.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!started) {
+        std::fprintf(stderr, "audio: no silent output either: %s\n", SDL_GetError());
+        return false;
+    }
+    return openOutput(frequency);
+}
+
+void closeMixer() {
+    if (!mixerOpen) {
+        return;
+    }
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    mixerOpen = false;
+}
+
+const char* mixerOutputName() {
+    const char* name = mixerOpen ? SDL_GetCurrentAudioDriver() : nullptr;
+    return name ? name : "";
+}
+
+MixerSample* loadSample(const unsigned char* bytes, size_t size) {
+    if (!mixerOpen || !bytes) {
+        return nullptr;
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes, static_cast<int>(size)), 1);
+    if (!chunk) {
+        std::fprintf(stderr, "audio: cannot decode a sound effect: %s\n", Mix_GetError());
+        return nullptr;
+    }
+    MixerSample* sample = new (std::nothrow) MixerSample;
+    if (!sample) {
+        Mix_FreeChunk(chunk);
+        return nullptr;
+    }
+    sample->chunk = chunk;
+    return sample;
+}
+
+void freeSample(MixerSample* sample) {
+    if (sample) {
+        Mix_FreeChunk(sample->chunk); // halts the channels still playing it
+        delete sample;
+    }
+}
+
+double sampleSeconds(const MixerSample* sample) {
+    int frequency = 0;
+    int channels = 0;
+    Uint16 format = 0;
+    if (!sample || !Mix_QuerySpec(&frequency, &format, &channels) || frequency <= 0) {
+        return 0.0;
+    }
+    const int frameBytes = channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
+    return frameBytes > 0 ? static_cast<double>(sample->chunk->alen) / frameBytes / frequency : 0.0;
+}
+
+void allocateChannels(int count) {
+    if (!mixerOpen || count <= 0) {
+        return;
+    }
+    Mix_AllocateChannels(count);
+    Mix_GroupChannels(0, count - 1, -1);
+}
+
+void groupChannels(int first, int last, int group) {
+    if (mixerOpen) {
+        Mix_GroupChannels(first, last, group);
+    }
+}
+
+int playInGroup(MixerSample* sample, int group, bool loop) {
+    if (!sample) {
+        return -1;
+    }
+    const int channel = Mix_GroupAvailable(group);
+    if (channel < 0) {
+        return -1;
+    }
+    return Mix_PlayChannel(channel, sample->chunk, loop ? -1 : 0);
+}
+
+void haltGroup(int group) {
+    if (mixerOpen) {
+        Mix_HaltGroup(group);
+    }
+}
+
+int playingChannels(int first, int last) {
+    int playing = 0;
+    if (!mixerOpen) {
+        return 0;
+    }
+    for (int channel = first; channel <= last; ++channel) {
+        playing += Mix_Playing(channel) ? 1 : 0;
+    }
+    return playing;
+}
+
+MixerMusic* loadMusic(const unsigned char* bytes, size_t size) {
+    if (!mixerOpen || !bytes) {
+        return nullptr;
+    }
+    int slot = 0;
+    while (slot < 2 && musicSlotUsed[slot]) {
+        ++slot;
+    }
+    if (slot == 2) {
+        std::fprintf(stderr, "audio: two music tracks are loaded already\n");
+        return nullptr;
+    }
+    SDL_RWops* source = SDL_AllocRW();
+    if (!source) {
+        return nullptr;
+    }
+    MixerMusic* music = &musicSlots[slot];
+    music->reader.bytes = bytes;
+    music->reader.size = size;
+    music->reader.offset.store(0);
+    source->type = SDL_RWOPS_UNKNOWN;
+    source->size = readerSize;
+    source->seek = readerSeek;
+    source->read = readerRead;
+    source->write = readerWrite;
+    source->close = readerClose;
+    source->hidden.unknown.data1 = &music->reader;
+    music->source = source;
+    music->music = Mix_LoadMUSType_RW(source, MUS_OGG, SDL_FALSE);
+    if (!music->music) {
+        std::fprintf(stderr, "audio: cannot decode a music track: %s\n", Mix_GetError());
+        SDL_RWclose(source);
+        return nullptr;
+    }
+    musicSlotUsed[slot] = true;
+    return music;
+}
+
+void freeMusic(MixerMusic* music) {
+    if (music) {
+        Mix_FreeMusic(music->music);
+        SDL_RWclose(music->source);
+        music->music = nullptr;
+        music->source = nullptr;
+        musicSlotUsed[music - musicSlots] = false;
+    }
+}
+
+void playMusic(MixerMusic* music, bool loop) {
+    if (music) {
+        Mix_PlayMusic(music->music, loop ? -1 : 1);
+    }
+}
+
+void haltMusic() {
+    if (mixerOpen) {
+        Mix_HaltMusic();
+    }
+}
+
+uint32_t musicReadOffset(const MixerMusic* music) {
+    return music ? static_cast<uint32_t>(music->reader.offset.load()) : 0;
+}
+
+bool seekMusic(double seconds) {
+    return mixerOpen && Mix_SetMusicPosition(seconds) == 0;
+}
+
+double playingMusicSeconds() {
+    if (!mixerOpen || !Mix_PlayingMusic()) {
+        return 0.0;
+    }
+    const double seconds = Mix_MusicDuration(nullptr);
+    return seconds > 0.0 ? seconds : 0.0;
+}
+
+void setMasterVolume(int volume) {
+    if (!mixerOpen) {
+        return;
+    }
+    const int clamped = volume < 0 ? 0 : (volume > 100 ? 100 : volume);
+    const int mixed = (clamped * MIX_MAX_VOLUME + 50) / 100;
+    Mix_MasterVolume(mixed);
+    Mix_VolumeMusic(mixed);
+}
+
+int sampleMasterVolume() {
+    return mixerOpen ? Mix_MasterVolume(-1) : 0;
+}
+
+int musicMasterVolume() {
+    return mixerOpen ? Mix_VolumeMusic(-1) : 0;
+}
+
+} // namespace platform

@@ -1,0 +1,343 @@
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "audio/audio.h"
+#include "platform/mixer.h"
+#include "tests/temp_folder.h"
+
+namespace {
+
+void waitSeconds(double seconds) {
+    SDL_Delay(static_cast<Uint32>(seconds * 1000.0));
+}
+
+double nowSeconds() {
+    return static_cast<double>(SDL_GetTicks64()) / 1000.0;
+}
+
+// Opens the audio as the game does, over a chosen SDL driver; the driver is put back after.
+class AudioTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        shutdownAudio();
+        restoreEnvironment("SDL_AUDIODRIVER", driver_);
+        restoreEnvironment("SDL_DISKAUDIOFILE", diskFile_);
+    }
+
+    void openWith(const char* driver, const std::string& diskFile = "") {
+        if (!remembered_) {
+            remember("SDL_AUDIODRIVER", driver_);
+            remember("SDL_DISKAUDIOFILE", diskFile_);
+            remembered_ = true;
+        }
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        restoreEnvironment("SDL_DISKAUDIOFILE", diskFile_);
+        if (!diskFile.empty()) {
+            setenv("SDL_DISKAUDIOFILE", diskFile.c_str(), 1);
+        }
+        initAudio();
+    }
+
+    // The disk driver writes what is mixed, 16-bit stereo, to a file as it plays.
+    void openToDisk() {
+        output_ = folder_.path() / "mixed.raw";
+        openWith("disk", output_.string());
+        ASSERT_STREQ(platform::mixerOutputName(), "disk");
+    }
+    size_t outputBytes() const {
+        std::error_code ignored;
+        const auto size = std::filesystem::file_size(output_, ignored);
+        return ignored ? 0 : static_cast<size_t>(size);
+    }
+    // The loudest sample written from a byte offset on.
+    int peakSince(size_t offset) const {
+        std::ifstream file(output_, std::ios::binary);
+        file.seekg(static_cast<std::streamoff>(offset & ~size_t{3}));
+        std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
+                                std::istreambuf_iterator<char>());
+        int peak = 0;
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+            int16_t sample = 0;
+            std::memcpy(&sample, &bytes[i], 2);
+            peak = std::max(peak, std::abs(static_cast<int>(sample)));
+        }
+        return peak;
+    }
+    // What the output carries while the effect (if any) plays through once.
+    int peakWhilePlaying(int32_t id) {
+        const size_t from = outputBytes();
+        if (id >= 0) {
+            playSound(id);
+            const double begin = nowSeconds();
+            while (soundsPlaying(id) > 0 && nowSeconds() - begin < 10.0) {
+                waitSeconds(0.02);
+            }
+        }
+        waitSeconds(0.3); // the last mixed buffers reach the file
+        return peakSince(from);
+    }
+
+  private:
+    struct Saved {
+        bool present = false;
+        std::string value;
+    };
+    static void remember(const char* name, Saved& saved) {
+        const char* value = std::getenv(name);
+        saved.present = value != nullptr;
+        saved.value = value ? value : "";
+    }
+    static void restoreEnvironment(const char* name, const Saved& saved) {
+        if (saved.present) {
+            setenv(name, saved.value.c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+
+    bool remembered_ = false;
+    Saved driver_;
+    Saved diskFile_;
+    TempFolder folder_;
+    std::filesystem::path output_;
+};
+
+TEST_F(AudioTest, TheMasterVolumeScalesEffectsAndMusicAlike) {
+    ASSERT_NO_FATAL_FAILURE(openToDisk());
+    EXPECT_EQ(peakWhilePlaying(-1), 0); // nothing asked, nothing heard
+    const int full = peakWhilePlaying(SOUND_CUBE_CHANGE);
+    EXPECT_GT(full, 2000);
+
+    // The menu track starts silent and takes the effects with it.
+    startMusic(MUSIC_MENU);
+    EXPECT_EQ(musicVolume, 0);
+    EXPECT_EQ(peakWhilePlaying(SOUND_CUBE_CHANGE), 0);
+
+    // Half way up, both channels and music stand at half.
+    for (int call = 0; call < 300; ++call) {
+        rampMusicVolume(false);
+    }
+    EXPECT_EQ(musicVolume, 50);
+    EXPECT_EQ(platform::sampleMasterVolume(), 64);
+    EXPECT_EQ(platform::musicMasterVolume(), 64);
+    stopMusic();
+    const int half = peakWhilePlaying(SOUND_CUBE_CHANGE);
+    EXPECT_NEAR(half, full / 2, full / 25);
+
+    // The game track is heard at full volume from its start.
+    startMusic(MUSIC_GAME);
+    EXPECT_EQ(musicVolume, 100);
+    EXPECT_EQ(platform::musicMasterVolume(), 128);
+    EXPECT_GT(peakWhilePlaying(-1), 2000);
+}
+
+TEST_F(AudioTest, AnEffectPlaysAsOftenAtOnceAsItsLimitAndDropsTheRest) {
+    openWith("dummy");
+    for (int32_t id = 0; id < SOUND_COUNT; ++id) {
+        SCOPED_TRACE(id);
+        ASSERT_GT(soundSeconds(id), 0.1);
+        for (int request = 0; request <= soundPlays[id]; ++request) {
+            playSound(id);
+        }
+        // One more than the limit was asked; the playing ones go on untouched.
+        EXPECT_EQ(soundStartCount[id], soundPlays[id]);
+        EXPECT_EQ(soundRequestCount[id], soundPlays[id] + 1);
+        EXPECT_EQ(soundsPlaying(id), soundPlays[id]);
+        stopSound(id);
+        EXPECT_EQ(soundsPlaying(id), 0);
+    }
+    const int32_t limits[SOUND_COUNT] = {10, 10, 10, 1, 1, 5, 5, 1, 1};
+    for (int32_t id = 0; id < SOUND_COUNT; ++id) {
+        EXPECT_EQ(soundPlays[id], limits[id]) << id;
+    }
+    playSound(-1);
+    playSound(SOUND_COUNT);
+    stopSound(SOUND_COUNT);
+}
+
+// Asked for on every frame, a one-at-a-time clip is heard once, and again only once it ended.
+TEST_F(AudioTest, AClipRequestedEveryFrameStartsAgainOnlyAfterItEnds) {
+    openWith("dummy");
+    for (int32_t id : {SOUND_LIFE_LOST, SOUND_TIME_TICK}) {
+        SCOPED_TRACE(id);
+        const double length = soundSeconds(id);
+        std::vector<double> starts;
+        const double begin = nowSeconds();
+        while (nowSeconds() - begin < length + 0.6) {
+            const int32_t before = soundStartCount[id];
+            playSound(id);
+            if (soundStartCount[id] != before) {
+                starts.push_back(nowSeconds());
+            }
+            ASSERT_FALSE(starts.empty());
+            if (nowSeconds() - starts.front() < length - 0.1) {
+                EXPECT_EQ(soundsPlaying(id), 1);
+                EXPECT_EQ(starts.size(), 1u);
+            }
+            waitSeconds(0.01);
+        }
+        ASSERT_GE(starts.size(), 2u);
+        for (size_t i = 1; i < starts.size(); ++i) {
+            EXPECT_GE(starts[i] - starts[i - 1], length - 0.1);
+            EXPECT_LE(starts[i] - starts[i - 1], length + 1.0);
+        }
+        stopSound(id);
+    }
+}
+
+TEST_F(AudioTest, TheTurnLoopsUntilStoppedEitherWay) {
+    openWith("dummy");
+    playSound(SOUND_TOWER_TURN);
+    waitSeconds(soundSeconds(SOUND_TOWER_TURN) * 1.4);
+    playSound(SOUND_TOWER_TURN); // held on: the loop goes on, no second start
+    EXPECT_EQ(soundsPlaying(SOUND_TOWER_TURN), 1);
+    EXPECT_EQ(soundStartCount[SOUND_TOWER_TURN], 1);
+    stopSound(SOUND_TOWER_TURN);
+    EXPECT_EQ(soundsPlaying(SOUND_TOWER_TURN), 0);
+
+    playSound(SOUND_TOWER_TURN);
+    EXPECT_EQ(soundsPlaying(SOUND_TOWER_TURN), 1);
+    stopSounds();
+    EXPECT_EQ(soundsPlaying(SOUND_TOWER_TURN), 0);
+}
+
+TEST_F(AudioTest, StoppingTheEffectsLetsLifeLostAndGameOverPlayOn) {
+    openWith("dummy");
+    for (int32_t id = 0; id < SOUND_COUNT; ++id) {
+        playSound(id);
+    }
+    stopSounds();
+    for (int32_t id = 0; id < SOUND_COUNT; ++id) {
+        EXPECT_EQ(soundsPlaying(id), id >= SOUND_LIFE_LOST ? 1 : 0) << id;
+    }
+}
+
+TEST(MusicRampTest, StepsCountCallsInOneCounterForBothDirections) {
+    struct Case {
+        const char* name;
+        MusicRamp start;
+        const char* calls; // 'i' fades in, 'o' fades out
+        MusicRamp end;
+    };
+    const Case cases[] = {
+        {"three in, then out lowers at once", {50, 0}, "iiio", {49, 0}},
+        {"three in keep the counter", {50, 0}, "iii", {50, 3}},
+        {"up every sixth call", {20, 0}, "iiiiii", {21, 0}},
+        {"down every second call", {20, 0}, "oo", {19, 0}},
+        {"nothing below 0", {0, 0}, "oooo", {0, 0}},
+        {"nothing above 100", {100, 2}, "iiiiiiii", {100, 2}},
+    };
+    for (const Case& c : cases) {
+        MusicRamp ramp = c.start;
+        for (const char* call = c.calls; *call; ++call) {
+            ramp = stepMusicRamp(ramp, *call == 'o');
+        }
+        EXPECT_EQ(ramp.volume, c.end.volume) << c.name;
+        EXPECT_EQ(ramp.counter, c.end.counter) << c.name;
+    }
+    // A whole fade in and a whole fade out.
+    MusicRamp ramp{0, 0};
+    int calls = 0;
+    for (; ramp.volume < 100; ++calls) {
+        ramp = stepMusicRamp(ramp, false);
+    }
+    EXPECT_EQ(calls, 600);
+    for (calls = 0, ramp.counter = 0; ramp.volume > 0; ++calls) {
+        ramp = stepMusicRamp(ramp, true);
+    }
+    EXPECT_EQ(calls, 200);
+}
+
+TEST_F(AudioTest, TheRampSetsTheVolumeEvenAtItsBounds) {
+    openWith("dummy");
+    musicVolume = 0;
+    musicRampCounter = 0;
+    rampMusicVolume(true);
+    EXPECT_EQ(musicVolume, 0);
+    EXPECT_EQ(platform::sampleMasterVolume(), 0);
+    EXPECT_EQ(platform::musicMasterVolume(), 0);
+    musicVolume = 100;
+    rampMusicVolume(false);
+    EXPECT_EQ(musicVolume, 100);
+    EXPECT_EQ(platform::sampleMasterVolume(), 128);
+    EXPECT_EQ(platform::musicMasterVolume(), 128);
+}
+
+// The menu's silent track still moves through its data; the position starts over when it loops.
+TEST_F(AudioTest, TheMusicPositionGrowsAndStartsOverWhenTheTrackLoops) {
+    openWith("dummy");
+    EXPECT_EQ(musicFilePosition(), 0u);
+    startMusic(MUSIC_MENU);
+    EXPECT_EQ(platform::musicMasterVolume(), 0);
+    uint32_t last = musicFilePosition();
+    double begin = nowSeconds();
+    while (musicFilePosition() <= 19000 && nowSeconds() - begin < 10.0) {
+        EXPECT_GE(musicFilePosition(), last);
+        last = musicFilePosition();
+        waitSeconds(0.02);
+    }
+    EXPECT_GT(musicFilePosition(), 19000u);
+
+    const double length = platform::playingMusicSeconds();
+    ASSERT_GT(length, 1.0);
+    ASSERT_TRUE(platform::seekMusic(length - 0.4));
+    uint32_t highest = 0;
+    begin = nowSeconds();
+    while (nowSeconds() - begin < 3.0 && !(highest > 200000 && musicFilePosition() < 40000)) {
+        highest = std::max(highest, musicFilePosition());
+        waitSeconds(0.01);
+    }
+    EXPECT_GT(highest, 200000u);
+    EXPECT_LT(musicFilePosition(), 40000u);
+    EXPECT_NE(platform::playingMusicSeconds(), 0.0); // still playing after the loop
+
+    // A new track is a new stream, read from its own start.
+    startMusic(MUSIC_GAME);
+    EXPECT_LT(musicFilePosition(), 40000u);
+    EXPECT_EQ(musicStartCount[MUSIC_MENU], 1);
+    EXPECT_EQ(musicStartCount[MUSIC_GAME], 1);
+    stopMusic();
+    EXPECT_EQ(platform::playingMusicSeconds(), 0.0);
+}
+
+// With no output to open the game goes on in silence: effects load and play, music advances.
+TEST_F(AudioTest, AnOutputThatCannotOpenFallsBackToSilence) {
+    struct Case {
+        const char* driver;
+        const char* diskFile;
+    };
+    const Case cases[] = {{"no-such-driver", ""}, {"disk", "/nonexistent-folder/mixed.raw"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.driver);
+        openWith(c.driver, c.diskFile);
+        EXPECT_STREQ(platform::mixerOutputName(), "dummy");
+        for (int32_t id = 0; id < SOUND_COUNT; ++id) {
+            EXPECT_GT(soundSeconds(id), 0.0) << id;
+        }
+        const int32_t started = soundStartCount[SOUND_UNDO];
+        playSound(SOUND_UNDO);
+        EXPECT_EQ(soundStartCount[SOUND_UNDO], started + 1);
+        startMusic(MUSIC_MENU);
+        const uint32_t first = musicFilePosition();
+        const double begin = nowSeconds();
+        while (musicFilePosition() == first && nowSeconds() - begin < 5.0) {
+            waitSeconds(0.02);
+        }
+        EXPECT_GT(musicFilePosition(), first);
+        shutdownAudio();
+        EXPECT_STREQ(platform::mixerOutputName(), "");
+    }
+}
+
+} // namespace

@@ -1,0 +1,218 @@
+#include "tests/soak.h"
+
+#include <SDL.h>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "fx/particle_system.h"
+#include "gameplay/gameplay.h"
+#include "menu/menu.h"
+#include "puzzle/drop_slots.h"
+#include "puzzle/levels.h"
+#include "puzzle/tower.h"
+#include "render/tower_renderer.h"
+#include "runtime/frame_clock.h"
+#include "runtime/game_state.h"
+#include "runtime/graphics_resources.h"
+#include "runtime/settings.h"
+#include "runtime/window_devices.h"
+#include "tests/allocation_count.h"
+#include "tests/game_harness.h"
+
+namespace {
+
+// The soak's own generator, so that the game's stays as the game uses it.
+struct SoakRandom {
+    uint64_t state;
+    uint32_t next() {
+        state += 0x9E3779B97F4A7C15ull;
+        uint64_t z = state;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return static_cast<uint32_t>((z ^ (z >> 31)) >> 32);
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<uint32_t>(n)); }
+    bool chance(int percent) { return below(100) < percent; }
+    int between(int low, int high) { return low + below(high - low + 1); }
+};
+
+// The keys the screens read, and a few they do not.
+constexpr int soakKeys[] = {
+    SDL_SCANCODE_ESCAPE, SDL_SCANCODE_MINUS, SDL_SCANCODE_EQUALS, SDL_SCANCODE_P,
+    SDL_SCANCODE_H,      SDL_SCANCODE_LEFT,  SDL_SCANCODE_RIGHT,  SDL_SCANCODE_RETURN,
+    SDL_SCANCODE_SPACE,  SDL_SCANCODE_UP,    SDL_SCANCODE_DOWN,   SDL_SCANCODE_A,
+};
+constexpr int soakKeyCount = sizeof soakKeys / sizeof soakKeys[0];
+
+bool inRange(long value, long low, long high) {
+    return value >= low && value <= high;
+}
+
+// Writes the message and says false: the shape of every check below.
+bool broken(char* message, int size, const char* format, long a = 0, long b = 0, long c = 0) {
+    std::snprintf(message, static_cast<size_t>(size), format, a, b, c);
+    return false;
+}
+
+} // namespace
+
+bool checkRunInvariants(char* message, int size) {
+    switch (GameState) {
+    case STATE_MENU:
+    case STATE_NEW_GAME:
+    case STATE_NEXT_TOWER:
+    case STATE_PLAYING:
+    case STATE_QUIT:
+        break;
+    default:
+        return broken(message, size, "GameState %ld is no screen state", GameState);
+    }
+    const bool dropping = anyDropActive();
+    for (int column = 0; column < TOWER_COLUMNS; ++column) {
+        for (int row = 0; row < TOWER_ROWS; ++row) {
+            const TowerCell& cell = towerGrid[column][row];
+            if (!inRange(cell.colour, 0, COLOUR_RED) || !inRange(cell.target, 0, COLOUR_RED)) {
+                return broken(message, size, "column %ld row %ld holds colour %ld", column, row,
+                              cell.colour != 0 ? cell.colour : cell.target);
+            }
+            // Row 0 is the top: with no drop running, a column is a stack on the bottom row.
+            if (!dropping && row > 0 && cell.colour == 0 && towerGrid[column][row - 1].colour) {
+                return broken(message, size,
+                              "column %ld row %ld is empty under a cube with no drop running",
+                              column, row);
+            }
+        }
+    }
+    for (const DropSlot& slot : dropSlots) {
+        if (slot.active &&
+            (!inRange(slot.column, 0, TOWER_COLUMNS - 1) || !inRange(slot.row, 0, TOWER_ROWS - 1) ||
+             !std::isfinite(slot.progress) || slot.progress < 0.0f)) {
+            return broken(message, size, "a drop at column %ld row %ld has fallen %ld units",
+                          slot.column, slot.row, std::lround(slot.progress));
+        }
+    }
+    const GameCounters& counters = gameCounters;
+    if (!inRange(counters.lives, 0, 3) || !inRange(counters.spirit, 0, 99999) ||
+        !inRange(counters.timeLeft, 0, 99999)) {
+        return broken(message, size, "lives %ld, spirit %ld, time left %ld", counters.lives,
+                      counters.spirit, counters.timeLeft);
+    }
+    if (counters.score < 0 || !inRange(counters.towersLeft, 0, 20) ||
+        !inRange(counters.levelNumber, 0, LEVEL_COUNT)) {
+        return broken(message, size, "score %ld, towers left %ld, level %ld", counters.score,
+                      counters.towersLeft, counters.levelNumber);
+    }
+    if (!inRange(particleVertexCursor, 0, PARTICLE_VB_VERTICES) ||
+        !inRange(particleTriangleCount * 3L, 0, PARTICLE_VB_VERTICES)) {
+        return broken(message, size, "%ld particle vertices written, %ld triangles drawn",
+                      particleVertexCursor, particleTriangleCount);
+    }
+    if (!inRange(towerTriangleCount, 0, TOWER_VB_VERTICES / 3) || !inRange(frontSide, 0, 3) ||
+        !std::isfinite(towerAngle)) {
+        return broken(message, size, "tower of %ld triangles, front side %ld, angle %ld mrad",
+                      towerTriangleCount, frontSide,
+                      std::isfinite(towerAngle) ? std::lround(towerAngle * 1000.0f) : -1);
+    }
+    if (!(frameFactor > 0.0f) || !std::isfinite(frameFactor) || !std::isfinite(fps)) {
+        return broken(message, size, "frame factor %ld us",
+                      std::isfinite(frameFactor) ? std::lround(frameFactor * 1e6f) : -1);
+    }
+    if (!inRange(fadeAlpha, 0, 255)) {
+        return broken(message, size, "fade alpha %ld", fadeAlpha);
+    }
+    const InputState& input = inputState;
+    if (!(input.cursorX >= 0.0f && input.cursorX <= static_cast<float>(screenWidth - 7) &&
+          input.cursorY >= 0.0f && input.cursorY <= static_cast<float>(screenHeight - 7) &&
+          input.cursorFracX < 1.0f && input.cursorFracY < 1.0f)) {
+        return broken(message, size, "cursor at %ld, %ld on a screen %ld wide",
+                      std::lround(input.cursorX), std::lround(input.cursorY), screenWidth);
+    }
+    return true;
+}
+
+SoakReport runSoak(const SoakOptions& options) {
+    SoakReport report;
+    GameRun run;
+    // The seed also picks the screen size, the colour depth and the filtering.
+    run.storeSettings(static_cast<int32_t>(options.seed % 3),
+                      static_cast<int32_t>(options.seed / 3 % 3),
+                      static_cast<int32_t>(options.seed / 9 % 3));
+    SoakRandom random{options.seed * 0x2545F4914F6CDD1Dull + 1};
+    bool keyHeld[soakKeyCount] = {};
+    bool leftHeld = false;
+    bool rightHeld = false;
+    long sameStateFrames = 0;
+    int32_t lastState = -1;
+    std::optional<AllocationCount> count;
+
+    auto script = [&](Frame& frame) {
+        report.framesRun = frame.number;
+        char message[160];
+        if (!checkRunInvariants(message, sizeof message)) {
+            if (report.reported < SOAK_REPORTED) {
+                std::snprintf(report.firstViolations[report.reported++],
+                              sizeof report.firstViolations[0], "frame %d: %s", frame.number,
+                              message);
+            }
+            ++report.violations;
+        }
+        if (frame.number == options.warmUpFrames && allocationsCounted) {
+            count.emplace();
+        }
+        report.menuFrames += GameState == STATE_MENU;
+        report.playingFrames += GameState == STATE_PLAYING;
+
+        // Drive the states no screen leads out of yet, and never let the run end early.
+        sameStateFrames = GameState == lastState ? sameStateFrames + 1 : 0;
+        lastState = GameState;
+        if (GameState == STATE_QUIT) {
+            GameState = STATE_NEW_GAME;
+            ++report.exitsTurnedBack;
+        } else if (GameState == STATE_MENU && sameStateFrames > options.menuPatience) {
+            GameState = STATE_NEW_GAME;
+            ++report.gamesStartedBySoak;
+        } else if (GameState == STATE_PLAYING && sameStateFrames > options.gamePatience) {
+            GameState = STATE_MENU;
+            ++report.menusForcedBySoak;
+        }
+
+        // Frame lengths: mostly a steady display, now and then a stall or a burst.
+        const int pace = random.below(100);
+        run.setFrameSeconds(pace < 80   ? 1.0 / 60.0
+                            : pace < 90 ? 0.0001 * random.between(1, 100)
+                            : pace < 98 ? 0.01 * random.between(1, 30)
+                                        : 0.5 * random.between(1, 4));
+        for (int k = 0; k < soakKeyCount; ++k) {
+            if (random.chance(keyHeld[k] ? 25 : 3)) {
+                keyHeld[k] = !keyHeld[k];
+                if (keyHeld[k]) {
+                    frame.keyDown(soakKeys[k]);
+                } else {
+                    frame.keyUp(soakKeys[k]);
+                }
+            }
+        }
+        if (random.chance(70)) {
+            const int reach = random.chance(95) ? 40 : 2000;
+            frame.moveMouse(random.between(-reach, reach), random.between(-reach, reach));
+        }
+        if (random.chance(leftHeld ? 30 : 8)) {
+            leftHeld = !leftHeld;
+            leftHeld ? frame.buttonDown(SDL_BUTTON_LEFT) : frame.buttonUp(SDL_BUTTON_LEFT);
+        }
+        if (random.chance(rightHeld ? 40 : 3)) {
+            rightHeld = !rightHeld;
+            rightHeld ? frame.buttonDown(SDL_BUTTON_RIGHT) : frame.buttonUp(SDL_BUTTON_RIGHT);
+        }
+        if (random.chance(4)) {
+            frame.turnWheel(random.chance(50) ? random.between(1, 3) : -random.between(1, 3));
+        }
+    };
+    report.exitCode = run.run(script, static_cast<int>(options.frames));
+    if (count) {
+        report.allocations = count->allocationsMade();
+    }
+    report.messageBoxes = static_cast<long>(run.messageBoxes().size());
+    return report;
+}

@@ -1,0 +1,51 @@
+// soak: the random-input soak over the real program, headless, for as long as asked.
+//
+//   soak [--frames N] [--seed S]        N frames (default 1000000) of random input from seed S
+//
+// Ends with 0 when every invariant held after every frame and nothing was allocated after the
+// start, else 1 with the first broken invariants.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "tests/soak.h"
+
+int main(int argc, char** argv) {
+    SoakOptions options;
+    for (int i = 1; i < argc; i += 2) {
+        char* end = nullptr;
+        const long value = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
+        const bool number = i + 1 < argc && end != argv[i + 1] && *end == 0 && value > 0;
+        if (number && std::strcmp(argv[i], "--frames") == 0 && value <= 2000000000L) {
+            options.frames = value;
+        } else if (number && std::strcmp(argv[i], "--seed") == 0 && value <= 0xFFFFFFFFL) {
+            options.seed = static_cast<uint32_t>(value);
+        } else {
+            std::fprintf(stderr, "usage: soak [--frames N] [--seed S]\n");
+            return 2;
+        }
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    const SoakReport report = runSoak(options);
+    std::printf("soak: %ld frames from seed %u (%ld in the menu, %ld playing); the soak started "
+                "%ld games, ended %ld and turned %ld exits into new games\n",
+                report.framesRun, options.seed, report.menuFrames, report.playingFrames,
+                report.gamesStartedBySoak, report.menusForcedBySoak, report.exitsTurnedBack);
+    if (report.allocations >= 0) {
+        std::printf("soak: %ld allocations after the first %ld frames\n", report.allocations,
+                    options.warmUpFrames);
+    }
+    for (int i = 0; i < report.reported; ++i) {
+        std::printf("soak: broken: %s\n", report.firstViolations[i]);
+    }
+    if (report.violations > report.reported) {
+        std::printf("soak: ... %ld broken invariants in all\n", report.violations);
+    }
+    const bool good = report.exitCode == 0 && report.framesRun == options.frames &&
+                      report.violations == 0 && report.allocations <= 0 && report.messageBoxes == 0;
+    std::printf("soak: %s\n", good ? "every invariant held" : "FAILED");
+    return good ? 0 : 1;
+}

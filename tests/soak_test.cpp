@@ -1,0 +1,86 @@
+// The random-input soak, a few thousand frames of it (tests/soak/ runs it as long as asked).
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "fx/particle_system.h"
+#include "puzzle/drop_slots.h"
+#include "puzzle/levels.h"
+#include "puzzle/tower.h"
+#include "runtime/frame_clock.h"
+#include "runtime/game_state.h"
+#include "runtime/settings.h"
+#include "runtime/window_devices.h"
+#include "tests/allocation_count.h"
+#include "tests/soak.h"
+
+TEST(Soak, ThreeThousandRandomFramesKeepEveryInvariant) {
+    SoakOptions options;
+    options.frames = 3000;
+    options.seed = 20261218;
+    const SoakReport report = runSoak(options);
+    EXPECT_EQ(report.exitCode, 0);
+    EXPECT_EQ(report.framesRun, options.frames);
+    EXPECT_EQ(report.messageBoxes, 0);
+    EXPECT_EQ(report.violations, 0) << report.firstViolations[0] << "\n"
+                                    << report.firstViolations[1];
+    if (allocationsCounted) {
+        EXPECT_EQ(report.allocations, 0);
+    }
+    // Both screens were reached, whoever led there.
+    EXPECT_GT(report.menuFrames, 0);
+    EXPECT_GT(report.playingFrames, 0);
+}
+
+// Each check catches the state it is there for.
+TEST(Soak, TheInvariantsCatchWhatTheyGuard) {
+    selectDisplayProfile();
+    const struct {
+        const char* what;
+        void (*breakIt)();
+        const char* message;
+    } cases[] = {
+        {"a hole under a cube",
+         [] {
+             towerGrid[3][8].colour = 0;
+             towerGrid[3][7].colour = 2;
+             towerGrid[3][9].colour = 2;
+         },
+         "column 3 row 8 is empty under a cube"},
+        {"a colour off the ladder", [] { towerGrid[5][9].colour = 9; }, "holds colour 9"},
+        {"a fourth life", [] { gameCounters.lives = 4; }, "lives 4"},
+        {"negative time", [] { gameCounters.timeLeft = -1; }, "time left -1"},
+        {"a 21st tower", [] { gameCounters.towersLeft = 21; }, "towers left 21"},
+        {"601 particle vertices", [] { particleVertexCursor = 601; }, "601 particle vertices"},
+        {"the cursor off the screen", [] { inputState.cursorX = 10000.0f; }, "cursor at 10000"},
+        {"an unknown screen state", [] { GameState = 12345; }, "GameState 12345"},
+        {"a frame of no time", [] { frameFactor = 0.0f; }, "frame factor 0"},
+    };
+    char message[200];
+    GameState = STATE_MENU;
+    frameFactor = 1.0f / 60.0f; // as after the first tick
+    fps = 60.0f;
+    ASSERT_TRUE(checkRunInvariants(message, sizeof message)) << message;
+    for (const auto& c : cases) {
+        const GameCounters counters = gameCounters;
+        const int cursor = particleVertexCursor;
+        const InputState input = inputState;
+        const float factor = frameFactor;
+        static TowerGrid saved;
+        std::memcpy(saved, towerGrid, sizeof saved);
+        c.breakIt();
+        EXPECT_FALSE(checkRunInvariants(message, sizeof message)) << c.what;
+        EXPECT_NE(std::strstr(message, c.message), nullptr) << c.what << ": " << message;
+        std::memcpy(towerGrid, saved, sizeof saved);
+        gameCounters = counters;
+        particleVertexCursor = cursor;
+        inputState = input;
+        frameFactor = factor;
+        GameState = STATE_MENU;
+    }
+    // A running drop may leave a hole for the frames it takes.
+    towerGrid[3][7].colour = 2;
+    requestDrop(DROP_CENTRE, 3, 8);
+    EXPECT_TRUE(checkRunInvariants(message, sizeof message)) << message;
+}
