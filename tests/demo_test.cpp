@@ -20,6 +20,7 @@
 #include "puzzle/levels.h"
 #include "runtime/game_state.h"
 #include "runtime/settings.h"
+#include "tests/child_process.h"
 #include "tests/game_harness.h"
 #include "tests/temp_folder.h"
 

@@ -9,6 +9,7 @@
 #include "render/tower_renderer.h"
 #include "runtime/graphics_resources.h"
 #include "tests/allocation_count.h"
+#include "tests/child_process.h"
 #include "tests/game_harness.h"
 #include "tests/gfx_fixture.h"
 #include "tests/temp_folder.h"

@@ -5,10 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "app/shell.h"
 #include "fx/particle_systems.h"
@@ -180,19 +177,4 @@ int GameRun::run(const std::function<void(Frame&)>& script, int maxFrames) {
         std::fclose(messages);
     }
     return code;
-}
-
-int runInChildProcess(const std::function<void()>& body) {
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        body();
-        std::fflush(nullptr);
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
 }

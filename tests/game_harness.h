@@ -14,11 +14,6 @@
 
 class GameRun;
 
-// Runs body in a child process and returns its exit code (1 when a check in it failed, -1 when
-// it did not end by itself). The game's state is that of one run per process: a run made here
-// leaves this process fresh for a run of its own.
-int runInChildProcess(const std::function<void()>& body);
-
 // What a script sees after each rendered frame. Input given here reaches the game as real
 // events, taken by the message queue before the next frame.
 class Frame {
