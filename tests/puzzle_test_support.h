@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/shell.h"
-#include "fx/particle_system.h"
 #include "fx/particle_systems.h"
+#include "fx/particle_system.h"
 #include "platform/random.h"
 #include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
