@@ -1,8 +1,10 @@
 #include "app/demo.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <unistd.h>
 #include <vector>
 
@@ -27,6 +29,7 @@ bool quitAtEnd = false;
 uint32_t passNumber = 0;
 
 // Recording.
+volatile sig_atomic_t writing = 0; // a write of the file is under way
 int recordFile = -1;
 bool headerWritten = false;
 uint32_t frameTimeBits = 0;
@@ -51,18 +54,64 @@ void tell(const char* format, const std::string& detail) {
 }
 
 bool writeAll(const uint8_t* data, size_t size) {
+    writing = 1;
     while (size > 0) {
         const ssize_t written = ::write(recordFile, data, size);
         if (written < 0 && errno == EINTR) {
             continue;
         }
         if (written <= 0) {
+            writing = 0;
             return false;
         }
         data += written;
         size -= static_cast<size_t>(written);
     }
+    writing = 0;
     return true;
+}
+
+// A crash would lose the frames since the last whole chunk, which are the ones that show how it
+// came about: they are written before the crash goes on. Only what a signal handler may do: the
+// chunk is sealed in its fixed buffer and written with one system call.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction previousActions[std::size(kCrashSignals)];
+bool crashHandlersSet = false;
+
+void restoreCrashHandlers() {
+    if (!crashHandlersSet) {
+        return;
+    }
+    for (size_t i = 0; i < std::size(kCrashSignals); ++i) {
+        sigaction(kCrashSignals[i], &previousActions[i], nullptr);
+    }
+    crashHandlersSet = false;
+}
+
+void writeOnCrash(int signal, siginfo_t* info, void*) {
+    if (recordFile >= 0 && headerWritten && !writing && writer && !writer->empty()) {
+        const std::span<const uint8_t> chunk = writer->seal();
+        if (::write(recordFile, chunk.data(), chunk.size()) < 0) {
+            // Nothing more can be saved.
+        }
+    }
+    restoreCrashHandlers();
+    // A fault comes back as soon as the handler returns, now to whoever handled it before; a
+    // signal that was sent is sent again.
+    if (signal == SIGABRT || info == nullptr || info->si_code <= 0) {
+        raise(signal);
+    }
+}
+
+void setCrashHandlers() {
+    struct sigaction action {};
+    action.sa_sigaction = writeOnCrash;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(kCrashSignals); ++i) {
+        sigaction(kCrashSignals[i], &action, &previousActions[i]);
+    }
+    crashHandlersSet = true;
 }
 
 // A recording that cannot be written any more stops; the game goes on.
@@ -168,6 +217,7 @@ bool openDemo(const DemoRequest& request) {
         }
         headerWritten = false;
         mode = DEMO_RECORD;
+        setCrashHandlers();
     }
     return true;
 }
@@ -269,6 +319,7 @@ void endDemoPass() {
 }
 
 void closeDemo() {
+    restoreCrashHandlers();
     if (recordFile >= 0) {
         if (headerWritten) {
             if (!writer->empty()) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -235,6 +236,46 @@ TEST(Demo, ATruncatedDemoPlaysUpToItsEnd) {
     EXPECT_EQ(demoReport().checksInStep, cut.playableFrames / 60);
     EXPECT_EQ(demoReport().outOfStepAt, 0u);
     EXPECT_EQ(static_cast<uint32_t>(replay.framesRendered()), cut.playableFrames);
+}
+
+// A game that crashes leaves a demo that plays up to the frame it crashed after.
+TEST(Demo, AGameThatCrashesLeavesADemoUpToTheCrash) {
+    const struct {
+        const char* label;
+        void (*crash)();
+    } cases[] = {
+        {"abort", [] { std::abort(); }},
+        {"bad memory access", [] { *static_cast<volatile int*>(nullptr) = 1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempFolder folder;
+        const fs::path demo = folder.path() / "game.demo";
+        const int code = runInChildProcess([&] {
+            GameRun run;
+            run.recordTo(demo.string());
+            run.run([&](Frame& frame) {
+                playAbout(frame);
+                if (frame.number == 95) {
+                    c.crash();
+                }
+            });
+        });
+        EXPECT_NE(code, 0);
+        const DemoScan scan = scanDemo(readBytes(demo));
+        EXPECT_EQ(scan.problem, DEMO_NO_END);
+        EXPECT_EQ(scan.playableFrames, 95u);
+
+        const int replayed = runInChildProcess([&] {
+            GameRun replay;
+            replay.playFrom(demo.string());
+            EXPECT_EQ(replay.run([](Frame&) {}), 0);
+            EXPECT_EQ(demoReport().framesPlayed, 95u);
+            EXPECT_EQ(demoReport().checksInStep, 1u);
+            EXPECT_EQ(demoReport().outOfStepAt, 0u);
+        });
+        EXPECT_EQ(replayed, 0);
+    }
 }
 
 // Files that are no demo to play are refused before a window opens.
