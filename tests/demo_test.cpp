@@ -18,6 +18,7 @@
 #include "app/demo.h"
 #include "app/demo_file.h"
 #include "app/game_digest.h"
+#include "platform/picture.h"
 #include "puzzle/levels.h"
 #include "runtime/game_state.h"
 #include "runtime/settings.h"
@@ -350,4 +351,45 @@ TEST(Demo, AFileThatCannotBeWrittenIsToldBeforeTheGameStarts) {
     EXPECT_EQ(run.framesRendered(), 0);
     EXPECT_EQ(run.demoMessages(),
               "lumenspire: cannot record to '" + file + "': No such file or directory\n");
+}
+
+// snapshot draws any frame of a demo as the recording run showed it.
+TEST(Demo, SnapshotDrawsAFrameOfADemoAsTheGameShowedIt) {
+    TempFolder folder;
+    const fs::path demo = folder.path() / "game.demo";
+    const fs::path shown = folder.path() / "shown.raw";
+    const int recorded = runInChildProcess([&] {
+        GameRun run;
+        run.recordTo(demo.string());
+        run.run(
+            [&](Frame& frame) {
+                playAbout(frame);
+                if (frame.number == 130) {
+                    int width = 0, height = 0;
+                    const std::vector<uint32_t> pixels = frame.pixels(width, height);
+                    std::ofstream(shown, std::ios::binary)
+                        .write(reinterpret_cast<const char*>(pixels.data()),
+                               static_cast<std::streamsize>(pixels.size() * 4));
+                }
+            },
+            150);
+    });
+    ASSERT_EQ(recorded, 0);
+    const std::string command = "cd '" + folder.path().string() + "' && " + LUMENSPIRE_SNAPSHOT +
+                                " --demo game.demo --frame 130 --out frame.png 2>errors.txt";
+    EXPECT_EQ(std::system(command.c_str()), 0) << readFile(folder.path() / "errors.txt");
+    const std::string png = readFile(folder.path() / "frame.png");
+    platform::Picture picture;
+    ASSERT_TRUE(platform::decodePicture(png.data(), png.size(), picture));
+    const std::string expected = readFile(shown);
+    ASSERT_EQ(picture.pixels.size() * 4, expected.size());
+    EXPECT_EQ(std::memcmp(picture.pixels.data(), expected.data(), expected.size()), 0);
+
+    const std::string past = "cd '" + folder.path().string() + "' && " + LUMENSPIRE_SNAPSHOT +
+                             " --demo game.demo --frame 500 --out late.png 2>errors.txt";
+    const int status = std::system(past.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    EXPECT_EQ(readFile(folder.path() / "errors.txt"),
+              "snapshot: the demo 'game.demo' ends after frame 151, before frame 500\n");
+    EXPECT_FALSE(fs::exists(folder.path() / "late.png"));
 }

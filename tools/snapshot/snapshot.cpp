@@ -1,5 +1,7 @@
 // snapshot: renders one frame of a scene headless into a PNG file.
 //
+//   snapshot --demo FILE --frame N --out FILE   (frame N of a demo, see demo_frame.h)
+//
 //   snapshot --size WxH [--filtering N] --scene tower --level N --angle A
 //            [--time T [--burst COLUMN:ROW]] --out FILE
 //
@@ -23,6 +25,8 @@
 #include <vector>
 
 #include "fx/particle_systems.h"
+#include "tools/snapshot/demo_frame.h"
+
 #include "platform/device.h"
 #include "platform/picture.h"
 #include "platform/random.h"
@@ -265,6 +269,9 @@ std::string loggedMessage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (asksForDemoFrame(argc, argv)) {
+        return snapshotDemoFrame(argc, argv);
+    }
     Options options;
     std::string problem;
     if (!parseArguments(argc, argv, options, problem)) {
