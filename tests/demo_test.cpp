@@ -97,10 +97,15 @@ void writeBytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
 
 // The demo written again with one frame changed by change.
 std::vector<uint8_t> rewritten(const std::vector<uint8_t>& bytes, uint32_t frameNumber,
-                               const std::function<void(DemoFrame&)>& change) {
+                               const std::function<void(DemoFrame&)>& change,
+                               const std::function<void(DemoHeader&)>& changeHeader = {}) {
     const DemoScan scan = scanDemo(bytes);
+    DemoHeader header = scan.header;
+    if (changeHeader) {
+        changeHeader(header);
+    }
     std::vector<uint8_t> out(DEMO_HEADER_MAX);
-    out.resize(encodeDemoHeader(scan.header, out.data()));
+    out.resize(encodeDemoHeader(header, out.data()));
     static DemoChunkWriter writer;
     writer = DemoChunkWriter();
     DemoFrameReader reader(bytes, scan);
@@ -209,6 +214,24 @@ TEST(Demo, ADemoWithOneInputChangedGoesOutOfStepAtItsFrame) {
     EXPECT_EQ(demoReport().checksInStep, 1u);
     EXPECT_EQ(demoReport().outOfStepAt, 120u);
     EXPECT_EQ(demoReport().framesPlayed, 201u); // it plays on to its end
+}
+
+// A demo from another version of the game plays, with a word that it may not stay in step.
+TEST(Demo, ADemoOfAnotherGameVersionPlaysWithAWarning) {
+    TempFolder folder;
+    const fs::path demo = folder.path() / "game.demo";
+    recordInChild(demo, 130);
+    const fs::path other = folder.path() / "other.demo";
+    writeBytes(other, rewritten(
+                          readBytes(demo), 0, [](DemoFrame&) {},
+                          [](DemoHeader& header) { std::strcpy(header.gameVersion, "0.9"); }));
+    GameRun replay;
+    replay.playFrom(other.string());
+    EXPECT_EQ(replay.run([](Frame&) {}), 0);
+    EXPECT_EQ(replay.demoMessages(), "lumenspire: demo '" + other.string() +
+                                         "' was recorded by version 0.9 of the game, not this "
+                                         "one (" LUMENSPIRE_VERSION "); it may go out of step\n");
+    EXPECT_EQ(demoReport().checksInStep, 2u);
 }
 
 // A recording cut short (killed, a full disk) plays up to its last whole chunk, in step.
