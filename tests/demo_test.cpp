@@ -2,6 +2,7 @@
 // for frame, and a demo that is changed, cut off or not a demo at all is told apart.
 
 #include <SDL.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -269,7 +270,13 @@ TEST(Demo, AGameThatCrashesLeavesADemoUpToTheCrash) {
         void (*crash)();
     } cases[] = {
         {"abort", [] { std::abort(); }},
-        {"bad memory access", [] { *static_cast<volatile int*>(nullptr) = 1; }},
+        // A write into a page that may only be read: a real fault, which no sanitizer
+        // intercepts before the signal.
+        {"bad memory access",
+         [] {
+             void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+             *static_cast<volatile int*>(page) = 1;
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
