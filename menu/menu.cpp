@@ -1,17 +1,290 @@
 #include "menu/menu.h"
 
+#include "audio/audio.h"
+#include "fx/particle_systems.h"
+#include "menu/mist.h"
+#include "platform/pipeline.h"
+#include "platform/sprite.h"
+#include "puzzle/levels.h"
+#include "render/tower_renderer.h"
+#include "runtime/frame_clock.h"
+#include "runtime/graphics_resources.h"
 #include "runtime/window_devices.h"
 
 bool menuReady = false;
 int32_t menuChoice = CHOICE_NONE;
 bool menuWordsShown = false;
 bool menuLeaving = false;
+Vector2 menuWordPos[MENU_WORDS];
+float mistAngle = 0.0f;
 
-// The title screen is built with the menu room; until then a frame is a black screen.
-void menuFrame() {
+namespace {
+
+constexpr float FULL_TURN = 6.284f; // a little past 2 pi: the angle restarts at 0 beyond it
+constexpr float TOWER_TURN_RATE = 0.1f;
+constexpr float MIST_TURN_RATE = 0.01f;
+// The decoder has read this far into the menu track before its volume starts to rise.
+constexpr uint32_t MUSIC_RAMP_START_BYTES = 19000;
+constexpr int32_t FADE_OUT_DONE = 252;
+constexpr uint32_t WHITE = 0xFFFFFFFFu;
+constexpr uint32_t HALF_WHITE = 0x7FFFFFFFu; // CONTINUE is shown but cannot be chosen
+
+const platform::SpriteRect wordRects[MENU_WORDS] = {
+    {3, 2, 227, 37}, {3, 40, 227, 75}, {3, 78, 220, 113}};
+const uint32_t wordColours[MENU_WORDS] = {WHITE, HALF_WHITE, WHITE};
+const float wordFracY[MENU_WORDS] = {0.46f, 0.54f, 0.62f};
+constexpr float WORD_FRAC_X = 0.3898f;
+const platform::SpriteRect arrowRect{231, 2, 247, 21};
+
+uint32_t fadeColour(int32_t alpha) {
+    return (static_cast<uint32_t>(alpha) & 0xFFu) << 24 | 0x00FFFFFFu;
+}
+
+glm::vec2 toVec2(const Vector2& v) {
+    return {v.x, v.y};
+}
+
+// The fixed camera and the states of the menu scene; no fog here, the gameplay turns it on.
+void setupMenuDevice() {
+    using namespace platform;
+    setRenderState(device, RENDER_LIGHTING, 0);
+    setTransform(device, TRANSFORM_VIEW,
+                 matrixLookAtLH(glm::vec3(0.0f, -9.8f, -85.0f), glm::vec3(0.0f, 0.0f, 0.0f),
+                                glm::vec3(0.0f, 1.0f, 0.0f)));
+    setTransform(device, TRANSFORM_PROJECTION,
+                 matrixPerspectiveFovLH(
+                     0.7853982f, static_cast<float>(screenWidth) / static_cast<float>(screenHeight),
+                     1.0f, 150.0f));
+    setTextureStageState(device, 0, STAGE_COLOR_OP, STAGEOP_MODULATE);
+    setTextureStageState(device, 0, STAGE_COLOR_ARG1, STAGEARG_TEXTURE);
+    setTextureStageState(device, 0, STAGE_COLOR_ARG2, STAGEARG_DIFFUSE);
+    uint32_t filter = TEXFILTER_NONE;
+    if (filtering == 1) {
+        filter = TEXFILTER_POINT;
+    } else if (filtering == 2) {
+        filter = TEXFILTER_LINEAR;
+    }
+    setTextureStageState(device, 0, STAGE_MIN_FILTER, filter);
+    setTextureStageState(device, 0, STAGE_MAG_FILTER, filter);
+    setRenderState(device, RENDER_Z_ENABLE, 1);
+    setRenderState(device, RENDER_Z_WRITE_ENABLE, 1);
+    setTextureStageState(device, 0, STAGE_ALPHA_OP, STAGEOP_SELECT_ARG2);
+    setTextureStageState(device, 0, STAGE_ALPHA_ARG1, STAGEARG_TEXTURE);
+    setTextureStageState(device, 0, STAGE_ALPHA_ARG2, STAGEARG_DIFFUSE);
+    setRenderState(device, RENDER_ALPHA_BLEND_ENABLE, 1);
+    setRenderState(device, RENDER_FOG_ENABLE, 0);
+}
+
+// The mist floor, added onto the backdrop from both sides, turning slowly.
+void drawMistPass() {
+    using namespace platform;
+    setTransform(device, TRANSFORM_WORLD, matrixRotationY(mistAngle));
+    setRenderState(device, RENDER_CULL_MODE, CULL_NONE);
+    setRenderState(device, RENDER_SRC_BLEND, BLEND_ONE);
+    setRenderState(device, RENDER_DEST_BLEND, BLEND_ONE);
+    setStreamSource(device, 0, backgroundMystVB, sizeof(CubeVertex));
+    setVertexShader(device, VERTEX_FORMAT_CUBE);
+    setTexture(device, 0, textures[TEXTURE_MYST]);
+    drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, MIST_TRIANGLES);
+}
+
+// The motes, added on in world space. Unlike the gameplay's pass it keeps the cull mode and the
+// z-writes as they are.
+void drawMenuParticlePass() {
+    using namespace platform;
+    if (particleTriangleCount == 0) {
+        return;
+    }
+    setTransform(device, TRANSFORM_WORLD, matrixTranslation(0.0f, 0.0f, 0.0f));
+    setRenderState(device, RENDER_SRC_BLEND, BLEND_ONE);
+    setRenderState(device, RENDER_DEST_BLEND, BLEND_ONE);
+    setStreamSource(device, 0, particleVB, sizeof(CubeVertex));
+    setVertexShader(device, VERTEX_FORMAT_CUBE);
+    setTexture(device, 0, textures[TEXTURE_PARTICLE]);
+    drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(particleTriangleCount));
+}
+
+void drawWordsAndArrow() {
+    const glm::vec2 scale = toVec2(spriteScale);
+    for (int word = 0; word < MENU_WORDS; ++word) {
+        const glm::vec2 at = toVec2(menuWordPos[word]);
+        platform::drawSprite(spriteBatch, textures[TEXTURE_OPTIONS], &wordRects[word], &scale,
+                             nullptr, 0.0f, &at, wordColours[word]);
+    }
+    const glm::vec2 cursor = toVec2(inputState.cursorPos);
+    platform::drawSprite(spriteBatch, textures[TEXTURE_OPTIONS], &arrowRect, &scale, nullptr, 0.0f,
+                         &cursor, WHITE);
+}
+
+// The black layer and the music of this frame; may hand over to the next screen.
+void fadeAndHandOver() {
+    const uint32_t position = menuChoice == CHOICE_NONE ? musicFilePosition() : 0;
+    const MenuFade fade = stepMenuFade(menuChoice, menuLeaving, fadeAlpha, position);
+    if (fade.drawQuad) {
+        const glm::vec2 scale = toVec2(fadeScale);
+        platform::drawSprite(spriteBatch, textures[TEXTURE_FADE], nullptr, &scale, nullptr, 0.0f,
+                             nullptr, fade.quadColour);
+    }
+    fadeAlpha = fade.alpha;
+    switch (fade.music) {
+    case MENU_MUSIC_RAMP_IN:
+        rampMusicVolume(false);
+        break;
+    case MENU_MUSIC_RAMP_OUT:
+        rampMusicVolume(true);
+        break;
+    case MENU_MUSIC_STOP:
+        stopMusic();
+        break;
+    case MENU_MUSIC_NONE:
+        break;
+    }
+    if (fade.nextState != STATE_MENU) {
+        GameState = fade.nextState;
+    }
+}
+
+// The particles of the next frame, written into the particle buffer.
+void updateMotes() {
+    particleTriangleCount = 0;
+    particleVertexCursor = 0;
+    void* data = nullptr;
+    if (!platform::lockVertexBuffer(particleVB, 0, PARTICLE_VB_VERTICES * sizeof(CubeVertex), &data,
+                                    platform::LOCK_DISCARD)) {
+        return; // nothing is written through a buffer that could not be locked
+    }
+    particleVertices = static_cast<CubeVertex*>(data);
+    if (menuMotes) {
+        menuMotes->updateAndDraw();
+    }
+    platform::unlockVertexBuffer(particleVB);
+    particleVertices = nullptr;
+}
+
+} // namespace
+
+int32_t menuChoiceAt(float x, float y, int32_t choice) {
+    if (x > 0.39f && x < 0.61f && y > 0.46f && y < 0.49f) {
+        choice = CHOICE_NEW_GAME;
+    }
+    if (x > 0.45f && x < 0.5455f && y > 0.62f && y < 0.65f) {
+        choice = CHOICE_EXIT;
+    }
+    return choice;
+}
+
+float advanceMenuAngle(float angle, float radiansPerSecond, float seconds) {
+    angle += radiansPerSecond * seconds;
+    if (angle > FULL_TURN) {
+        angle = 0.0f;
+    }
+    return angle;
+}
+
+MenuFade stepMenuFade(int32_t choice, bool leaving, int32_t alpha, uint32_t musicPosition) {
+    MenuFade fade;
+    fade.alpha = alpha;
+    if (choice == CHOICE_NONE) {
+        if (alpha > 0) {
+            fade.drawQuad = true;
+            fade.quadColour = fadeColour(alpha);
+            fade.alpha = fadeStep(alpha, 0, false);
+        }
+        if (musicPosition > MUSIC_RAMP_START_BYTES) {
+            fade.music = MENU_MUSIC_RAMP_IN;
+        }
+    }
+    if (leaving) {
+        fade.drawQuad = true;
+        if (alpha < FADE_OUT_DONE) {
+            fade.quadColour = fadeColour(alpha);
+            fade.alpha = fadeStep(alpha, 255, true);
+            fade.music = MENU_MUSIC_RAMP_OUT;
+        } else {
+            fade.quadColour = WHITE; // the fade quad's own black, fully opaque
+            fade.music = MENU_MUSIC_STOP;
+            if (choice == CHOICE_EXIT) {
+                fade.nextState = STATE_QUIT;
+            } else if (choice == CHOICE_NEW_GAME) {
+                fade.nextState = STATE_NEW_GAME;
+            }
+        }
+    }
+    return fade;
+}
+
+void buildMenuScene() {
     menuReady = true;
-    platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000, 1.0f);
+    inGame = 0;
+    fadeAlpha = 255;
+    menuLeaving = false;
+    // The whole cursor goes to the corner, fractions too: a button still held from the game must
+    // not find an entry where the cursor was.
+    inputState.cursorX = 0.0f;
+    inputState.cursorY = 0.0f;
+    inputState.cursorPos = {0.0f, 0.0f};
+    inputState.cursorFracX = 0.0f;
+    inputState.cursorFracY = 0.0f;
+    menuChoice = CHOICE_NONE;
+    towerTriangleCount = 0;
+    particleTriangleCount = 0;
+    if (menuMotes) {
+        menuMotes->emit(PARTICLE_MOTE, 0.0f, 0.0f);
+    }
+    const TowerMusic music = buildTower(); // the all-black menu tower, as inGame is 0
+    if (music != TOWER_MUSIC_NONE) {
+        startMusic(music);
+    }
+    fillMistBuffer();
+    towerAngle = 0.0f;
+    mistAngle = 0.0f;
+    setupMenuDevice();
+}
+
+void menuHitTest() {
+    menuWordsShown = true;
+    for (int word = 0; word < MENU_WORDS; ++word) {
+        menuWordPos[word] = {WORD_FRAC_X * static_cast<float>(screenWidth),
+                             wordFracY[word] * static_cast<float>(screenHeight)};
+    }
+    // A choice read last frame starts the fade-out now, so the frame between has no fade at all.
+    if (menuChoice != CHOICE_NONE) {
+        menuLeaving = true;
+    }
+    if (inputState.mouse.buttons[0] != 0) {
+        menuChoice = menuChoiceAt(inputState.cursorFracX, inputState.cursorFracY, menuChoice);
+    }
+}
+
+void menuFrame() {
+    if (!menuReady) {
+        buildMenuScene();
+    }
+    platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
     platform::beginScene(device);
+    const glm::vec2 backdropScale = toVec2(spriteScale);
+    platform::beginSprites(spriteBatch);
+    platform::drawSprite(spriteBatch, textures[TEXTURE_MMBACK], nullptr, &backdropScale, nullptr,
+                         0.0f, nullptr, WHITE);
+    platform::endSprites(spriteBatch);
+    drawMistPass();
+    drawMenuTowerPass();
+    drawMenuParticlePass();
+    platform::beginSprites(spriteBatch);
+    if (menuWordsShown) {
+        drawWordsAndArrow();
+    }
+    fadeAndHandOver();
+    platform::endSprites(spriteBatch);
     platform::endScene(device);
     platform::present(device);
+    platform::setTexture(device, 0, nullptr);
+
+    // What the next frame draws.
+    towerAngle = advanceMenuAngle(towerAngle, TOWER_TURN_RATE, frameFactor);
+    mistAngle = advanceMenuAngle(mistAngle, MIST_TURN_RATE, frameFactor);
+    updateMotes();
+    buildTowerVertices();
+    animateMist();
+    menuHitTest();
 }

@@ -1,13 +1,54 @@
 #pragma once
-// The main menu screen: the title, the turning tower on its mist and the three entries.
+// The main menu screen: the title, the turning tower on its mist, the rising motes and the
+// three entries, with the fades in and out and the music that follows them.
 
 #include <cstdint>
 
+#include "runtime/game_state.h"
+#include "runtime/settings.h"
+
 enum MenuChoice : int32_t { CHOICE_NONE = 0, CHOICE_EXIT = 3, CHOICE_NEW_GAME = 20 };
 
-extern bool menuReady;
-extern int32_t menuChoice;
-extern bool menuWordsShown;
-extern bool menuLeaving;
+enum MenuWord : int32_t { WORD_NEW_GAME = 0, WORD_CONTINUE = 1, WORD_EXIT = 2, MENU_WORDS = 3 };
 
+extern bool menuReady;      // the scene is set up; the shell clears it when a game starts
+extern int32_t menuChoice;  // a MenuChoice
+extern bool menuWordsShown; // the words and the cursor are drawn
+extern bool menuLeaving;    // a choice was made and the fade-out runs
+extern Vector2 menuWordPos[MENU_WORDS]; // top-left corners in pixels
+extern float mistAngle;                 // the mist floor's turn, radians
+
+// One menu frame: set-up when needed, the frame drawn and presented, then everything the next
+// frame draws is prepared and a click is read. May hand over to a new game or to the end.
 void menuFrame();
+// The scene of a fresh visit: fades, cursor, motes, tower, music, mist, camera and device states.
+void buildMenuScene();
+// Places the words and reads a click; a choice read here starts the fade-out a frame later.
+void menuHitTest();
+
+// The entry a press at the cursor fractions chooses: the hit boxes are open intervals; outside
+// both the choice stays as it was.
+int32_t menuChoiceAt(float cursorFracX, float cursorFracY, int32_t choice);
+
+// An angle turned on by one frame; past a full turn it starts again at exactly 0.
+float advanceMenuAngle(float angle, float radiansPerSecond, float seconds);
+
+enum MenuMusicStep : int32_t {
+    MENU_MUSIC_NONE,
+    MENU_MUSIC_RAMP_IN,
+    MENU_MUSIC_RAMP_OUT,
+    MENU_MUSIC_STOP,
+};
+
+// What the black layer does in one frame.
+struct MenuFade {
+    bool drawQuad = false;
+    uint32_t quadColour = 0; // 0xAARRGGBB
+    int32_t alpha = 0;       // the layer's alpha for the next frame
+    MenuMusicStep music = MENU_MUSIC_NONE;
+    int32_t nextState = STATE_MENU;
+};
+
+// The fade-in while nothing is chosen (the music rising once the decoder is past 19000 bytes),
+// the fade-out while leaving, and, once it is nearly black, the hand-over. Steps by fadeStep.
+MenuFade stepMenuFade(int32_t choice, bool leaving, int32_t alpha, uint32_t musicPosition);

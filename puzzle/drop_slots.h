@@ -1,8 +1,11 @@
 #pragma once
 // The five pending column drops of one click: the clicked cube and its four neighbours. The click
-// requests them, the column drop animates them.
+// requests them; each drop lets the cubes above its emptied cell fall one row, smoothly, and
+// shifts the column's cells when they land. Targets stay where they are.
 
 #include <cstdint>
+
+#include "puzzle/tower.h"
 
 enum DropSlotIndex : int32_t {
     DROP_CENTRE = 0, // the clicked cube
@@ -23,8 +26,16 @@ struct DropSlot {
 
 extern DropSlot dropSlots[DROP_SLOT_COUNT];
 
+constexpr float DROP_SPEED = 14.0f; // world units per second
+
 // Starts a drop for the emptied cell (column, row).
 void requestDrop(int32_t slot, int32_t column, int32_t row);
 bool anyDropActive();
 // Every slot inactive and its landing flag cleared, as at a tower start.
 void resetDropSlots();
+
+// Moves the running drops of slots by distance over the columns of grid: both side
+// columns, then one slot of the clicked column, the lowest first; a finished drop raises the rows
+// of the slots still waiting above it. A drop that covers its row shifts the column's colours and
+// vertices down one row, giving back any overshoot so that it moves exactly one row.
+void advanceDrops(TowerGrid& grid, DropSlot (&slots)[DROP_SLOT_COUNT], float distance);

@@ -1,15 +1,9 @@
 #include "puzzle/picking.h"
 
-#include "audio/audio.h"
-#include "fx/particle_system.h"
-#include "fx/particle_systems.h"
-#include "puzzle/drop_slots.h"
+#include "puzzle/click_rule.h"
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
 #include "puzzle/undo.h"
-#include "render/tower_renderer.h"
-#include "runtime/frame_clock.h"
-#include "runtime/window_devices.h"
 
 bool aimOnCube = false;
 int32_t aimFrame = 0;
@@ -121,40 +115,8 @@ namespace {
 constexpr float burstX[FACE_COLUMNS] = {-7.3f, -5.1f, -3.0f, -1.0f, 1.0f, 3.0f, 5.1f, 7.1f};
 constexpr float burstY[TOWER_ROWS] = {4.0f,  2.0f,  0.0f,   -2.0f,  -4.0f,
                                       -6.0f, -8.0f, -10.5f, -12.5f, -14.5f};
-constexpr float NEIGHBOUR_BURST_DISTANCE = 2.0f;
-
 bool inside(const PickBand& band, float f) {
     return band.low < f && f < band.high;
-}
-
-void burst(ParticleSystem* system, int32_t kind, float x, float y) {
-    if (system) {
-        system->emit(kind, x, y);
-    }
-}
-
-// One step down the ladder for a neighbour; empty slots are left alone.
-void lowerNeighbour(int32_t column, int32_t row, int32_t slot, ParticleSystem* system, float x,
-                    float y, bool withBurst) {
-    TowerCell& cell = towerGrid[column][row];
-    if (cell.colour <= 0) {
-        return;
-    }
-    cell.colour -= 1;
-    if (cell.colour == 0) {
-        gameCounters.score += 5;
-        requestDrop(slot, column, row);
-        if (withBurst) {
-            burst(system, PARTICLE_SHARD, x, y);
-        }
-        playSound(SOUND_CUBE_VANISH);
-    } else {
-        gameCounters.score += 1;
-        recolorCube(cell.colour, cell.vertices);
-        if (withBurst) {
-            burst(system, PARTICLE_SPARK, x, y);
-        }
-    }
 }
 
 } // namespace
@@ -193,15 +155,15 @@ PickedCell burstPointOf(int32_t column, int32_t row, int32_t side) {
     return {column, row, burstX[k], burstY[r]};
 }
 
-void pickAndClick() {
+bool pickAndClick(const AimInput& input, CellOutcomeFn onCell, void* context) {
+    bool clicked = false;
     PickedCell cell;
-    if (!pickCell(inputState.cursorFracX, inputState.cursorFracY, frontSide, cell)) {
+    if (!pickCell(input.cursorFracX, input.cursorFracY, input.side, cell)) {
         aimOnCube = false;
     } else {
         aimOnCube = true;
         const CrystalColor colour = towerGrid[cell.column][cell.row].colour;
-        const bool buttonDown = inputState.mouse.buttons[0] != 0;
-        if (!buttonDown || aimFrame != AIM_CHARGED) {
+        if (!input.buttonDown || aimFrame != AIM_CHARGED) {
             if (colour == 0) {
                 aimOnCube = false;
             }
@@ -212,12 +174,13 @@ void pickAndClick() {
             // Giving up the tower takes all spirit at once, perhaps with the wand charged: it
             // keeps its charge but clicks nothing, so spirit never goes below 0.
         } else {
-            // No edge detection: a held button clicks again at every full charge.
-            applyClick(cell.column, cell.row, cell.burstX, cell.burstY);
+            aimFrame = 0;
+            clicked = applyClick(towerGrid, cell.column, cell.row, cell.burstX, cell.burstY, onCell,
+                                 context);
         }
     }
 
-    aimTimer += 100.0f * frameFactor;
+    aimTimer += 100.0f * input.frameSeconds;
     if (aimOnCube) {
         if (aimTimer > 6.0f) {
             aimTimer = 0.0f;
@@ -231,47 +194,44 @@ void pickAndClick() {
             --aimFrame;
         }
     }
+    return clicked;
 }
 
-void applyClick(int32_t column, int32_t row, float x, float y) {
-    if (column < 0 || column >= TOWER_COLUMNS || row < 0 || row >= TOWER_ROWS) {
-        return;
+bool applyClick(TowerGrid& grid, int32_t column, int32_t row, float burstX, float burstY,
+                CellOutcomeFn onCell, void* context) {
+    if (column < 0 || column >= TOWER_COLUMNS || row < 0 || row >= TOWER_ROWS ||
+        grid[column][row].colour < 1) {
+        return false;
     }
-    TowerCell& centre = towerGrid[column][row];
-    if (centre.colour < 1) {
-        return;
-    }
-    aimFrame = 0;
-    pushUndoSnapshot();
-
-    centre.colour -= 2;
+    pushUndoSnapshot(grid);
     gameCounters.spirit -= 1;
-    if (centre.colour < 1) {
-        centre.colour = 0;
-        gameCounters.score += 5;
-        requestDrop(DROP_CENTRE, column, row);
-        burst(burstCentre, PARTICLE_SHARD, x, y);
-        playSound(SOUND_CUBE_VANISH);
-    } else {
-        gameCounters.score += 2;
-        recolorCube(centre.colour, centre.vertices);
-        burst(burstCentre, PARTICLE_SPARK, x, y);
-        playSound(SOUND_CUBE_CHANGE);
-    }
 
-    const float step = NEIGHBOUR_BURST_DISTANCE;
-    if (row > 0) {
-        lowerNeighbour(column, row - 1, DROP_ABOVE, burstAbove, x, y + step, true);
-    }
-    if (row < TOWER_ROWS - 1) {
-        lowerNeighbour(column, row + 1, DROP_BELOW, burstBelow, x, y - step, true);
-    }
-    // Across the seam between the last and the first column the neighbour is on the far side of
-    // the tower, where a burst would float in the wrong place.
-    const int32_t previous = column == 0 ? TOWER_COLUMNS - 1 : column - 1;
-    lowerNeighbour(previous, row, DROP_LEFT, burstLeft, x - step, y, column != 0);
-    const int32_t next = column == TOWER_COLUMNS - 1 ? 0 : column + 1;
-    lowerNeighbour(next, row, DROP_RIGHT, burstRight, x + step, y, column != TOWER_COLUMNS - 1);
+    forEachClickCell(column, row, [&](const ClickReach& reach) {
+        TowerCell& cell = grid[reach.column][reach.row];
+        if (cell.colour <= 0) {
+            return; // an empty neighbour is left alone
+        }
+        cell.colour = lowerColour(cell.colour, reach.steps);
+        const bool destroyed = cell.colour == 0;
+        const int32_t points = clickPoints(reach.slot, destroyed);
+        gameCounters.score += points;
+        if (!destroyed) {
+            recolorCube(cell.colour, cell.vertices);
+        }
+        if (onCell) {
+            const CellOutcome outcome = {reach.slot,
+                                         reach.column,
+                                         reach.row,
+                                         cell.colour,
+                                         destroyed,
+                                         reach.burst,
+                                         burstX + reach.burstDx,
+                                         burstY + reach.burstDy,
+                                         points};
+            onCell(outcome, context);
+        }
+    });
+    return true;
 }
 
 void resetAim() {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "puzzle/tower.h"
+
 extern bool aimOnCube;   // the cursor lies on a band whose cell holds a cube
 extern int32_t aimFrame; // 0..5, the wand's charge; a click needs 5
 extern float aimTimer;   // hundredths of a second towards the next charge step
@@ -35,12 +37,45 @@ bool pickCell(float cursorFracX, float cursorFracY, int32_t side, PickedCell& ce
 // of the nearest band position.
 PickedCell burstPointOf(int32_t column, int32_t row, int32_t side);
 
-// One frame of aiming and clicking from inputState, frameFactor and frontSide.
-void pickAndClick();
+// What a click did to one cell, reported in the rule's order right after the cell changed.
+struct CellOutcome {
+    int32_t slot; // the drop slot of the cell (DROP_CENTRE for the clicked cube)
+    int32_t column;
+    int32_t row;
+    CrystalColor colour; // the colour now; 0 when the cube was destroyed
+    bool destroyed;      // the slot is empty now: its column is due to drop
+    bool burst;          // false for the neighbour across the seam of columns 27 and 0
+    float burstX;        // where the cell's burst starts
+    float burstY;
+    int32_t points;
+};
 
-// The colour-change rule on the cube at (column, row) with its burst point. Does nothing when
-// the cell lies outside the tower or holds no cube.
-void applyClick(int32_t column, int32_t row, float burstX, float burstY);
+// Called once per changed cell. A survivor has its new random variant when this is called, so a
+// caller that starts a burst here keeps the game's order of random draws: variant, then burst,
+// cell by cell.
+using CellOutcomeFn = void (*)(const CellOutcome& outcome, void* context);
+
+// The colour-change rule on the cube at (column, row) of grid with the clicked cube's burst point:
+// stores the colours for undo (undoHistory), lowers the cube two steps and its neighbours inside
+// the tower one step each, recolours the survivors, scores and takes one spirit (gameCounters).
+// Empty neighbours are left alone and reported nowhere. False, and nothing changed, when the cell
+// lies outside the tower or holds no cube. onCell may be null.
+bool applyClick(TowerGrid& grid, int32_t column, int32_t row, float burstX, float burstY,
+                CellOutcomeFn onCell, void* context);
+
+// What one frame of aiming sees.
+struct AimInput {
+    float cursorFracX = 0.0f;
+    float cursorFracY = 0.0f;
+    bool buttonDown = false;   // the left button
+    float frameSeconds = 0.0f; // time since the previous frame
+    int32_t side = 0;          // the face in front, 0..3
+};
+
+// One frame of aiming and clicking on towerGrid: picks the cell, clicks it when the wand is
+// charged and the button is down (no edge: a held button clicks again at every full charge), then
+// moves the charge. True when a click was applied; its cells went to onCell.
+bool pickAndClick(const AimInput& input, CellOutcomeFn onCell, void* context);
 
 // aimOnCube, aimFrame and aimTimer back to 0, as at a tower start.
 void resetAim();

@@ -2,10 +2,8 @@
 
 #include <cmath>
 
-#include "gameplay/column_drop.h"
 #include "puzzle/drop_slots.h"
 #include "puzzle/picking.h"
-#include "runtime/frame_clock.h"
 
 namespace {
 
@@ -21,6 +19,13 @@ float usableFrame(float seconds) {
                                     : (seconds > LONGEST_FRAME ? LONGEST_FRAME : seconds);
 }
 
+// Without a screen a destroyed cube only starts its drop.
+void requestDropOf(const CellOutcome& outcome, void*) {
+    if (outcome.destroyed) {
+        requestDrop(outcome.slot, outcome.column, outcome.row);
+    }
+}
+
 } // namespace
 
 bool replayClickOnly(int32_t column, int32_t row) {
@@ -29,18 +34,14 @@ bool replayClickOnly(int32_t column, int32_t row) {
         return false;
     }
     const PickedCell point = burstPointOf(column, row, column / 7 % 4);
-    applyClick(column, row, point.burstX, point.burstY);
-    return true;
+    return applyClick(towerGrid, column, row, point.burstX, point.burstY, requestDropOf, nullptr);
 }
 
 bool replayDropFrame(float frameSeconds) {
     if (!anyDropActive()) {
         return false;
     }
-    const float savedFrame = frameFactor;
-    frameFactor = usableFrame(frameSeconds);
-    animateDrops();
-    frameFactor = savedFrame;
+    advanceDrops(towerGrid, dropSlots, DROP_SPEED * usableFrame(frameSeconds));
     return true;
 }
 

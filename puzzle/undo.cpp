@@ -1,9 +1,6 @@
 #include "puzzle/undo.h"
 
-#include "audio/audio.h"
-#include "gameplay/overlays.h"
 #include "puzzle/levels.h"
-#include "runtime/window_devices.h"
 
 UndoHistory undoHistory;
 
@@ -19,7 +16,7 @@ void copySnapshot(int from, int to) {
 
 } // namespace
 
-void pushUndoSnapshot() {
+void pushUndoSnapshot(const TowerGrid& grid) {
     if (undoHistory.undoCount < UNDO_DEPTH) {
         ++undoHistory.undoCount;
     }
@@ -27,28 +24,27 @@ void pushUndoSnapshot() {
     copySnapshot(0, 1);
     for (int row = 0; row < TOWER_ROWS; ++row) {
         for (int column = 0; column < TOWER_COLUMNS; ++column) {
-            undoHistory.snapshots[0][row * TOWER_COLUMNS + column] = towerGrid[column][row].colour;
+            undoHistory.snapshots[0][row * TOWER_COLUMNS + column] = grid[column][row].colour;
         }
     }
 }
 
-void undoStep() {
-    const bool buttonDown = inputState.mouse.buttons[1] != 0;
-    if (buttonDown) {
+bool undoStep(TowerGrid& grid, bool rightButtonDown) {
+    if (rightButtonDown) {
         if (undoHistory.undoCount > 0) {
             undoHistory.undoArmed = true;
         }
-        return;
+        return false;
     }
     if (undoHistory.undoCount <= 0 || !undoHistory.undoArmed) {
-        return;
+        return false;
     }
     undoHistory.undoArmed = false;
     --undoHistory.undoCount;
 
     for (int row = 0; row < TOWER_ROWS; ++row) {
         for (int column = 0; column < TOWER_COLUMNS; ++column) {
-            TowerCell& cell = towerGrid[column][row];
+            TowerCell& cell = grid[column][row];
             const CrystalColor colour = undoHistory.snapshots[0][row * TOWER_COLUMNS + column];
             if (cell.colour == colour) {
                 continue; // already right, and already at this slot's position
@@ -75,8 +71,7 @@ void undoStep() {
     if (gameCounters.timeLeft < 1) {
         gameCounters.timeLeft = 1; // an undo never ends a tower by time
     }
-    playSound(SOUND_UNDO);
-    undoFlashAlpha = 255;
+    return true;
 }
 
 void resetUndoHistory() {

@@ -17,9 +17,11 @@ struct UndoHistory {
 
 extern UndoHistory undoHistory;
 
-// Stores the colours of every cell as the newest snapshot; the oldest of three is lost.
-void pushUndoSnapshot();
-// One frame of the right button: arms on press, restores the newest snapshot on release.
-void undoStep();
+// Stores the colours of every cell of grid as the newest snapshot; the oldest of three is lost.
+void pushUndoSnapshot(const TowerGrid& grid);
+// One frame of the right button: arms on press, restores the newest snapshot into grid on
+// release, gives back the click's spirit and charges its time (gameCounters). True when it
+// restored; the caller shows and plays the undo.
+bool undoStep(TowerGrid& grid, bool rightButtonDown);
 // Nothing to undo and nothing armed, as at a tower start; the snapshot contents stay.
 void resetUndoHistory();

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include "fx/particle_system.h"
+#include "gameplay/overlays.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
+#include "runtime/game_state.h"
 #include "runtime/graphics_resources.h"
 #include "tests/allocation_count.h"
 #include "tests/game_harness.h"
@@ -75,6 +79,48 @@ TEST(FrameAllocations, TheFrameLoopAllocatesNothing) {
             made = count->allocationsMade();
             delete count;
             frame.closeWindow();
+        }
+    });
+    EXPECT_EQ(made, 0);
+}
+
+TEST(FrameAllocations, TheGameplayFramesAllocateNothing) {
+    if (!allocationsCounted) {
+        GTEST_SKIP() << "counted in the build without the sanitizers";
+    }
+    // A turn, aiming over the tower, giving up and the closing fade of the lost life.
+    GameRun run;
+    long made = -1;
+    AllocationCount* count = nullptr;
+    run.run([&](Frame& frame) {
+        switch (frame.number) {
+        case 1:
+            GameState = STATE_NEW_GAME;
+            break;
+        case 70:
+            frame.keyDown(SDL_SCANCODE_LEFT);
+            frame.moveMouse(300, 280);
+            break;
+        case 72:
+            count = new AllocationCount;
+            break;
+        case 80:
+            frame.keyUp(SDL_SCANCODE_LEFT);
+            break;
+        case 200:
+            frame.keyDown(SDL_SCANCODE_ESCAPE);
+            break;
+        case 205:
+            frame.keyUp(SDL_SCANCODE_ESCAPE);
+            break;
+        case 260:
+            made = count->allocationsMade();
+            delete count;
+            EXPECT_EQ(towerFlow, FLOW_LIFE_LOST);
+            frame.closeWindow();
+            break;
+        default:
+            break;
         }
     });
     EXPECT_EQ(made, 0);

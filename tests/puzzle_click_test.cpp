@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "audio/audio.h"
+#include "gameplay/click_effects.h"
+#include "puzzle/click_rule.h"
 #include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
@@ -65,7 +68,7 @@ TEST_F(ClickTest, HelpScreenExampleLowersTheCubeTwoAndItsNeighboursOne) {
     ColourGrid before;
     saveColours(before);
 
-    applyClick(3, 4, -1.0f, -4.0f);
+    clickAt(3, 4, -1.0f, -4.0f);
 
     EXPECT_EQ(towerGrid[3][4].colour, 3);
     for (Cell n : {Cell{3, 3}, Cell{3, 5}, Cell{2, 4}, Cell{4, 4}}) {
@@ -120,7 +123,7 @@ TEST_F(ClickTest, DestroyedCubesScoreFiveVanishAndRequestTheirDrops) {
                       {{9, 5}, test.neighbour},
                       {{11, 5}, test.neighbour}});
         gameCounters.score = 0;
-        applyClick(10, 5, 1.0f, -6.0f);
+        clickAt(10, 5, 1.0f, -6.0f);
 
         EXPECT_EQ(towerGrid[10][5].colour, test.centreAfter);
         for (Cell n : {Cell{10, 4}, Cell{10, 6}, Cell{9, 5}, Cell{11, 5}}) {
@@ -152,7 +155,7 @@ TEST_F(ClickTest, LoneCubeScoresOnlyItself) {
     for (auto [colour, score] : {std::pair{5, 2}, std::pair{2, 5}}) {
         placeColours({{{12, 9}, colour}});
         gameCounters.score = 0;
-        applyClick(12, 9, 0.0f, 0.0f);
+        clickAt(12, 9, 0.0f, 0.0f);
         EXPECT_EQ(gameCounters.score, score) << "colour " << colour;
     }
 }
@@ -162,8 +165,8 @@ TEST_F(ClickTest, TopAndBottomRowsHaveNoNeighbourBeyondTheTower) {
     ColourGrid start;
     fillGrid(start, 6);
     loadTowerColours(start, empty);
-    applyClick(5, 0, 0.0f, 0.0f);
-    applyClick(12, 9, 0.0f, 0.0f);
+    clickAt(5, 0, 0.0f, 0.0f);
+    clickAt(12, 9, 0.0f, 0.0f);
     int lowered = 0;
     for (int c = 0; c < TOWER_COLUMNS; ++c) {
         for (int r = 0; r < TOWER_ROWS; ++r) {
@@ -188,7 +191,7 @@ TEST_F(ClickTest, SeamNeighboursChangeWithoutABurstAndCornersReachTheNextFace) {
         soundRequestCount[SOUND_CUBE_VANISH] = 0;
         placeColours(
             {{{test.clicked, 3}, 4}, {{test.seamNeighbour, 3}, 1}, {{test.otherNeighbour, 3}, 3}});
-        applyClick(test.clicked, 3, 0.0f, -2.0f);
+        clickAt(test.clicked, 3, 0.0f, -2.0f);
 
         EXPECT_EQ(towerGrid[test.seamNeighbour][3].colour, 0);
         EXPECT_EQ(towerGrid[test.otherNeighbour][3].colour, 2);
@@ -207,7 +210,7 @@ TEST_F(ClickTest, SeamNeighboursChangeWithoutABurstAndCornersReachTheNextFace) {
     for (int corner : {7, 14, 21}) {
         BurstSystems fresh;
         placeColours({{{corner, 2}, 5}, {{corner - 1, 2}, 5}, {{corner + 1, 2}, 5}});
-        applyClick(corner, 2, 7.1f, 0.0f);
+        clickAt(corner, 2, 7.1f, 0.0f);
         EXPECT_EQ(towerGrid[corner - 1][2].colour, 4) << corner;
         EXPECT_EQ(towerGrid[corner + 1][2].colour, 4) << corner;
         EXPECT_TRUE(burstAt(*burstLeft, PARTICLE_SPARK, 5.1f, 0.0f)) << corner;
@@ -217,7 +220,7 @@ TEST_F(ClickTest, SeamNeighboursChangeWithoutABurstAndCornersReachTheNextFace) {
 
 TEST_F(ClickTest, ClickStoresTheColoursBeforeItForUndo) {
     placeColours({{{4, 4}, 3}, {{4, 3}, 1}});
-    applyClick(4, 4, 0.0f, 0.0f);
+    clickAt(4, 4, 0.0f, 0.0f);
     EXPECT_EQ(undoHistory.undoCount, 1);
     EXPECT_EQ(undoHistory.snapshots[0][4 * TOWER_COLUMNS + 4], 3);
     EXPECT_EQ(undoHistory.snapshots[0][3 * TOWER_COLUMNS + 4], 1);
@@ -319,7 +322,7 @@ class DrillTest : public ClickTest {
         frameFactor = seconds;
         for (int i = 0; i < count; ++i) {
             if (!anyDropActive()) {
-                pickAndClick();
+                aimAndClick();
             }
         }
     }
@@ -479,3 +482,149 @@ TEST_F(ClickTest, ReplayRefusesEmptyAndOutsideCellsAndRunsDropsToTheEnd) {
 }
 
 } // namespace
+
+namespace {
+
+struct RecordedClick {
+    CellOutcome cells[CLICK_CELL_COUNT];
+    int count = 0;
+};
+
+void recordOutcome(const CellOutcome& outcome, void* context) {
+    RecordedClick& record = *static_cast<RecordedClick*>(context);
+    ASSERT_LT(record.count, CLICK_CELL_COUNT);
+    record.cells[record.count++] = outcome;
+}
+
+bool sameParticles(const ParticleSystem& a, const ParticleSystem& b) {
+    if (a.count() != b.count()) {
+        return false;
+    }
+    for (int i = 0; i < a.count(); ++i) {
+        const Particle& p = a.elements()[i];
+        const Particle& q = b.elements()[i];
+        if (p.alive != q.alive || p.kind != q.kind || p.position.x != q.position.x ||
+            p.position.y != q.position.y || p.velocity.x != q.velocity.x ||
+            p.velocity.y != q.velocity.y || p.size != q.size || p.growth != q.growth ||
+            p.colour != q.colour) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_F(ClickTest, RuleReportsEachChangedCellInOrderWithItsOutcome) {
+    struct Expected {
+        int slot, column, row;
+        CrystalColor colour;
+        bool destroyed, burst;
+        float x, y;
+        int points;
+    };
+    struct Case {
+        int column, row;
+        std::initializer_list<std::pair<Cell, CrystalColor>> cubes;
+        std::vector<Expected> cells;
+    };
+    const Case cases[] = {
+        // Every neighbour there; the one below is destroyed.
+        {3,
+         4,
+         {{{3, 4}, 5}, {{3, 3}, 5}, {{3, 5}, 1}, {{2, 4}, 5}, {{4, 4}, 5}},
+         {{DROP_CENTRE, 3, 4, 3, false, true, -1.0f, -4.0f, 2},
+          {DROP_ABOVE, 3, 3, 4, false, true, -1.0f, -2.0f, 1},
+          {DROP_BELOW, 3, 5, 0, true, true, -1.0f, -6.0f, 5},
+          {DROP_LEFT, 2, 4, 4, false, true, -3.0f, -4.0f, 1},
+          {DROP_RIGHT, 4, 4, 4, false, true, 1.0f, -4.0f, 1}}},
+        // Row 0, column 0: nothing above, the previous column is 27 across the seam; the empty
+        // cell below is not reported.
+        {0,
+         0,
+         {{{0, 0}, 2}, {{27, 0}, 3}, {{1, 0}, 1}},
+         {{DROP_CENTRE, 0, 0, 0, true, true, -7.3f, 4.0f, 5},
+          {DROP_LEFT, 27, 0, 2, false, false, -9.3f, 4.0f, 1},
+          {DROP_RIGHT, 1, 0, 0, true, true, -5.3f, 4.0f, 5}}},
+        // Row 9, column 27: nothing below; the next column is 0 across the seam.
+        {27,
+         9,
+         {{{27, 9}, 8}, {{0, 9}, 1}},
+         {{DROP_CENTRE, 27, 9, 6, false, true, 7.1f, -14.5f, 2},
+          {DROP_RIGHT, 0, 9, 0, true, false, 9.1f, -14.5f, 5}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.column << "," << test.row);
+        placeColours(test.cubes);
+        gameCounters = GameCounters{};
+        gameCounters.spirit = 5;
+        const PickedCell point = burstPointOf(test.column, test.row, 0);
+        RecordedClick record;
+        ASSERT_TRUE(applyClick(towerGrid, test.column, test.row, point.burstX, point.burstY,
+                               recordOutcome, &record));
+        ASSERT_EQ(record.count, static_cast<int>(test.cells.size()));
+        int points = 0;
+        for (int i = 0; i < record.count; ++i) {
+            const CellOutcome& got = record.cells[i];
+            const Expected& want = test.cells[i];
+            SCOPED_TRACE(i);
+            EXPECT_EQ(got.slot, want.slot);
+            EXPECT_EQ(got.column, want.column);
+            EXPECT_EQ(got.row, want.row);
+            EXPECT_EQ(got.colour, want.colour);
+            EXPECT_EQ(towerGrid[got.column][got.row].colour, want.colour);
+            EXPECT_EQ(got.destroyed, want.destroyed);
+            EXPECT_EQ(got.burst, want.burst);
+            EXPECT_NEAR(got.burstX, want.x, 1e-5f);
+            EXPECT_NEAR(got.burstY, want.y, 1e-5f);
+            EXPECT_EQ(got.points, want.points);
+            points += got.points;
+        }
+        EXPECT_EQ(gameCounters.score, points);
+        EXPECT_EQ(gameCounters.spirit, 4);
+        // The rule itself starts nothing: the caller turns outcomes into drops.
+        EXPECT_FALSE(anyDropActive());
+    }
+    RecordedClick none;
+    EXPECT_FALSE(applyClick(towerGrid, 5, 5, 0.0f, 0.0f, recordOutcome, &none));
+    EXPECT_EQ(none.count, 0);
+}
+
+TEST_F(ClickTest, ClickDrawsEachCellsVariantThenItsBurstInRuleOrder) {
+    // Four survivors and a destroyed cube below: variants and bursts interleave.
+    placeColours({{{3, 4}, 5}, {{3, 3}, 5}, {{3, 5}, 1}, {{2, 4}, 6}, {{4, 4}, 7}});
+    TowerGrid& grid = towerGrid;
+    platform::seedRandom(4242);
+    ASSERT_TRUE(clickAt(3, 4, -1.0f, -4.0f));
+    const int nextAfterGame = platform::nextRandom();
+
+    // The same draws by hand, in the order the game always took them.
+    ParticleSystem centre(10), above(10), below(10), left(10), right(10);
+    CubeVertex variants[5][CUBE_VERTICES] = {};
+    platform::seedRandom(4242);
+    recolorCube(3, variants[0]);
+    centre.emit(PARTICLE_SPARK, -1.0f, -4.0f);
+    recolorCube(4, variants[1]);
+    above.emit(PARTICLE_SPARK, -1.0f, -2.0f);
+    below.emit(PARTICLE_SHARD, -1.0f, -6.0f);
+    recolorCube(5, variants[3]);
+    left.emit(PARTICLE_SPARK, -3.0f, -4.0f);
+    recolorCube(6, variants[4]);
+    right.emit(PARTICLE_SPARK, 1.0f, -4.0f);
+    EXPECT_EQ(nextAfterGame, platform::nextRandom());
+
+    const Cell survivors[] = {{3, 4}, {3, 3}, {}, {2, 4}, {4, 4}};
+    for (int i : {0, 1, 3, 4}) {
+        for (int v = 0; v < CUBE_VERTICES; ++v) {
+            const CubeVertex& got = grid[survivors[i].column][survivors[i].row].vertices[v];
+            ASSERT_EQ(got.diffuse, variants[i][v].diffuse) << i;
+            ASSERT_EQ(got.u, variants[i][v].u) << i;
+            ASSERT_EQ(got.v, variants[i][v].v) << i;
+        }
+    }
+    EXPECT_TRUE(sameParticles(*burstCentre, centre));
+    EXPECT_TRUE(sameParticles(*burstAbove, above));
+    EXPECT_TRUE(sameParticles(*burstBelow, below));
+    EXPECT_TRUE(sameParticles(*burstLeft, left));
+    EXPECT_TRUE(sameParticles(*burstRight, right));
+}

@@ -62,7 +62,7 @@ TEST_F(DropTest, ClickedColumnFillsFromTheBottomUpWhileTheSidesFallTogether) {
         targetsBefore[10][r] = towerGrid[10][r].target;
     }
 
-    applyClick(10, 5, 0.0f, 0.0f);
+    clickAt(10, 5, 0.0f, 0.0f);
     for (int slot = 0; slot < DROP_SLOT_COUNT; ++slot) {
         ASSERT_TRUE(dropSlots[slot].active) << slot;
     }
@@ -125,7 +125,7 @@ TEST_F(DropTest, TopRowDropMovesOnlyTheEmptyCellAndLandsSilently) {
     start[5][0] = 2;
     load();
     const float oldY = towerGrid[5][0].vertices[0].y;
-    applyClick(5, 0, 0.0f, 0.0f);
+    clickAt(5, 0, 0.0f, 0.0f);
     ASSERT_TRUE(dropSlots[DROP_CENTRE].active);
 
     EXPECT_EQ(runDrops(1.0f / 60.0f), 10); // 2.15 at 14 per second: ten frames at 60 Hz
@@ -151,7 +151,7 @@ TEST_F(DropTest, LongFrameMovesExactlyOneRowAcrossTheSeam) {
     start[0][8] = 5;
     start[0][9] = 5;
     load();
-    applyClick(0, 6, -7.3f, -8.0f);
+    clickAt(0, 6, -7.3f, -8.0f);
     ASSERT_TRUE(dropSlots[DROP_LEFT].active);
     ASSERT_EQ(dropSlots[DROP_LEFT].column, 27);
     EXPECT_FALSE(dropSlots[DROP_RIGHT].active);

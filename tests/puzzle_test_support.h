@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "app/shell.h"
-#include "fx/particle_systems.h"
 #include "fx/particle_system.h"
+#include "fx/particle_systems.h"
+#include "gameplay/click_effects.h"
 #include "platform/random.h"
 #include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
@@ -24,6 +24,11 @@ inline void resetPuzzleState(uint32_t seed) {
     resetUndoHistory();
     resetAim();
     gameCounters = GameCounters{};
+}
+
+// A click on towerGrid as the game shows it: drops, bursts and sounds.
+inline bool clickAt(int32_t column, int32_t row, float burstX, float burstY) {
+    return applyClick(towerGrid, column, row, burstX, burstY, showCellOutcome, nullptr);
 }
 
 // rows[r][k] is the colour of column k in row r; a missing row or digit is 0.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/audio.h"
+#include "gameplay/click_effects.h"
 #include "gameplay/overlays.h"
 #include "puzzle/levels.h"
 #include "puzzle/replay.h"
@@ -40,9 +41,9 @@ class UndoTest : public ::testing::Test {
 
     static void pressAndReleaseRight() {
         inputState.mouse.buttons[1] = 0x80;
-        undoStep();
+        undoWithFlash();
         inputState.mouse.buttons[1] = 0;
-        undoStep();
+        undoWithFlash();
     }
 
     static void saveColours(ColourGrid& grid) {
@@ -174,23 +175,23 @@ TEST_F(UndoTest, ActsOnReleaseOnlyWhenArmedWhileSomethingCouldBeUndone) {
     // Held with nothing to undo: not armed, so a click during the press and the release do
     // nothing.
     inputState.mouse.buttons[1] = 0x80;
-    undoStep();
+    undoWithFlash();
     EXPECT_FALSE(undoHistory.undoArmed);
     inputState.mouse.buttons[1] = 0;
     ASSERT_TRUE(replayClick(5, 9, 0.016f));
-    undoStep();
+    undoWithFlash();
     EXPECT_EQ(undoHistory.undoCount, 1);
 
     // Pressed, then frames without undoStep (a turn or a drop), released: the undo comes with
     // the first call after, and only once.
     inputState.mouse.buttons[1] = 0x80;
-    undoStep();
-    undoStep();
+    undoWithFlash();
+    undoWithFlash();
     EXPECT_EQ(undoHistory.undoCount, 1);
     EXPECT_EQ(gameCounters.spirit, 9);
     inputState.mouse.buttons[1] = 0;
-    undoStep();
-    undoStep();
+    undoWithFlash();
+    undoWithFlash();
     expectColours(before);
     EXPECT_EQ(gameCounters.spirit, 10);
     EXPECT_EQ(undoSounds(), 1);
@@ -201,7 +202,7 @@ TEST_F(UndoTest, PressBeforeADropReleasedDuringItUndoesOnceTheCubesHaveLanded) {
     ColourGrid afterFirst;
     saveColours(afterFirst);
     inputState.mouse.buttons[1] = 0x80;
-    undoStep();
+    undoWithFlash();
     ASSERT_TRUE(undoHistory.undoArmed);
 
     // With the right button still down, a click destroys (5, 7) and (5, 6); the column drops,
@@ -220,23 +221,23 @@ TEST_F(UndoTest, PressBeforeADropReleasedDuringItUndoesOnceTheCubesHaveLanded) {
     EXPECT_EQ(gameCounters.spirit, 8);
 
     // The first undoStep after the drop takes back the click made during the press.
-    undoStep();
+    undoWithFlash();
     expectColours(afterFirst);
     expectCubesAtRest();
     EXPECT_EQ(gameCounters.spirit, 9);
     EXPECT_EQ(undoHistory.undoCount, 1);
     EXPECT_EQ(undoSounds(), 1);
-    undoStep();
+    undoWithFlash();
     EXPECT_EQ(undoSounds(), 1);
 }
 
 TEST_F(UndoTest, TowerStartEmptiesTheHistory) {
     ASSERT_TRUE(replayClick(5, 9, 0.016f));
     inputState.mouse.buttons[1] = 0x80;
-    undoStep();
+    undoWithFlash();
     resetUndoHistory();
     inputState.mouse.buttons[1] = 0;
-    undoStep();
+    undoWithFlash();
     EXPECT_EQ(undoSounds(), 0);
     EXPECT_EQ(gameCounters.spirit, 9);
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "app/shell.h"
 #include "fx/particle_systems.h"
@@ -507,10 +509,13 @@ TEST(Shell, SixteenBitColourFallsBackTo555AndWithoutEitherFindsNoDriver) {
 }
 
 TEST(Shell, TheRandomGeneratorIsSeededFromTheMillisecondClockAtStartUp) {
+    // The first frame (the menu's set-up) draws numbers of its own, so the run's next numbers
+    // are found further along the sequence of the seed.
+    constexpr int SEARCHED = 100000;
     for (uint32_t milliseconds : {1u, 123456u}) {
         SCOPED_TRACE(milliseconds);
         platform::seedRandom(milliseconds);
-        int expected[4];
+        std::vector<int> expected(SEARCHED + 4);
         for (int& value : expected) {
             value = platform::nextRandom();
         }
@@ -524,8 +529,10 @@ TEST(Shell, TheRandomGeneratorIsSeededFromTheMillisecondClockAtStartUp) {
             }
             frame.closeWindow();
         });
-        for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(got[i], expected[i]);
+        bool found = false;
+        for (int offset = 0; offset < SEARCHED && !found; ++offset) {
+            found = std::equal(got, got + 4, expected.begin() + offset);
         }
+        EXPECT_TRUE(found) << got[0] << " " << got[1] << " " << got[2] << " " << got[3];
     }
 }

@@ -1,5 +1,9 @@
 #include "tools/levels/level_model.h"
 
+#include "puzzle/click_rule.h"
+
+static_assert(LEVEL_FILE_COLUMNS == RULE_COLUMNS && LEVEL_FILE_ROWS == RULE_ROWS);
+
 void modelFromGrid(const LevelGrid& grid, ModelTower& tower) {
     for (int column = 0; column < LEVEL_FILE_COLUMNS; ++column)
         for (int row = 0; row < LEVEL_FILE_ROWS; ++row)
@@ -14,23 +18,13 @@ void modelToGrid(const ModelTower& tower, LevelGrid& grid) {
 
 int modelApplyRule(ModelTower& tower, int column, int row) {
     int destroyed = 0;
-    auto lower = [&](int c, int r, int steps) {
-        int8_t& colour = tower.colour[c][r];
+    forEachClickCell(column, row, [&](const ClickReach& reach) {
+        int8_t& colour = tower.colour[reach.column][reach.row];
         if (colour <= 0)
             return;
-        colour = static_cast<int8_t>(colour - steps);
-        if (colour < 1) {
-            colour = 0;
-            ++destroyed;
-        }
-    };
-    lower(column, row, 2);
-    if (row > 0)
-        lower(column, row - 1, 1);
-    if (row < LEVEL_FILE_ROWS - 1)
-        lower(column, row + 1, 1);
-    lower((column + LEVEL_FILE_COLUMNS - 1) % LEVEL_FILE_COLUMNS, row, 1);
-    lower((column + 1) % LEVEL_FILE_COLUMNS, row, 1);
+        colour = static_cast<int8_t>(lowerColour(colour, reach.steps));
+        destroyed += colour == 0;
+    });
     return destroyed;
 }
 

@@ -4,6 +4,8 @@
 //
 //   snapshot --size WxH [--filtering N] --scene tower --level N --angle A
 //            [--time T [--burst COLUMN:ROW]] --out FILE
+//   snapshot --size WxH [--filtering N] --scene menu --time T [--cursor X,Y] --out FILE
+//   snapshot --size WxH --scene gameplay --out FILE [state options, see gameplay_scene.cpp]
 //
 // The tower scene is the tower of level N (0 = the menu tower) at angle A with the gameplay
 // camera, fog and tower pass over a black screen. With --time, the particle pass follows: the
@@ -39,6 +41,8 @@
 #include "runtime/graphics_resources.h"
 #include "runtime/settings.h"
 #include "runtime/window_devices.h"
+#include "tools/snapshot/gameplay_scene.h"
+#include "tools/snapshot/menu_scene.h"
 
 namespace {
 
@@ -271,6 +275,12 @@ std::string loggedMessage() {
 int main(int argc, char** argv) {
     if (asksForDemoFrame(argc, argv)) {
         return snapshotDemoFrame(argc, argv);
+    }
+    if (wantsGameplayScene(argc, argv)) {
+        return snapshotGameplay(argc, argv);
+    }
+    if (asksForMenuScene(argc, argv)) {
+        return runMenuScene(argc, argv);
     }
     Options options;
     std::string problem;

@@ -1,0 +1,84 @@
+// One uncapped gameplay frame at each screen size: a full tower, the stars and the five click
+// bursts all flying, the HUD, the target picture, the cursor and both 3D passes, finished by the
+// GL.
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include "fx/particle_systems.h"
+#include "gameplay/gameplay.h"
+#include "gameplay/overlays.h"
+#include "platform/device.h"
+#include "platform/random.h"
+#include "puzzle/levels.h"
+#include "puzzle/tower.h"
+#include "render/tower_renderer.h"
+#include "runtime/frame_clock.h"
+#include "runtime/game_state.h"
+#include "runtime/graphics_resources.h"
+#include "runtime/settings.h"
+#include "runtime/window_devices.h"
+
+namespace {
+
+void gameplayFrameAt(benchmark::State& state) {
+    resolutionIndex = static_cast<int32_t>(state.range(0));
+    colorDepth = 32;
+    filtering = 2;
+    selectDisplayProfile();
+    platform::setFramePacing(false);
+    createParticleSystems();
+    if (!createMainWindow() || !createDevices() || !createGraphicsResources()) {
+        state.SkipWithError("no headless device");
+    } else {
+        platform::seedRandom(1);
+        buildCubeTemplates();
+        inGame = 1;
+        firstTower = true;
+        GameState = STATE_PLAYING;
+        startTower();
+        // Every slot holds a cube; the target is another, so the tower never completes.
+        static ColourGrid full, target;
+        for (int column = 0; column < TOWER_COLUMNS; ++column) {
+            for (int row = 0; row < TOWER_ROWS; ++row) {
+                full[column][row] = (column + row) % 8 + 1;
+                target[column][row] = 1;
+            }
+        }
+        loadTowerColours(full, target);
+        towerFlow = FLOW_NONE;
+        fadeAlpha = 0;
+        gameCounters.spirit = 50;
+        gameCounters.timeLeft = 99999;
+        inputState.cursorFracX = inputState.cursorFracY = 0.5f;
+        inputState.cursorPos = {screenWidth / 2.0f, screenHeight / 2.0f};
+        frameFactor = 1.0f / 60.0f;
+        fps = 60.0f;
+        ParticleSystem* const bursts[] = {burstLeft, burstRight, burstCentre, burstAbove,
+                                          burstBelow};
+        int frame = 0;
+        for (auto _ : state) {
+            // A click's bursts live for well under a second: start them again now and then.
+            if (frame++ % 20 == 0) {
+                for (ParticleSystem* system : bursts) {
+                    system->emit(frame % 40 == 1 ? PARTICLE_SHARD : PARTICLE_SPARK, 0.0f, 0.0f);
+                }
+            }
+            gameplayFrame();
+            glFinish();
+        }
+        benchmark::DoNotOptimize(towerTriangleCount);
+    }
+    releaseGraphicsResources();
+    releaseDevices();
+    destroyMainWindow();
+    releaseParticleSystems();
+}
+BENCHMARK(gameplayFrameAt)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Name("gameplayFrame/resolution");
+
+} // namespace

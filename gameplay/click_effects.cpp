@@ -1,0 +1,64 @@
+#include "gameplay/click_effects.h"
+
+#include "audio/audio.h"
+#include "fx/particle_systems.h"
+#include "gameplay/overlays.h"
+#include "puzzle/drop_slots.h"
+#include "puzzle/undo.h"
+#include "render/tower_renderer.h"
+#include "runtime/frame_clock.h"
+#include "runtime/window_devices.h"
+
+namespace {
+
+ParticleSystem* burstOfSlot(int32_t slot) {
+    switch (slot) {
+    case DROP_CENTRE:
+        return burstCentre;
+    case DROP_ABOVE:
+        return burstAbove;
+    case DROP_BELOW:
+        return burstBelow;
+    case DROP_LEFT:
+        return burstLeft;
+    case DROP_RIGHT:
+        return burstRight;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void showCellOutcome(const CellOutcome& outcome, void*) {
+    if (outcome.destroyed) {
+        requestDrop(outcome.slot, outcome.column, outcome.row);
+    }
+    ParticleSystem* system = burstOfSlot(outcome.slot);
+    if (outcome.burst && system) {
+        system->emit(outcome.destroyed ? PARTICLE_SHARD : PARTICLE_SPARK, outcome.burstX,
+                     outcome.burstY);
+    }
+    if (outcome.destroyed) {
+        playSound(SOUND_CUBE_VANISH);
+    } else if (outcome.slot == DROP_CENTRE) {
+        playSound(SOUND_CUBE_CHANGE);
+    }
+}
+
+void aimAndClick() {
+    AimInput input;
+    input.cursorFracX = inputState.cursorFracX;
+    input.cursorFracY = inputState.cursorFracY;
+    input.buttonDown = inputState.mouse.buttons[0] != 0;
+    input.frameSeconds = frameFactor;
+    input.side = frontSide;
+    pickAndClick(input, showCellOutcome, nullptr);
+}
+
+void undoWithFlash() {
+    if (undoStep(towerGrid, inputState.mouse.buttons[1] != 0)) {
+        playSound(SOUND_UNDO);
+        undoFlashAlpha = 255;
+    }
+}

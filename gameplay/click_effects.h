@@ -1,0 +1,16 @@
+#pragma once
+// What the player sees and hears of a click and an undo: the rules of the puzzle say what changed,
+// this turns it into bursts, sounds, column drops and the white flash.
+
+#include "puzzle/picking.h"
+
+// One changed cell of a click: a destroyed cube starts its column's drop and is heard vanishing;
+// the clicked cube is heard changing colour when it survives; every cell but the one across the
+// seam bursts, in shards when destroyed, in sparks otherwise. The context is unused.
+void showCellOutcome(const CellOutcome& outcome, void* context);
+
+// One frame of aiming and clicking from the polled input, the frame time and the face in front.
+void aimAndClick();
+
+// One frame of the right button: a restored click is heard and flashes white.
+void undoWithFlash();

@@ -1,0 +1,18 @@
+#include "gameplay/screen_sprites.h"
+
+#include <glm/glm.hpp>
+
+platform::SpriteRect sourceRect;
+
+void drawScreenPicture(TextureId texture, const platform::SpriteRect* rect, float x, float y,
+                       const Vector2& scale, uint32_t colour) {
+    const glm::vec2 scaling(scale.x, scale.y);
+    const glm::vec2 position(x, y);
+    const platform::SpriteRect* source = nullptr;
+    if (rect) {
+        sourceRect = *rect;
+        source = &sourceRect;
+    }
+    platform::drawSprite(spriteBatch, textures[texture], source, &scaling, nullptr, 0.0f, &position,
+                         colour);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The gameplay screen's pictures: each atlas rectangle goes through one scratch rectangle just
+// before the sprite that uses it, as every picture of the screen is drawn.
+
+#include <cstdint>
+
+#include "platform/sprite.h"
+#include "runtime/graphics_resources.h"
+#include "runtime/settings.h"
+
+extern platform::SpriteRect sourceRect;
+
+constexpr uint32_t SPRITE_OPAQUE = 0xFFFFFFFFu;
+
+// A rectangle of a texture (null rect: the whole texture) at pixel (x, y), scaled, tinted by
+// colour, with no rotation. Expects an open sprite batch.
+void drawScreenPicture(TextureId texture, const platform::SpriteRect* rect, float x, float y,
+                       const Vector2& scale, uint32_t colour = SPRITE_OPAQUE);
+
+// White with the given alpha in the top byte: a full-screen layer drawn at that opacity.
+constexpr uint32_t layerColour(int32_t alpha) {
+    return (static_cast<uint32_t>(alpha & 0xFF) << 24) | 0x00FFFFFFu;
+}

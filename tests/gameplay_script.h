@@ -1,0 +1,225 @@
+#pragma once
+// Plays the real program through the harness as a player would: a game started as NEW GAME starts
+// it, then a list of steps, each run once per frame until it says it is done. Steps press keys,
+// move the real pointer onto a cube's picking band, charge the wand and click.
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "gameplay/gameplay.h"
+#include "gameplay/overlays.h"
+#include "puzzle/levels.h"
+#include "puzzle/picking.h"
+#include "puzzle/tower.h"
+#include "render/tower_renderer.h"
+#include "runtime/frame_clock.h"
+#include "runtime/game_state.h"
+#include "runtime/settings.h"
+#include "runtime/window_devices.h"
+#include "tests/game_harness.h"
+
+// True when the step is done; the next step starts with the next frame.
+using PlayStep = std::function<bool(Frame&)>;
+
+class Play {
+  public:
+    Play& then(PlayStep step) {
+        steps_.push_back(std::move(step));
+        return *this;
+    }
+
+    // Runs the program; its first frame asks for a new game. The window closes once every step
+    // is done, or after maxFrames.
+    void run(GameRun& game, int maxFrames = 8000) {
+        size_t next = 0;
+        bool closed = false;
+        game.run(
+            [&](Frame& frame) {
+                if (frame.number == 1) {
+                    GameState = STATE_NEW_GAME;
+                    return;
+                }
+                if (next < steps_.size() && steps_[next](frame)) {
+                    ++next;
+                }
+                if (next == steps_.size() && !closed) {
+                    frame.closeWindow();
+                    closed = true;
+                }
+            },
+            maxFrames);
+        stepsDone_ = next;
+    }
+
+    bool finished() const { return stepsDone_ == steps_.size(); }
+    size_t stepsDone() const { return stepsDone_; }
+
+  private:
+    std::vector<PlayStep> steps_;
+    size_t stepsDone_ = 0;
+};
+
+// --- steps ---------------------------------------------------------------------------------
+
+// The tower is in play: started, and its opening fade over.
+inline PlayStep untilInPlay() {
+    return
+        [](Frame&) { return GameState == STATE_PLAYING && towerReady && towerFlow == FLOW_NONE; };
+}
+
+inline PlayStep untilTrue(std::function<bool()> condition) {
+    return [condition = std::move(condition)](Frame&) { return condition(); };
+}
+
+// Waits for the frame that leaves the gameplay screen and looks at it there, before the next
+// screen's first frame changes what it shares.
+inline PlayStep whenLeavingPlay(std::function<void()> checks) {
+    return [checks = std::move(checks)](Frame&) {
+        if (GameState == STATE_PLAYING) {
+            return false;
+        }
+        checks();
+        return true;
+    };
+}
+
+inline PlayStep frames(int count) {
+    return [count, seen = 0](Frame&) mutable { return ++seen >= count; };
+}
+
+inline PlayStep act(std::function<void()> action) {
+    return [action = std::move(action)](Frame&) {
+        action();
+        return true;
+    };
+}
+
+inline PlayStep keyDown(int scancode) {
+    return [scancode](Frame& frame) {
+        frame.keyDown(scancode);
+        return true;
+    };
+}
+
+inline PlayStep keyUp(int scancode) {
+    return [scancode](Frame& frame) {
+        frame.keyUp(scancode);
+        return true;
+    };
+}
+
+// Down, held for a few frames so that the game sees it, and up again.
+inline void press(Play& play, int scancode) {
+    play.then(keyDown(scancode)).then(frames(3)).then(keyUp(scancode)).then(frames(3));
+}
+
+// Where the cursor must stand for its picking band on face side to hold the cell: the middle of
+// the band, less the wand's offset.
+inline bool bandCentre(int column, int row, int side, float& fracX, float& fracY) {
+    int k = column - 7 * side;
+    if (side == 3 && column == 0) {
+        k = 7;
+    }
+    if (k < 0 || k > 7 || row < 0 || row >= TOWER_ROWS) {
+        return false;
+    }
+    const PickRow& band = pickTable[row];
+    fracX = (band.x[k].low + band.x[k].high) / 2.0f - 0.006f;
+    fracY = (band.y.low + band.y.high) / 2.0f - 0.006f;
+    return true;
+}
+
+inline bool cursorOnCell(int column, int row) {
+    PickedCell cell;
+    return pickCell(inputState.cursorFracX, inputState.cursorFracY, frontSide, cell) &&
+           cell.column == column && cell.row == row;
+}
+
+// Moves the real pointer until the cursor's band is the cell's on the face in front.
+inline PlayStep aimAt(int column, int row) {
+    return [column, row, wait = 0](Frame& frame) mutable {
+        if (cursorOnCell(column, row)) {
+            return true;
+        }
+        if (wait > 0) {
+            --wait; // a motion reaches the cursor two frames after it is given
+            return false;
+        }
+        float fx = 0.0f, fy = 0.0f;
+        if (!bandCentre(column, row, frontSide, fx, fy)) {
+            return false;
+        }
+        const int dx = static_cast<int>(std::lround(fx * screenWidth - inputState.cursorX));
+        const int dy = static_cast<int>(std::lround(fy * screenHeight - inputState.cursorY));
+        frame.moveMouse(dx == 0 ? (fx * screenWidth > inputState.cursorX ? 1 : -1) : dx, dy);
+        wait = 2;
+        return false;
+    };
+}
+
+// Holds the left button on the aimed cube until the wand has charged and the click has spent a
+// point of spirit, then lets go.
+inline PlayStep clickAimed() {
+    return [spiritBefore = -1, released = false](Frame& frame) mutable {
+        if (spiritBefore < 0) {
+            spiritBefore = gameCounters.spirit;
+            frame.buttonDown(SDL_BUTTON_LEFT);
+            return false;
+        }
+        if (!released && gameCounters.spirit < spiritBefore) {
+            frame.buttonUp(SDL_BUTTON_LEFT);
+            released = true;
+            return true;
+        }
+        return false;
+    };
+}
+
+inline void clickCube(Play& play, int column, int row) {
+    play.then(aimAt(column, row)).then(clickAimed());
+}
+
+// Quarter turns with the arrow keys until the face is in front; each key is let go as soon as
+// its turn runs.
+inline PlayStep turnTo(int side) {
+    return [side, pressed = 0](Frame& frame) mutable {
+        if (pressed != 0) {
+            if (turnState != TURN_NONE) {
+                frame.keyUp(pressed);
+                pressed = 0;
+            }
+            return false;
+        }
+        if (turnState != TURN_NONE) {
+            return false;
+        }
+        if (frontSide == side) {
+            return true;
+        }
+        // LEFT brings the face on the right to the front.
+        pressed = (side - frontSide + 4) % 4 == 3 ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT;
+        frame.keyDown(pressed);
+        return false;
+    };
+}
+
+// A tower of the given rows of digits (row r, column k) with its targets, as if it had just been
+// built: the counters as given.
+inline void loadTowerRows(const char* const (&startRows)[TOWER_ROWS],
+                          const char* const (&targetRows)[TOWER_ROWS]) {
+    static ColourGrid start, target;
+    for (int row = 0; row < TOWER_ROWS; ++row) {
+        for (int column = 0; column < TOWER_COLUMNS; ++column) {
+            const char* s = startRows[row];
+            const char* t = targetRows[row];
+            start[column][row] = s && column < static_cast<int>(strlen(s)) ? s[column] - '0' : 0;
+            target[column][row] = t && column < static_cast<int>(strlen(t)) ? t[column] - '0' : 0;
+        }
+    }
+    loadTowerColours(start, target);
+}

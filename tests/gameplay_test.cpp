@@ -1,0 +1,530 @@
+#include <gtest/gtest.h>
+
+#include <SDL_mixer.h>
+
+#include <string>
+
+#include "audio/audio.h"
+#include "fx/particle_system.h"
+#include "puzzle/drop_slots.h"
+#include "tests/gameplay_script.h"
+#include "tools/levels/level_file.h"
+
+namespace {
+
+// One cube short of complete: the blue cube at (3, 4) wants to be black, every other slot empty.
+const char* const oneClickStart[TOWER_ROWS] = {"", "", "", "", "0003000000000000000000000000",
+                                               "", "", "", "", ""};
+const char* const oneClickTarget[TOWER_ROWS] = {"", "", "", "", "0001000000000000000000000000",
+                                                "", "", "", "", ""};
+
+// Loads that tower into the running game, ready to be finished with a click on (3, 4).
+PlayStep loadOneClickTower() {
+    return act([] { loadTowerRows(oneClickStart, oneClickTarget); });
+}
+
+TEST(GameplayPlay, LevelOneByItsProofEndsInTowerReadyAndTheNextTowerIsDrawn) {
+    LevelFile level;
+    std::string error;
+    ASSERT_TRUE(loadLevelFile(std::string(LUMENSPIRE_SOURCE_DIR) + "/data/levels/level01.txt",
+                              level, error))
+        << error;
+    ASSERT_EQ(level.solution.size(), 12u);
+
+    GameRun game;
+    Play play;
+    int32_t scoreAtReady = -1, bonus = -1;
+    int bonusSoundsBefore = 0;
+    bool bonusesShown = false;
+    play.then(untilInPlay()).then(act([&] {
+        EXPECT_EQ(gameCounters.levelNumber, 1);
+        EXPECT_EQ(gameCounters.spirit, 12);
+        bonusSoundsBefore = soundRequestCount[SOUND_BONUS];
+    }));
+    for (const LevelClick& click : level.solution) {
+        // The clicks of one face follow each other; a column on a corner is on two faces.
+        const int side = click.column / 7 % 4;
+        play.then(turnTo(click.column % 7 == 0 && click.column > 0 ? side - 1 : side));
+        clickCube(play, click.column, click.row);
+    }
+    play.then(untilTrue([&] { return towerFlow == FLOW_TOWER_READY; })).then(act([&] {
+        // The last click spent the last spirit: the win check came first.
+        EXPECT_EQ(gameCounters.lives, 3);
+        EXPECT_EQ(gameCounters.spirit, 0);
+        EXPECT_EQ(gameCounters.towersLeft, 19);
+        scoreAtReady = gameCounters.score;
+    }));
+    play.then(untilTrue([] { return flowHold > 0 && flowHold < 430; })).then(act([&] {
+        bonusesShown = !timeBonusSoundPending && !spiritBonusSoundPending &&
+                       soundRequestCount[SOUND_BONUS] == bonusSoundsBefore + 2;
+        bonus = gameCounters.timeLeft + 10 * gameCounters.spirit;
+    }));
+    play.then(untilTrue([] { return !towerReady || towerFlow == FLOW_FADE_IN; }))
+        .then(untilTrue([] { return towerReady && GameState == STATE_PLAYING; }))
+        .then(act([&] {
+            EXPECT_EQ(gameCounters.score, scoreAtReady + bonus);
+            EXPECT_NE(gameCounters.levelNumber, 1);
+            EXPECT_TRUE(levelPlayed[gameCounters.levelNumber - 1]);
+            EXPECT_EQ(gameCounters.spirit, LevelTable[gameCounters.levelNumber - 1].spirit);
+            EXPECT_FALSE(helpHintActive);
+        }));
+    play.run(game, 12000);
+    ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
+    EXPECT_TRUE(bonusesShown);
+    EXPECT_GT(bonus, 0);
+}
+
+TEST(GameplayPlay, FirstFrameOfATowerDrawsNoCubesAndNoParticles) {
+    GameRun game;
+    Play play;
+    std::vector<uint32_t> started, built;
+    int width = 0, height = 0;
+    play.then(untilInPlay()).then(frames(5)).then([&](Frame& frame) {
+        // A tower start, then its frame shown without the opening fade over it.
+        startTower();
+        EXPECT_EQ(towerTriangleCount, 0);
+        EXPECT_EQ(particleTriangleCount, 0);
+        fadeAlpha = 0;
+        towerFlow = FLOW_NONE;
+        drawGameplayScreen();
+        started = frame.pixels(width, height);
+        // The next frame draws what this one built.
+        fillParticleBuffer();
+        buildTowerVertices();
+        EXPECT_GT(towerTriangleCount, 0);
+        drawGameplayScreen();
+        built = frame.pixels(width, height);
+        return true;
+    });
+    play.run(game);
+    ASSERT_TRUE(play.finished());
+    ASSERT_EQ(started.size(), built.size());
+    // Any level has cubes in the tower's bands; without them the frame there is all backdrop.
+    int differing = 0;
+    for (int y = height * 36 / 100; y < height; ++y) {
+        for (int x = width * 28 / 100; x < width * 72 / 100; ++x) {
+            differing += started[y * width + x] != built[y * width + x];
+        }
+    }
+    EXPECT_GT(differing, width * height / 200);
+}
+
+TEST(GameplayPlay, QuarterTurnTakesItsTimeAtAnyFrameRateAndSnapsToTheQuarter) {
+    for (const double fps : {30.0, 60.0, 144.0}) {
+        SCOPED_TRACE(fps);
+        GameRun game;
+        game.setFrameSeconds(1.0 / fps);
+        Play play;
+        double seconds = 0.0;
+        int turnFrames = 0;
+        play.then(untilInPlay()).then(keyDown(SDL_SCANCODE_LEFT));
+        play.then(untilTrue([] { return turnState == TURN_LEFT; }))
+            .then(keyUp(SDL_SCANCODE_LEFT))
+            .then([&](Frame&) {
+                seconds += frameFactor;
+                ++turnFrames;
+                return turnState == TURN_NONE;
+            })
+            .then(act([&] {
+                EXPECT_EQ(towerAngle, 1.571f);
+                EXPECT_EQ(targetSide, 2);
+                EXPECT_EQ(frontSide, 1);
+                EXPECT_EQ(incomingPanel.x, 0.0f);
+                EXPECT_EQ(incomingPanel.y, 0.0f);
+                // The old picture slid out to the left at 270 pixels a second.
+                EXPECT_NEAR(outgoingPanel.x, -270.0 * 1.571, 270.0 / fps + 1.0);
+            }));
+        play.run(game);
+        ASSERT_TRUE(play.finished());
+        // Counted from the frame after the start: the frame that ends it is the first past 1.571.
+        EXPECT_NEAR(seconds + 1.0 / fps, 1.571, 1.5 / fps);
+        EXPECT_NEAR(turnFrames, 1.571 * fps, 2.0);
+    }
+}
+
+TEST(GameplayPlay, TurnsSnapByTheTableWrapAndHeldKeysKeepTurning) {
+    struct Turn {
+        int scancode;
+        float angle;
+        int32_t side;
+    };
+    // Right from 0 passes below 0 and wraps; left from 4.713 ends at 0, not 6.284.
+    const Turn turns[] = {{SDL_SCANCODE_LEFT, 1.571f, 2},
+                          {SDL_SCANCODE_RIGHT, 0.0f, 1},
+                          {SDL_SCANCODE_RIGHT, 4.713f, 4},
+                          {SDL_SCANCODE_LEFT, 0.0f, 1}};
+    GameRun game;
+    Play play;
+    play.then(untilInPlay());
+    for (const Turn& turn : turns) {
+        play.then(keyDown(turn.scancode))
+            .then(untilTrue([] { return turnState != TURN_NONE; }))
+            .then(keyUp(turn.scancode))
+            .then(frames(5))
+            .then(act([] { EXPECT_EQ(soundsPlaying(SOUND_TOWER_TURN), 1); }))
+            .then(untilTrue([] { return turnState == TURN_NONE; }))
+            .then(act([turn] {
+                EXPECT_EQ(soundsPlaying(SOUND_TOWER_TURN), 0);
+                EXPECT_EQ(towerAngle, turn.angle);
+                EXPECT_EQ(targetSide, turn.side);
+                EXPECT_EQ(incomingSide, turn.side);
+            }));
+    }
+    // Both arrows: a RIGHT turn. Held on: quarter after quarter with no frame at rest.
+    bool restedWhileHeld = false;
+    int quarters = 0;
+    play.then([](Frame& frame) {
+            frame.keyDown(SDL_SCANCODE_LEFT);
+            frame.keyDown(SDL_SCANCODE_RIGHT);
+            return true;
+        })
+        .then(untilTrue([] { return turnState != TURN_NONE; }))
+        .then(act([] {
+            EXPECT_EQ(turnState, TURN_RIGHT);
+            EXPECT_EQ(incomingSide, 4);
+        }))
+        .then(keyUp(SDL_SCANCODE_RIGHT))
+        .then(untilTrue([] { return turnState == TURN_LEFT; }))
+        .then([&, side = targetSide](Frame&) mutable {
+            restedWhileHeld = restedWhileHeld || turnState == TURN_NONE;
+            if (targetSide != side) {
+                side = targetSide;
+                ++quarters;
+            }
+            return quarters == 3;
+        })
+        .then(keyUp(SDL_SCANCODE_LEFT));
+    play.run(game);
+    ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
+    EXPECT_FALSE(restedWhileHeld);
+}
+
+TEST(GameplayPlay, ZoomStopsAtItsBoundsAndLastsIntoLaterTowers) {
+    GameRun game;
+    Play play;
+    float kept = 0.0f;
+    int growSteps = 0;
+    play.then(untilInPlay()).then(act([] { EXPECT_FLOAT_EQ(targetZoomX, 0.4f); }));
+    play.then(keyDown(SDL_SCANCODE_EQUALS))
+        .then([&, last = targetZoomX](Frame&) mutable {
+            growSteps += targetZoomX != last;
+            last = targetZoomX;
+            return growSteps > 45 || (growSteps > 0 && frameFactor > 0 && targetZoomX >= 1.0f);
+        })
+        .then(frames(30))
+        .then(keyUp(SDL_SCANCODE_EQUALS))
+        .then(act([&] {
+            EXPECT_GE(targetZoomX, 1.0f);
+            EXPECT_LT(targetZoomX, 1.0f + 0.015f);
+            EXPECT_EQ(targetZoomY, targetZoomX);
+            EXPECT_NEAR(growSteps, 40, 1);
+        }));
+    play.then(keyDown(SDL_SCANCODE_MINUS))
+        .then(untilTrue([] { return targetZoomX <= 0.0f; }))
+        .then(frames(30))
+        .then(keyUp(SDL_SCANCODE_MINUS))
+        .then(act([] {
+            EXPECT_LE(targetZoomX, 0.0f);
+            EXPECT_GT(targetZoomX, -0.015f);
+        }));
+    play.then(keyDown(SDL_SCANCODE_EQUALS))
+        .then(frames(40))
+        .then(keyUp(SDL_SCANCODE_EQUALS))
+        .then(frames(5))
+        .then(act([&] {
+            kept = targetZoomX;
+            GameState = STATE_NEXT_TOWER;
+        }))
+        .then(untilInPlay())
+        .then(act([&] {
+            EXPECT_GT(kept, 0.1f);
+            EXPECT_EQ(targetZoomX, kept);
+        }));
+    play.run(game);
+    ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
+}
+
+TEST(GameplayPlay, PauseAndHelpBlockEachOtherAndAKeyHeldThroughABlockStaysSpent) {
+    GameRun game;
+    Play play;
+    play.then(untilInPlay());
+    press(play, SDL_SCANCODE_H);
+    play.then(act([] { EXPECT_TRUE(helpShown); }));
+    press(play, SDL_SCANCODE_P);
+    play.then(act([] { EXPECT_FALSE(paused); }));
+    // Help blocks clicks (the wand never charges) but not turning.
+    play.then(aimAt(3, 8)).then(frames(40)).then(act([] { EXPECT_EQ(aimFrame, 0); }));
+    play.then(keyDown(SDL_SCANCODE_LEFT))
+        .then(untilTrue([] { return turnState == TURN_LEFT; }))
+        .then(keyUp(SDL_SCANCODE_LEFT))
+        .then(untilTrue([] { return turnState == TURN_NONE; }));
+    // P held down while help closes: it does not pause when the block ends.
+    play.then(keyDown(SDL_SCANCODE_P)).then(frames(3));
+    press(play, SDL_SCANCODE_H);
+    play.then(act([] {
+        EXPECT_FALSE(helpShown);
+        EXPECT_FALSE(paused);
+    }));
+    play.then(keyUp(SDL_SCANCODE_P)).then(frames(3));
+    press(play, SDL_SCANCODE_P);
+    play.then(act([] { EXPECT_TRUE(paused); }));
+    // Paused: H does nothing, no turn starts, and H held through the unpause stays spent.
+    play.then(keyDown(SDL_SCANCODE_H)).then(frames(3));
+    play.then(keyDown(SDL_SCANCODE_RIGHT)).then(frames(5)).then(act([] {
+        EXPECT_FALSE(helpShown);
+        EXPECT_EQ(turnState, TURN_NONE);
+    }));
+    play.then(keyUp(SDL_SCANCODE_RIGHT));
+    press(play, SDL_SCANCODE_P);
+    play.then(act([] {
+        EXPECT_FALSE(paused);
+        EXPECT_FALSE(helpShown);
+    }));
+    play.then(keyUp(SDL_SCANCODE_H)).then(frames(3));
+    // ESC in the pause screen leaves for the menu: no life lost, no overlay.
+    press(play, SDL_SCANCODE_P);
+    play.then(act([] {
+        EXPECT_EQ(musicStartCount[MUSIC_GAME], 1);
+        EXPECT_EQ(Mix_PlayingMusic(), 1);
+    }));
+    play.then(keyDown(SDL_SCANCODE_ESCAPE)).then(whenLeavingPlay([] {
+        EXPECT_EQ(Mix_PlayingMusic(), 0);
+        EXPECT_EQ(GameState, STATE_MENU);
+        EXPECT_EQ(gameCounters.lives, 3);
+        EXPECT_EQ(towerFlow, FLOW_NONE);
+        EXPECT_GT(gameCounters.spirit, 0);
+    }));
+    play.run(game);
+    ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
+}
+
+TEST(GameplayPlay, TheLastTowerOfAGameEndsInTheMenuAtOnceWithNoBonus) {
+    GameRun game;
+    Play play;
+    int32_t scoreBefore = 0;
+    play.then(untilInPlay()).then(loadOneClickTower()).then(act([&] {
+        gameCounters.towersLeft = 1;
+        scoreBefore = gameCounters.score;
+    }));
+    play.then(aimAt(3, 4)).then([](Frame& frame) {
+        frame.buttonDown(SDL_BUTTON_LEFT);
+        return true;
+    });
+    play.then(whenLeavingPlay([&] {
+        EXPECT_EQ(GameState, STATE_MENU);
+        EXPECT_EQ(towerFlow, FLOW_NONE);
+        EXPECT_EQ(fadeAlpha, 0);
+        EXPECT_EQ(gameCounters.towersLeft, 0);
+        EXPECT_EQ(gameCounters.score, scoreBefore + 2); // the click's points only
+        EXPECT_EQ(Mix_PlayingMusic(), 0);
+    }));
+    play.run(game);
+    ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
+}
+
+TEST(GameplayPlay, EscapeDuringTowerReadyTakesBothBonusesAndNoLife) {
+    GameRun game;
+    Play play;
+    int32_t scoreAtReady = 0;
+    play.then(untilInPlay()).then(loadOneClickTower());
+    clickCube(play, 3, 4);
+    play.then(untilTrue([] { return towerFlow == FLOW_TOWER_READY; })).then(act([&] {
+        scoreAtReady = gameCounters.score;
+        EXPECT_GT(gameCounters.timeLeft + gameCounters.spirit, 0);
+    }));
+    play.then(untilTrue([] { return fadeAlpha == 255; }));
+    press(play, SDL_SCANCODE_ESCAPE);
+    play.then(act([] {
+        EXPECT_EQ(gameCounters.spirit, 0);
+        EXPECT_EQ(gameCounters.timeLeft, 0);
+    }));
+    play.then(untilTrue([] { return !towerReady || towerFlow == FLOW_FADE_IN; })).then(act([&] {
+        EXPECT_EQ(gameCounters.score, scoreAtReady);
+        EXPECT_EQ(gameCounters.lives, 3);
+        EXPECT_EQ(gameCounters.towersLeft, 19);
+    }));
+    play.run(game);
+    ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
+}
+
+TEST(GameplayPlay, ClickSpendingTheLastSpiritLosesALifeWhileTheCubesStillFall) {
+    const char* const start[TOWER_ROWS] = {"",
+                                           "",
+                                           "0005000000000000000000000000",
+                                           "0005000000000000000000000000",
+                                           "0001000000000000000000000000",
+                                           "0005000000000000000000000000",
+                                           "",
+                                           "",
+                                           "",
+                                           ""};
+    const char* const target[TOWER_ROWS] = {"", "", "", "", "", "", "", "", "", ""};
+    GameRun game;
+    Play play;
+    bool checked = false;
+    play.then(untilInPlay()).then(act([&] {
+        loadTowerRows(start, target);
+        gameCounters.spirit = 1;
+    }));
+    play.then(aimAt(3, 4)).then(clickAimed()).then(act([&] {
+        // The frame of the click: the spirit is gone, the cubes above are falling.
+        EXPECT_EQ(gameCounters.spirit, 0);
+        EXPECT_TRUE(dropSlots[DROP_CENTRE].active);
+        EXPECT_EQ(towerFlow, FLOW_LIFE_LOST);
+        EXPECT_EQ(gameCounters.lives, 2);
+        checked = true;
+    }));
+    play.run(game);
+    ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
+    EXPECT_TRUE(checked);
+}
+
+TEST(GameplayPlay, ClockStandsStillInTheFadesThePauseAndTheHelpScreen) {
+    struct Case {
+        const char* what;
+        std::function<void(Play&)> enter;
+        std::function<void(Play&)> leave;
+    };
+    const Case cases[] = {
+        {"opening fade", [](Play& play) { play.then(untilTrue([] { return towerReady; })); },
+         [](Play& play) { play.then(untilInPlay()); }},
+        {"pause",
+         [](Play& play) {
+             play.then(untilInPlay());
+             press(play, SDL_SCANCODE_P);
+         },
+         [](Play& play) { press(play, SDL_SCANCODE_P); }},
+        {"help",
+         [](Play& play) {
+             play.then(untilInPlay());
+             press(play, SDL_SCANCODE_H);
+         },
+         [](Play& play) { press(play, SDL_SCANCODE_H); }},
+        {"closing fade",
+         [](Play& play) {
+             play.then(untilInPlay()).then(loadOneClickTower());
+             clickCube(play, 3, 4);
+             play.then(untilTrue([] { return towerFlow == FLOW_TOWER_READY; }));
+         },
+         [](Play&) {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        GameRun game;
+        Play play;
+        int32_t timeBefore = 0;
+        float accumBefore = 0.0f;
+        test.enter(play);
+        play.then(act([&] {
+                timeBefore = gameCounters.timeLeft;
+                accumBefore = clockAccum;
+            }))
+            .then(frames(40))
+            .then(act([&] {
+                EXPECT_GT(timeBefore, 0);
+                EXPECT_EQ(gameCounters.timeLeft, timeBefore);
+                EXPECT_EQ(clockAccum, accumBefore);
+            }));
+        test.leave(play);
+        if (std::string(test.what) != "closing fade") {
+            // Back in play the clock ticks every 0.3 s and a bit.
+            play.then(frames(60)).then(act([&] {
+                EXPECT_NEAR(gameCounters.timeLeft, timeBefore - 3, 1);
+            }));
+        }
+        play.run(game);
+        ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
+    }
+}
+
+TEST(GameplayPlay, OpeningHelpSwitchesTheHintOffForTheGame) {
+    GameRun game;
+    Play play;
+    play.then(untilInPlay()).then(act([] { EXPECT_TRUE(helpHintActive); }));
+    play.then(untilTrue([] { return helpHintVisible; }));
+    press(play, SDL_SCANCODE_H);
+    press(play, SDL_SCANCODE_H);
+    play.then(frames(200)).then(act([] {
+        EXPECT_FALSE(helpHintActive);
+        GameState = STATE_NEXT_TOWER;
+    }));
+    play.then(untilInPlay()).then(frames(200)).then(act([] { EXPECT_FALSE(helpHintActive); }));
+    play.run(game);
+    ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
+}
+
+TEST(GameplayPlay, TowerGivenUpUnderTheHelpScreenStartsTheNextWithHelpStillShown) {
+    GameRun game;
+    Play play;
+    play.then(untilInPlay());
+    press(play, SDL_SCANCODE_H);
+    press(play, SDL_SCANCODE_ESCAPE);
+    play.then(untilTrue([] { return towerFlow == FLOW_LIFE_LOST; }))
+        .then(untilTrue([] { return !towerReady || towerFlow == FLOW_FADE_IN; }))
+        .then(untilTrue([] { return towerReady; }))
+        .then(act([] {
+            EXPECT_TRUE(helpShown);
+            EXPECT_EQ(gameCounters.lives, 2);
+            EXPECT_GT(gameCounters.spirit, 0);
+        }));
+    play.run(game);
+    ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
+}
+
+TEST(GameplayPlay, RightButtonTakesTheClickBackWithASoundAndAFlashFadingTwoStepsAFrame) {
+    GameRun game;
+    Play play;
+    int undoSounds = 0;
+    int32_t flash = 0;
+    play.then(untilInPlay()).then(act([&] { undoSounds = soundRequestCount[SOUND_UNDO]; }));
+    clickCube(play, 0, 0);
+    play.then(act([] {
+        EXPECT_EQ(towerGrid[0][0].colour, 1);
+        EXPECT_EQ(gameCounters.spirit, 11);
+    }));
+    play.then([](Frame& frame) {
+            frame.buttonDown(SDL_BUTTON_RIGHT);
+            return true;
+        })
+        .then(frames(3))
+        .then([](Frame& frame) {
+            frame.buttonUp(SDL_BUTTON_RIGHT);
+            return true;
+        })
+        .then(untilTrue([] { return undoFlashAlpha > 0; }))
+        .then(act([&] {
+            flash = undoFlashAlpha;
+            EXPECT_EQ(towerGrid[0][0].colour, 3);
+            EXPECT_EQ(gameCounters.spirit, 12);
+            EXPECT_EQ(soundRequestCount[SOUND_UNDO], undoSounds + 1);
+        }))
+        .then(act([&] {
+            EXPECT_EQ(undoFlashAlpha, fadeStep(fadeStep(flash, 0, false), 0, false));
+            EXPECT_LT(undoFlashAlpha, flash);
+        }));
+    play.run(game);
+    ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
+}
+
+TEST(GameplayPlay, LosingTheLastLifeFadesTheMusicUnderGameOverAndEndsInTheMenu) {
+    GameRun game;
+    Play play;
+    int32_t volumeAtFall = 0;
+    play.then(untilInPlay()).then(act([] { gameCounters.lives = 1; }));
+    press(play, SDL_SCANCODE_ESCAPE);
+    play.then(untilTrue([] { return towerFlow == FLOW_GAME_OVER; })).then(act([&] {
+        EXPECT_EQ(gameCounters.lives, 0);
+        volumeAtFall = musicVolume;
+    }));
+    play.then(whenLeavingPlay([&] {
+        EXPECT_EQ(GameState, STATE_MENU);
+        EXPECT_LT(musicVolume, volumeAtFall);
+        EXPECT_EQ(Mix_PlayingMusic(), 0);
+        EXPECT_GT(soundRequestCount[SOUND_GAME_OVER], 0);
+        EXPECT_EQ(soundRequestCount[SOUND_LIFE_LOST], 0);
+    }));
+    play.run(game);
+    ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
+}
+
+} // namespace

@@ -1,0 +1,442 @@
+// The title screen: the cores of its hit test, turning and fading, and the real program driven
+// through it with clicks.
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "audio/audio.h"
+#include "menu/menu.h"
+#include "menu/mist.h"
+#include "platform/device_state.h"
+#include "platform/pipeline.h"
+#include "puzzle/levels.h"
+#include "render/tower_renderer.h"
+#include "runtime/frame_clock.h"
+#include "runtime/graphics_resources.h"
+#include "runtime/window_devices.h"
+#include "tests/game_harness.h"
+#include "tests/gfx_fixture.h"
+
+namespace {
+
+// Points of the 640 x 480 screen.
+struct Point {
+    int x;
+    int y;
+};
+constexpr Point NEW_GAME_AT{320, 228};
+constexpr Point CONTINUE_AT{320, 264};
+constexpr Point EXIT_AT{320, 305};
+constexpr Point OUTSIDE_AT{100, 400};
+
+// Moves the cursor onto the point and presses the left button; the menu reads the press at the
+// end of the second frame from here.
+void pressAt(Frame& frame, Point at) {
+    frame.moveMouse(at.x - static_cast<int>(std::lround(inputState.cursorX)),
+                    at.y - static_cast<int>(std::lround(inputState.cursorY)));
+    frame.buttonDown(SDL_BUTTON_LEFT);
+}
+
+// Red, green and blue added up over a block of the frame, given in screen fractions.
+long brightness(const Frame& frame, float left, float right, float top, float bottom) {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels = frame.pixels(width, height);
+    long sum = 0;
+    for (int y = static_cast<int>(top * height); y < static_cast<int>(bottom * height); ++y) {
+        for (int x = static_cast<int>(left * width); x < static_cast<int>(right * width); ++x) {
+            uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+            sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+        }
+    }
+    return sum;
+}
+
+// Part of the title lettering: nothing but the backdrop and the black layer is ever drawn there.
+long titleBrightness(const Frame& frame) {
+    return brightness(frame, 0.05f, 0.3f, 0.08f, 0.22f);
+}
+
+} // namespace
+
+TEST(MenuCore, TheHitBoxesAreOpenIntervalsAndOnlyTwoEntriesCanBeChosen) {
+    const struct {
+        float x, y;
+        int32_t before, after;
+    } cases[] = {
+        {0.5f, 0.475f, CHOICE_NONE, CHOICE_NEW_GAME},
+        {0.3901f, 0.4601f, CHOICE_NONE, CHOICE_NEW_GAME},
+        {0.6099f, 0.4899f, CHOICE_EXIT, CHOICE_NEW_GAME},
+        {0.39f, 0.475f, CHOICE_NONE, CHOICE_NONE},
+        {0.61f, 0.475f, CHOICE_NONE, CHOICE_NONE},
+        {0.5f, 0.46f, CHOICE_NONE, CHOICE_NONE},
+        {0.5f, 0.49f, CHOICE_NONE, CHOICE_NONE},
+        {0.5f, 0.635f, CHOICE_NONE, CHOICE_EXIT},
+        {0.4501f, 0.6201f, CHOICE_NEW_GAME, CHOICE_EXIT},
+        {0.5454f, 0.6499f, CHOICE_NONE, CHOICE_EXIT},
+        {0.45f, 0.635f, CHOICE_NONE, CHOICE_NONE},
+        {0.5455f, 0.635f, CHOICE_NONE, CHOICE_NONE},
+        {0.5f, 0.62f, CHOICE_NONE, CHOICE_NONE},
+        {0.5f, 0.65f, CHOICE_NONE, CHOICE_NONE},
+        // CONTINUE and empty space leave the choice as it was.
+        {0.5f, 0.555f, CHOICE_NONE, CHOICE_NONE},
+        {0.5f, 0.555f, CHOICE_NEW_GAME, CHOICE_NEW_GAME},
+        {0.1f, 0.9f, CHOICE_EXIT, CHOICE_EXIT},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(menuChoiceAt(c.x, c.y, c.before), c.after) << c.x << ", " << c.y;
+    }
+}
+
+TEST(MenuCore, AFullTurnTakesAboutTheSameTimeAtAnyFrameRateAndRestartsAtZero) {
+    const struct {
+        float rate;
+        double turnSeconds;
+    } turns[] = {{0.1f, 62.84}, {0.01f, 628.4}}; // the tower, the mist ten times slower
+    for (const auto& turn : turns) {
+        for (double framesPerSecond : {24.0, 60.0, 144.0, 1000.0}) {
+            SCOPED_TRACE(testing::Message() << turn.rate << " rad/s at " << framesPerSecond);
+            const float seconds = static_cast<float>(1.0 / framesPerSecond);
+            float angle = 0.0f;
+            long frames = 0;
+            float before = 0.0f;
+            do {
+                before = angle;
+                angle = advanceMenuAngle(angle, turn.rate, seconds);
+                ++frames;
+            } while (angle != 0.0f && frames < 10000000);
+            EXPECT_GT(before, 6.28f);
+            EXPECT_NEAR(static_cast<double>(frames) / framesPerSecond, turn.turnSeconds,
+                        turn.turnSeconds * 0.002 + 1.0 / framesPerSecond);
+        }
+    }
+    // The bound itself still belongs to the turn.
+    EXPECT_EQ(advanceMenuAngle(6.284f, 0.1f, 0.0f), 6.284f);
+    EXPECT_EQ(advanceMenuAngle(6.28f, 0.1f, 0.05f), 0.0f);
+}
+
+TEST(MenuCore, TheBlackLayerAndTheMusicFollowTheChoice) {
+    fps = 60.0f; // a fade step of 5
+    const struct {
+        const char* label;
+        int32_t choice;
+        bool leaving;
+        int32_t alpha;
+        uint32_t position;
+        bool quad;
+        uint32_t colour;
+        int32_t alphaAfter;
+        MenuMusicStep music;
+        int32_t state;
+    } cases[] = {
+        {"fading in, the music not yet far enough", CHOICE_NONE, false, 255, 19000, true,
+         0xFFFFFFFFu, 250, MENU_MUSIC_NONE, STATE_MENU},
+        {"fading in, the music rising", CHOICE_NONE, false, 100, 19001, true, 0x64FFFFFFu, 95,
+         MENU_MUSIC_RAMP_IN, STATE_MENU},
+        {"the last fade-in step", CHOICE_NONE, false, 3, 50000, true, 0x03FFFFFFu, 0,
+         MENU_MUSIC_RAMP_IN, STATE_MENU},
+        {"idle: no layer, the music rising", CHOICE_NONE, false, 0, 50000, false, 0, 0,
+         MENU_MUSIC_RAMP_IN, STATE_MENU},
+        {"chosen: neither fade for a frame", CHOICE_NEW_GAME, false, 120, 50000, false, 0, 120,
+         MENU_MUSIC_NONE, STATE_MENU},
+        {"fading out from clear", CHOICE_EXIT, true, 0, 0, true, 0x00FFFFFFu, 5,
+         MENU_MUSIC_RAMP_OUT, STATE_MENU},
+        {"fading out", CHOICE_NEW_GAME, true, 251, 0, true, 0xFBFFFFFFu, 255, MENU_MUSIC_RAMP_OUT,
+         STATE_MENU},
+        {"done: black, music stopped, a new game", CHOICE_NEW_GAME, true, 252, 0, true, 0xFFFFFFFFu,
+         252, MENU_MUSIC_STOP, STATE_NEW_GAME},
+        {"done: black, music stopped, the end", CHOICE_EXIT, true, 255, 0, true, 0xFFFFFFFFu, 255,
+         MENU_MUSIC_STOP, STATE_QUIT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const MenuFade fade = stepMenuFade(c.choice, c.leaving, c.alpha, c.position);
+        EXPECT_EQ(fade.drawQuad, c.quad);
+        if (c.quad) {
+            EXPECT_EQ(fade.quadColour, c.colour);
+        }
+        EXPECT_EQ(fade.alpha, c.alphaAfter);
+        EXPECT_EQ(fade.music, c.music);
+        EXPECT_EQ(fade.nextState, c.state);
+    }
+}
+
+TEST(Menu, AClickDuringTheFadeInIsTakenAtOnceAndTheFadeOutStartsWhereItStood) {
+    GameRun run;
+    run.storeSettings(0, 2, 0);
+    constexpr int PRESS = 10;
+    long title[5] = {};
+    int32_t alpha[5] = {};
+    int32_t choice[5] = {};
+    bool leaving[5] = {};
+    run.run([&](Frame& frame) {
+        const int k = frame.number - PRESS;
+        if (k >= 0 && k < 5) {
+            title[k] = titleBrightness(frame);
+            alpha[k] = fadeAlpha;
+            choice[k] = menuChoice;
+            leaving[k] = menuLeaving;
+        }
+        if (k == 0) {
+            pressAt(frame, NEW_GAME_AT);
+        }
+        if (k == 1) {
+            frame.buttonUp(SDL_BUTTON_LEFT);
+        }
+        if (k == 4) {
+            frame.closeWindow();
+        }
+    });
+    ASSERT_GT(alpha[0], 100);
+    // The press is read at the end of frame k = 2, which still thinned the layer.
+    EXPECT_EQ(choice[1], CHOICE_NONE);
+    EXPECT_EQ(choice[2], CHOICE_NEW_GAME);
+    EXPECT_LT(alpha[2], alpha[1]);
+    EXPECT_FALSE(leaving[2]);
+    // The frame after it draws no layer at all and leaves the alpha where it was.
+    EXPECT_EQ(alpha[3], alpha[2]);
+    EXPECT_TRUE(leaving[3]);
+    ASSERT_GT(title[3], 0);
+    EXPECT_NEAR(static_cast<double>(title[2]) / title[3], (255.0 - alpha[1]) / 255.0, 0.01);
+    // The next one darkens from that alpha on.
+    EXPECT_NEAR(static_cast<double>(title[4]) / title[3], (255.0 - alpha[3]) / 255.0, 0.01);
+    EXPECT_GT(alpha[4], alpha[3]);
+}
+
+TEST(Menu, NewGameAndExitLeadWhereTheLastChoiceBeforeTheEndOfTheFadeSays) {
+    const struct {
+        const char* label;
+        std::vector<Point> presses; // at frames 70, 90, ...
+        int32_t leadsTo;
+    } cases[] = {
+        {"NEW GAME", {NEW_GAME_AT}, STATE_NEW_GAME},
+        {"EXIT", {EXIT_AT}, STATE_QUIT},
+        {"NEW GAME, then EXIT while fading out", {NEW_GAME_AT, EXIT_AT}, STATE_QUIT},
+        {"EXIT, then NEW GAME while fading out", {EXIT_AT, NEW_GAME_AT}, STATE_NEW_GAME},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        menuReady = false; // as in a program just started
+        GameRun run;
+        run.storeSettings(0, 2, 0);
+        int32_t leftTo = STATE_MENU;
+        int32_t alphaAtSecondPress = -1;
+        long titleWhenLeaving = -1;
+        int code = run.run(
+            [&](Frame& frame) {
+                const int press = (frame.number - 70) / 20;
+                if (frame.number >= 70 && (frame.number - 70) % 20 == 0 &&
+                    press < static_cast<int>(c.presses.size())) {
+                    pressAt(frame, c.presses[press]);
+                    if (press == 1) {
+                        alphaAtSecondPress = fadeAlpha;
+                    }
+                }
+                if (frame.number >= 71 && (frame.number - 71) % 20 == 0) {
+                    frame.buttonUp(SDL_BUTTON_LEFT);
+                }
+                if (leftTo == STATE_MENU && GameState != STATE_MENU) {
+                    leftTo = GameState;
+                    titleWhenLeaving = titleBrightness(frame);
+                    if (GameState == STATE_NEW_GAME) {
+                        frame.closeWindow();
+                    }
+                }
+            },
+            400);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(leftTo, c.leadsTo);
+        EXPECT_EQ(titleWhenLeaving, 0);       // the last menu frame is black
+        EXPECT_LT(run.framesRendered(), 400); // EXIT ends the program by itself
+        EXPECT_TRUE(run.messageBoxes().empty());
+        if (c.presses.size() > 1) {
+            EXPECT_GT(alphaAtSecondPress, 0);
+            EXPECT_LT(alphaAtSecondPress, 200);
+        }
+    }
+}
+
+TEST(Menu, PressingOnContinueOrBesideTheEntriesDoesNothing) {
+    GameRun run;
+    run.storeSettings(0, 2, 0);
+    int32_t choice = -1;
+    bool leaving = true;
+    int32_t alpha = -1;
+    run.run([&](Frame& frame) {
+        if (frame.number == 20) {
+            pressAt(frame, CONTINUE_AT);
+        }
+        if (frame.number == 40) {
+            frame.buttonUp(SDL_BUTTON_LEFT); // held for twenty frames
+            pressAt(frame, OUTSIDE_AT);
+        }
+        if (frame.number == 41) {
+            frame.buttonUp(SDL_BUTTON_LEFT);
+        }
+        if (frame.number == 100) {
+            choice = menuChoice;
+            leaving = menuLeaving;
+            alpha = fadeAlpha;
+            frame.closeWindow();
+        }
+    });
+    EXPECT_EQ(choice, CHOICE_NONE);
+    EXPECT_FALSE(leaving);
+    EXPECT_EQ(alpha, 0);
+    EXPECT_EQ(GameState, STATE_MENU);
+}
+
+namespace {
+
+// The built-in pictures, with a fade quad that hides nothing.
+platform::ResourceData clearFadePicture(int32_t id) {
+    static const std::vector<unsigned char> clear =
+        makePng(16, 16, [](int, int) { return 0x00000000u; });
+    if (id == 151) {
+        return {clear.data(), clear.size()};
+    }
+    return platform::findResource(platform::RESOURCE_PICTURE, id);
+}
+
+} // namespace
+
+TEST(Menu, TheFirstFrameAfterTheSetUpHasNeitherTowerNorMotes) {
+    setPictureSource(clearFadePicture);
+    GameRun run;
+    run.storeSettings(0, 2, 0);
+    long tower[3] = {};
+    bool mistDrawnLast[3] = {};
+    int trianglesForFrameTwo = 0;
+    run.run([&](Frame& frame) {
+        if (frame.number <= 3) {
+            // Below the words, in front of the tower's lower rows.
+            tower[frame.number - 1] = brightness(frame, 0.42f, 0.58f, 0.66f, 0.69f);
+            mistDrawnLast[frame.number - 1] = device->state.stream == backgroundMystVB;
+        }
+        if (frame.number == 1) {
+            trianglesForFrameTwo = towerTriangleCount;
+        }
+        if (frame.number == 3) {
+            frame.closeWindow();
+        }
+    });
+    setPictureSource(nullptr);
+    // The first frame drew the mist last: neither the tower nor the particle pass ran.
+    EXPECT_TRUE(mistDrawnLast[0]);
+    EXPECT_EQ(trianglesForFrameTwo, 3360);
+    EXPECT_FALSE(mistDrawnLast[1]);
+    // From the second frame the tower stands there, and it barely turns in a frame.
+    const long appeared = std::labs(tower[1] - tower[0]);
+    EXPECT_GT(appeared, 1000);
+    EXPECT_LT(std::labs(tower[2] - tower[1]) * 20, appeared);
+}
+
+TEST(Menu, TheTowerAndTheMistTurnAndTheMistDriftsWithTheFrameTime) {
+    for (double framesPerSecond : {30.0, 144.0}) {
+        SCOPED_TRACE(framesPerSecond);
+        menuReady = false; // as in a program just started
+        GameRun run;
+        run.setFrameSeconds(1.0 / framesPerSecond);
+        const int frames = static_cast<int>(3 * framesPerSecond);
+        float tower = 0;
+        float mist = 0;
+        float seconds = 0;
+        CubeVertex drawn[MIST_VERTICES] = {};
+        run.run([&](Frame& frame) {
+            if (frame.number == frames) {
+                tower = towerAngle;
+                mist = mistAngle;
+                seconds = frameFactor * static_cast<float>(frames);
+                void* data = nullptr;
+                ASSERT_TRUE(platform::lockVertexBuffer(backgroundMystVB, 0, 0, &data, 0));
+                std::memcpy(drawn, data, sizeof drawn);
+                platform::unlockVertexBuffer(backgroundMystVB);
+                frame.closeWindow();
+            }
+        });
+        ASSERT_NEAR(seconds, 3.0f, 0.01f);
+        EXPECT_NEAR(tower, 0.1f * seconds, 1e-4f);
+        EXPECT_NEAR(mist, 0.01f * seconds, 1e-5f);
+        // What the next frame draws: every layer's first strip moved at the layer's speed.
+        for (int layer = 0; layer < MIST_LAYERS; ++layer) {
+            EXPECT_NEAR(drawn[layer * MIST_LAYER_VERTICES].z,
+                        -75.0f - mistLayerSpeeds[layer] * seconds, 5e-3f)
+                << "layer " << layer;
+        }
+    }
+}
+
+TEST(Menu, AGameThatEndsComesBackToAFreshMenu) {
+    GameRun run;
+    run.storeSettings(0, 2, 0);
+    int phase = 0; // 0 menu, 1 playing, 2 back in the menu
+    int backAt = 0;
+    struct {
+        bool ready;
+        int32_t alpha;
+        float cursorX, cursorY;
+        int32_t choice;
+        int32_t inGame;
+        int32_t menuStarts;
+        uint32_t fog, zWrite;
+    } first{}, later{};
+    const int menuStartsBefore = musicStartCount[MUSIC_MENU];
+    run.run([&](Frame& frame) {
+        if (frame.number == 60) {
+            pressAt(frame, NEW_GAME_AT);
+        }
+        if (frame.number == 61) {
+            frame.buttonUp(SDL_BUTTON_LEFT);
+        }
+        if (phase == 0 && GameState == STATE_PLAYING) {
+            // The player holds the button down on the tower as the game ends.
+            phase = 1;
+            pressAt(frame, {330, 235});
+            return;
+        }
+        if (phase == 1) {
+            phase = 2;
+            // The gameplay's scene, fog on, as the game leaves it, and what it writes at its end.
+            setupTowerScene();
+            platform::setRenderState(device, platform::RENDER_Z_WRITE_ENABLE, 0);
+            GameState = STATE_MENU;
+            backAt = frame.number + 1;
+            return;
+        }
+        if (phase == 2 && (frame.number == backAt || frame.number == backAt + 1)) {
+            auto& seen = frame.number == backAt ? first : later;
+            seen = {menuReady,
+                    fadeAlpha,
+                    inputState.cursorX,
+                    inputState.cursorY,
+                    menuChoice,
+                    inGame,
+                    musicStartCount[MUSIC_MENU] - menuStartsBefore,
+                    platform::getRenderState(device, platform::RENDER_FOG_ENABLE),
+                    platform::getRenderState(device, platform::RENDER_Z_WRITE_ENABLE)};
+            if (frame.number == backAt + 1) {
+                frame.closeWindow();
+            }
+        }
+    });
+    ASSERT_EQ(phase, 2);
+    EXPECT_TRUE(first.ready);
+    EXPECT_EQ(first.inGame, 0);
+    EXPECT_EQ(first.menuStarts, 2); // the menu music starts again, once
+    EXPECT_EQ(later.menuStarts, 2);
+    EXPECT_LT(first.alpha, 255); // fading in from black again
+    EXPECT_LT(later.alpha, first.alpha);
+    // The cursor is back in the corner, and the held button chose nothing where it had been.
+    EXPECT_EQ(first.cursorX, 0.0f);
+    EXPECT_EQ(first.cursorY, 0.0f);
+    EXPECT_EQ(first.choice, CHOICE_NONE);
+    EXPECT_EQ(later.choice, CHOICE_NONE);
+    // The menu scene has no fog, and its tower writes depth again.
+    EXPECT_EQ(first.fog, 0u);
+    EXPECT_EQ(first.zWrite, 1u);
+}

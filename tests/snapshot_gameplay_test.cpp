@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+#include "platform/picture.h"
+#include "tests/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int snapshotIn(const fs::path& folder, const std::string& arguments) {
+    const std::string command = "cd '" + folder.string() +
+                                "' && SDL_VIDEODRIVER=offscreen " LUMENSPIRE_SNAPSHOT " " +
+                                arguments + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool lit(uint32_t pixel) {
+    return (pixel & 0xFFFFFFu) != 0;
+}
+
+TEST(SnapshotGameplay, DrawsThePlayScreenAndEachOverlayFromAScriptedState) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    struct Case {
+        const char* arguments;
+        bool cornerLit;   // the backdrop shows in the bottom-left corner
+        float litAtLeast; // share of the screen
+        float litAtMost;
+    };
+    const Case cases[] = {
+        {"--size 800x600 --level 4 --angle 1.571 --aim 5 --cursor 0.5,0.5", true, 0.9f, 1.0f},
+        // Black under PAUSE; the help screen covers everything.
+        {"--size 640x480 --paused 1", false, 0.001f, 0.05f},
+        {"--size 1024x768 --help 1", true, 0.9f, 1.0f},
+        // The closing fades cover the screen once over; TOWER READY then shows its bonuses.
+        {"--size 800x600 --flow life-lost --flow-frame 60", false, 0.001f, 0.05f},
+        {"--size 800x600 --flow tower-ready --flow-frame 55", false, 0.001f, 0.05f},
+        {"--size 800x600 --flow tower-ready --flow-frame 70", false, 0.001f, 0.05f},
+    };
+    int readyLit[2] = {};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.arguments);
+        ASSERT_EQ(snapshotIn(folder.path(),
+                             std::string("--scene gameplay --out shot.png ") + test.arguments),
+                  0);
+        const std::string png = readFile(folder.path() / "shot.png");
+        platform::Picture picture;
+        ASSERT_TRUE(platform::decodePicture(png.data(), png.size(), picture));
+        int count = 0;
+        for (uint32_t pixel : picture.pixels) {
+            count += lit(pixel);
+        }
+        const float share = static_cast<float>(count) / static_cast<float>(picture.pixels.size());
+        EXPECT_GE(share, test.litAtLeast);
+        EXPECT_LE(share, test.litAtMost);
+        EXPECT_EQ(lit(picture.pixels[picture.pixels.size() - picture.width]), test.cornerLit);
+        if (std::string(test.arguments).find("tower-ready") != std::string::npos) {
+            readyLit[std::string(test.arguments).find("70") != std::string::npos] = count;
+        }
+        fs::remove(folder.path() / "shot.png");
+    }
+    EXPECT_GT(readyLit[1], readyLit[0]); // the two bonus lines came
+}
+
+TEST(SnapshotGameplay, RefusesBadStatesWithoutWritingAPicture) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    for (const char* arguments :
+         {"--flow sideways", "--aim 6", "--level 31", "--cursor 1.5,0.2", "--paused yes",
+          "--flow-frame 0", "--size 700x500", "--colour red"}) {
+        SCOPED_TRACE(arguments);
+        const std::string size =
+            std::string(arguments).find("--size") == std::string::npos ? "--size 640x480 " : "";
+        EXPECT_EQ(snapshotIn(folder.path(), "--scene gameplay --out bad.png " + size + arguments),
+                  2);
+        EXPECT_FALSE(fs::exists(folder.path() / "bad.png"));
+    }
+    EXPECT_EQ(snapshotIn(folder.path(), "--scene gameplay --size 640x480"), 2);
+}
+
+} // namespace

@@ -1,0 +1,295 @@
+// snapshot --scene gameplay: the whole gameplay screen (backdrop, HUD, target picture, tower,
+// particles and overlays) drawn from a scripted state, so that every overlay can be looked at
+// without playing.
+//
+//   snapshot --size WxH --scene gameplay --out FILE [--level N] [--angle A] [--filtering N]
+//            [--lives N] [--spirit N] [--time N] [--score N] [--towers N]
+//            [--flow none|fade-in|game-over|life-lost|tower-ready] [--flow-frame N]
+//            [--paused 0|1] [--help 0|1] [--hint 0|1] [--aim 0..5] [--cursor FX,FY]
+//            [--zoom Z] [--flash ALPHA]
+//
+// The flow's sequence runs --flow-frame frames of 1/60 s from its start (the opening fade from
+// black, a closing one from the last frame of play) and the last of them is the picture.
+
+#include "tools/snapshot/gameplay_scene.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fx/particle_systems.h"
+#include "gameplay/gameplay.h"
+#include "gameplay/overlays.h"
+#include "platform/device.h"
+#include "platform/picture.h"
+#include "platform/random.h"
+#include "puzzle/levels.h"
+#include "puzzle/picking.h"
+#include "puzzle/tower.h"
+#include "render/tower_renderer.h"
+#include "runtime/error_log.h"
+#include "runtime/frame_clock.h"
+#include "runtime/game_state.h"
+#include "runtime/graphics_resources.h"
+#include "runtime/settings.h"
+#include "runtime/window_devices.h"
+
+namespace {
+
+constexpr float SNAPSHOT_FRAME = 1.0f / 60.0f;
+
+struct Scene {
+    int width = 0;
+    int height = 0;
+    int filtering = 0;
+    int level = 1;
+    float angle = 0.0f;
+    int lives = 3;
+    int spirit = -1; // -1: the level's own
+    int time = -1;
+    int score = 0;
+    int towers = 20;
+    int flow = FLOW_NONE;
+    int flowFrames = 1;
+    bool paused = false;
+    bool help = false;
+    bool hint = false;
+    int aim = 0;
+    float cursorX = 0.5f;
+    float cursorY = 0.5f;
+    float zoom = 0.4f;
+    int flash = 0;
+    std::string out;
+};
+
+int usage(const std::string& problem) {
+    std::fprintf(stderr,
+                 "snapshot: %s\n"
+                 "usage: snapshot --size WxH --scene gameplay --out FILE [--level N] [--angle A]\n"
+                 "  [--filtering N] [--lives N] [--spirit N] [--time N] [--score N] [--towers N]\n"
+                 "  [--flow none|fade-in|game-over|life-lost|tower-ready] [--flow-frame N]\n"
+                 "  [--paused 0|1] [--help 0|1] [--hint 0|1] [--aim 0..5] [--cursor FX,FY]\n"
+                 "  [--zoom Z] [--flash 0..255]\n",
+                 problem.c_str());
+    return 2;
+}
+
+bool readInt(const char* text, int low, int high, int& value) {
+    char* end = nullptr;
+    const long parsed = std::strtol(text, &end, 10);
+    if (end == text || *end != 0 || parsed < low || parsed > high) {
+        return false;
+    }
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+bool readFloat(const char* text, float& value) {
+    char* end = nullptr;
+    value = std::strtof(text, &end);
+    return end != text && *end == 0 && std::isfinite(value);
+}
+
+bool readFlow(const std::string& name, int& flow) {
+    const char* const names[] = {"none", "fade-in", "game-over", "life-lost", "tower-ready"};
+    for (int i = 0; i < 5; ++i) {
+        if (name == names[i]) {
+            flow = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool parse(int argc, char** argv, Scene& scene, std::string& problem) {
+    int flag = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (i + 1 >= argc) {
+            problem = "missing value after " + name;
+            return false;
+        }
+        const char* value = argv[++i];
+        bool ok = true;
+        if (name == "--size") {
+            ok = std::sscanf(value, "%dx%d", &scene.width, &scene.height) == 2;
+        } else if (name == "--scene") {
+            ok = std::strcmp(value, "gameplay") == 0;
+        } else if (name == "--out") {
+            scene.out = value;
+        } else if (name == "--filtering") {
+            ok = readInt(value, -1000000, 1000000, scene.filtering);
+        } else if (name == "--level") {
+            ok = readInt(value, 1, LEVEL_COUNT, scene.level);
+        } else if (name == "--angle") {
+            ok = readFloat(value, scene.angle) && scene.angle >= 0.0f && scene.angle < 6.284f;
+        } else if (name == "--lives") {
+            ok = readInt(value, 0, 99, scene.lives);
+        } else if (name == "--spirit") {
+            ok = readInt(value, 0, 99999, scene.spirit);
+        } else if (name == "--time") {
+            ok = readInt(value, 0, 99999, scene.time);
+        } else if (name == "--score") {
+            ok = readInt(value, 0, 99999, scene.score);
+        } else if (name == "--towers") {
+            ok = readInt(value, 0, 99, scene.towers);
+        } else if (name == "--flow") {
+            ok = readFlow(value, scene.flow);
+        } else if (name == "--flow-frame") {
+            ok = readInt(value, 1, 100000, scene.flowFrames);
+        } else if (name == "--paused") {
+            ok = readInt(value, 0, 1, flag);
+            scene.paused = flag != 0;
+        } else if (name == "--help") {
+            ok = readInt(value, 0, 1, flag);
+            scene.help = flag != 0;
+        } else if (name == "--hint") {
+            ok = readInt(value, 0, 1, flag);
+            scene.hint = flag != 0;
+        } else if (name == "--aim") {
+            ok = readInt(value, 0, 5, scene.aim);
+        } else if (name == "--cursor") {
+            ok = std::sscanf(value, "%f,%f", &scene.cursorX, &scene.cursorY) == 2 &&
+                 scene.cursorX >= 0.0f && scene.cursorX < 1.0f && scene.cursorY >= 0.0f &&
+                 scene.cursorY < 1.0f;
+        } else if (name == "--zoom") {
+            ok = readFloat(value, scene.zoom) && scene.zoom >= -1.0f && scene.zoom <= 2.0f;
+        } else if (name == "--flash") {
+            ok = readInt(value, 0, 255, scene.flash);
+        } else {
+            problem = "unknown option " + name;
+            return false;
+        }
+        if (!ok) {
+            problem = "bad value for " + name + ": " + value;
+            return false;
+        }
+    }
+    if (scene.out.empty()) {
+        problem = "the gameplay scene needs --out";
+        return false;
+    }
+    return true;
+}
+
+int resolutionOf(int width, int height) {
+    const int sizes[3][2] = {{640, 480}, {800, 600}, {1024, 768}};
+    for (int i = 0; i < 3; ++i) {
+        if (sizes[i][0] == width && sizes[i][1] == height) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The level's tower, its target pictures and counters, as a tower start of that level leaves them.
+void loadLevel(const Scene& scene) {
+    static ColourGrid start, target;
+    const LevelRecord& record = LevelTable[scene.level - 1];
+    for (int column = 0; column < TOWER_COLUMNS; ++column) {
+        for (int row = 0; row < TOWER_ROWS; ++row) {
+            start[column][row] = record.start[column * TOWER_ROWS + row];
+            target[column][row] = record.target[column * TOWER_ROWS + row];
+        }
+    }
+    loadTowerColours(start, target);
+    composeTargetPanels(target);
+    gameCounters.lives = scene.lives;
+    gameCounters.spirit = scene.spirit >= 0 ? scene.spirit : record.spirit;
+    gameCounters.timeLeft = scene.time >= 0 ? scene.time : record.time;
+    gameCounters.score = scene.score;
+    gameCounters.towersLeft = scene.towers;
+    gameCounters.levelNumber = record.number;
+}
+
+void render(const Scene& scene) {
+    inGame = 1;
+    firstTower = true;
+    startTower(); // the first tower's set-up: camera, states, the circling stars
+    loadLevel(scene);
+    towerAngle = scene.angle;
+    targetSide = frontSideOf(scene.angle) + 1;
+    incomingSide = targetSide;
+    targetZoomX = targetZoomY = scene.zoom;
+    helpHintActive = scene.hint;
+    helpHintVisible = scene.hint;
+    inputState.cursorX = scene.cursorX * static_cast<float>(screenWidth);
+    inputState.cursorY = scene.cursorY * static_cast<float>(screenHeight);
+    inputState.cursorPos = {inputState.cursorX, inputState.cursorY};
+    frameFactor = SNAPSHOT_FRAME;
+    fps = 60.0f;
+
+    // The buffers a frame draws are those the frame before it filled.
+    buildTowerVertices();
+    fillParticleBuffer();
+    towerFlow = scene.flow;
+    fadeAlpha = scene.flow == FLOW_FADE_IN ? 255 : 0;
+    flowHold = 0;
+    for (int frame = 0; frame < scene.flowFrames; ++frame) {
+        // The overlay block takes the charge under pause and help; the script sets it each frame.
+        paused = scene.paused;
+        helpShown = scene.help;
+        aimFrame = scene.aim;
+        undoFlashAlpha = frame + 1 == scene.flowFrames ? scene.flash : 0;
+        GameState = STATE_PLAYING;
+        drawGameplayScreen();
+    }
+}
+
+} // namespace
+
+bool wantsGameplayScene(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--scene") == 0 && std::strcmp(argv[i + 1], "gameplay") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int snapshotGameplay(int argc, char** argv) {
+    Scene scene;
+    std::string problem;
+    if (!parse(argc, argv, scene, problem)) {
+        return usage(problem);
+    }
+    const int resolution = resolutionOf(scene.width, scene.height);
+    if (resolution < 0) {
+        return usage("the size must be 640x480, 800x600 or 1024x768");
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    initErrorLog();
+    resolutionIndex = resolution;
+    colorDepth = 32;
+    filtering = scene.filtering;
+    selectDisplayProfile();
+    platform::setFramePacing(false);
+    int status = 0;
+    createParticleSystems();
+    if (!createMainWindow() || !createDevices() || !createGraphicsResources()) {
+        std::fprintf(stderr, "snapshot: the screen could not be made; see %s\n", errorLogName());
+        status = 1;
+    } else {
+        buildCubeTemplates();
+        platform::seedRandom(1); // the same texture variants in every picture of a level
+        render(scene);
+        std::vector<uint32_t> pixels;
+        int width = 0;
+        int height = 0;
+        platform::readBackFrame(device, pixels, width, height);
+        std::string reason;
+        if (!platform::writePngFile(scene.out.c_str(), pixels.data(), width, height, reason)) {
+            std::fprintf(stderr, "snapshot: cannot write %s: %s\n", scene.out.c_str(),
+                         reason.c_str());
+            status = 1;
+        }
+    }
+    releaseGraphicsResources();
+    releaseDevices();
+    destroyMainWindow();
+    releaseParticleSystems();
+    return status;
+}

@@ -1,0 +1,212 @@
+// snapshot --size WxH [--filtering N] --scene menu --time T [--cursor X,Y] --out FILE
+//
+// The main menu as the game shows it after T seconds of frames at 60 a second (T = 0 is its
+// first frame, still black), with the cursor at pixel (X, Y) from the first frame on (the menu
+// puts it in the corner otherwise). No button is pressed.
+
+#include "tools/snapshot/menu_scene.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "audio/audio.h"
+#include "fx/particle_systems.h"
+#include "menu/menu.h"
+#include "platform/device.h"
+#include "platform/picture.h"
+#include "platform/random.h"
+#include "puzzle/tower.h"
+#include "runtime/error_log.h"
+#include "runtime/frame_clock.h"
+#include "runtime/graphics_resources.h"
+#include "runtime/settings.h"
+#include "runtime/window_devices.h"
+
+namespace {
+
+constexpr float FRAME_SECONDS = 1.0f / 60.0f;
+constexpr double LONGEST_TIME = 700.0; // past a whole turn of the mist
+
+struct MenuOptions {
+    int width = 0;
+    int height = 0;
+    int filtering = 0;
+    double time = -1.0;
+    bool cursorGiven = false;
+    float cursorX = 0.0f;
+    float cursorY = 0.0f;
+    std::string out;
+};
+
+int menuUsage(const std::string& problem) {
+    std::fprintf(stderr,
+                 "snapshot: %s\n"
+                 "usage: snapshot --size WxH [--filtering N] --scene menu --time T "
+                 "[--cursor X,Y] --out FILE\n"
+                 "  WxH is 640x480, 800x600 or 1024x768; T in seconds, 0 to 700; X,Y in pixels\n",
+                 problem.c_str());
+    return 2;
+}
+
+bool parseMenuOptions(int argc, char** argv, MenuOptions& options, std::string& problem) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (i + 1 >= argc) {
+            problem = "missing value after " + name;
+            return false;
+        }
+        const char* value = argv[++i];
+        char* end = nullptr;
+        if (name == "--size") {
+            char extra = 0;
+            if (std::sscanf(value, "%dx%d%c", &options.width, &options.height, &extra) != 2) {
+                problem = std::string("bad size ") + value;
+                return false;
+            }
+        } else if (name == "--filtering") {
+            long parsed = std::strtol(value, &end, 10);
+            if (end == value || *end != 0 || parsed < 0 || parsed > 2) {
+                problem = std::string("bad filtering ") + value + " (0, 1 or 2)";
+                return false;
+            }
+            options.filtering = static_cast<int>(parsed);
+        } else if (name == "--scene") {
+            if (std::strcmp(value, "menu") != 0) {
+                problem = std::string("unknown scene ") + value;
+                return false;
+            }
+        } else if (name == "--time") {
+            options.time = std::strtod(value, &end);
+            if (end == value || *end != 0 || !std::isfinite(options.time) || options.time < 0.0 ||
+                options.time > LONGEST_TIME) {
+                problem = std::string("bad time ") + value + " (seconds from 0 to 700)";
+                return false;
+            }
+        } else if (name == "--cursor") {
+            char extra = 0;
+            if (std::sscanf(value, "%f,%f%c", &options.cursorX, &options.cursorY, &extra) != 2 ||
+                !std::isfinite(options.cursorX) || !std::isfinite(options.cursorY)) {
+                problem = std::string("bad cursor ") + value + " (X,Y in pixels)";
+                return false;
+            }
+            options.cursorGiven = true;
+        } else if (name == "--out") {
+            options.out = value;
+        } else {
+            problem = "unknown option " + name;
+            return false;
+        }
+    }
+    if (options.time < 0.0 || options.out.empty()) {
+        problem = "the menu scene needs --time and --out";
+        return false;
+    }
+    return true;
+}
+
+int resolutionOfSize(int width, int height) {
+    const int sizes[3][2] = {{640, 480}, {800, 600}, {1024, 768}};
+    for (int i = 0; i < 3; ++i) {
+        if (sizes[i][0] == width && sizes[i][1] == height) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The cursor where the shell's motion would leave it: on the screen, fractions to match.
+void placeCursor(float x, float y) {
+    inputState.cursorX = x;
+    inputState.cursorY = y;
+    inputState.cursorPos = {x, y};
+    inputState.cursorFracX = x / static_cast<float>(screenWidth);
+    inputState.cursorFracY = y / static_cast<float>(screenHeight);
+}
+
+std::string takeLoggedMessage() {
+    std::ifstream file(errorLogName(), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    file.close();
+    std::remove(errorLogName());
+    return text;
+}
+
+} // namespace
+
+bool asksForMenuScene(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--scene") == 0 && std::strcmp(argv[i + 1], "menu") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int runMenuScene(int argc, char** argv) {
+    MenuOptions options;
+    std::string problem;
+    if (!parseMenuOptions(argc, argv, options, problem)) {
+        return menuUsage(problem);
+    }
+    const int resolution = resolutionOfSize(options.width, options.height);
+    if (resolution < 0) {
+        return menuUsage("the size must be 640x480, 800x600 or 1024x768");
+    }
+    if (options.cursorGiven && (options.cursorX < 0.0f || options.cursorY < 0.0f ||
+                                options.cursorX > static_cast<float>(options.width - 7) ||
+                                options.cursorY > static_cast<float>(options.height - 7))) {
+        return menuUsage("the cursor must lie on the screen, from 0,0 to " +
+                         std::to_string(options.width - 7) + "," +
+                         std::to_string(options.height - 7));
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    initErrorLog();
+    initAudio();
+    createParticleSystems();
+    resolutionIndex = resolution;
+    colorDepth = 32;
+    filtering = options.filtering;
+    selectDisplayProfile();
+    platform::setFramePacing(false);
+    int status = 0;
+    if (!createMainWindow() || !createDevices() || !createGraphicsResources()) {
+        std::fprintf(stderr, "snapshot: %s\n", takeLoggedMessage().c_str());
+        status = 1;
+    } else {
+        buildCubeTemplates();
+        platform::seedRandom(1); // the same motes and cube variants in every picture
+        GameState = STATE_MENU;
+        frameFactor = FRAME_SECONDS;
+        fps = 1.0f / FRAME_SECONDS;
+        const long frames = std::lround(options.time / FRAME_SECONDS) + 1;
+        for (long frame = 0; frame < frames; ++frame) {
+            menuFrame();
+            if (options.cursorGiven) {
+                placeCursor(options.cursorX, options.cursorY);
+            }
+        }
+        std::vector<uint32_t> pixels;
+        int width = 0;
+        int height = 0;
+        platform::readBackFrame(device, pixels, width, height);
+        std::string reason;
+        if (!platform::writePngFile(options.out.c_str(), pixels.data(), width, height, reason)) {
+            std::fprintf(stderr, "snapshot: cannot write %s: %s\n", options.out.c_str(),
+                         reason.c_str());
+            status = 1;
+        }
+    }
+    releaseGraphicsResources();
+    releaseDevices();
+    destroyMainWindow();
+    releaseParticleSystems();
+    shutdownAudio();
+    return status;
+}
