@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/demo_file.h"
+#include "gameplay/overlays.h"
 #include "platform/random.h"
 #include "render/tower_renderer.h"
 #include "runtime/game_state.h"
@@ -33,8 +34,8 @@ uint64_t digestGameState(const GameStateSample& sample) {
         }
     }
     const GameCounters& c = sample.counters;
-    for (int32_t value :
-         {c.lives, c.spirit, c.timeLeft, c.score, c.towersLeft, c.levelNumber, sample.gameState}) {
+    for (int32_t value : {c.lives, c.spirit, c.timeLeft, c.score, c.towersLeft, c.levelNumber,
+                          sample.gameState, sample.towerFlow}) {
         hash = add32(hash, static_cast<uint32_t>(value));
     }
     hash = addFloat(hash, sample.towerAngle);
@@ -49,6 +50,7 @@ GameStateSample sampleGameState() {
     sample.counters = gameCounters;
     sample.gameState = GameState;
     sample.towerAngle = towerAngle;
+    sample.towerFlow = towerFlow;
     sample.cursorX = inputState.cursorX;
     sample.cursorY = inputState.cursorY;
     sample.randomState = platform::currentRandomState();

@@ -1,7 +1,7 @@
 #pragma once
 // A digest of the game state that a replay must reproduce: the tower's colours and targets, the
-// counters, the screen state, the tower's angle, the cursor and the random generator. Two runs
-// that agree on it agree on everything that later frames are made from.
+// counters, the screen state, the tower's angle and flow, the cursor and the random generator. Two
+// runs that agree on it agree on everything that later frames are made from.
 
 #include <cstdint>
 
@@ -13,6 +13,7 @@ struct GameStateSample {
     GameCounters counters;
     int32_t gameState = 0;
     float towerAngle = 0.0f;
+    int32_t towerFlow = 0;
     float cursorX = 0.0f;
     float cursorY = 0.0f;
     uint32_t randomState = 0;

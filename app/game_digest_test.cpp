@@ -47,6 +47,7 @@ TEST(GameDigest, AnyChangeToTheStateChangesTheDigest) {
         {"towers left", [](GameStateSample& s) { s.counters.towersLeft = 18; }},
         {"level", [](GameStateSample& s) { s.counters.levelNumber = 8; }},
         {"screen state", [](GameStateSample& s) { s.gameState = 10000; }},
+        {"tower flow", [](GameStateSample& s) { s.towerFlow = 4; }},
         {"tower angle by one bit", [](GameStateSample& s) { s.towerAngle = 1.5710001f; }},
         {"cursor x", [](GameStateSample& s) { s.cursorX = 101.0f; }},
         {"cursor y", [](GameStateSample& s) { s.cursorY = 199.0f; }},
