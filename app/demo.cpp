@@ -336,6 +336,20 @@ void closeDemo() {
             ::unlink(path.c_str()); // the game never started: nothing was recorded
         }
     }
+    if (mode == DEMO_PLAY) {
+        // The game ended itself while the recorded one went on: the replay left the recording.
+        if (GameState == STATE_QUIT && !outOfStep) {
+            outOfStep = true;
+            report.outOfStepAt = reader.framesRead();
+            tell("lumenspire: demo '%s': %s\n",
+                 "the replay went out of step: the game ended at frame " +
+                     std::to_string(reader.framesRead()) +
+                     ", where the recorded one went on to frame " +
+                     std::to_string(scan.playableFrames));
+        }
+        report.framesPlayed = reader.framesRead();
+        mode = DEMO_OFF;
+    }
     if (mode == DEMO_RECORD) {
         mode = DEMO_OFF;
     }

@@ -235,6 +235,57 @@ TEST(Demo, ADemoOfAnotherGameVersionPlaysWithAWarning) {
     EXPECT_EQ(demoReport().checksInStep, 2u);
 }
 
+// A replay whose game ends before the recorded one did has left the recording, even between two
+// digests.
+TEST(Demo, AReplayWhoseGameEndsBeforeTheDemoDoesIsOutOfStep) {
+    TempFolder folder;
+    const fs::path source = fs::path(LUMENSPIRE_SOURCE_DIR) / "tests" / "demos" / "game-over.demo";
+    const std::vector<uint8_t> bytes = readBytes(source);
+    const DemoScan scan = scanDemo(bytes);
+    ASSERT_EQ(scan.problem, DEMO_OK);
+    // The same game with 20 more frames after its EXIT, and the digest after the end dropped.
+    std::vector<uint8_t> longer;
+    {
+        static DemoChunkWriter writer;
+        writer = DemoChunkWriter();
+        DemoFrameReader reader(bytes, scan);
+        DemoFrame frame;
+        longer.resize(DEMO_HEADER_MAX);
+        longer.resize(encodeDemoHeader(scan.header, longer.data()));
+        auto add = [&](const DemoFrame& f) {
+            if (writer.add(f)) {
+                const auto chunk = writer.seal();
+                longer.insert(longer.end(), chunk.begin(), chunk.end());
+            }
+        };
+        while (reader.next(frame)) {
+            add(frame);
+        }
+        frame.hasDigest = false;
+        for (int i = 0; i < 20; ++i) {
+            add(frame);
+        }
+        const auto chunk = writer.seal();
+        longer.insert(longer.end(), chunk.begin(), chunk.end());
+        uint8_t end[DEMO_END_SIZE];
+        longer.insert(longer.end(), end, end + encodeDemoEnd(writer.framesAdded(), end));
+    }
+    const fs::path demo = folder.path() / "longer.demo";
+    writeBytes(demo, longer);
+    GameRun replay;
+    replay.playFrom(demo.string());
+    EXPECT_EQ(replay.run([](Frame&) {}, 20000), 1);
+    // The recording closed its window in the frame that chose EXIT; the replay's game goes on to
+    // the next, where the game ends itself.
+    const std::string ended = std::to_string(scan.playableFrames + 1);
+    EXPECT_EQ(replay.demoMessages(),
+              "lumenspire: demo '" + demo.string() +
+                  "': the replay went out of step: the game ended at frame " + ended +
+                  ", where the recorded one went on to frame " +
+                  std::to_string(scan.playableFrames + 20) + "\n");
+    EXPECT_EQ(demoReport().outOfStepAt, scan.playableFrames + 1);
+}
+
 // A recording cut short (killed, a full disk) plays up to its last whole chunk, in step.
 TEST(Demo, ATruncatedDemoPlaysUpToItsEnd) {
     TempFolder folder;
