@@ -33,7 +33,7 @@ volatile sig_atomic_t writing = 0; // a write of the file is under way
 int recordFile = -1;
 bool headerWritten = false;
 uint32_t frameTimeBits = 0;
-DemoChunkWriter* writer = nullptr; // made once at the start: the buffer is too big for the stack
+DemoChunkWriter writer; // a fixed buffer, sealed into a chunk every FRAMES_PER_CHUNK frames
 DemoFrame recordedFrame;
 
 // Playback.
@@ -89,8 +89,8 @@ void restoreCrashHandlers() {
 }
 
 void writeOnCrash(int signal, siginfo_t* info, void*) {
-    if (recordFile >= 0 && headerWritten && !writing && writer && !writer->empty()) {
-        const std::span<const uint8_t> chunk = writer->seal();
+    if (recordFile >= 0 && headerWritten && !writing && !writer.empty()) {
+        const std::span<const uint8_t> chunk = writer.seal();
         if (::write(recordFile, chunk.data(), chunk.size()) < 0) {
             // Nothing more can be saved.
         }
@@ -210,11 +210,7 @@ bool openDemo(const DemoRequest& request) {
             tell("lumenspire: cannot record to '%s': %s\n", std::strerror(errno));
             return false;
         }
-        if (!writer) {
-            writer = new DemoChunkWriter;
-        } else {
-            *writer = DemoChunkWriter();
-        }
+        writer = DemoChunkWriter();
         headerWritten = false;
         mode = DEMO_RECORD;
         setCrashHandlers();
@@ -290,8 +286,8 @@ void endDemoPass() {
         recordedFrame.mouse = inputState.mouse;
         recordedFrame.hasDigest = passNumber % DEMO_DIGEST_INTERVAL == 0;
         recordedFrame.digest = recordedFrame.hasDigest ? currentGameDigest() : 0;
-        if (writer->add(recordedFrame)) {
-            writeOrStop(writer->seal());
+        if (writer.add(recordedFrame)) {
+            writeOrStop(writer.seal());
         }
         return;
     }
@@ -322,11 +318,11 @@ void closeDemo() {
     restoreCrashHandlers();
     if (recordFile >= 0) {
         if (headerWritten) {
-            if (!writer->empty()) {
-                writeOrStop(writer->seal());
+            if (!writer.empty()) {
+                writeOrStop(writer.seal());
             }
             uint8_t end[DEMO_END_SIZE];
-            writeOrStop({end, encodeDemoEnd(writer->framesAdded(), end)});
+            writeOrStop({end, encodeDemoEnd(writer.framesAdded(), end)});
         }
         if (recordFile >= 0) {
             ::close(recordFile);
