@@ -55,7 +55,7 @@ TEST(CommittedDemos, EachReplaysInStepToTheEndOfItsGame) {
 
 // As a player or a build script would run it: the program itself, ending with the demo (the
 // shortest, as the program paces its frames to the display).
-TEST(CommittedDemos, TheProgramPlaysADemoToItsEndAndSaysNothing) {
+TEST(CommittedDemos, TheProgramPlaysADemoToItsEndAndRefusesAFileThatIsNone) {
     TempFolder folder;
     const fs::path demo = demoFile(demoScripts[1]);
     const std::string command = "cd '" + folder.path().string() + "' && XDG_CONFIG_HOME='" +
@@ -68,4 +68,16 @@ TEST(CommittedDemos, TheProgramPlaysADemoToItsEndAndSaysNothing) {
     // Nothing was written: no settings, no log.
     fs::remove(folder.path() / "errors.txt");
     EXPECT_TRUE(fs::is_empty(folder.path()));
+
+    // A file that is no demo is refused before a window opens, with exit code 1.
+    writeFile(folder.path() / "notes.txt", "not a demo\n");
+    const std::string refused = "cd '" + folder.path().string() + "' && XDG_CONFIG_HOME='" +
+                                folder.path().string() + "' " + LUMENSPIRE_PROGRAM +
+                                " --play notes.txt 2>errors.txt >/dev/null";
+    const int refusedStatus = std::system(refused.c_str());
+    ASSERT_TRUE(WIFEXITED(refusedStatus));
+    EXPECT_EQ(WEXITSTATUS(refusedStatus), 1);
+    EXPECT_EQ(
+        readFile(folder.path() / "errors.txt"),
+        "lumenspire: cannot play the demo 'notes.txt': the file is not a demo of this game\n");
 }
