@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -53,22 +54,23 @@ void tell(const char* format, const std::string& detail) {
     std::fflush(stream);
 }
 
-bool writeAll(const uint8_t* data, size_t size) {
+// 0, or the reason the bytes could not all be written.
+int writeAll(const uint8_t* data, size_t size) {
     writing = 1;
-    while (size > 0) {
+    int error = 0;
+    while (size > 0 && error == 0) {
         const ssize_t written = ::write(recordFile, data, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
+        if (written > 0) {
+            data += written;
+            size -= static_cast<size_t>(written);
+        } else if (written == 0) {
+            error = ENOSPC;
+        } else if (errno != EINTR) {
+            error = errno;
         }
-        if (written <= 0) {
-            writing = 0;
-            return false;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
     }
     writing = 0;
-    return true;
+    return error;
 }
 
 // A crash would lose the frames since the last whole chunk, which are the ones that show how it
@@ -116,12 +118,12 @@ void setCrashHandlers() {
 
 // A recording that cannot be written any more stops; the game goes on.
 void writeOrStop(std::span<const uint8_t> bytes) {
-    if (recordFile < 0 || writeAll(bytes.data(), bytes.size())) {
+    const int error = recordFile < 0 ? 0 : writeAll(bytes.data(), bytes.size());
+    if (error == 0) {
         return;
     }
-    tell("lumenspire: the recording to '%s' stopped: %s\n",
-         std::string(std::strerror(errno ? errno : ENOSPC)) + " at frame " +
-             std::to_string(passNumber));
+    tell("lumenspire: the recording to '%s' stopped after frame %s\n",
+         std::to_string(passNumber) + ": " + std::strerror(error));
     ::close(recordFile);
     recordFile = -1;
 }
@@ -324,12 +326,16 @@ void closeDemo() {
             uint8_t end[DEMO_END_SIZE];
             writeOrStop({end, encodeDemoEnd(writer.framesAdded(), end)});
         }
-        if (recordFile >= 0) {
-            ::close(recordFile);
-            recordFile = -1;
-        }
-        if (!headerWritten) {
-            ::unlink(path.c_str()); // the game never started: nothing was recorded
+    }
+    if (recordFile >= 0) {
+        // The game never started: an empty file is left to no one, but only a plain file.
+        struct stat status {};
+        const bool emptyFile = !headerWritten && fstat(recordFile, &status) == 0 &&
+                               S_ISREG(status.st_mode) && status.st_size == 0;
+        ::close(recordFile);
+        recordFile = -1;
+        if (emptyFile) {
+            ::unlink(path.c_str());
         }
     }
     if (mode == DEMO_PLAY) {

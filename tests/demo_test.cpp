@@ -19,6 +19,7 @@
 #include "app/demo.h"
 #include "app/demo_file.h"
 #include "app/game_digest.h"
+#include "launcher/launcher_controls.h"
 #include "platform/picture.h"
 #include "puzzle/levels.h"
 #include "runtime/game_state.h"
@@ -420,6 +421,45 @@ TEST(Demo, EscapeEndsTheReplayAndTheMenuFollows) {
     EXPECT_EQ(demoReport().framesPlayed, 71u); // the pass that saw ESC took its frame time
     EXPECT_EQ(demoReport().checksInStep, 1u);
     EXPECT_GT(livePasses, 40);
+}
+
+// A recording that can no longer be written stops with its reason; the game plays on.
+TEST(Demo, ARecordingOnAFullDiskStopsAndTheGameGoesOn) {
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full to write into";
+    }
+    GameRun run;
+    run.recordTo("/dev/full");
+    EXPECT_EQ(run.run([](Frame&) {}, 100), 0);
+    EXPECT_EQ(run.framesRendered(), 101);
+    EXPECT_EQ(run.demoMessages(), "lumenspire: the recording to '/dev/full' stopped after frame 0: "
+                                  "No space left on device\n");
+    EXPECT_TRUE(fs::exists("/dev/full")); // left where it was
+}
+
+// Quitting at the launcher records no game: the file opened for it goes again, and a file that
+// is not a plain one is left alone.
+TEST(Demo, QuittingAtTheLauncherLeavesNoDemo) {
+    TempFolder folder;
+    for (const std::string& file :
+         {(folder.path() / "game.demo").string(), std::string("/dev/null")}) {
+        SCOPED_TRACE(file);
+        const int code = runInChildProcess([&] {
+            GameRun run;
+            run.recordTo(file);
+            run.setLauncherScript([](LauncherFrame& frame) {
+                if (frame.number == 1) {
+                    frame.press(CONTROL_QUIT);
+                }
+            });
+            EXPECT_EQ(run.run([](Frame&) {}), 0);
+            EXPECT_EQ(run.framesRendered(), 0);
+            EXPECT_EQ(run.demoMessages(), "");
+        });
+        EXPECT_EQ(code, 0);
+    }
+    EXPECT_FALSE(fs::exists(folder.path() / "game.demo"));
+    EXPECT_TRUE(fs::exists("/dev/null"));
 }
 
 // A recording that cannot be made says why before anything starts.
