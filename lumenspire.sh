@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(
-    build-essential cmake pkg-config
+    build-essential cmake pkg-config python3
     libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
     libepoxy-dev libx11-dev libglm-dev libgl1-mesa-dri libegl-mesa0 libegl1
     googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -125,6 +125,8 @@ int runGame(const DemoRequest& demo) {
     if (takeDemoSettings() || runLauncher()) {
         platform::seedRandom(demoSeed(platform::millisecondClock()));
         selectDisplayProfile();
+        // The pictures decode while the window and the device are made.
+        startPictureDecoding();
         if (createMainWindow()) {
             if (createDevices()) {
                 if (initFrameClock() && createGraphicsResources()) {
@@ -137,6 +139,7 @@ int runGame(const DemoRequest& demo) {
             releaseDevices();
         }
         destroyMainWindow();
+        dropDecodedPictures();
     }
     closeDemo();
     releaseParticleSystems();

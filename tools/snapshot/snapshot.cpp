@@ -308,19 +308,10 @@ int main(int argc, char** argv) {
         platform::seedRandom(1); // the same texture variants in every picture of a level
         fillTower(options.level);
         setupTowerScene();
-        towerAngle = options.angle;
-        buildTowerVertices();
         if (options.time >= 0.0f) {
             runParticles(options);
         }
-        platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u,
-                        1.0f);
-        platform::beginScene(device);
-        drawTowerPass();
-        if (options.time >= 0.0f) {
-            drawParticlePass();
-        }
-        platform::endScene(device);
+        drawTowerScene(options.angle);
         std::vector<uint32_t> pixels;
         int width = 0;
         int height = 0;
