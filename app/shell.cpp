@@ -1,5 +1,6 @@
 #include "app/shell.h"
 
+#include "app/demo.h"
 #include "audio/audio.h"
 #include "fx/particle_systems.h"
 #include "gameplay/gameplay.h"
@@ -41,6 +42,7 @@ void runLoop(platform::WindowMessage& message) {
             continue;
         }
         tickFrameClock();
+        takeDemoFrameTime();
         switch (GameState) {
         case STATE_MENU:
             menuFrame();
@@ -59,7 +61,9 @@ void runLoop(platform::WindowMessage& message) {
             break;
         }
         pollInputDevices();
+        takeDemoInput();
         moveCursor();
+        endDemoPass();
         if (frameHook) {
             frameHook(frameHookContext);
         }
@@ -110,13 +114,17 @@ void enterGameplay() {
     }
 }
 
-int runGame() {
+int runGame(const DemoRequest& demo) {
     platform::WindowMessage message;
+    if (!openDemo(demo)) {
+        return 1;
+    }
     initErrorLog();
     initAudio();
     createParticleSystems();
-    if (runLauncher()) {
-        platform::seedRandom(platform::millisecondClock());
+    // A replay brings its own settings and seed, and leaves the player's stored choices alone.
+    if (takeDemoSettings() || runLauncher()) {
+        platform::seedRandom(demoSeed(platform::millisecondClock()));
         selectDisplayProfile();
         // The pictures decode while the window and the device are made.
         startPictureDecoding();
@@ -137,9 +145,11 @@ int runGame() {
         destroyMainWindow();
         dropDecodedPictures();
     }
+    closeDemo();
     releaseParticleSystems();
     shutdownAudio();
     reportFatalError();
     SDL_Quit();
-    return static_cast<int>(message.wParam);
+    const int code = static_cast<int>(message.wParam);
+    return code != 0 ? code : demoExitCode();
 }

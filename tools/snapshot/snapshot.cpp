@@ -1,5 +1,7 @@
 // snapshot: renders one frame of a scene headless into a PNG file.
 //
+//   snapshot --demo FILE --frame N --out FILE   (frame N of a demo, see demo_frame.h)
+//
 //   snapshot --size WxH [--filtering N] --scene tower --level N --angle A
 //            [--time T [--burst COLUMN:ROW]] --out FILE
 //   snapshot --size WxH [--filtering N] --scene menu --time T [--cursor X,Y] --out FILE
@@ -25,6 +27,8 @@
 #include <vector>
 
 #include "fx/particle_systems.h"
+#include "tools/snapshot/demo_frame.h"
+
 #include "platform/device.h"
 #include "platform/picture.h"
 #include "platform/random.h"
@@ -269,6 +273,9 @@ std::string loggedMessage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (asksForDemoFrame(argc, argv)) {
+        return snapshotDemoFrame(argc, argv);
+    }
     if (wantsGameplayScene(argc, argv)) {
         return snapshotGameplay(argc, argv);
     }
