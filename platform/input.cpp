@@ -173,6 +173,10 @@ InputDevice keyboardDevice;
 
 uint8_t keyTable[256] = {};
 MouseState mouseState;
+// Presses seen since the last poll: a key or button pressed and released between two frames
+// still reads as down in the next poll, so a quick tap is never lost.
+uint8_t keysPressed[256] = {};
+uint8_t buttonsPressed[8] = {};
 int pendingDx = 0;
 int pendingDy = 0;
 int pendingWheel = 0;
@@ -192,6 +196,7 @@ void noteKeyEvent(int scancode, bool down) {
     uint8_t code = keyCodeOfScancode(scancode);
     if (code != 0) {
         keyTable[code] = down ? 0x80 : 0x00;
+        keysPressed[code] |= keyTable[code];
     }
 }
 
@@ -230,12 +235,15 @@ void noteMouseButton(int sdlButton, bool down) {
     }
     if (index >= 0) {
         mouseState.buttons[index] = down ? 0x80 : 0x00;
+        buttonsPressed[index] |= mouseState.buttons[index];
     }
 }
 
 void clearInputState() {
     std::memset(keyTable, 0, sizeof keyTable);
     std::memset(mouseState.buttons, 0, sizeof mouseState.buttons);
+    std::memset(keysPressed, 0, sizeof keysPressed);
+    std::memset(buttonsPressed, 0, sizeof buttonsPressed);
 }
 
 InputSystem* createInputSystem() {
@@ -326,7 +334,10 @@ bool getKeyboardState(InputDevice* keyboard, uint8_t keys[256]) {
     if (!keyboard || !keyboard->acquired) {
         return false;
     }
-    std::memcpy(keys, keyTable, 256);
+    for (int code = 0; code < 256; ++code) {
+        keys[code] = keyTable[code] | keysPressed[code];
+        keysPressed[code] = 0;
+    }
     return true;
 }
 
@@ -339,6 +350,10 @@ bool getMouseState(InputDevice* mouse, MouseState& state) {
     mouseState.lZ = pendingWheel;
     pendingDx = pendingDy = pendingWheel = 0;
     state = mouseState;
+    for (int i = 0; i < 8; ++i) {
+        state.buttons[i] |= buttonsPressed[i];
+        buttonsPressed[i] = 0;
+    }
     return true;
 }
 

@@ -1,6 +1,9 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include "platform/failure_reason.h"
 #include "platform/faults.h"
@@ -21,6 +24,7 @@ namespace {
 constexpr int MAX_WINDOWS = 4;
 Window windows[MAX_WINDOWS];
 WindowProc registeredProcedure = nullptr;
+WindowProc dialogProcedure = nullptr;
 bool videoStarted = false;
 
 bool quitPosted = false;
@@ -43,6 +47,23 @@ Window* firstWindow() {
         }
     }
     return nullptr;
+}
+
+// A client point as mouse messages carry it: x in the low word, y in the high word, each signed.
+intptr_t pointParam(int x, int y) {
+    return static_cast<intptr_t>((static_cast<uint32_t>(y & 0xFFFF) << 16) |
+                                 static_cast<uint32_t>(x & 0xFFFF));
+}
+
+bool startVideo() {
+    // SDL_Quit at the end of a run stops the video without our knowing; a later run starts it anew.
+    if (!videoStarted || !SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            return false;
+        }
+        videoStarted = true;
+    }
+    return true;
 }
 
 // Turns one SDL event into a message; false for events that carry none.
@@ -106,6 +127,7 @@ bool messageOfEvent(const SDL_Event& event, WindowMessage& message) {
         message.message = MESSAGE_MOUSEMOVE;
         message.pointX = event.motion.x;
         message.pointY = event.motion.y;
+        message.lParam = pointParam(event.motion.x, event.motion.y);
         noteMouseMotion(event.motion.xrel, event.motion.yrel);
         return true;
     case SDL_MOUSEBUTTONDOWN:
@@ -114,6 +136,7 @@ bool messageOfEvent(const SDL_Event& event, WindowMessage& message) {
         message.window = windowOfId(event.button.windowID);
         message.pointX = event.button.x;
         message.pointY = event.button.y;
+        message.lParam = pointParam(event.button.x, event.button.y);
         if (event.button.button == SDL_BUTTON_RIGHT) {
             message.message = down ? MESSAGE_RBUTTONDOWN : MESSAGE_RBUTTONUP;
         } else {
@@ -156,6 +179,55 @@ bool driverAskedFor(const char* driver) {
 
 } // namespace
 
+namespace {
+
+bool windowManagerRunning(Display* display) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) {
+        return false;
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                          XA_WINDOW, &type, &format, &count, &remaining, &data);
+    const bool found = status == Success && type == XA_WINDOW && count == 1;
+    if (data) {
+        XFree(data);
+    }
+    return found;
+}
+
+// A full-screen window is sized by the window manager; on an X server without one the request is
+// never answered and the window keeps its first size while SDL draws for the whole screen. Place
+// it over the screen ourselves then.
+void coverScreenWithoutWindowManager(SDL_Window* sdl) {
+    if (!(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN)) {
+        return;
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    Display* display = info.info.x11.display;
+    if (windowManagerRunning(display)) {
+        return;
+    }
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdl), &bounds) != 0) {
+        return;
+    }
+    XMoveResizeWindow(display, info.info.x11.window, bounds.x, bounds.y,
+                      static_cast<unsigned>(bounds.w), static_cast<unsigned>(bounds.h));
+    XRaiseWindow(display, info.info.x11.window);
+    XFlush(display);
+}
+
+} // namespace
+
 bool realDisplayAvailable() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver) {
@@ -170,14 +242,86 @@ bool registerWindowClass(WindowProc procedure) {
     if (faultTriggered(FAULT_WINDOW_CLASS)) {
         return false;
     }
-    if (!videoStarted) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            return false;
-        }
-        videoStarted = true;
+    if (!startVideo()) {
+        return false;
     }
     registeredProcedure = procedure;
     return true;
+}
+
+bool registerDialogClass(WindowProc procedure) {
+    if (!startVideo()) {
+        return false;
+    }
+    dialogProcedure = procedure;
+    // The dialog comes before any other window of the run: nothing is posted yet. (A run in a
+    // process that already made one, as tests do, starts from the same empty queue.)
+    quitPosted = false;
+    return true;
+}
+
+bool usableDisplayArea(int& left, int& top, int& right, int& bottom) {
+    SDL_Rect area;
+    if (!videoStarted || SDL_GetDisplayUsableBounds(0, &area) != 0) {
+        return false;
+    }
+    left = area.x;
+    top = area.y;
+    right = area.x + area.w;
+    bottom = area.y + area.h;
+    return true;
+}
+
+WindowHandle createDialogWindow(const char* title, int x, int y, int width, int height) {
+    if (!videoStarted) {
+        setFailureReason("the windowing system is not started");
+        return nullptr;
+    }
+    Window* slot = nullptr;
+    for (Window& window : windows) {
+        if (!window.sdl) {
+            slot = &window;
+            break;
+        }
+    }
+    if (!slot) {
+        setFailureReason("no more than %d windows at a time", MAX_WINDOWS);
+        return nullptr;
+    }
+    // A dialog nobody can see would wait for its answer until it is killed.
+    if (!realDisplayAvailable()) {
+        setFailureReason("no display was found; SDL fell back on its %s driver, which shows "
+                         "nothing",
+                         SDL_GetCurrentVideoDriver());
+        return nullptr;
+    }
+    // A dialog's type keeps minimise and maximise off its frame on desktops that honour it.
+    SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
+    SDL_Window* sdl = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_HIDDEN);
+    SDL_ResetHint(SDL_HINT_X11_WINDOW_TYPE);
+    if (!sdl) {
+        return nullptr;
+    }
+    *slot = {};
+    slot->sdl = sdl;
+    slot->id = SDL_GetWindowID(sdl);
+    slot->procedure = dialogProcedure;
+    // The dialog is drawn in memory: its surface is a plain one, not a texture that a graphics
+    // driver (on some desktops a software one) would draw on every showing.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_GetWindowSurface(sdl);
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    SDL_ShowWindow(sdl);
+    // The frame's corner goes where the caller asked, as it did where the position named the
+    // outer frame; the client area moves in by the frame's size.
+    int top = 0;
+    int left = 0;
+    if (SDL_GetWindowBordersSize(sdl, &top, &left, nullptr, nullptr) == 0 && (top || left)) {
+        SDL_SetWindowPosition(sdl, x + left, y + top);
+    }
+    // Not marked as shown: leaving a dialog is no switch away from the game.
+    SDL_RaiseWindow(sdl);
+    return slot;
 }
 
 WindowHandle createWindow(const char* title, int width, int height) {
@@ -242,6 +386,7 @@ void showWindow(WindowHandle window) {
     SDL_ShowCursor(SDL_DISABLE);
     SDL_DisableScreenSaver();
     SDL_ShowWindow(window->sdl);
+    coverScreenWithoutWindowManager(window->sdl);
     SDL_RaiseWindow(window->sdl);
     SDL_SetWindowInputFocus(window->sdl);
     window->shown = true;

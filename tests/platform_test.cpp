@@ -97,6 +97,49 @@ TEST(Input, ScancodesMapToTheClassicKeyCodes) {
     }
 }
 
+TEST(Input, ATapBetweenTwoPollsReadsAsDownInTheNextPollOnly) {
+    platform::InputSystem* system = platform::createInputSystem();
+    platform::InputDevice* keyboard = platform::createInputDevice(system, platform::INPUT_KEYBOARD);
+    platform::InputDevice* mouse = platform::createInputDevice(system, platform::INPUT_MOUSE);
+    ASSERT_TRUE(keyboard && mouse);
+    ASSERT_TRUE(platform::acquireInputDevice(keyboard));
+    ASSERT_TRUE(platform::acquireInputDevice(mouse));
+    uint8_t keys[256];
+    platform::MouseState state;
+
+    // Pressed and released before the frame polls: seen once, as a press.
+    platform::noteKeyEvent(SDL_SCANCODE_P, true);
+    platform::noteKeyEvent(SDL_SCANCODE_P, false);
+    platform::noteMouseButton(SDL_BUTTON_LEFT, true);
+    platform::noteMouseButton(SDL_BUTTON_LEFT, false);
+    ASSERT_TRUE(platform::getKeyboardState(keyboard, keys));
+    ASSERT_TRUE(platform::getMouseState(mouse, state));
+    EXPECT_EQ(keys[KEY_P], 0x80);
+    EXPECT_EQ(state.buttons[0], 0x80);
+    ASSERT_TRUE(platform::getKeyboardState(keyboard, keys));
+    ASSERT_TRUE(platform::getMouseState(mouse, state));
+    EXPECT_EQ(keys[KEY_P], 0);
+    EXPECT_EQ(state.buttons[0], 0);
+
+    // A key held stays down; a press wiped by a lost focus is not replayed.
+    platform::noteKeyEvent(SDL_SCANCODE_H, true);
+    platform::noteMouseButton(SDL_BUTTON_RIGHT, true);
+    platform::clearInputState();
+    ASSERT_TRUE(platform::getKeyboardState(keyboard, keys));
+    ASSERT_TRUE(platform::getMouseState(mouse, state));
+    EXPECT_EQ(keys[KEY_H], 0);
+    EXPECT_EQ(state.buttons[1], 0);
+    platform::noteKeyEvent(SDL_SCANCODE_LEFT, true);
+    for (int poll = 0; poll < 2; ++poll) {
+        ASSERT_TRUE(platform::getKeyboardState(keyboard, keys));
+        EXPECT_EQ(keys[KEY_LEFT], 0x80);
+    }
+
+    platform::releaseInputDevice(mouse);
+    platform::releaseInputDevice(keyboard);
+    platform::releaseInputSystem(system);
+}
+
 TEST(Input, NoTwoScancodesShareAKeyCode) {
     int owners[256] = {};
     for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
