@@ -117,6 +117,8 @@ int runGame() {
     if (runLauncher()) {
         platform::seedRandom(platform::millisecondClock());
         selectDisplayProfile();
+        // The pictures decode while the window and the device are made.
+        startPictureDecoding();
         if (createMainWindow()) {
             if (createDevices()) {
                 if (initFrameClock() && createGraphicsResources()) {
@@ -129,6 +131,7 @@ int runGame() {
             releaseDevices();
         }
         destroyMainWindow();
+        dropDecodedPictures();
     }
     releaseParticleSystems();
     shutdownAudio();

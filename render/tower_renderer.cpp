@@ -124,9 +124,35 @@ int writeTowerVertices(const TowerGrid& grid, float angle, CubeVertex* out) {
     return triangles;
 }
 
+namespace {
+
+bool trackingChanges = false;
+bool towerChanged = true;
+int builtBand = -1; // the band of what the buffer holds; -1 when it holds nothing known
+const platform::VertexBuffer* builtBuffer = nullptr;
+int builtTriangles = 0;
+
+} // namespace
+
+void trackTowerChanges(bool enabled) {
+    trackingChanges = enabled;
+    towerChanged = true;
+}
+
+void markTowerChanged() {
+    towerChanged = true;
+}
+
 void buildTowerVertices() {
     frontSide = frontSideOf(towerAngle);
+    int band = drawBandIndex(towerAngle);
+    if (trackingChanges && !towerChanged && band >= 0 && band == builtBand &&
+        towerVB == builtBuffer) {
+        towerTriangleCount = builtTriangles; // the buffer already holds this view
+        return;
+    }
     towerTriangleCount = 0;
+    builtBand = -1;
     void* data = nullptr;
     if (!platform::lockVertexBuffer(towerVB, 0, TOWER_VB_VERTICES * sizeof(CubeVertex), &data,
                                     platform::LOCK_DISCARD)) {
@@ -134,6 +160,10 @@ void buildTowerVertices() {
     }
     towerTriangleCount = writeTowerVertices(towerGrid, towerAngle, static_cast<CubeVertex*>(data));
     platform::unlockVertexBuffer(towerVB);
+    builtBand = band;
+    builtBuffer = towerVB;
+    builtTriangles = towerTriangleCount;
+    towerChanged = false;
 }
 
 void setupTowerScene() {

@@ -12,13 +12,11 @@
 #include "launcher/launcher.h"
 #include "launcher/launcher_controls.h"
 #include "launcher/launcher_paint.h"
-#include "platform/device_state.h"
 #include "platform/dialog_canvas.h"
 #include "platform/picture.h"
 #include "platform/resources.h"
 #include "runtime/game_state.h"
 #include "runtime/settings.h"
-#include "runtime/window_devices.h"
 #include "tests/game_harness.h"
 
 namespace {
@@ -187,17 +185,17 @@ std::vector<std::string> storeOf(int size, int colors, int filtering) {
 }
 
 struct GameSeen {
-    int width = 0, height = 0, filtering = -1;
-    platform::PixelFormat format = platform::FORMAT_UNKNOWN;
+    int width = 0, height = 0, bits = 0, filtering = -1;
 };
 
-// Closes the game a couple of frames after it started, noting the target it draws into.
+// Closes the game a couple of frames after it started, noting the mode it runs in.
 std::function<void(Frame&)> noteModeAndClose(GameSeen& seen) {
     return [&seen](Frame& frame) {
         if (frame.number == 1) {
-            seen.width = device->width;
-            seen.height = device->height;
-            seen.format = device->format;
+            // The game's mode is the display profile and the depth it was started with.
+            seen.width = screenWidth;
+            seen.height = screenHeight;
+            seen.bits = colorDepth;
             seen.filtering = filtering;
             EXPECT_EQ(launcherWindow, nullptr) << "the launcher is gone before the game shows";
         }
@@ -238,7 +236,7 @@ TEST(Launcher, AFirstRunShowsTheSmallestChoicesAndStartTakesThemIntoTheGame) {
     EXPECT_GE(run.framesRendered(), 2);
     EXPECT_EQ(seen.width, 640);
     EXPECT_EQ(seen.height, 480);
-    EXPECT_EQ(seen.format, platform::FORMAT_R5G6B5);
+    EXPECT_EQ(seen.bits, 16);
     EXPECT_EQ(seen.filtering, 0);
     EXPECT_EQ(launcherWindow, nullptr);
     EXPECT_TRUE(run.messageBoxes().empty());
@@ -277,7 +275,7 @@ TEST(Launcher, ClickedChoicesShowAtOnceAndTheGameRunsWithThem) {
     EXPECT_EQ(setAfter.filtering, 2);
     EXPECT_EQ(seen.width, 1024);
     EXPECT_EQ(seen.height, 768);
-    EXPECT_EQ(seen.format, platform::FORMAT_R8G8B8);
+    EXPECT_EQ(seen.bits, 24);
     EXPECT_EQ(seen.filtering, 2);
     EXPECT_EQ(storedLines(run), storeOf(2, 1, 2));
 }
