@@ -314,19 +314,23 @@ TEST(Snapshot, AWriteThatFailsIsAnErrorAndKeepsTheOldPicture) {
 }
 
 TEST(Snapshot, AFailedStartNamesTheStepAndItsReason) {
-    TempFolder folder;
-    ASSERT_FALSE(folder.path().empty());
-    // Also where the log cannot be written: the message must not depend on it.
-    fs::create_directory(folder.path() / "snapshot_error.txt");
-    Outcome outcome =
-        runIn(folder.path(), std::string("SDL_VIDEODRIVER=nosuchdriver ") + LUMENSPIRE_SNAPSHOT +
-                                 " --size 640x480 --scene tower --level 1 --angle 0 "
-                                 "--out tower.png");
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.errors.rfind("snapshot: HWND - RegisterClassEx failed (", 0), 0u)
-        << outcome.errors;
-    EXPECT_NE(outcome.errors.find("nosuchdriver"), std::string::npos) << outcome.errors;
-    EXPECT_FALSE(fs::exists(folder.path() / "tower.png"));
+    const char* const scenes[] = {"--scene tower --level 1 --angle 0", "--scene menu --time 1",
+                                  "--scene gameplay"};
+    for (const char* scene : scenes) {
+        SCOPED_TRACE(scene);
+        TempFolder folder;
+        ASSERT_FALSE(folder.path().empty());
+        // Also where the log cannot be written: the message must not depend on it.
+        fs::create_directory(folder.path() / "snapshot_error.txt");
+        Outcome outcome = runIn(folder.path(), std::string("SDL_VIDEODRIVER=nosuchdriver ") +
+                                                   LUMENSPIRE_SNAPSHOT + " --size 640x480 " +
+                                                   scene + " --out shot.png");
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.errors.rfind("snapshot: HWND - RegisterClassEx failed (", 0), 0u)
+            << outcome.errors;
+        EXPECT_NE(outcome.errors.find("nosuchdriver"), std::string::npos) << outcome.errors;
+        EXPECT_FALSE(fs::exists(folder.path() / "shot.png"));
+    }
 }
 
 TEST(Readme, QuickStartHoldsExactlyThePlayAndTestCommands) {

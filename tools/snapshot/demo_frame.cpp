@@ -9,9 +9,9 @@
 #include "app/demo.h"
 #include "app/shell.h"
 #include "platform/device.h"
-#include "platform/picture.h"
 #include "platform/window.h"
 #include "runtime/window_devices.h"
+#include "tools/snapshot/snapshot_screen.h"
 
 namespace {
 
@@ -82,8 +82,7 @@ int snapshotDemoFrame(int argc, char** argv) {
     if (demo.empty() || out.empty() || capture.wanted == 0) {
         return usage("--demo needs --frame and --out");
     }
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    useHeadlessDrivers(true);
     platform::setFramePacing(false);
     DemoRequest request;
     request.playPath = demo;
@@ -98,10 +97,7 @@ int snapshotDemoFrame(int argc, char** argv) {
         }
         return 1;
     }
-    std::string reason;
-    if (!platform::writePngFile(out.c_str(), capture.pixels.data(), capture.width, capture.height,
-                                reason)) {
-        std::fprintf(stderr, "snapshot: cannot write %s: %s\n", out.c_str(), reason.c_str());
+    if (!writeSnapshotPng(out, capture.pixels, capture.width, capture.height)) {
         return 1;
     }
     return 0;

@@ -23,19 +23,16 @@
 #include "fx/particle_systems.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/overlays.h"
-#include "platform/device.h"
-#include "platform/picture.h"
 #include "platform/random.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
-#include "runtime/error_log.h"
 #include "runtime/frame_clock.h"
 #include "runtime/game_state.h"
-#include "runtime/graphics_resources.h"
 #include "runtime/settings.h"
 #include "runtime/window_devices.h"
+#include "tools/snapshot/snapshot_screen.h"
 
 namespace {
 
@@ -175,16 +172,6 @@ bool parse(int argc, char** argv, Scene& scene, std::string& problem) {
     return true;
 }
 
-int resolutionOf(int width, int height) {
-    const int sizes[3][2] = {{640, 480}, {800, 600}, {1024, 768}};
-    for (int i = 0; i < 3; ++i) {
-        if (sizes[i][0] == width && sizes[i][1] == height) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 // The level's tower, its target pictures and counters, as a tower start of that level leaves them.
 void loadLevel(const Scene& scene) {
     static ColourGrid start, target;
@@ -242,12 +229,7 @@ void render(const Scene& scene) {
 } // namespace
 
 bool wantsGameplayScene(int argc, char** argv) {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--scene") == 0 && std::strcmp(argv[i + 1], "gameplay") == 0) {
-            return true;
-        }
-    }
-    return false;
+    return asksForScene(argc, argv, "gameplay");
 }
 
 int snapshotGameplay(int argc, char** argv) {
@@ -256,40 +238,20 @@ int snapshotGameplay(int argc, char** argv) {
     if (!parse(argc, argv, scene, problem)) {
         return usage(problem);
     }
-    const int resolution = resolutionOf(scene.width, scene.height);
+    const int resolution = resolutionOfSize(scene.width, scene.height);
     if (resolution < 0) {
         return usage("the size must be 640x480, 800x600 or 1024x768");
     }
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    initErrorLog();
-    resolutionIndex = resolution;
-    colorDepth = 32;
-    filtering = scene.filtering;
-    selectDisplayProfile();
-    platform::setFramePacing(false);
     int status = 0;
-    createParticleSystems();
-    if (!createMainWindow() || !createDevices() || !createGraphicsResources()) {
-        std::fprintf(stderr, "snapshot: the screen could not be made; see %s\n", errorLogName());
+    if (!openSnapshotScreen(resolution, scene.filtering, false)) {
         status = 1;
     } else {
-        buildCubeTemplates();
         platform::seedRandom(1); // the same texture variants in every picture of a level
         render(scene);
-        std::vector<uint32_t> pixels;
-        int width = 0;
-        int height = 0;
-        platform::readBackFrame(device, pixels, width, height);
-        std::string reason;
-        if (!platform::writePngFile(scene.out.c_str(), pixels.data(), width, height, reason)) {
-            std::fprintf(stderr, "snapshot: cannot write %s: %s\n", scene.out.c_str(),
-                         reason.c_str());
+        if (!writeScreenPng(scene.out)) {
             status = 1;
         }
     }
-    releaseGraphicsResources();
-    releaseDevices();
-    destroyMainWindow();
-    releaseParticleSystems();
+    closeSnapshotScreen();
     return status;
 }

@@ -10,23 +10,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "audio/audio.h"
-#include "fx/particle_systems.h"
 #include "menu/menu.h"
-#include "platform/device.h"
-#include "platform/picture.h"
 #include "platform/random.h"
-#include "puzzle/tower.h"
-#include "runtime/error_log.h"
 #include "runtime/frame_clock.h"
-#include "runtime/graphics_resources.h"
 #include "runtime/settings.h"
 #include "runtime/window_devices.h"
+#include "tools/snapshot/snapshot_screen.h"
 
 namespace {
 
@@ -110,16 +102,6 @@ bool parseMenuOptions(int argc, char** argv, MenuOptions& options, std::string& 
     return true;
 }
 
-int resolutionOfSize(int width, int height) {
-    const int sizes[3][2] = {{640, 480}, {800, 600}, {1024, 768}};
-    for (int i = 0; i < 3; ++i) {
-        if (sizes[i][0] == width && sizes[i][1] == height) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 // The cursor where the shell's motion would leave it: on the screen, fractions to match.
 void placeCursor(float x, float y) {
     inputState.cursorX = x;
@@ -129,23 +111,10 @@ void placeCursor(float x, float y) {
     inputState.cursorFracY = y / static_cast<float>(screenHeight);
 }
 
-std::string takeLoggedMessage() {
-    std::ifstream file(errorLogName(), std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    file.close();
-    std::remove(errorLogName());
-    return text;
-}
-
 } // namespace
 
 bool asksForMenuScene(int argc, char** argv) {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--scene") == 0 && std::strcmp(argv[i + 1], "menu") == 0) {
-            return true;
-        }
-    }
-    return false;
+    return asksForScene(argc, argv, "menu");
 }
 
 int runMenuScene(int argc, char** argv) {
@@ -165,22 +134,10 @@ int runMenuScene(int argc, char** argv) {
                          std::to_string(options.width - 7) + "," +
                          std::to_string(options.height - 7));
     }
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    initErrorLog();
-    initAudio();
-    createParticleSystems();
-    resolutionIndex = resolution;
-    colorDepth = 32;
-    filtering = options.filtering;
-    selectDisplayProfile();
-    platform::setFramePacing(false);
     int status = 0;
-    if (!createMainWindow() || !createDevices() || !createGraphicsResources()) {
-        std::fprintf(stderr, "snapshot: %s\n", takeLoggedMessage().c_str());
+    if (!openSnapshotScreen(resolution, options.filtering, true)) {
         status = 1;
     } else {
-        buildCubeTemplates();
         platform::seedRandom(1); // the same motes and cube variants in every picture
         GameState = STATE_MENU;
         frameFactor = FRAME_SECONDS;
@@ -192,21 +149,10 @@ int runMenuScene(int argc, char** argv) {
                 placeCursor(options.cursorX, options.cursorY);
             }
         }
-        std::vector<uint32_t> pixels;
-        int width = 0;
-        int height = 0;
-        platform::readBackFrame(device, pixels, width, height);
-        std::string reason;
-        if (!platform::writePngFile(options.out.c_str(), pixels.data(), width, height, reason)) {
-            std::fprintf(stderr, "snapshot: cannot write %s: %s\n", options.out.c_str(),
-                         reason.c_str());
+        if (!writeScreenPng(options.out)) {
             status = 1;
         }
     }
-    releaseGraphicsResources();
-    releaseDevices();
-    destroyMainWindow();
-    releaseParticleSystems();
-    shutdownAudio();
+    closeSnapshotScreen();
     return status;
 }

@@ -18,12 +18,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "fx/particle_systems.h"
@@ -36,13 +32,11 @@
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
-#include "runtime/error_log.h"
 #include "runtime/frame_clock.h"
 #include "runtime/graphics_resources.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
 #include "tools/snapshot/gameplay_scene.h"
 #include "tools/snapshot/menu_scene.h"
+#include "tools/snapshot/snapshot_screen.h"
 
 namespace {
 
@@ -165,16 +159,6 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& proble
     return true;
 }
 
-int resolutionOf(int width, int height) {
-    const int sizes[3][2] = {{640, 480}, {800, 600}, {1024, 768}};
-    for (int i = 0; i < 3; ++i) {
-        if (sizes[i][0] == width && sizes[i][1] == height) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 // Stand-ins for pictures the program does not carry: the crystal atlas as eight rows of plain
 // colour with lighter tile frames, everything else a plain picture of the right size.
 std::map<int32_t, std::vector<unsigned char>> standIns;
@@ -242,7 +226,6 @@ void fillTower(int level) {
 // The stars from the tower start and the click's sparks, run in frames of a hundredth of a second
 // up to the chosen time; the last frame fills the particle buffer that the pass draws.
 void runParticles(const Options& options) {
-    createParticleSystems();
     towerSparkles->emit(PARTICLE_ORBIT, 0.0f, 0.0f);
     if (options.burstColumn >= 0) {
         const PickedCell cell =
@@ -254,20 +237,6 @@ void runParticles(const Options& options) {
     for (int frame = 0; frame < frames; ++frame) {
         fillGameplayParticles();
     }
-}
-
-// What the failed step logged, with the platform's reason; the log file is this tool's own and is
-// removed (only ever a regular file: whatever else stands there is not ours).
-std::string loggedMessage() {
-    std::string text = lastLoggedMessage();
-    if (lastLoggedReason()[0]) {
-        text += std::string(" (") + lastLoggedReason() + ")";
-    }
-    struct stat status;
-    if (lstat(errorLogName(), &status) == 0 && S_ISREG(status.st_mode)) {
-        std::remove(errorLogName());
-    }
-    return text;
 }
 
 } // namespace
@@ -287,24 +256,15 @@ int main(int argc, char** argv) {
     if (!parseArguments(argc, argv, options, problem)) {
         return usage(problem.c_str());
     }
-    int resolution = resolutionOf(options.width, options.height);
+    const int resolution = resolutionOfSize(options.width, options.height);
     if (resolution < 0) {
         return usage("the size must be 640x480, 800x600 or 1024x768");
     }
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    initErrorLog();
-    resolutionIndex = resolution;
-    colorDepth = 32;
-    filtering = options.filtering;
-    selectDisplayProfile();
-    platform::setFramePacing(false);
     setPictureSource(snapshotPicture);
     int status = 0;
-    if (!createMainWindow() || !createDevices() || !createGraphicsResources()) {
-        std::fprintf(stderr, "snapshot: %s\n", loggedMessage().c_str());
+    if (!openSnapshotScreen(resolution, options.filtering, false)) {
         status = 1;
     } else {
-        buildCubeTemplates();
         platform::seedRandom(1); // the same texture variants in every picture of a level
         fillTower(options.level);
         setupTowerScene();
@@ -312,20 +272,10 @@ int main(int argc, char** argv) {
             runParticles(options);
         }
         drawTowerScene(options.angle);
-        std::vector<uint32_t> pixels;
-        int width = 0;
-        int height = 0;
-        platform::readBackFrame(device, pixels, width, height);
-        std::string reason;
-        if (!platform::writePngFile(options.out.c_str(), pixels.data(), width, height, reason)) {
-            std::fprintf(stderr, "snapshot: cannot write %s: %s\n", options.out.c_str(),
-                         reason.c_str());
+        if (!writeScreenPng(options.out)) {
             status = 1;
         }
     }
-    releaseParticleSystems();
-    releaseGraphicsResources();
-    releaseDevices();
-    destroyMainWindow();
+    closeSnapshotScreen();
     return status;
 }

@@ -1,0 +1,112 @@
+#include "tools/snapshot/snapshot_screen.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "audio/audio.h"
+#include "fx/particle_systems.h"
+#include "platform/device.h"
+#include "platform/picture.h"
+#include "puzzle/tower.h"
+#include "runtime/error_log.h"
+#include "runtime/graphics_resources.h"
+#include "runtime/settings.h"
+#include "runtime/window_devices.h"
+
+namespace {
+
+bool audioStarted = false;
+
+// What the failed step logged, with the platform's reason; the log file is this tool's own and is
+// removed (only ever a regular file: whatever else stands there is not ours).
+std::string takeLoggedMessage() {
+    std::string text = lastLoggedMessage();
+    if (lastLoggedReason()[0]) {
+        text += std::string(" (") + lastLoggedReason() + ")";
+    }
+    struct stat status;
+    if (lstat(errorLogName(), &status) == 0 && S_ISREG(status.st_mode)) {
+        std::remove(errorLogName());
+    }
+    return text;
+}
+
+} // namespace
+
+int resolutionOfSize(int width, int height) {
+    const int sizes[3][2] = {{640, 480}, {800, 600}, {1024, 768}};
+    for (int i = 0; i < 3; ++i) {
+        if (sizes[i][0] == width && sizes[i][1] == height) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool asksForScene(int argc, char** argv, const char* name) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--scene") == 0 && std::strcmp(argv[i + 1], name) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void useHeadlessDrivers(bool withAudio) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (withAudio) {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+}
+
+bool openSnapshotScreen(int resolution, int textureFiltering, bool withAudio) {
+    useHeadlessDrivers(withAudio);
+    initErrorLog();
+    if (withAudio) {
+        initAudio();
+        audioStarted = true;
+    }
+    createParticleSystems();
+    resolutionIndex = resolution;
+    colorDepth = 32;
+    filtering = textureFiltering;
+    selectDisplayProfile();
+    platform::setFramePacing(false);
+    if (!createMainWindow() || !createDevices() || !createGraphicsResources()) {
+        std::fprintf(stderr, "snapshot: %s\n", takeLoggedMessage().c_str());
+        return false;
+    }
+    buildCubeTemplates();
+    return true;
+}
+
+void closeSnapshotScreen() {
+    releaseGraphicsResources();
+    releaseDevices();
+    destroyMainWindow();
+    releaseParticleSystems();
+    if (audioStarted) {
+        shutdownAudio();
+        audioStarted = false;
+    }
+}
+
+bool writeSnapshotPng(const std::string& path, const std::vector<uint32_t>& pixels, int width,
+                      int height) {
+    std::string reason;
+    if (!platform::writePngFile(path.c_str(), pixels.data(), width, height, reason)) {
+        std::fprintf(stderr, "snapshot: cannot write %s: %s\n", path.c_str(), reason.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool writeScreenPng(const std::string& path) {
+    std::vector<uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    platform::readBackFrame(device, pixels, width, height);
+    return writeSnapshotPng(path, pixels, width, height);
+}
