@@ -32,6 +32,31 @@ void fillFullTower() {
     loadTowerColours(menuTowerGrid, menuTowerGrid);
 }
 
+// A headless screen at the given size whose tower vertex buffer is ready for the full tower;
+// false, with the benchmark skipped, where there is no device.
+bool openTowerScreen(benchmark::State& state, int32_t resolution) {
+    resolutionIndex = resolution;
+    colorDepth = 32;
+    selectDisplayProfile();
+    platform::setFramePacing(false);
+    if (!createMainWindow() || !createDevices()) {
+        state.SkipWithError("no headless device");
+        return false;
+    }
+    towerVB = platform::createVertexBuffer(device, TOWER_VB_VERTICES * sizeof(CubeVertex),
+                                           platform::USAGE_WRITE_ONLY | platform::USAGE_DYNAMIC,
+                                           platform::VERTEX_FORMAT_CUBE, platform::POOL_DEFAULT);
+    fillFullTower();
+    return true;
+}
+
+void closeTowerScreen() {
+    platform::releaseVertexBuffer(towerVB);
+    towerVB = nullptr;
+    releaseDevices();
+    destroyMainWindow();
+}
+
 CubeVertex vertexTarget[TOWER_VB_VERTICES];
 CubeVertex vertexSource[TOWER_VB_VERTICES];
 
@@ -49,18 +74,9 @@ BENCHMARK(buildFullTower)->Arg(0)->Arg(1571)->Arg(4650)->Name("buildTowerVertice
 
 // The whole build as the frame runs it: the discarding lock, the copy and the upload on unlock.
 void buildIntoTheBuffer(benchmark::State& state) {
-    resolutionIndex = 0;
-    colorDepth = 32;
-    selectDisplayProfile();
-    platform::setFramePacing(false);
-    if (!createMainWindow() || !createDevices()) {
-        state.SkipWithError("no headless device");
+    if (!openTowerScreen(state, 0)) {
         return;
     }
-    towerVB = platform::createVertexBuffer(device, TOWER_VB_VERTICES * sizeof(CubeVertex),
-                                           platform::USAGE_WRITE_ONLY | platform::USAGE_DYNAMIC,
-                                           platform::VERTEX_FORMAT_CUBE, platform::POOL_DEFAULT);
-    fillFullTower();
     towerAngle = 1.571f;
     for (auto _ : state) {
         buildTowerVertices();
@@ -68,27 +84,15 @@ void buildIntoTheBuffer(benchmark::State& state) {
     }
     glFinish();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * sizeof vertexTarget);
-    platform::releaseVertexBuffer(towerVB);
-    towerVB = nullptr;
-    releaseDevices();
-    destroyMainWindow();
+    closeTowerScreen();
 }
 BENCHMARK(buildIntoTheBuffer)->Name("buildTowerVertices/fullTowerIntoTowerVB");
 
 // The same with the change tracking on and nothing changed: the frame of a tower at rest.
 void buildUnchanged(benchmark::State& state) {
-    resolutionIndex = 0;
-    colorDepth = 32;
-    selectDisplayProfile();
-    platform::setFramePacing(false);
-    if (!createMainWindow() || !createDevices()) {
-        state.SkipWithError("no headless device");
+    if (!openTowerScreen(state, 0)) {
         return;
     }
-    towerVB = platform::createVertexBuffer(device, TOWER_VB_VERTICES * sizeof(CubeVertex),
-                                           platform::USAGE_WRITE_ONLY | platform::USAGE_DYNAMIC,
-                                           platform::VERTEX_FORMAT_CUBE, platform::POOL_DEFAULT);
-    fillFullTower();
     towerAngle = 1.571f;
     trackTowerChanges(true);
     for (auto _ : state) {
@@ -96,10 +100,7 @@ void buildUnchanged(benchmark::State& state) {
         benchmark::DoNotOptimize(towerTriangleCount);
     }
     trackTowerChanges(false);
-    platform::releaseVertexBuffer(towerVB);
-    towerVB = nullptr;
-    releaseDevices();
-    destroyMainWindow();
+    closeTowerScreen();
 }
 BENCHMARK(buildUnchanged)->Name("buildTowerVertices/unchangedTracked");
 
@@ -114,21 +115,12 @@ BENCHMARK(copyTowerBytes)->Name("memcpy/241920bytes");
 
 // One frame of the tower scene at a turning angle, finished by the GL.
 void towerFrame(benchmark::State& state) {
-    resolutionIndex = static_cast<int32_t>(state.range(0));
-    colorDepth = 32;
     filtering = 2;
-    selectDisplayProfile();
-    platform::setFramePacing(false);
-    if (!createMainWindow() || !createDevices()) {
-        state.SkipWithError("no headless device");
+    if (!openTowerScreen(state, static_cast<int32_t>(state.range(0)))) {
         return;
     }
     textures[TEXTURE_CRYSTAL] =
         platform::createTexture(device, 256, 256, platform::FORMAT_X8R8G8B8);
-    towerVB = platform::createVertexBuffer(device, TOWER_VB_VERTICES * sizeof(CubeVertex),
-                                           platform::USAGE_WRITE_ONLY | platform::USAGE_DYNAMIC,
-                                           platform::VERTEX_FORMAT_CUBE, platform::POOL_DEFAULT);
-    fillFullTower();
     setupTowerScene();
     float angle = 0.0f;
     for (auto _ : state) {
@@ -139,12 +131,9 @@ void towerFrame(benchmark::State& state) {
             angle = 0.0f;
         }
     }
-    platform::releaseVertexBuffer(towerVB);
-    towerVB = nullptr;
     platform::releaseTexture(textures[TEXTURE_CRYSTAL]);
     textures[TEXTURE_CRYSTAL] = nullptr;
-    releaseDevices();
-    destroyMainWindow();
+    closeTowerScreen();
 }
 BENCHMARK(towerFrame)
     ->Arg(0)
