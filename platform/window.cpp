@@ -49,6 +49,26 @@ Window* firstWindow() {
     return nullptr;
 }
 
+// A window slot nobody holds; null, with the reason, when all are taken.
+Window* freeWindowSlot() {
+    for (Window& window : windows) {
+        if (!window.sdl) {
+            return &window;
+        }
+    }
+    setFailureReason("no more than %d windows at a time", MAX_WINDOWS);
+    return nullptr;
+}
+
+// The slot now stands for this SDL window, its messages going to the procedure.
+Window* holdWindow(Window* slot, SDL_Window* sdl, WindowProc procedure) {
+    *slot = {};
+    slot->sdl = sdl;
+    slot->id = SDL_GetWindowID(sdl);
+    slot->procedure = procedure;
+    return slot;
+}
+
 // A client point as mouse messages carry it: x in the low word, y in the high word, each signed.
 intptr_t pointParam(int x, int y) {
     return static_cast<intptr_t>((static_cast<uint32_t>(y & 0xFFFF) << 16) |
@@ -277,15 +297,8 @@ WindowHandle createDialogWindow(const char* title, int x, int y, int width, int 
         setFailureReason("the windowing system is not started");
         return nullptr;
     }
-    Window* slot = nullptr;
-    for (Window& window : windows) {
-        if (!window.sdl) {
-            slot = &window;
-            break;
-        }
-    }
+    Window* slot = freeWindowSlot();
     if (!slot) {
-        setFailureReason("no more than %d windows at a time", MAX_WINDOWS);
         return nullptr;
     }
     // A dialog nobody can see would wait for its answer until it is killed.
@@ -302,10 +315,7 @@ WindowHandle createDialogWindow(const char* title, int x, int y, int width, int 
     if (!sdl) {
         return nullptr;
     }
-    *slot = {};
-    slot->sdl = sdl;
-    slot->id = SDL_GetWindowID(sdl);
-    slot->procedure = dialogProcedure;
+    holdWindow(slot, sdl, dialogProcedure);
     // The dialog is drawn in memory: its surface is a plain one, not a texture that a graphics
     // driver (on some desktops a software one) would draw on every showing.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -328,15 +338,8 @@ WindowHandle createWindow(const char* title, int width, int height) {
     if (!videoStarted || faultTriggered(FAULT_WINDOW_CREATE)) {
         return nullptr;
     }
-    Window* slot = nullptr;
-    for (Window& window : windows) {
-        if (!window.sdl) {
-            slot = &window;
-            break;
-        }
-    }
+    Window* slot = freeWindowSlot();
     if (!slot) {
-        setFailureReason("no more than %d windows at a time", MAX_WINDOWS);
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -358,11 +361,7 @@ WindowHandle createWindow(const char* title, int width, int height) {
         SDL_DestroyWindow(sdl);
         return nullptr;
     }
-    *slot = {};
-    slot->sdl = sdl;
-    slot->id = SDL_GetWindowID(sdl);
-    slot->procedure = registeredProcedure;
-    return slot;
+    return holdWindow(slot, sdl, registeredProcedure);
 }
 
 void destroyWindow(WindowHandle window) {
