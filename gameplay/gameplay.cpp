@@ -276,26 +276,6 @@ void drawGameplayScreen() {
     setTexture(device, 0, nullptr);
 }
 
-void fillParticleBuffer() {
-    particleTriangleCount = 0;
-    particleVertexCursor = 0;
-    void* data = nullptr;
-    if (!platform::lockVertexBuffer(particleVB, 0, PARTICLE_VB_VERTICES * sizeof(CubeVertex), &data,
-                                    platform::LOCK_DISCARD)) {
-        return; // nothing is written through a buffer that could not be locked
-    }
-    particleVertices = static_cast<CubeVertex*>(data);
-    ParticleSystem* const systems[] = {towerSparkles, burstLeft,  burstRight,
-                                       burstCentre,   burstAbove, burstBelow};
-    for (ParticleSystem* system : systems) {
-        if (system) {
-            system->updateAndDraw();
-        }
-    }
-    platform::unlockVertexBuffer(particleVB);
-    particleVertices = nullptr;
-}
-
 void gameplayFrame() {
     if (!towerReady) {
         startTower();
@@ -303,7 +283,7 @@ void gameplayFrame() {
     drawGameplayScreen();
     playLandingSounds();
     interactionStep();
-    fillParticleBuffer();
+    fillGameplayParticles();
     buildTowerVertices();
     clockStep();
     zoomStep();

@@ -38,4 +38,3 @@ void gameplayFrame();
 void startTower();         // the frame-side reset, then setupTower
 void setupTower();         // model, counters, camera and device states of a new tower
 void drawGameplayScreen(); // clear, backdrop, HUD, target pictures, passes, overlays, present
-void fillParticleBuffer(); // the six systems of play into the particle vertex buffer

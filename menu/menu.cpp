@@ -144,23 +144,6 @@ void fadeAndHandOver() {
     }
 }
 
-// The particles of the next frame, written into the particle buffer.
-void updateMotes() {
-    particleTriangleCount = 0;
-    particleVertexCursor = 0;
-    void* data = nullptr;
-    if (!platform::lockVertexBuffer(particleVB, 0, PARTICLE_VB_VERTICES * sizeof(CubeVertex), &data,
-                                    platform::LOCK_DISCARD)) {
-        return; // nothing is written through a buffer that could not be locked
-    }
-    particleVertices = static_cast<CubeVertex*>(data);
-    if (menuMotes) {
-        menuMotes->updateAndDraw();
-    }
-    platform::unlockVertexBuffer(particleVB);
-    particleVertices = nullptr;
-}
-
 } // namespace
 
 int32_t menuChoiceAt(float x, float y, int32_t choice) {
@@ -284,7 +267,7 @@ void menuFrame() {
     // What the next frame draws.
     towerAngle = advanceMenuAngle(towerAngle, TOWER_TURN_RATE, frameFactor);
     mistAngle = advanceMenuAngle(mistAngle, MIST_TURN_RATE, frameFactor);
-    updateMotes();
+    fillMenuParticles(); // the motes of the next frame
     buildTowerVertices();
     animateMist();
     menuHitTest();

@@ -7,6 +7,7 @@
 
 #include "audio/audio.h"
 #include "fx/particle_system.h"
+#include "fx/particle_systems.h"
 #include "platform/vertex_buffer.h"
 #include "puzzle/drop_slots.h"
 #include "runtime/graphics_resources.h"
@@ -149,7 +150,7 @@ TEST(GameplayPlay, FirstFrameOfATowerDrawsNoCubesAndNoParticles) {
         drawGameplayScreen();
         started = frame.pixels(width, height);
         // The next frame draws what this one built.
-        fillParticleBuffer();
+        fillGameplayParticles();
         buildTowerVertices();
         EXPECT_GT(towerTriangleCount, 0);
         drawGameplayScreen();

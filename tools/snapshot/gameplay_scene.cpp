@@ -211,7 +211,7 @@ void render(const Scene& scene) {
 
     // The buffers a frame draws are those the frame before it filled.
     buildTowerVertices();
-    fillParticleBuffer();
+    fillGameplayParticles();
     towerFlow = scene.flow;
     fadeAlpha = scene.flow == FLOW_FADE_IN ? 255 : 0;
     flowHold = 0;
