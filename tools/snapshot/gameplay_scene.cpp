@@ -23,7 +23,6 @@
 #include "fx/particle_systems.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/overlays.h"
-#include "platform/random.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"
@@ -192,7 +191,8 @@ void loadLevel(const Scene& scene) {
     gameCounters.levelNumber = record.number;
 }
 
-void render(const Scene& scene) {
+void render(const void* scripted) {
+    const Scene& scene = *static_cast<const Scene*>(scripted);
     inGame = 1;
     firstTower = true;
     startTower(); // the first tower's set-up: camera, states, the circling stars
@@ -242,16 +242,5 @@ int snapshotGameplay(int argc, char** argv) {
     if (resolution < 0) {
         return usage("the size must be 640x480, 800x600 or 1024x768");
     }
-    int status = 0;
-    if (!openSnapshotScreen(resolution, scene.filtering, false)) {
-        status = 1;
-    } else {
-        platform::seedRandom(1); // the same texture variants in every picture of a level
-        render(scene);
-        if (!writeScreenPng(scene.out)) {
-            status = 1;
-        }
-    }
-    closeSnapshotScreen();
-    return status;
+    return takeSnapshot(resolution, scene.filtering, false, scene.out, render, &scene);
 }

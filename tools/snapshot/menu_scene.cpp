@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "menu/menu.h"
-#include "platform/random.h"
 #include "runtime/frame_clock.h"
 #include "runtime/settings.h"
 #include "runtime/window_devices.h"
@@ -111,6 +110,21 @@ void placeCursor(float x, float y) {
     inputState.cursorFracY = y / static_cast<float>(screenHeight);
 }
 
+// The menu's frames up to the chosen time, the cursor held where it was asked for.
+void playMenu(const void* scene) {
+    const MenuOptions& options = *static_cast<const MenuOptions*>(scene);
+    GameState = STATE_MENU;
+    frameFactor = FRAME_SECONDS;
+    fps = 1.0f / FRAME_SECONDS;
+    const long frames = std::lround(options.time / FRAME_SECONDS) + 1;
+    for (long frame = 0; frame < frames; ++frame) {
+        menuFrame();
+        if (options.cursorGiven) {
+            placeCursor(options.cursorX, options.cursorY);
+        }
+    }
+}
+
 } // namespace
 
 bool asksForMenuScene(int argc, char** argv) {
@@ -134,25 +148,5 @@ int runMenuScene(int argc, char** argv) {
                          std::to_string(options.width - 7) + "," +
                          std::to_string(options.height - 7));
     }
-    int status = 0;
-    if (!openSnapshotScreen(resolution, options.filtering, true)) {
-        status = 1;
-    } else {
-        platform::seedRandom(1); // the same motes and cube variants in every picture
-        GameState = STATE_MENU;
-        frameFactor = FRAME_SECONDS;
-        fps = 1.0f / FRAME_SECONDS;
-        const long frames = std::lround(options.time / FRAME_SECONDS) + 1;
-        for (long frame = 0; frame < frames; ++frame) {
-            menuFrame();
-            if (options.cursorGiven) {
-                placeCursor(options.cursorX, options.cursorY);
-            }
-        }
-        if (!writeScreenPng(options.out)) {
-            status = 1;
-        }
-    }
-    closeSnapshotScreen();
-    return status;
+    return takeSnapshot(resolution, options.filtering, true, options.out, playMenu, &options);
 }

@@ -27,7 +27,6 @@
 
 #include "platform/device.h"
 #include "platform/picture.h"
-#include "platform/random.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"
@@ -239,6 +238,17 @@ void runParticles(const Options& options) {
     }
 }
 
+// The tower of the level at its angle, the particle pass after it when a time is given.
+void drawScene(const void* scene) {
+    const Options& options = *static_cast<const Options*>(scene);
+    fillTower(options.level);
+    setupTowerScene();
+    if (options.time >= 0.0f) {
+        runParticles(options);
+    }
+    drawTowerScene(options.angle);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -261,21 +271,5 @@ int main(int argc, char** argv) {
         return usage("the size must be 640x480, 800x600 or 1024x768");
     }
     setPictureSource(snapshotPicture);
-    int status = 0;
-    if (!openSnapshotScreen(resolution, options.filtering, false)) {
-        status = 1;
-    } else {
-        platform::seedRandom(1); // the same texture variants in every picture of a level
-        fillTower(options.level);
-        setupTowerScene();
-        if (options.time >= 0.0f) {
-            runParticles(options);
-        }
-        drawTowerScene(options.angle);
-        if (!writeScreenPng(options.out)) {
-            status = 1;
-        }
-    }
-    closeSnapshotScreen();
-    return status;
+    return takeSnapshot(resolution, options.filtering, false, options.out, drawScene, &options);
 }

@@ -9,6 +9,7 @@
 #include "fx/particle_systems.h"
 #include "platform/device.h"
 #include "platform/picture.h"
+#include "platform/random.h"
 #include "puzzle/tower.h"
 #include "runtime/error_log.h"
 #include "runtime/graphics_resources.h"
@@ -16,8 +17,6 @@
 #include "runtime/window_devices.h"
 
 namespace {
-
-bool audioStarted = false;
 
 // What the failed step logged, with the platform's reason; the log file is this tool's own and is
 // removed (only ever a regular file: whatever else stands there is not ours).
@@ -31,6 +30,45 @@ std::string takeLoggedMessage() {
         std::remove(errorLogName());
     }
     return text;
+}
+
+bool openScreen(int resolution, int textureFiltering, bool withAudio) {
+    useHeadlessDrivers(withAudio);
+    initErrorLog();
+    if (withAudio) {
+        initAudio();
+    }
+    createParticleSystems();
+    resolutionIndex = resolution;
+    colorDepth = 32;
+    filtering = textureFiltering;
+    selectDisplayProfile();
+    platform::setFramePacing(false);
+    if (!createMainWindow() || !createDevices() || !createGraphicsResources()) {
+        std::fprintf(stderr, "snapshot: %s\n", takeLoggedMessage().c_str());
+        return false;
+    }
+    buildCubeTemplates();
+    return true;
+}
+
+// Whatever openScreen made, however far it came.
+void closeScreen(bool withAudio) {
+    releaseGraphicsResources();
+    releaseDevices();
+    destroyMainWindow();
+    releaseParticleSystems();
+    if (withAudio) {
+        shutdownAudio();
+    }
+}
+
+bool writeScreenPng(const std::string& path) {
+    std::vector<uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    platform::readBackFrame(device, pixels, width, height);
+    return writeSnapshotPng(path, pixels, width, height);
 }
 
 } // namespace
@@ -61,36 +99,16 @@ void useHeadlessDrivers(bool withAudio) {
     }
 }
 
-bool openSnapshotScreen(int resolution, int textureFiltering, bool withAudio) {
-    useHeadlessDrivers(withAudio);
-    initErrorLog();
-    if (withAudio) {
-        initAudio();
-        audioStarted = true;
+int takeSnapshot(int resolution, int textureFiltering, bool withAudio, const std::string& out,
+                 void (*draw)(const void* scene), const void* scene) {
+    int status = 1;
+    if (openScreen(resolution, textureFiltering, withAudio)) {
+        platform::seedRandom(1); // the same cube variants and particles in every picture
+        draw(scene);
+        status = writeScreenPng(out) ? 0 : 1;
     }
-    createParticleSystems();
-    resolutionIndex = resolution;
-    colorDepth = 32;
-    filtering = textureFiltering;
-    selectDisplayProfile();
-    platform::setFramePacing(false);
-    if (!createMainWindow() || !createDevices() || !createGraphicsResources()) {
-        std::fprintf(stderr, "snapshot: %s\n", takeLoggedMessage().c_str());
-        return false;
-    }
-    buildCubeTemplates();
-    return true;
-}
-
-void closeSnapshotScreen() {
-    releaseGraphicsResources();
-    releaseDevices();
-    destroyMainWindow();
-    releaseParticleSystems();
-    if (audioStarted) {
-        shutdownAudio();
-        audioStarted = false;
-    }
+    closeScreen(withAudio);
+    return status;
 }
 
 bool writeSnapshotPng(const std::string& path, const std::vector<uint32_t>& pixels, int width,
@@ -101,12 +119,4 @@ bool writeSnapshotPng(const std::string& path, const std::vector<uint32_t>& pixe
         return false;
     }
     return true;
-}
-
-bool writeScreenPng(const std::string& path) {
-    std::vector<uint32_t> pixels;
-    int width = 0;
-    int height = 0;
-    platform::readBackFrame(device, pixels, width, height);
-    return writeSnapshotPng(path, pixels, width, height);
 }

@@ -16,17 +16,15 @@ bool asksForScene(int argc, char** argv, const char* name);
 // other drivers.
 void useHeadlessDrivers(bool withAudio);
 
-// The program's own start-up for one picture: the error log, audio when asked, the particle
-// systems, the settings and display profile of this size and filtering with 32-bit colour, no
-// frame pacing, the window, the devices, the graphics resources and the cube templates. On a
-// failure stderr says what failed and why, and the result is false. closeSnapshotScreen is due
-// either way.
-bool openSnapshotScreen(int resolution, int textureFiltering, bool withAudio);
-// Releases what openSnapshotScreen made, in the reverse order.
-void closeSnapshotScreen();
+// One picture from start to end. The program's own start-up: the error log, audio when asked,
+// the particle systems, the settings and display profile of this size and filtering with 32-bit
+// colour, no frame pacing, the window, the devices, the graphics resources and the cube
+// templates; then, with the random generator seeded alike for every picture, draw(scene), the
+// last frame read back into the PNG file out, and the release of all of it. Returns the exit
+// status: 0, or 1 when a step fails, with what failed and why on stderr.
+int takeSnapshot(int resolution, int textureFiltering, bool withAudio, const std::string& out,
+                 void (*draw)(const void* scene), const void* scene);
 
 // Writes the pixels into a PNG file; false, with the reason on stderr, when it cannot.
 bool writeSnapshotPng(const std::string& path, const std::vector<uint32_t>& pixels, int width,
                       int height);
-// Reads the device's last frame back and writes it into a PNG file, as writeSnapshotPng.
-bool writeScreenPng(const std::string& path);
