@@ -5,19 +5,12 @@
 #include <sys/wait.h>
 
 #include "platform/picture.h"
+#include "tests/snapshot_run.h"
 #include "tests/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-int snapshotIn(const fs::path& folder, const std::string& arguments) {
-    const std::string command = "cd '" + folder.string() +
-                                "' && SDL_VIDEODRIVER=offscreen " LUMENSPIRE_SNAPSHOT " " +
-                                arguments + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 bool lit(uint32_t pixel) {
     return (pixel & 0xFFFFFFu) != 0;

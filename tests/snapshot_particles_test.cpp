@@ -8,20 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/picture.h"
+#include "tests/snapshot_run.h"
 #include "tests/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The exit code of the snapshot tool run headless in folder with these arguments.
-int snapshotIn(const fs::path& folder, const std::string& arguments) {
-    const std::string command = "cd '" + folder.string() +
-                                "' && SDL_VIDEODRIVER=offscreen " LUMENSPIRE_SNAPSHOT " " +
-                                arguments + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 platform::Picture pictureIn(const fs::path& file) {
     const std::string png = readFile(file);
