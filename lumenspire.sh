@@ -11,9 +11,10 @@ packages=(
     libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
     libepoxy-dev libglm-dev libgl1-mesa-dri libegl-mesa0 libegl1
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-liberation2
     desktop-file-utils appstream
     clang libclang-rt-dev
+    xvfb xdotool
 )
 
 install_missing() {

@@ -1,13 +1,223 @@
 #include "launcher/launcher.h"
 
+#include <cstdlib>
+
+#include "launcher/launcher_controls.h"
+#include "launcher/launcher_paint.h"
+#include "platform/dialog_canvas.h"
+#include "platform/failure_reason.h"
+#include "platform/input.h"
+#include "platform/message_box.h"
+#include "platform/picture.h"
+#include "platform/resources.h"
 #include "runtime/game_state.h"
 #include "runtime/settings.h"
 
-// Until the launcher window exists: load the settings, keep them, save them, and start.
+platform::WindowHandle launcherWindow = nullptr;
+
+namespace {
+
+constexpr char launcherTitle[] = "Lumenspire v.1.0 (demo)";
+constexpr int ICON_PICTURE = 103;
+constexpr int BANNER_PICTURE = 114;
+constexpr int FONT_POINTS = 9;
+
+// Classic key codes of the keys the dialog answers.
+constexpr uint8_t KEY_ESCAPE = 0x01;
+constexpr uint8_t KEY_RETURN = 0x1C;
+constexpr uint8_t KEY_NUMPAD_ENTER = 0x9C;
+
+LauncherHook launcherHook = nullptr;
+void* launcherHookContext = nullptr;
+
+platform::DialogFont* font = nullptr;
+platform::Picture banner;
+platform::Canvas canvas;
+LauncherLook look;
+int32_t buttonDownOn = CONTROL_NONE; // the control the left button went down on
+
+[[noreturn]] void windowCannotOpen() {
+    platform::showMessageBox("Error", "Config", platform::failureReason());
+    // Nothing of the game has been built that the system does not take back.
+    std::_Exit(1);
+}
+
+bool decodeResource(int id, platform::Picture& picture) {
+    platform::ResourceData data = platform::findResource(platform::RESOURCE_PICTURE, id);
+    return platform::decodePicture(data.bytes, data.size, picture);
+}
+
+int32_t controlAtPoint(intptr_t lParam) {
+    const int x = static_cast<int16_t>(lParam & 0xFFFF);
+    const int y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
+    return launcherControlAt(x, y);
+}
+
+void showHeld(int32_t id) {
+    if (look.held != id) {
+        look.held = id;
+        paintLauncher();
+    }
+}
+
+// The buttons' own behaviour: pressed in while the left button is held over the one it went
+// down on, and clicked when it is let go there. A radio selects itself before it reports.
+intptr_t controlsTakeMouse(platform::WindowHandle window, uint32_t message, intptr_t lParam) {
+    const int32_t under = controlAtPoint(lParam);
+    switch (message) {
+    case platform::MESSAGE_LBUTTONDOWN:
+        buttonDownOn = under;
+        showHeld(under);
+        break;
+    case platform::MESSAGE_MOUSEMOVE:
+        if (buttonDownOn != CONTROL_NONE) {
+            showHeld(under == buttonDownOn ? under : CONTROL_NONE);
+        }
+        break;
+    case platform::MESSAGE_LBUTTONUP: {
+        const int32_t clicked = under == buttonDownOn ? under : CONTROL_NONE;
+        buttonDownOn = CONTROL_NONE;
+        const int group = radioGroupOf(clicked);
+        if (group >= 0) {
+            look.checked[group] = clicked;
+        }
+        look.held = CONTROL_NONE;
+        paintLauncher();
+        if (clicked != CONTROL_NONE) {
+            launcherWindowProc(window, platform::MESSAGE_COMMAND, static_cast<uintptr_t>(clicked),
+                               0);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+void setLauncherHook(LauncherHook hook, void* context) {
+    launcherHook = hook;
+    launcherHookContext = context;
+}
+
+void paintLauncher() {
+    paintLauncherCanvas(canvas, font, banner, look);
+}
+
+intptr_t launcherWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
+                            intptr_t lParam) {
+    switch (message) {
+    case platform::MESSAGE_PAINT:
+        paintLauncher();
+        return platform::defaultWindowProc(window, message, wParam, lParam);
+    case platform::MESSAGE_COMMAND: {
+        const int32_t id = static_cast<int32_t>(wParam & 0xFFFF);
+        if (id == CONTROL_START) {
+            GameState = STATE_MENU;
+            return 0;
+        }
+        if (id == CONTROL_QUIT) {
+            GameState = STATE_QUIT;
+            return 0;
+        }
+        applyRadio(settings, id);
+        return platform::defaultWindowProc(window, message, wParam, lParam);
+    }
+    case platform::MESSAGE_SYSCOMMAND:
+        if (wParam == platform::SYSCOMMAND_CLOSE) {
+            GameState = STATE_QUIT;
+            platform::postQuitMessage(0);
+            return 0;
+        }
+        return platform::defaultWindowProc(window, message, wParam, lParam);
+    case platform::MESSAGE_LBUTTONDOWN:
+    case platform::MESSAGE_LBUTTONUP:
+    case platform::MESSAGE_MOUSEMOVE:
+        return controlsTakeMouse(window, message, lParam);
+    case platform::MESSAGE_KEYDOWN: {
+        // Enter presses "start" and Escape "quit", as in any dialog.
+        const uint8_t key = platform::keyCodeOfScancode(static_cast<int>(wParam));
+        if (key == KEY_RETURN || key == KEY_NUMPAD_ENTER) {
+            return launcherWindowProc(window, platform::MESSAGE_COMMAND, CONTROL_START, 0);
+        }
+        if (key == KEY_ESCAPE) {
+            return launcherWindowProc(window, platform::MESSAGE_COMMAND, CONTROL_QUIT, 0);
+        }
+        return platform::defaultWindowProc(window, message, wParam, lParam);
+    }
+    default:
+        return platform::defaultWindowProc(window, message, wParam, lParam);
+    }
+}
+
+void launcherDialog() {
+    if (!platform::registerDialogClass(launcherWindowProc)) {
+        windowCannotOpen();
+    }
+    int left = 0;
+    int top = 0;
+    int right = 380;
+    int bottom = 430;
+    platform::usableDisplayArea(left, top, right, bottom);
+    launcherWindow = platform::createDialogWindow(launcherTitle, right / 2 - 190, bottom / 2 - 215,
+                                                  LAUNCHER_CLIENT_WIDTH, LAUNCHER_CLIENT_HEIGHT);
+    if (!launcherWindow) {
+        windowCannotOpen();
+    }
+    platform::Picture icon;
+    if (decodeResource(ICON_PICTURE, icon)) {
+        platform::setWindowIcon(launcherWindow, icon);
+    }
+    font = platform::openDialogFont(FONT_POINTS);
+    if (!font) {
+        windowCannotOpen();
+    }
+
+    for (int group = 0; group < RADIO_GROUP_COUNT; ++group) {
+        look.checked[group] = selectedRadio(settings, group);
+    }
+    look.held = CONTROL_NONE;
+    buttonDownOn = CONTROL_NONE;
+    decodeResource(BANNER_PICTURE, banner); // a banner that does not decode leaves its place grey
+    paintLauncher();
+
+    // The loop does not wait for messages; when none is pending it shows the picture and holds
+    // to the display's refresh.
+    platform::WindowMessage message{};
+    do {
+        if (message.message == platform::MESSAGE_QUIT) {
+            break;
+        }
+        if (platform::peekMessage(message)) {
+            platform::translateMessage(message);
+            platform::dispatchMessage(message);
+            continue;
+        }
+        platform::presentCanvas(launcherWindow, canvas);
+        if (launcherHook) {
+            launcherHook(launcherHookContext);
+        }
+        platform::holdToDisplayRefresh(launcherWindow);
+    } while (GameState == STATE_LAUNCHER);
+
+    platform::closeDialogFont(font);
+    font = nullptr;
+    banner = {};
+    canvas = {};
+}
+
 bool runLauncher() {
     GameState = STATE_LAUNCHER;
     loadSettings();
-    GameState = STATE_MENU;
-    saveSettings();
+    launcherDialog();
+    saveSettings(); // whatever the player chose
+    if (launcherWindow) {
+        platform::destroyWindow(launcherWindow);
+        launcherWindow = nullptr;
+    }
+    // What the dialog's keys and buttons left down is not held in the game.
+    platform::clearInputState();
     return GameState != STATE_QUIT;
 }

@@ -1,6 +1,27 @@
 #pragma once
-// The launcher that comes before the game window: loads the settings, lets the player choose,
-// saves them, and answers whether the game is to start.
+// The launcher that comes before the game window: a small window drawn by the program in which
+// the player chooses the screen size, the colour depth and the texture filtering, then starts the
+// game or quits. It loads the settings before it opens and saves them when it closes.
 
-// True when the player chose to start the game.
+#include <cstdint>
+
+#include "platform/window.h"
+
+// True when the player pressed "start"; false after "quit" or the close box. A launcher that
+// cannot open its window shows the box "Error" / "Config" and ends the process with code 1.
 bool runLauncher();
+
+// Builds the window and runs its loop until a choice is made (called by runLauncher).
+void launcherDialog();
+intptr_t launcherWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
+                            intptr_t lParam);
+// Paints the controls, the texts and the banner into the picture the window shows.
+void paintLauncher();
+
+// The launcher's window while it is open; null otherwise.
+extern platform::WindowHandle launcherWindow;
+
+// Called after every pass of the launcher's loop that showed its picture; the test harness
+// scripts the dialog through it. Null in the game.
+using LauncherHook = void (*)(void* context);
+void setLauncherHook(LauncherHook hook, void* context);

@@ -28,6 +28,9 @@ struct ResourceData {
 // The embedded resource of this type and id; bytes is null when there is none.
 ResourceData findResource(ResourceType type, int32_t id);
 
+// The launcher's font file (a TrueType face), built in so that no font is needed at run time.
+ResourceData embeddedDialogFont();
+
 // The whole table, for tools and tests that walk every resource.
 extern const EmbeddedResource embeddedResources[];
 extern const int embeddedResourceCount;

@@ -21,6 +21,7 @@ namespace {
 constexpr int MAX_WINDOWS = 4;
 Window windows[MAX_WINDOWS];
 WindowProc registeredProcedure = nullptr;
+WindowProc dialogProcedure = nullptr;
 bool videoStarted = false;
 
 bool quitPosted = false;
@@ -47,6 +48,23 @@ Window* firstWindow() {
         }
     }
     return nullptr;
+}
+
+// A client point as mouse messages carry it: x in the low word, y in the high word, each signed.
+intptr_t pointParam(int x, int y) {
+    return static_cast<intptr_t>((static_cast<uint32_t>(y & 0xFFFF) << 16) |
+                                 static_cast<uint32_t>(x & 0xFFFF));
+}
+
+bool startVideo() {
+    // SDL_Quit at the end of a run stops the video without our knowing; a later run starts it anew.
+    if (!videoStarted || !SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            return false;
+        }
+        videoStarted = true;
+    }
+    return true;
 }
 
 // Turns one SDL event into a message; false for events that carry none.
@@ -110,6 +128,7 @@ bool messageOfEvent(const SDL_Event& event, WindowMessage& message) {
         message.message = MESSAGE_MOUSEMOVE;
         message.pointX = event.motion.x;
         message.pointY = event.motion.y;
+        message.lParam = pointParam(event.motion.x, event.motion.y);
         noteMouseMotion(event.motion.xrel, event.motion.yrel);
         return true;
     case SDL_MOUSEBUTTONDOWN:
@@ -118,6 +137,7 @@ bool messageOfEvent(const SDL_Event& event, WindowMessage& message) {
         message.window = windowOfId(event.button.windowID);
         message.pointX = event.button.x;
         message.pointY = event.button.y;
+        message.lParam = pointParam(event.button.x, event.button.y);
         if (event.button.button == SDL_BUTTON_RIGHT) {
             message.message = down ? MESSAGE_RBUTTONDOWN : MESSAGE_RBUTTONUP;
         } else {
@@ -174,14 +194,86 @@ bool registerWindowClass(WindowProc procedure) {
     if (faultTriggered(FAULT_WINDOW_CLASS)) {
         return false;
     }
-    if (!videoStarted) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            return false;
-        }
-        videoStarted = true;
+    if (!startVideo()) {
+        return false;
     }
     registeredProcedure = procedure;
     return true;
+}
+
+bool registerDialogClass(WindowProc procedure) {
+    if (!startVideo()) {
+        return false;
+    }
+    dialogProcedure = procedure;
+    // The dialog comes before any other window of the run: nothing is posted yet. (A run in a
+    // process that already made one, as tests do, starts from the same empty queue.)
+    quitPosted = false;
+    return true;
+}
+
+bool usableDisplayArea(int& left, int& top, int& right, int& bottom) {
+    SDL_Rect area;
+    if (!videoStarted || SDL_GetDisplayUsableBounds(0, &area) != 0) {
+        return false;
+    }
+    left = area.x;
+    top = area.y;
+    right = area.x + area.w;
+    bottom = area.y + area.h;
+    return true;
+}
+
+WindowHandle createDialogWindow(const char* title, int x, int y, int width, int height) {
+    if (!videoStarted) {
+        setFailureReason("the windowing system is not started");
+        return nullptr;
+    }
+    Window* slot = nullptr;
+    for (Window& window : windows) {
+        if (!window.sdl) {
+            slot = &window;
+            break;
+        }
+    }
+    if (!slot) {
+        setFailureReason("no more than %d windows at a time", MAX_WINDOWS);
+        return nullptr;
+    }
+    // A dialog nobody can see would wait for its answer until it is killed.
+    if (!realDisplayAvailable()) {
+        setFailureReason("no display was found; SDL fell back on its %s driver, which shows "
+                         "nothing",
+                         SDL_GetCurrentVideoDriver());
+        return nullptr;
+    }
+    // A dialog's type keeps minimise and maximise off its frame on desktops that honour it.
+    SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
+    SDL_Window* sdl = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_HIDDEN);
+    SDL_ResetHint(SDL_HINT_X11_WINDOW_TYPE);
+    if (!sdl) {
+        return nullptr;
+    }
+    *slot = {};
+    slot->sdl = sdl;
+    slot->id = SDL_GetWindowID(sdl);
+    slot->procedure = dialogProcedure;
+    // The dialog is drawn in memory: its surface is a plain one, not a texture that a graphics
+    // driver (on some desktops a software one) would draw on every showing.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_GetWindowSurface(sdl);
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    SDL_ShowWindow(sdl);
+    // The frame's corner goes where the caller asked, as it did where the position named the
+    // outer frame; the client area moves in by the frame's size.
+    int top = 0;
+    int left = 0;
+    if (SDL_GetWindowBordersSize(sdl, &top, &left, nullptr, nullptr) == 0 && (top || left)) {
+        SDL_SetWindowPosition(sdl, x + left, y + top);
+    }
+    // Not marked as shown: leaving a dialog is no switch away from the game.
+    SDL_RaiseWindow(sdl);
+    return slot;
 }
 
 WindowHandle createWindow(const char* title, int width, int height) {

@@ -29,7 +29,7 @@ enum : uint32_t {
     MESSAGE_KEYUP = 0x0101,
     MESSAGE_COMMAND = 0x0111, // low word of wParam: the control id
     MESSAGE_SYSCOMMAND = 0x0112,
-    MESSAGE_MOUSEMOVE = 0x0200,
+    MESSAGE_MOUSEMOVE = 0x0200, // mouse messages: lParam holds the client x (low word) and y
     MESSAGE_LBUTTONDOWN = 0x0201,
     MESSAGE_LBUTTONUP = 0x0202,
     MESSAGE_RBUTTONDOWN = 0x0204,
@@ -77,6 +77,18 @@ bool changeDisplayMode(int width, int height, int bitsPerPixel);
 void restoreDisplayMode();
 // The mode last set by changeDisplayMode (0 x 0 x 0 before).
 void chosenDisplayMode(int& width, int& height, int& bitsPerPixel);
+
+// Brings up the windowing system for a small dialog window of this procedure; the game window's
+// class is left alone. False when the windowing system cannot start.
+bool registerDialogClass(WindowProc procedure);
+// The usable area of the primary display (without the desktop's panels), in desktop pixels.
+bool usableDisplayArea(int& left, int& top, int& right, int& bottom);
+// A plain window with a caption and a close box whose client area is width x height, its frame's
+// corner at (x, y) where the desktop says how large the frame is. It cannot be resized and is
+// typed as a dialog, which desktops show without minimise and maximise boxes. Shown at once;
+// null on failure, also when there is no real display (platform/failure_reason.h says why).
+// Draw it with platform/dialog_canvas.h.
+WindowHandle createDialogWindow(const char* title, int x, int y, int width, int height);
 
 // Takes the next pending message, if any, without waiting.
 bool peekMessage(WindowMessage& message);

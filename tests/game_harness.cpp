@@ -5,10 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
+#include <utility>
 
 #include "app/shell.h"
 #include "fx/particle_systems.h"
+#include "launcher/launcher.h"
+#include "launcher/launcher_controls.h"
 #include "platform/device.h"
+#include "platform/dialog_canvas.h"
 #include "platform/settings_store.h"
 #include "runtime/window_devices.h"
 
@@ -46,7 +50,81 @@ void pushButton(uint32_t type, int button) {
     SDL_PushEvent(&event);
 }
 
+// A launcher left open this many times without an answer is closed, so that no test hangs.
+constexpr int maxLauncherFrames = 600;
+
+uint32_t launcherWindowId() {
+    SDL_Window* window = platform::sdlWindow(launcherWindow);
+    return window ? SDL_GetWindowID(window) : 0;
+}
+
+void pushLauncherButton(uint32_t type, int x, int y, int button) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.windowID = launcherWindowId();
+    event.button.button = static_cast<uint8_t>(button);
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
+    SDL_PushEvent(&event);
+}
+
+void pushLauncherKey(uint32_t type, int scancode, int modifiers) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.windowID = launcherWindowId();
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+    event.key.keysym.mod = static_cast<uint16_t>(modifiers);
+    SDL_PushEvent(&event);
+}
+
 } // namespace
+
+void LauncherFrame::moveMouse(int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = launcherWindowId();
+    event.motion.x = x;
+    event.motion.y = y;
+    SDL_PushEvent(&event);
+}
+void LauncherFrame::buttonDown(int x, int y, int sdlButton) {
+    pushLauncherButton(SDL_MOUSEBUTTONDOWN, x, y, sdlButton);
+}
+void LauncherFrame::buttonUp(int x, int y, int sdlButton) {
+    pushLauncherButton(SDL_MOUSEBUTTONUP, x, y, sdlButton);
+}
+void LauncherFrame::click(int x, int y) {
+    moveMouse(x, y);
+    buttonDown(x, y);
+    buttonUp(x, y);
+}
+void LauncherFrame::press(int32_t controlId) {
+    const LauncherControl* control = launcherControl(controlId);
+    if (control) {
+        click(control->x + control->width / 2, control->y + control->height / 2);
+    }
+}
+void LauncherFrame::keyDown(int sdlScancode, int modifiers) {
+    pushLauncherKey(SDL_KEYDOWN, sdlScancode, modifiers);
+}
+void LauncherFrame::keyUp(int sdlScancode) {
+    pushLauncherKey(SDL_KEYUP, sdlScancode, 0);
+}
+void LauncherFrame::closeWindow() {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    event.window.windowID = launcherWindowId();
+    SDL_PushEvent(&event);
+}
+std::vector<uint32_t> LauncherFrame::pixels(int& width, int& height) const {
+    std::vector<uint32_t> result;
+    platform::readBackWindow(launcherWindow, result, width, height);
+    return result;
+}
 
 void Frame::keyDown(int sdlScancode, int modifiers) {
     pushKey(SDL_KEYDOWN, sdlScancode, modifiers);
@@ -119,6 +197,7 @@ GameRun::~GameRun() {
     platform::installTestClock(nullptr);
     platform::recordMessageBoxes(nullptr);
     setFrameHook(nullptr, nullptr);
+    setLauncherHook(nullptr, nullptr);
     if (!previousDirectory_.empty() && chdir(previousDirectory_.c_str()) != 0) {
         // Nothing sensible is left to do; the folder is removed all the same.
     }
@@ -130,6 +209,27 @@ void GameRun::storeSettings(int32_t size, int32_t colors, int32_t filtering) {
     const platform::StoredValue values[] = {
         {"LS_SIZE", size}, {"LS_COLORS", colors}, {"LS_FILTERING", filtering}};
     platform::writeStoredValues(values, 3);
+}
+
+void GameRun::setLauncherScript(std::function<void(LauncherFrame&)> script) {
+    launcherScript_ = std::move(script);
+}
+
+void GameRun::onLauncherFrame(void* context) {
+    GameRun& run = *static_cast<GameRun*>(context);
+    LauncherFrame frame;
+    frame.number = ++run.launcherFrames_;
+    if (frame.number > maxLauncherFrames) {
+        if (frame.number == maxLauncherFrames + 1) {
+            frame.closeWindow();
+        }
+        return;
+    }
+    if (run.launcherScript_) {
+        run.launcherScript_(frame);
+    } else if (frame.number == 1) {
+        frame.press(CONTROL_START);
+    }
 }
 
 void GameRun::setFrameSeconds(double seconds) {
@@ -161,8 +261,11 @@ int GameRun::run(const std::function<void(Frame&)>& script, int maxFrames) {
     maxFrames_ = maxFrames;
     framesRendered_ = 0;
     closeRequested_ = false;
+    launcherFrames_ = 0;
     setFrameHook(&GameRun::onFrame, this);
+    setLauncherHook(&GameRun::onLauncherFrame, this);
     int code = runGame();
     setFrameHook(nullptr, nullptr);
+    setLauncherHook(nullptr, nullptr);
     return code;
 }

@@ -34,6 +34,25 @@ class Frame {
     std::vector<uint32_t> pixels(int& width, int& height) const;
 };
 
+// What a launcher script sees each time the launcher has shown its picture. Input given here
+// reaches the launcher's window as real events, at client pixel positions.
+class LauncherFrame {
+  public:
+    int number = 0; // 1 for the first time the picture was shown
+
+    void moveMouse(int x, int y);
+    void buttonDown(int x, int y, int sdlButton = 1);
+    void buttonUp(int x, int y, int sdlButton = 1);
+    void click(int x, int y);      // the left button, down and up at one point
+    void press(int32_t controlId); // a click in the middle of a control
+    void keyDown(int sdlScancode, int modifiers = 0);
+    void keyUp(int sdlScancode);
+    void closeWindow(); // the close box
+
+    // What the launcher's client area shows, 0xAARRGGBB, top row first.
+    std::vector<uint32_t> pixels(int& width, int& height) const;
+};
+
 class GameRun {
   public:
     GameRun();
@@ -46,17 +65,22 @@ class GameRun {
     // What the millisecond clock reads.
     void setMilliseconds(uint32_t milliseconds) { clock_.milliseconds = milliseconds; }
 
+    // How the launcher is answered; without a script "start" is clicked the first time it shows.
+    void setLauncherScript(std::function<void(LauncherFrame&)> script);
+
     // Runs the whole program; the script is called after every rendered frame. After maxFrames
     // frames the window is closed for it. Returns the program's exit code.
     int run(const std::function<void(Frame&)>& script, int maxFrames = 2000);
 
     int framesRendered() const { return framesRendered_; }
+    int launcherFramesShown() const { return launcherFrames_; }
     const std::vector<platform::ShownMessageBox>& messageBoxes() const { return boxes_; }
     const std::string& folder() const { return folder_; } // the run's working directory
     std::string configFolder() const { return folder_ + "/config"; }
 
   private:
     static void onFrame(void* context);
+    static void onLauncherFrame(void* context);
 
     std::string folder_;
     std::string previousDirectory_;
@@ -66,4 +90,6 @@ class GameRun {
     int maxFrames_ = 0;
     int framesRendered_ = 0;
     bool closeRequested_ = false;
+    std::function<void(LauncherFrame&)> launcherScript_;
+    int launcherFrames_ = 0;
 };

@@ -1,7 +1,10 @@
-// The built programs themselves, started as a player or a developer starts them: the game with a
-// stored size it cannot show, and the snapshot tool.
+// The built programs themselves, started as a player or a developer starts them: the game, and
+// the snapshot tool.
 
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -47,7 +50,92 @@ std::vector<std::string> namesIn(const fs::path& folder) {
     return names;
 }
 
+// A virtual X display of its own for one test, gone with the object.
+class VirtualDisplay {
+  public:
+    VirtualDisplay() {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) {
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(pipeEnds[0]);
+            const std::string fd = std::to_string(pipeEnds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+        // The server writes the number of the display it took once it is ready.
+        std::string number;
+        pollfd ready = {pipeEnds[0], POLLIN, 0};
+        char c = 0;
+        while (pid_ > 0 && poll(&ready, 1, 10000) == 1 && read(pipeEnds[0], &c, 1) == 1 &&
+               c != '\n') {
+            number += c;
+        }
+        close(pipeEnds[0]);
+        if (!number.empty()) {
+            name_ = ":" + number;
+        }
+    }
+    ~VirtualDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    const std::string& name() const { return name_; } // "" when no server started
+
+  private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
 } // namespace
+
+// On a display of its own, the built game is answered as a player answers it: the pointer
+// clicks 800x600 and "start" in the launcher window, the game window opens, and the terminate
+// signal ends the game cleanly.
+TEST(Program, ALauncherClickedOnARealDisplayStartsTheGameWithTheChoice) {
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty())
+        << "Xvfb and xdotool are needed (lumenspire.sh installs them)";
+    TempFolder folder, scratch;
+    ASSERT_FALSE(folder.path().empty());
+    ASSERT_FALSE(scratch.path().empty());
+    const fs::path script = scratch.path() / "play.sh";
+    const fs::path seen = scratch.path() / "seen.txt";
+    writeFile(script, R"(
+program=$1
+seen=$2
+"$program" & pid=$!
+window() { timeout 20 xdotool search --sync --name "$1" 2>/dev/null | head -n 1; }
+launcher=$(window '^Lumenspire v\.1\.0 \(demo\)$')
+if [ -z "$launcher" ]; then kill -KILL $pid; echo "no launcher window" >&2; exit 90; fi
+xdotool mousemove --window "$launcher" 105 332 click 1 2>/dev/null # the 800x600 square
+xdotool mousemove --window "$launcher" 105 388 click 1 2>/dev/null # start
+game=$(window '^Lumenspire$')
+if [ -z "$game" ]; then kill -KILL $pid; echo "no game window" >&2; exit 91; fi
+echo game >"$seen"
+sleep 1
+kill -TERM $pid
+wait $pid
+)");
+    Outcome outcome = runIn(folder.path(), "SDL_VIDEODRIVER=x11 DISPLAY=" + display.name() +
+                                               " bash '" + script.string() + "' " +
+                                               LUMENSPIRE_PROGRAM + " '" + seen.string() + "'");
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(readFile(seen), "game\n");
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"config"});
+    const std::string store = readFile(folder.path() / "config" / "lumenspire" / "settings");
+    EXPECT_NE(store.find("LS_SIZE=1\nLS_COLORS=0\nLS_FILTERING=0\n"), std::string::npos) << store;
+}
 
 // The questions a player asks the program from a terminal: answered on the right stream with the
 // right exit code, without a window (no display is there to open one on) and without writing
@@ -89,69 +177,57 @@ TEST(Program, AnswersHelpVersionAndBadOptionsWithoutStartingTheGame) {
     }
 }
 
-TEST(Program, AStoredSizeOutsideTheTableEndsWithTheDisplayModeMessage) {
-    TempFolder folder;
-    ASSERT_FALSE(folder.path().empty());
-    fs::create_directories(folder.path() / "config" / "lumenspire");
-    writeFile(folder.path() / "config" / "lumenspire" / "settings",
-              "LS_SIZE=3\nLS_COLORS=2\nLS_FILTERING=0\n");
-    Outcome outcome = runIn(folder.path(), LUMENSPIRE_PROGRAM);
-    EXPECT_EQ(outcome.exitCode, 0);
-    // The box's own text, and then why.
-    EXPECT_EQ(outcome.errors, "Fatal error: HWND - ChangeDisplaySettings failed (no display has a "
-                              "mode of 9999x9999 or larger)\n");
-    // Nothing but the store is left behind: the log was shown and deleted.
-    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"config"});
-    std::string store = readFile(folder.path() / "config" / "lumenspire" / "settings");
-    EXPECT_NE(store.find("LS_SIZE=3\n"), std::string::npos) << store;
-}
+// Started as a separate process on the offscreen driver, the game has no player to answer its
+// launcher, so these runs end in the launcher: the ways the desktop ends it, and no window at all.
+// What lies past "start" runs on a virtual display above, or in-process in the test harness,
+// which clicks it (tests/game_harness.h).
 
-TEST(Program, AFolderWhereTheLogCannotBeWrittenStillGetsTheMessage) {
+TEST(Program, TheTerminateSignalClosesTheLauncherAsItsCloseBoxDoes) {
     TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
     fs::create_directories(folder.path() / "config" / "lumenspire");
     writeFile(folder.path() / "config" / "lumenspire" / "settings",
-              "LS_SIZE=3\nLS_COLORS=2\nLS_FILTERING=0\n");
-    // A folder in the log's place: no one, not even the superuser, can write the log there.
-    const std::string logName = fs::path(LUMENSPIRE_PROGRAM).filename().string() + "_error.txt";
-    fs::create_directory(folder.path() / logName);
-    Outcome outcome = runIn(folder.path(), LUMENSPIRE_PROGRAM);
-    EXPECT_EQ(outcome.exitCode, 0);
-    EXPECT_EQ(outcome.errors.rfind("Fatal error: HWND - ChangeDisplaySettings failed", 0), 0u)
-        << outcome.errors;
-    EXPECT_TRUE(fs::is_directory(folder.path() / logName));
-}
-
-TEST(Program, WithoutAnyDisplayTheStartFailsAtTheWindowAndSaysWhy) {
-    TempFolder folder;
-    ASSERT_FALSE(folder.path().empty());
-    fs::create_directories(folder.path() / "config" / "lumenspire");
-    writeFile(folder.path() / "config" / "lumenspire" / "settings",
-              "LS_SIZE=0\nLS_COLORS=2\nLS_FILTERING=0\n");
-    // Nothing names a display or a driver: the game must not run on unseen, it ends by itself.
-    Outcome outcome =
-        runIn(folder.path(), std::string("env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY "
-                                         "timeout -s KILL 20 ") +
-                                 LUMENSPIRE_PROGRAM);
-    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
-    EXPECT_NE(
-        outcome.errors.find("Fatal error: HWND - CreateWindowEx failed (no display was found"),
-        std::string::npos)
-        << outcome.errors;
-}
-
-TEST(Program, RunsUntilItIsToldToTerminateAndThenEndsCleanly) {
-    TempFolder folder;
-    ASSERT_FALSE(folder.path().empty());
-    fs::create_directories(folder.path() / "config" / "lumenspire");
-    writeFile(folder.path() / "config" / "lumenspire" / "settings",
-              "LS_SIZE=1\nLS_COLORS=2\nLS_FILTERING=0\n");
-    // The terminate signal reaches the game as the close of its window.
-    Outcome outcome = runIn(folder.path(), std::string("timeout --preserve-status -s TERM 4 ") +
+              "LS_SIZE=1\nLS_COLORS=5\nLS_FILTERING=9\n");
+    Outcome outcome = runIn(folder.path(), std::string("timeout --preserve-status -s TERM 2 ") +
                                                LUMENSPIRE_PROGRAM);
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.errors, "");
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"config"});
+    // The launcher saved what it showed on its way out.
+    std::string store = readFile(folder.path() / "config" / "lumenspire" / "settings");
+    EXPECT_NE(store.find("LS_SIZE=1\nLS_COLORS=2\nLS_FILTERING=9\n"), std::string::npos) << store;
+}
+
+TEST(Program, WithoutADisplayTheLauncherSaysWhyAndEndsWithCode1) {
+    const struct {
+        const char* label;
+        const char* environment;
+        const char* reasonStart; // "" where the system's own words follow
+    } cases[] = {
+        // Nothing names a display or a driver: the launcher must not wait unseen for a player.
+        {"no display at all", "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY ",
+         "no display was found"},
+        {"a driver that does not exist", "SDL_VIDEODRIVER=no-such-driver ", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempFolder folder;
+        ASSERT_FALSE(folder.path().empty());
+        Outcome outcome = runIn(folder.path(), std::string(c.environment) + "timeout -s KILL 20 " +
+                                                   LUMENSPIRE_PROGRAM);
+        EXPECT_EQ(outcome.exitCode, 1);
+        // The box's own text, and then why, as the last line (the system's libraries may have
+        // complained before it).
+        const std::string start = std::string("Config: Error (") + c.reasonStart;
+        const size_t at = outcome.errors.rfind(start);
+        ASSERT_NE(at, std::string::npos) << outcome.errors;
+        EXPECT_TRUE(at == 0 || outcome.errors[at - 1] == '\n') << outcome.errors;
+        const std::string line = outcome.errors.substr(at);
+        EXPECT_GT(line.size(), std::string("Config: Error ()\n").size()) << line;
+        EXPECT_EQ(line.find(")\n"), line.size() - 2) << line;
+        // It ends at once: nothing is written.
+        EXPECT_TRUE(namesIn(folder.path()).empty());
+    }
 }
 
 TEST(Snapshot, DrawsTheTowerOfAnyLevelAtAnySizeAndAngle) {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <vector>
 
@@ -535,4 +536,31 @@ TEST(Shell, TheRandomGeneratorIsSeededFromTheMillisecondClockAtStartUp) {
         }
         EXPECT_TRUE(found) << got[0] << " " << got[1] << " " << got[2] << " " << got[3];
     }
+}
+
+TEST(Shell, ATerminateSignalEndsTheGameAsTheCloseBoxDoes) {
+    GameRun run;
+    int code = run.run([](Frame& frame) {
+        if (frame.number == 3) {
+            std::raise(SIGTERM);
+        }
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_GE(run.framesRendered(), 3);
+    EXPECT_LE(run.framesRendered(), 5);
+    EXPECT_TRUE(run.messageBoxes().empty());
+    EXPECT_FALSE(logFileExists(run));
+    EXPECT_EQ(mainWindow, nullptr);
+}
+
+TEST(Shell, AFolderWhereTheLogCannotBeWrittenStillGetsTheMessage) {
+    GameRun run;
+    run.storeSettings(3, 2, 0);
+    // A folder in the log's place: no one, not even the superuser, can write the log there.
+    const std::filesystem::path log = run.folder() + "/" + errorLogName();
+    std::filesystem::create_directory(log);
+    EXPECT_EQ(run.run([](Frame&) {}), 0);
+    ASSERT_EQ(run.messageBoxes().size(), 1u);
+    EXPECT_EQ(run.messageBoxes()[0].text, "HWND - ChangeDisplaySettings failed");
+    EXPECT_TRUE(std::filesystem::is_directory(log));
 }

@@ -1,0 +1,116 @@
+#include "launcher/launcher_controls.h"
+
+const LauncherControl launcherControls[LAUNCHER_CONTROL_COUNT] = {
+    {CONTROL_SIZE_GROUP, " size ", CONTROL_GROUP_BOX, 3, 295, 120, 68},
+    {CONTROL_SIZE_640, "", CONTROL_RADIO, 100, 312, 12, 12},
+    {CONTROL_SIZE_800, "", CONTROL_RADIO, 100, 327, 12, 12},
+    {CONTROL_SIZE_1024, "", CONTROL_RADIO, 100, 342, 12, 12},
+    {CONTROL_COLORS_GROUP, " colors ", CONTROL_GROUP_BOX, 127, 295, 120, 68},
+    {CONTROL_COLORS_16, "", CONTROL_RADIO, 224, 312, 12, 12},
+    {CONTROL_COLORS_24, "", CONTROL_RADIO, 224, 327, 12, 12},
+    {CONTROL_COLORS_32, "", CONTROL_RADIO, 224, 342, 12, 12},
+    {CONTROL_FILTERING_GROUP, " filtering ", CONTROL_GROUP_BOX, 251, 295, 120, 68},
+    {CONTROL_FILTERING_NONE, "", CONTROL_RADIO, 348, 312, 12, 12},
+    {CONTROL_FILTERING_POINT, "", CONTROL_RADIO, 348, 327, 12, 12},
+    {CONTROL_FILTERING_LINEAR, "", CONTROL_RADIO, 348, 342, 12, 12},
+    {CONTROL_INFORMATION_GROUP, " information ", CONTROL_GROUP_BOX, 3, 66, 368, 230},
+    {CONTROL_GAME_GROUP, " game ", CONTROL_GROUP_BOX, 3, 363, 368, 40},
+    {CONTROL_START, "start", CONTROL_PUSH_BUTTON, 55, 379, 100, 18},
+    {CONTROL_QUIT, "quit", CONTROL_PUSH_BUTTON, 220, 379, 100, 18},
+};
+
+const LauncherText launcherTexts[LAUNCHER_TEXT_COUNT] = {
+    {"640x480", 10, 311},
+    {"800x600", 10, 326},
+    {"1024x768", 10, 341},
+    {"16 bit", 134, 311},
+    {"24 bit", 134, 326},
+    {"32 bit", 134, 341},
+    {"none (poor)", 258, 311},
+    {"pixel (good)", 258, 326},
+    {"linear (best)", 258, 341},
+    {"This is the free demo of Lumenspire. You may copy it and give", 15, 82},
+    {"it away as you like, as long as it is passed on whole and", 10, 97},
+    {"unchanged, and nobody is asked to pay for it.", 10, 112},
+    {"Game concept, graphics, programming", 80, 142},
+    {"Lumenspire team", 150, 162},
+    {"team@lumenspire.example", 134, 177},
+    {"lumenspire.example", 155, 192},
+    {"Music & sfx", 160, 222},
+    {"The Lumenspire developers", 110, 242},
+    {"sfx@lumenspire.example", 152, 257},
+    {"lumenspire.example/sfx", 136, 272},
+};
+
+namespace {
+
+// What each radio stands for.
+struct RadioChoice {
+    int32_t id;
+    int32_t Settings::*field;
+    int32_t value;
+};
+
+constexpr RadioChoice radioChoices[] = {
+    {CONTROL_SIZE_640, &Settings::resolutionIndex, 0},
+    {CONTROL_SIZE_800, &Settings::resolutionIndex, 1},
+    {CONTROL_SIZE_1024, &Settings::resolutionIndex, 2},
+    {CONTROL_COLORS_16, &Settings::colorDepth, 16},
+    {CONTROL_COLORS_24, &Settings::colorDepth, 24},
+    {CONTROL_COLORS_32, &Settings::colorDepth, 32},
+    {CONTROL_FILTERING_NONE, &Settings::filtering, 0},
+    {CONTROL_FILTERING_POINT, &Settings::filtering, 1},
+    {CONTROL_FILTERING_LINEAR, &Settings::filtering, 2},
+};
+
+const RadioChoice* radioChoice(int32_t id) {
+    for (const RadioChoice& choice : radioChoices) {
+        if (choice.id == id) {
+            return &choice;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+const LauncherControl* launcherControl(int32_t id) {
+    for (const LauncherControl& control : launcherControls) {
+        if (control.id == id) {
+            return &control;
+        }
+    }
+    return nullptr;
+}
+
+int radioGroupOf(int32_t id) {
+    return radioChoice(id) ? id / 1000 - 1 : -1;
+}
+
+int32_t launcherControlAt(int x, int y) {
+    for (const LauncherControl& control : launcherControls) {
+        if (control.kind != CONTROL_GROUP_BOX && x >= control.x && x < control.x + control.width &&
+            y >= control.y && y < control.y + control.height) {
+            return control.id;
+        }
+    }
+    return CONTROL_NONE;
+}
+
+int32_t selectedRadio(const Settings& settings, int group) {
+    for (const RadioChoice& choice : radioChoices) {
+        if (radioGroupOf(choice.id) == group && settings.*choice.field == choice.value) {
+            return choice.id;
+        }
+    }
+    return CONTROL_NONE;
+}
+
+bool applyRadio(Settings& settings, int32_t id) {
+    const RadioChoice* choice = radioChoice(id);
+    if (!choice) {
+        return false;
+    }
+    settings.*choice->field = choice->value;
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The launcher's picture: the grey client area with its frames, squares and buttons, the texts and
+// the banner, drawn as a classic dialog looks.
+
+#include <cstdint>
+
+#include "launcher/launcher_controls.h"
+#include "platform/dialog_canvas.h"
+
+// The client area holds every control with a margin of three pixels to the right and below.
+constexpr int LAUNCHER_CLIENT_WIDTH = 374;
+constexpr int LAUNCHER_CLIENT_HEIGHT = 406;
+constexpr int LAUNCHER_BANNER_X = 7;
+constexpr int LAUNCHER_BANNER_Y = 5;
+
+constexpr uint32_t LAUNCHER_FACE = 0xFFD4D0C8u; // the window's and the buttons' grey
+constexpr uint32_t LAUNCHER_TEXT = 0xFF000000u;
+
+// What the controls show besides their place.
+struct LauncherLook {
+    int32_t checked[RADIO_GROUP_COUNT] = {}; // the selected radio of each group, or CONTROL_NONE
+    int32_t held = CONTROL_NONE;             // the button held down with the pointer over it
+};
+
+// Paints the whole client area into the canvas, which it sizes.
+void paintLauncherCanvas(platform::Canvas& canvas, platform::DialogFont* font,
+                         const platform::Picture& banner, const LauncherLook& look);
+
+// Whether a control shows pressed in: a selected radio, or a button held under the pointer.
+bool controlShowsPressed(const LauncherLook& look, int32_t id);

@@ -1,0 +1,565 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "launcher/launcher.h"
+#include "launcher/launcher_controls.h"
+#include "launcher/launcher_paint.h"
+#include "platform/dialog_canvas.h"
+#include "platform/picture.h"
+#include "platform/resources.h"
+#include "runtime/game_state.h"
+#include "runtime/settings.h"
+#include "tests/game_harness.h"
+
+namespace {
+
+// --- The controls as data ---
+
+TEST(LauncherControls, AClickFindsTheRadioOrButtonUnderItAndNeverAGroupBox) {
+    const struct {
+        int x, y;
+        int32_t id;
+    } cases[] = {
+        {100, 312, CONTROL_SIZE_640},
+        {111, 323, CONTROL_SIZE_640},
+        {112, 312, CONTROL_NONE},
+        {100, 324, CONTROL_NONE}, // right and bottom exclusive
+        {99, 312, CONTROL_NONE},
+        {105, 330, CONTROL_SIZE_800},
+        {105, 345, CONTROL_SIZE_1024},
+        {230, 318, CONTROL_COLORS_16},
+        {230, 333, CONTROL_COLORS_24},
+        {230, 348, CONTROL_COLORS_32},
+        {354, 318, CONTROL_FILTERING_NONE},
+        {354, 333, CONTROL_FILTERING_POINT},
+        {354, 348, CONTROL_FILTERING_LINEAR},
+        {55, 379, CONTROL_START},
+        {154, 396, CONTROL_START},
+        {155, 388, CONTROL_NONE},
+        {220, 379, CONTROL_QUIT},
+        {319, 396, CONTROL_QUIT},
+        {50, 330, CONTROL_NONE},  // inside the size group, beside its radios
+        {200, 150, CONTROL_NONE}, // the information panel
+        {10, 10, CONTROL_NONE},   // the banner
+        {-1, -1, CONTROL_NONE},
+        {1000, 1000, CONTROL_NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        EXPECT_EQ(launcherControlAt(c.x, c.y), c.id);
+    }
+}
+
+TEST(LauncherControls, EachGroupSelectsTheRadioOfItsSettingOrNone) {
+    const struct {
+        Settings settings;
+        int32_t size, colors, filter;
+    } cases[] = {
+        {{0, 16, 0}, CONTROL_SIZE_640, CONTROL_COLORS_16, CONTROL_FILTERING_NONE},
+        {{1, 24, 1}, CONTROL_SIZE_800, CONTROL_COLORS_24, CONTROL_FILTERING_POINT},
+        {{2, 32, 2}, CONTROL_SIZE_1024, CONTROL_COLORS_32, CONTROL_FILTERING_LINEAR},
+        {{3, 32, 9}, CONTROL_NONE, CONTROL_COLORS_32, CONTROL_NONE},
+        {{-1, 15, -1}, CONTROL_NONE, CONTROL_NONE, CONTROL_NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.settings.resolutionIndex << " "
+                                        << c.settings.colorDepth << " " << c.settings.filtering);
+        EXPECT_EQ(selectedRadio(c.settings, 0), c.size);
+        EXPECT_EQ(selectedRadio(c.settings, 1), c.colors);
+        EXPECT_EQ(selectedRadio(c.settings, 2), c.filter);
+    }
+}
+
+TEST(LauncherControls, ARadioSetsItsOwnSettingAndNothingElseDoes) {
+    const struct {
+        int32_t id;
+        Settings after;
+    } radios[] = {
+        {CONTROL_SIZE_640, {0, 24, 9}},         {CONTROL_SIZE_800, {1, 24, 9}},
+        {CONTROL_SIZE_1024, {2, 24, 9}},        {CONTROL_COLORS_16, {7, 16, 9}},
+        {CONTROL_COLORS_24, {7, 24, 9}},        {CONTROL_COLORS_32, {7, 32, 9}},
+        {CONTROL_FILTERING_NONE, {7, 24, 0}},   {CONTROL_FILTERING_POINT, {7, 24, 1}},
+        {CONTROL_FILTERING_LINEAR, {7, 24, 2}},
+    };
+    for (const auto& c : radios) {
+        SCOPED_TRACE(c.id);
+        Settings s{7, 24, 9};
+        EXPECT_TRUE(applyRadio(s, c.id));
+        EXPECT_EQ(s.resolutionIndex, c.after.resolutionIndex);
+        EXPECT_EQ(s.colorDepth, c.after.colorDepth);
+        EXPECT_EQ(s.filtering, c.after.filtering);
+        // The radio that a click set is the one the settings select.
+        EXPECT_EQ(selectedRadio(s, radioGroupOf(c.id)), c.id);
+    }
+    const int32_t others[] = {CONTROL_NONE,  CONTROL_SIZE_GROUP, CONTROL_INFORMATION_GROUP,
+                              CONTROL_START, CONTROL_QUIT,       1005,
+                              4002};
+    for (int32_t id : others) {
+        SCOPED_TRACE(id);
+        Settings s{7, 24, 9};
+        EXPECT_FALSE(applyRadio(s, id));
+        EXPECT_EQ(s.resolutionIndex, 7);
+        EXPECT_EQ(s.colorDepth, 24);
+        EXPECT_EQ(s.filtering, 9);
+    }
+}
+
+// --- The launcher as the player meets it ---
+
+constexpr uint32_t WHITE = 0xFFFFFFFFu;
+constexpr uint32_t SHADOW = 0xFF808080u;
+constexpr uint32_t DARK = 0xFF404040u;
+constexpr uint32_t BLACK = 0xFF000000u;
+
+struct Shot {
+    std::vector<uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+Shot shoot(const LauncherFrame& frame) {
+    Shot shot;
+    shot.pixels = frame.pixels(shot.width, shot.height);
+    return shot;
+}
+
+enum ShownAs { SHOWN_RAISED, SHOWN_SELECTED, SHOWN_HELD, SHOWN_OTHER };
+
+// How a radio or button looks, by its corners: raised (light top-left, dark bottom-right),
+// selected (sunken: shadow top-left, light bottom-right) or held (a black outline).
+ShownAs shownAs(const Shot& shot, int32_t id) {
+    const LauncherControl& c = *launcherControl(id);
+    const uint32_t topLeft = shot.at(c.x, c.y);
+    const uint32_t bottomRight = shot.at(c.x + c.width - 1, c.y + c.height - 1);
+    if (topLeft == WHITE && bottomRight == DARK) {
+        return SHOWN_RAISED;
+    }
+    if (topLeft == SHADOW && bottomRight == WHITE) {
+        return SHOWN_SELECTED;
+    }
+    if (topLeft == BLACK && bottomRight == BLACK && shot.at(c.x + 1, c.y + 1) == SHADOW) {
+        return SHOWN_HELD;
+    }
+    return SHOWN_OTHER;
+}
+
+// The radios that show pressed in; every other radio must show raised.
+std::vector<int32_t> pressedRadios(const Shot& shot) {
+    std::vector<int32_t> pressed;
+    for (const LauncherControl& control : launcherControls) {
+        if (control.kind != CONTROL_RADIO) {
+            continue;
+        }
+        ShownAs look = shownAs(shot, control.id);
+        EXPECT_TRUE(look == SHOWN_RAISED || look == SHOWN_SELECTED) << control.id;
+        if (look == SHOWN_SELECTED) {
+            pressed.push_back(control.id);
+        }
+    }
+    return pressed;
+}
+
+std::vector<std::string> storedLines(const GameRun& run) {
+    std::vector<std::string> lines;
+    std::ifstream file(run.configFolder() + "/lumenspire/settings");
+    for (std::string line; std::getline(file, line);) {
+        if (!line.empty() && line[0] != '#') {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+std::vector<std::string> storeOf(int size, int colors, int filtering) {
+    return {"LS_SIZE=" + std::to_string(size), "LS_COLORS=" + std::to_string(colors),
+            "LS_FILTERING=" + std::to_string(filtering)};
+}
+
+struct GameSeen {
+    int width = 0, height = 0, bits = 0, filtering = -1;
+};
+
+// Closes the game a couple of frames after it started, noting the mode it runs in.
+std::function<void(Frame&)> noteModeAndClose(GameSeen& seen) {
+    return [&seen](Frame& frame) {
+        if (frame.number == 1) {
+            platform::chosenDisplayMode(seen.width, seen.height, seen.bits);
+            seen.filtering = filtering;
+            EXPECT_EQ(launcherWindow, nullptr) << "the launcher is gone before the game shows";
+        }
+        if (frame.number == 2) {
+            frame.closeWindow();
+        }
+    };
+}
+
+TEST(Launcher, AFirstRunShowsTheSmallestChoicesAndStartTakesThemIntoTheGame) {
+    GameRun run;
+    Shot first;
+    run.setLauncherScript([&](LauncherFrame& frame) {
+        if (frame.number == 1) {
+            EXPECT_EQ(GameState, STATE_LAUNCHER);
+            // Placed by the usable area of the display, with the frame's corner where it asks.
+            SDL_Rect area;
+            ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &area), 0);
+            int x = 0, y = 0, top = 0, left = 0;
+            SDL_Window* window = platform::sdlWindow(launcherWindow);
+            SDL_GetWindowPosition(window, &x, &y);
+            SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr);
+            EXPECT_EQ(x - left, (area.x + area.w) / 2 - 190);
+            EXPECT_EQ(y - top, (area.y + area.h) / 2 - 215);
+            EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE);
+            EXPECT_STREQ(SDL_GetWindowTitle(window), "Lumenspire v.1.0 (demo)");
+            first = shoot(frame);
+            frame.press(CONTROL_START);
+        }
+    });
+    GameSeen seen;
+    EXPECT_EQ(run.run(noteModeAndClose(seen)), 0);
+    ASSERT_EQ(first.width, LAUNCHER_CLIENT_WIDTH);
+    ASSERT_EQ(first.height, LAUNCHER_CLIENT_HEIGHT);
+    EXPECT_EQ(pressedRadios(first),
+              (std::vector<int32_t>{CONTROL_SIZE_640, CONTROL_COLORS_16, CONTROL_FILTERING_NONE}));
+    EXPECT_EQ(run.launcherFramesShown(), 1);
+    EXPECT_GE(run.framesRendered(), 2);
+    EXPECT_EQ(seen.width, 640);
+    EXPECT_EQ(seen.height, 480);
+    EXPECT_EQ(seen.bits, 16);
+    EXPECT_EQ(seen.filtering, 0);
+    EXPECT_EQ(launcherWindow, nullptr);
+    EXPECT_TRUE(run.messageBoxes().empty());
+    EXPECT_EQ(storedLines(run), storeOf(0, 0, 0));
+}
+
+TEST(Launcher, ClickedChoicesShowAtOnceAndTheGameRunsWithThem) {
+    GameRun run;
+    run.storeSettings(1, 2, 1);
+    std::vector<int32_t> shownBefore, shownAfter;
+    Settings setAfter;
+    run.setLauncherScript([&](LauncherFrame& frame) {
+        if (frame.number == 1) {
+            shownBefore = pressedRadios(shoot(frame));
+            // A second radio of a group releases the first.
+            frame.press(CONTROL_SIZE_640);
+            frame.press(CONTROL_SIZE_1024);
+            frame.press(CONTROL_COLORS_24);
+            frame.press(CONTROL_FILTERING_NONE);
+            frame.press(CONTROL_FILTERING_LINEAR);
+        }
+        if (frame.number == 2) {
+            shownAfter = pressedRadios(shoot(frame));
+            setAfter = settings;
+            frame.press(CONTROL_START);
+        }
+    });
+    GameSeen seen;
+    EXPECT_EQ(run.run(noteModeAndClose(seen)), 0);
+    EXPECT_EQ(shownBefore,
+              (std::vector<int32_t>{CONTROL_SIZE_800, CONTROL_COLORS_32, CONTROL_FILTERING_POINT}));
+    EXPECT_EQ(shownAfter, (std::vector<int32_t>{CONTROL_SIZE_1024, CONTROL_COLORS_24,
+                                                CONTROL_FILTERING_LINEAR}));
+    EXPECT_EQ(setAfter.resolutionIndex, 2);
+    EXPECT_EQ(setAfter.colorDepth, 24);
+    EXPECT_EQ(setAfter.filtering, 2);
+    EXPECT_EQ(seen.width, 1024);
+    EXPECT_EQ(seen.height, 768);
+    EXPECT_EQ(seen.bits, 24);
+    EXPECT_EQ(seen.filtering, 2);
+    EXPECT_EQ(storedLines(run), storeOf(2, 1, 2));
+}
+
+TEST(Launcher, StoredValuesOutsideAGroupShowNoneOfItsRadiosAndAreKept) {
+    const struct {
+        int size, colors, filtering;
+        std::vector<int32_t> pressed;
+        std::vector<std::string> saved;
+    } cases[] = {
+        // An unknown colour code keeps the depth of 32 and is saved back as its code.
+        {1, 5, 9, {CONTROL_SIZE_800, CONTROL_COLORS_32}, storeOf(1, 2, 9)},
+        {-4, 0, 3, {CONTROL_COLORS_16}, storeOf(-4, 0, 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " " << c.colors << " " << c.filtering);
+        GameRun run;
+        settings = Settings{}; // as a run finds them before the first load
+        run.storeSettings(c.size, c.colors, c.filtering);
+        std::vector<int32_t> pressed;
+        run.setLauncherScript([&](LauncherFrame& frame) {
+            pressed = pressedRadios(shoot(frame));
+            frame.press(CONTROL_QUIT);
+        });
+        EXPECT_EQ(run.run([](Frame&) {}), 0);
+        EXPECT_EQ(pressed, c.pressed);
+        EXPECT_EQ(storedLines(run), c.saved);
+    }
+}
+
+TEST(Launcher, AStoredSizeOutsideTheTableShowsNoSizeAndStartEndsWithTheDisplayModeMessage) {
+    GameRun run;
+    run.storeSettings(3, 2, 0);
+    std::vector<int32_t> pressed;
+    run.setLauncherScript([&](LauncherFrame& frame) {
+        pressed = pressedRadios(shoot(frame));
+        frame.press(CONTROL_START);
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run.run([](Frame&) {}), 0);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(pressed, (std::vector<int32_t>{CONTROL_COLORS_32, CONTROL_FILTERING_NONE}));
+    EXPECT_EQ(run.framesRendered(), 0);
+    ASSERT_EQ(run.messageBoxes().size(), 1u);
+    EXPECT_EQ(run.messageBoxes()[0].text, "HWND - ChangeDisplaySettings failed");
+    EXPECT_EQ(run.messageBoxes()[0].caption, "Fatal error");
+    // The box's own text, and then why.
+    EXPECT_EQ(errors, "Fatal error: HWND - ChangeDisplaySettings failed (no display has a mode of "
+                      "9999x9999 or larger)\n");
+    // Nothing but the store is left behind: the log was shown and deleted.
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(run.folder())) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"config"});
+    EXPECT_EQ(storedLines(run), storeOf(3, 2, 0));
+}
+
+TEST(Launcher, EveryWayOutSavesTheChoicesAndOnlyStartAndEnterOpenTheGame) {
+    const struct {
+        const char* label;
+        std::function<void(LauncherFrame&)> answer;
+        bool starts;
+    } cases[] = {
+        {"start", [](LauncherFrame& f) { f.press(CONTROL_START); }, true},
+        {"Enter", [](LauncherFrame& f) { f.keyDown(SDL_SCANCODE_RETURN); }, true},
+        {"keypad Enter", [](LauncherFrame& f) { f.keyDown(SDL_SCANCODE_KP_ENTER); }, true},
+        {"quit", [](LauncherFrame& f) { f.press(CONTROL_QUIT); }, false},
+        {"Escape", [](LauncherFrame& f) { f.keyDown(SDL_SCANCODE_ESCAPE); }, false},
+        {"close box", [](LauncherFrame& f) { f.closeWindow(); }, false},
+        {"Alt+F4", [](LauncherFrame& f) { f.keyDown(SDL_SCANCODE_F4, KMOD_LALT); }, false},
+        // The desktop asking the program to end closes the launcher as its close box does.
+        {"terminate signal", [](LauncherFrame&) { std::raise(SIGTERM); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        GameRun run;
+        run.setLauncherScript([&](LauncherFrame& frame) {
+            if (frame.number == 1) {
+                frame.press(CONTROL_SIZE_800);
+                frame.press(CONTROL_FILTERING_POINT);
+            }
+            if (frame.number == 2) {
+                c.answer(frame);
+            }
+        });
+        int code = run.run([](Frame& frame) {
+            if (frame.number == 2) {
+                frame.closeWindow();
+            }
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(run.launcherFramesShown(), 2);
+        EXPECT_EQ(run.framesRendered() > 0, c.starts);
+        EXPECT_EQ(GameState, c.starts ? STATE_MENU : STATE_QUIT);
+        EXPECT_TRUE(run.messageBoxes().empty());
+        EXPECT_EQ(launcherWindow, nullptr);
+        EXPECT_EQ(storedLines(run), storeOf(1, 0, 1));
+    }
+}
+
+TEST(Launcher, AButtonShowsPressedWhileHeldOverItAndActsOnlyWhenLetGoThere) {
+    GameRun run;
+    std::vector<ShownAs> start, radio;
+    std::vector<int32_t> pressedAtEnd;
+    int32_t sizeAtEnd = -1;
+    int32_t stateAtEnd = -1;
+    const LauncherControl& s = *launcherControl(CONTROL_START);
+    run.setLauncherScript([&](LauncherFrame& frame) {
+        const Shot shot = shoot(frame);
+        start.push_back(shownAs(shot, CONTROL_START));
+        radio.push_back(shownAs(shot, CONTROL_SIZE_1024));
+        switch (frame.number) {
+        case 1:
+            frame.moveMouse(s.x + 5, s.y + 5);
+            frame.buttonDown(s.x + 5, s.y + 5);
+            break;
+        case 2:
+            frame.moveMouse(s.x + s.width + 5, s.y + 5); // off the button
+            break;
+        case 3:
+            frame.moveMouse(s.x + 50, s.y + 10); // back on
+            break;
+        case 4:
+            frame.buttonUp(s.x + s.width + 30, s.y + 5); // let go elsewhere
+            frame.buttonDown(105, 345);                  // the 1024x768 square
+            break;
+        case 5:
+            frame.buttonUp(50, 345); // let go beside it
+            break;
+        case 6:
+            pressedAtEnd = pressedRadios(shot);
+            sizeAtEnd = resolutionIndex;
+            stateAtEnd = GameState;
+            frame.press(CONTROL_QUIT);
+            break;
+        }
+    });
+    EXPECT_EQ(run.run([](Frame&) {}), 0);
+    EXPECT_EQ(start, (std::vector<ShownAs>{SHOWN_RAISED, SHOWN_HELD, SHOWN_RAISED, SHOWN_HELD,
+                                           SHOWN_RAISED, SHOWN_RAISED}));
+    EXPECT_EQ(radio, (std::vector<ShownAs>{SHOWN_RAISED, SHOWN_RAISED, SHOWN_RAISED, SHOWN_RAISED,
+                                           SHOWN_HELD, SHOWN_RAISED}));
+    EXPECT_EQ(stateAtEnd, STATE_LAUNCHER);
+    EXPECT_EQ(sizeAtEnd, 0);
+    EXPECT_EQ(pressedAtEnd,
+              (std::vector<int32_t>{CONTROL_SIZE_640, CONTROL_COLORS_16, CONTROL_FILTERING_NONE}));
+    EXPECT_EQ(run.framesRendered(), 0);
+}
+
+// --- The picture ---
+
+struct Box {
+    int x, y, width, height;
+    bool holds(int px, int py) const {
+        return px >= x && px < x + width && py >= y && py < y + height;
+    }
+};
+
+// Text ink: darker than any edge of a control.
+bool inked(uint32_t pixel) {
+    return ((pixel >> 16) & 0xFF) < 0x40 && ((pixel >> 8) & 0xFF) < 0x40 && (pixel & 0xFF) < 0x40;
+}
+
+int inkIn(const Shot& shot, const Box& box) {
+    int count = 0;
+    for (int y = box.y; y < box.y + box.height; ++y) {
+        for (int x = box.x; x < box.x + box.width; ++x) {
+            count += inked(shot.at(x, y));
+        }
+    }
+    return count;
+}
+
+TEST(Launcher, ThePictureShowsTheBannerTheControlsAndEveryTextInItsPlace) {
+    GameRun run;
+    Shot shot;
+    run.setLauncherScript([&](LauncherFrame& frame) {
+        shot = shoot(frame);
+        frame.press(CONTROL_QUIT);
+    });
+    EXPECT_EQ(run.run([](Frame&) {}), 0);
+    ASSERT_EQ(shot.width, LAUNCHER_CLIENT_WIDTH);
+    ASSERT_EQ(shot.height, LAUNCHER_CLIENT_HEIGHT);
+
+    // The banner, pixel for pixel.
+    platform::ResourceData data = platform::findResource(platform::RESOURCE_PICTURE, 114);
+    platform::Picture banner;
+    ASSERT_TRUE(platform::decodePicture(data.bytes, data.size, banner));
+    ASSERT_EQ(banner.width, 360);
+    ASSERT_EQ(banner.height, 60);
+    int bannerMismatches = 0;
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 360; ++x) {
+            bannerMismatches += shot.at(7 + x, 5 + y) != (banner.pixels[y * 360 + x] | BLACK);
+        }
+    }
+    EXPECT_EQ(bannerMismatches, 0);
+    EXPECT_EQ(shot.at(6, 5), LAUNCHER_FACE);
+    EXPECT_EQ(shot.at(367, 64), LAUNCHER_FACE);
+
+    // The face's metrics give every text its box.
+    platform::DialogFont* font = platform::openDialogFont(9);
+    ASSERT_NE(font, nullptr);
+    const int lineHeight = platform::textHeight(font);
+    EXPECT_GE(lineHeight, 13); // a 9-point line at 96 dots per inch
+    EXPECT_LE(lineHeight, 15);
+    struct Label {
+        std::string text;
+        Box box;
+    };
+    std::vector<Label> labels;
+    for (const LauncherText& text : launcherTexts) {
+        labels.push_back(
+            {text.text, {text.x, text.y, platform::textWidth(font, text.text), lineHeight}});
+    }
+    for (const LauncherControl& c : launcherControls) {
+        if (c.kind == CONTROL_GROUP_BOX) {
+            labels.push_back(
+                {c.text, {c.x + 8, c.y, platform::textWidth(font, c.text), lineHeight}});
+        } else if (c.kind == CONTROL_PUSH_BUTTON) {
+            labels.push_back({c.text, {c.x + 2, c.y + 2, c.width - 4, c.height - 4}});
+        }
+    }
+    platform::closeDialogFont(font);
+
+    for (const Label& label : labels) {
+        SCOPED_TRACE(label.text);
+        EXPECT_LE(label.box.x + label.box.width, LAUNCHER_CLIENT_WIDTH);
+        int letters = 0;
+        for (char ch : label.text) {
+            letters += ch != ' ';
+        }
+        EXPECT_GE(inkIn(shot, label.box), 2 * letters);
+    }
+    // No ink anywhere but in the texts and the banner.
+    int stray = 0;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            bool placed = Box{7, 5, 360, 60}.holds(x, y);
+            for (const Label& label : labels) {
+                placed = placed || label.box.holds(x, y);
+            }
+            stray += !placed && inked(shot.at(x, y));
+        }
+    }
+    EXPECT_EQ(stray, 0);
+
+    // Every square and button raised at its place; each group's etched frame, its top edge
+    // through the middle of the text line.
+    for (const LauncherControl& c : launcherControls) {
+        SCOPED_TRACE(c.id);
+        if (c.kind == CONTROL_GROUP_BOX) {
+            const int top = c.y + lineHeight / 2;
+            const int middle = (top + c.y + c.height) / 2;
+            EXPECT_EQ(shot.at(c.x, middle), SHADOW);
+            EXPECT_EQ(shot.at(c.x + 1, middle), WHITE);
+            EXPECT_EQ(shot.at(c.x + c.width - 2, middle), SHADOW);
+            EXPECT_EQ(shot.at(c.x + c.width - 1, middle), WHITE);
+            EXPECT_EQ(shot.at(c.x + c.width - 20, top), SHADOW);
+            EXPECT_EQ(shot.at(c.x + c.width - 20, top + 1), WHITE);
+            EXPECT_EQ(shot.at(c.x + c.width - 20, c.y + c.height - 2), SHADOW);
+            EXPECT_EQ(shot.at(c.x + c.width - 20, c.y + c.height - 1), WHITE);
+            EXPECT_EQ(shot.at(c.x - 1, middle), LAUNCHER_FACE);
+        } else if (radioGroupOf(c.id) < 0 || selectedRadio(settings, radioGroupOf(c.id)) != c.id) {
+            EXPECT_EQ(shownAs(shot, c.id), SHOWN_RAISED);
+            EXPECT_EQ(shot.at(c.x - 1, c.y - 1), LAUNCHER_FACE);
+            EXPECT_EQ(shot.at(c.x + c.width, c.y + c.height), LAUNCHER_FACE);
+        }
+    }
+    // The margin right and below the last frames.
+    EXPECT_EQ(shot.at(LAUNCHER_CLIENT_WIDTH - 1, LAUNCHER_CLIENT_HEIGHT - 1), LAUNCHER_FACE);
+    EXPECT_EQ(shot.at(371, 200), LAUNCHER_FACE);
+    EXPECT_EQ(shot.at(200, 403), LAUNCHER_FACE);
+}
+
+// --- When there is no window to be had ---
+
+TEST(LauncherDeathTest, ALauncherThatCannotOpenItsWindowSaysSoAndEndsWithCode1) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+            GameRun run;
+            run.run([](Frame&) {});
+        },
+        testing::ExitedWithCode(1), "Config: Error \\(.+\\)");
+}
+
+} // namespace
