@@ -1,4 +1,5 @@
-// The whole game as a player meets it, at each screen size: the menu, level 1 solved by its
+// The whole game as a player meets it, at each screen size: the size and "start" clicked in the
+// launcher, the menu, level 1 solved by its
 // proof, TOWER READY, a random next tower, three towers given up down to GAME OVER, a new game,
 // the pause and help screens, and EXIT. Only real input reaches the program. A picture of every
 // screen is kept under the build tree (test-output/end_to_end/WxH/) to look at after a failure.
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "audio/audio.h"
+#include "launcher/launcher_controls.h"
 #include "menu/menu.h"
 #include "platform/picture.h"
 #include "tests/gameplay_script.h"
@@ -21,7 +23,8 @@
 namespace {
 
 struct ScreenSize {
-    int32_t index; // the stored setting
+    int32_t index;   // the stored setting
+    int32_t control; // its radio in the launcher
     int width;
     int height;
 };
@@ -75,18 +78,24 @@ class EndToEnd : public ::testing::TestWithParam<ScreenSize> {
             const std::vector<uint32_t> pixels = frame.pixels(width, height);
             EXPECT_EQ(width, GetParam().width) << name;
             EXPECT_EQ(height, GetParam().height) << name;
-            size_t differing = 0;
-            for (uint32_t p : pixels) {
-                differing += (p & 0xFFFFFFu) != (pixels.front() & 0xFFFFFFu);
-            }
-            EXPECT_GT(differing, pixels.size() / 200) << name << " is a blank screen";
-            const std::string path = folder_ + "/" + name + ".png";
-            std::string reason;
-            EXPECT_TRUE(platform::writePngFile(path.c_str(), pixels.data(), width, height, reason))
-                << path << ": " << reason;
-            shots_.push_back(name);
+            keep(name, pixels, width, height);
             return true;
         };
+    }
+
+    // Checks that the picture is no blank screen and writes it.
+    void keep(const char* name, const std::vector<uint32_t>& pixels, int width, int height) {
+        ASSERT_FALSE(pixels.empty()) << name;
+        size_t differing = 0;
+        for (uint32_t p : pixels) {
+            differing += (p & 0xFFFFFFu) != (pixels.front() & 0xFFFFFFu);
+        }
+        EXPECT_GT(differing, pixels.size() / 200) << name << " is a blank screen";
+        const std::string path = folder_ + "/" + name + ".png";
+        std::string reason;
+        EXPECT_TRUE(platform::writePngFile(path.c_str(), pixels.data(), width, height, reason))
+            << path << ": " << reason;
+        shots_.push_back(name);
     }
 
     void SetUp() override {
@@ -109,12 +118,26 @@ TEST_P(EndToEnd, APlayerSolvesLevelOneLosesTheGameStartsAnotherAndExits) {
                               level, error))
         << error;
 
+    // The launcher's picture is written once the game runs: the PNG writer is not set up before.
+    std::vector<uint32_t> launcherPixels;
+    int launcherWidth = 0;
+    int launcherHeight = 0;
     GameRun game;
-    game.storeSettings(size.index, 2, 0);
+    // Another size is stored, so that only the click in the launcher can choose this one.
+    game.storeSettings((size.index + 1) % 3, 2, 0);
+    game.setLauncherScript([&](LauncherFrame& frame) {
+        if (frame.number == 1) {
+            frame.press(size.control);
+        } else if (frame.number == 3) {
+            launcherPixels = frame.pixels(launcherWidth, launcherHeight);
+            frame.press(CONTROL_START);
+        }
+    });
     Play play;
     play.fromTheMenu();
 
     // The menu, and NEW GAME.
+    play.then(act([&] { keep("00_launcher", launcherPixels, launcherWidth, launcherHeight); }));
     play.then(untilMenuShown()).then(shot("01_menu"));
     chooseInMenu(play, CHOICE_NEW_GAME);
 
@@ -218,13 +241,15 @@ TEST_P(EndToEnd, APlayerSolvesLevelOneLosesTheGameStartsAnotherAndExits) {
                                  << (shots_.empty() ? "no picture" : shots_.back());
     EXPECT_EQ(code, 0);
     EXPECT_LT(game.framesRendered(), maxFrames); // the window was never closed for it
+    EXPECT_EQ(game.launcherFramesShown(), 3);
     EXPECT_TRUE(game.messageBoxes().empty());
-    EXPECT_EQ(shots_.size(), 10u);
+    EXPECT_EQ(shots_.size(), 11u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EndToEnd,
-                         ::testing::Values(ScreenSize{0, 640, 480}, ScreenSize{1, 800, 600},
-                                           ScreenSize{2, 1024, 768}),
+                         ::testing::Values(ScreenSize{0, CONTROL_SIZE_640, 640, 480},
+                                           ScreenSize{1, CONTROL_SIZE_800, 800, 600},
+                                           ScreenSize{2, CONTROL_SIZE_1024, 1024, 768}),
                          [](const ::testing::TestParamInfo<ScreenSize>& info) {
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);
