@@ -41,6 +41,12 @@ class Play {
         return *this;
     }
 
+    // Called after every rendered frame, before the steps.
+    Play& everyFrame(std::function<void(Frame&)> hook) {
+        everyFrame_ = std::move(hook);
+        return *this;
+    }
+
     // Runs the program; its first frame asks for a new game. The window closes once every step
     // is done, or after maxFrames. Returns the program's exit code.
     int run(GameRun& game, int maxFrames = 8000) {
@@ -48,6 +54,9 @@ class Play {
         bool closed = fromTheMenu_;
         const int code = game.run(
             [&](Frame& frame) {
+                if (everyFrame_) {
+                    everyFrame_(frame);
+                }
                 if (frame.number == 1 && !fromTheMenu_) {
                     GameState = STATE_NEW_GAME;
                     return;
@@ -72,6 +81,7 @@ class Play {
     std::vector<PlayStep> steps_;
     size_t stepsDone_ = 0;
     bool fromTheMenu_ = false;
+    std::function<void(Frame&)> everyFrame_;
 };
 
 // --- steps ---------------------------------------------------------------------------------

@@ -76,6 +76,9 @@ int playWholeGame(GameRun& game, const WholeGame& whole, const LevelFile& levelO
 
     Play play;
     play.fromTheMenu();
+    if (whole.everyFrame) {
+        play.everyFrame(whole.everyFrame);
+    }
     play.then(untilMenuShown()).then(moment(MOMENT_MENU));
     chooseInMenu(play, CHOICE_NEW_GAME);
 

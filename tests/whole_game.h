@@ -37,6 +37,7 @@ struct WholeGame {
     int32_t sizeControl = 0; // the launcher's radio of the screen size
     // Called on each moment; the launcher's frame is given for MOMENT_LAUNCHER, else null.
     std::function<void(GameMoment, Frame*, LauncherFrame*)> at;
+    std::function<void(Frame&)> everyFrame; // optional: after every rendered frame of the game
 };
 
 // Loads data/levels/level01.txt for its proof; false with the reason.
