@@ -28,9 +28,15 @@ TEST(Soak, ThreeThousandRandomFramesKeepEveryInvariant) {
     if (allocationsCounted) {
         EXPECT_EQ(report.allocations, 0);
     }
-    // Both screens were reached, whoever led there.
+    // Every screen was reached, by real input only, and the run lasted its frames.
     EXPECT_GT(report.menuFrames, 0);
     EXPECT_GT(report.playingFrames, 0);
+    EXPECT_GT(report.pausedFrames, 0);
+    EXPECT_GT(report.helpFrames, 0);
+    EXPECT_GE(report.gamesStarted, 2);
+    EXPECT_GT(report.towersLost, 0);
+    EXPECT_GT(report.gamesLeft + report.gamesOver, 0); // a game ended and the menu came back
+    EXPECT_NE(report.lastState, STATE_QUIT);
 }
 
 // Each check catches the state it is there for.
