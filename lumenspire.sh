@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 packages=(
     build-essential cmake pkg-config
     libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
-    libepoxy-dev libglm-dev libgl1-mesa-dri libegl-mesa0 libegl1
+    libepoxy-dev libx11-dev libglm-dev libgl1-mesa-dri libegl-mesa0 libegl1
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation2
     desktop-file-utils appstream

@@ -1,6 +1,9 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include "platform/failure_reason.h"
 #include "platform/faults.h"
@@ -180,6 +183,55 @@ bool driverAskedFor(const char* driver) {
 
 } // namespace
 
+namespace {
+
+bool windowManagerRunning(Display* display) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) {
+        return false;
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                          XA_WINDOW, &type, &format, &count, &remaining, &data);
+    const bool found = status == Success && type == XA_WINDOW && count == 1;
+    if (data) {
+        XFree(data);
+    }
+    return found;
+}
+
+// A full-screen window is sized by the window manager; on an X server without one the request is
+// never answered and the window keeps its first size while SDL draws for the whole screen. Place
+// it over the screen ourselves then.
+void coverScreenWithoutWindowManager(SDL_Window* sdl) {
+    if (!(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN)) {
+        return;
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    Display* display = info.info.x11.display;
+    if (windowManagerRunning(display)) {
+        return;
+    }
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdl), &bounds) != 0) {
+        return;
+    }
+    XMoveResizeWindow(display, info.info.x11.window, bounds.x, bounds.y,
+                      static_cast<unsigned>(bounds.w), static_cast<unsigned>(bounds.h));
+    XRaiseWindow(display, info.info.x11.window);
+    XFlush(display);
+}
+
+} // namespace
+
 bool realDisplayAvailable() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver) {
@@ -338,6 +390,7 @@ void showWindow(WindowHandle window) {
     SDL_ShowCursor(SDL_DISABLE);
     SDL_DisableScreenSaver();
     SDL_ShowWindow(window->sdl);
+    coverScreenWithoutWindowManager(window->sdl);
     SDL_RaiseWindow(window->sdl);
     SDL_SetWindowInputFocus(window->sdl);
     window->shown = true;

@@ -98,9 +98,9 @@ class VirtualDisplay {
 
 } // namespace
 
-// On a display of its own, the built game is answered as a player answers it: the pointer
-// clicks 800x600 and "start" in the launcher window, the game window opens, and the terminate
-// signal ends the game cleanly.
+// On a display of its own, with no window manager, the built game is answered as a player
+// answers it: the pointer clicks 800x600 and "start" in the launcher window, the game window
+// opens over the whole screen, and the terminate signal ends the game cleanly.
 TEST(Program, ALauncherClickedOnARealDisplayStartsTheGameWithTheChoice) {
     VirtualDisplay display;
     ASSERT_FALSE(display.name().empty())
@@ -123,6 +123,7 @@ game=$(window '^Lumenspire$')
 if [ -z "$game" ]; then kill -KILL $pid; echo "no game window" >&2; exit 91; fi
 echo game >"$seen"
 sleep 1
+xdotool getwindowgeometry --shell "$game" | grep -E '^(WIDTH|HEIGHT)=' >>"$seen"
 kill -TERM $pid
 wait $pid
 )");
@@ -131,7 +132,8 @@ wait $pid
                                                LUMENSPIRE_PROGRAM + " '" + seen.string() + "'");
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
     EXPECT_EQ(outcome.errors, "");
-    EXPECT_EQ(readFile(seen), "game\n");
+    // No window manager runs on that display: the game covers the screen all the same.
+    EXPECT_EQ(readFile(seen), "game\nWIDTH=1280\nHEIGHT=1024\n");
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"config"});
     const std::string store = readFile(folder.path() / "config" / "lumenspire" / "settings");
     EXPECT_NE(store.find("LS_SIZE=1\nLS_COLORS=0\nLS_FILTERING=0\n"), std::string::npos) << store;
