@@ -61,7 +61,7 @@ BENCHMARK(wholeGame)
 void wholeGameAllocations(benchmark::State& state) {
     std::map<std::string, double> figures;
     for (auto _ : state) {
-        figures = runWholeGame("--size 1 --count-allocations");
+        figures = runWholeGame("--size " + std::to_string(state.range(0)) + " --count-allocations");
     }
     if (figures.empty() || figures["frames"] <= 0) {
         state.SkipWithError("the whole game did not run to its end");
@@ -71,7 +71,12 @@ void wholeGameAllocations(benchmark::State& state) {
     state.counters["program_allocs_per_frame"] = figures["program_allocations"] / figures["frames"];
     state.counters["process_allocs_per_frame"] = figures["process_allocations"] / figures["frames"];
 }
-BENCHMARK(wholeGameAllocations)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(wholeGameAllocations)
+    ->ArgName("size")
+    ->DenseRange(0, 2)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 #endif
 
