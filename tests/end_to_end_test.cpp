@@ -69,10 +69,6 @@ TEST_P(EndToEnd, APlayerSolvesLevelOneLosesTheGameStartsAnotherAndExits) {
     std::string error;
     ASSERT_TRUE(loadLevelOne(level, error)) << error;
 
-    // The launcher's picture is written once the game runs: the PNG writer fails before.
-    std::vector<uint32_t> launcherPixels;
-    int launcherWidth = 0;
-    int launcherHeight = 0;
     int32_t scoreAtReady = -1;
     int32_t bonus = -1;
     int bonusSounds = 0;
@@ -85,11 +81,14 @@ TEST_P(EndToEnd, APlayerSolvesLevelOneLosesTheGameStartsAnotherAndExits) {
     whole.at = [&](GameMoment moment, Frame* frame, LauncherFrame* launcher) {
         seen.push_back(moment);
         switch (moment) {
-        case MOMENT_LAUNCHER:
-            launcherPixels = launcher->pixels(launcherWidth, launcherHeight);
+        case MOMENT_LAUNCHER: {
+            int width = 0;
+            int height = 0;
+            const std::vector<uint32_t> pixels = launcher->pixels(width, height);
+            keep("00_launcher", pixels, width, height);
             break;
+        }
         case MOMENT_MENU:
-            keep("00_launcher", launcherPixels, launcherWidth, launcherHeight);
             shot("01_menu", *frame);
             break;
         case MOMENT_LEVEL_ONE:
