@@ -289,7 +289,9 @@ SoakReport runSoak(const SoakOptions& options) {
                             : pace < 98 ? 0.01 * random.between(1, 30)
                                         : 0.5 * random.between(1, 4));
         for (int k = 0; k < soakKeyCount; ++k) {
-            if (random.chance(keyHeld[k] ? 25 : 3)) {
+            // ESC gives a tower up: pressed less often, so that towers are played for a while.
+            const int pressChance = soakKeys[k] == SDL_SCANCODE_ESCAPE ? 1 : 3;
+            if (random.chance(keyHeld[k] ? 25 : pressChance)) {
                 keyHeld[k] = !keyHeld[k];
                 if (keyHeld[k]) {
                     frame.keyDown(soakKeys[k]);
@@ -298,7 +300,14 @@ SoakReport runSoak(const SoakOptions& options) {
                 }
             }
         }
-        if (random.chance(70)) {
+        if (GameState == STATE_MENU && random.chance(3)) {
+            // Now and then the pointer makes for one of the three entries, where the random
+            // button presses choose it.
+            const float entryY[] = {NEW_GAME_FY, 0.55f, 0.635f};
+            const float fy = entryY[random.below(3)];
+            frame.moveMouse(static_cast<int>(std::lround(0.5f * screenWidth - inputState.cursorX)),
+                            static_cast<int>(std::lround(fy * screenHeight - inputState.cursorY)));
+        } else if (random.chance(70)) {
             const int reach = random.chance(95) ? 40 : 2000;
             frame.moveMouse(random.between(-reach, reach), random.between(-reach, reach));
         }
