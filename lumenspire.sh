@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(
-    build-essential cmake pkg-config
+    build-essential cmake pkg-config python3
     libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
     libepoxy-dev libx11-dev libglm-dev libgl1-mesa-dri libegl-mesa0 libegl1
     googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -76,9 +76,10 @@ test)
         echo "== the fuzz targets, a few seconds each"
         CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DLUMENSPIRE_FUZZ=ON -DLUMENSPIRE_TESTS=OFF -DLUMENSPIRE_BENCHMARKS=OFF >/dev/null
-        cmake --build build-fuzz -j "$(nproc)" --target fuzz_settings_reader fuzz_level_text
+        cmake --build build-fuzz -j "$(nproc)" --target fuzz_settings_reader fuzz_level_text fuzz_demo_reader
         fuzz_briefly build-fuzz/fuzz/fuzz_settings_reader fuzz/corpus/settings
         fuzz_briefly build-fuzz/fuzz/fuzz_level_text data/levels
+        fuzz_briefly build-fuzz/fuzz/fuzz_demo_reader tests/demos
     fi
     ;;
 *)

@@ -24,6 +24,12 @@ const CommandOption kGameOptions[] = {
      [](CommandLine& line, std::string_view) { line.action = COMMAND_HELP; }},
     {"version", 0, nullptr, "show the version and exit",
      [](CommandLine& line, std::string_view) { line.action = COMMAND_VERSION; }},
+    {"record", 0, "FILE", "record the game into the demo FILE",
+     [](CommandLine& line, std::string_view value) { line.demo.recordPath = value; }},
+    {"play", 0, "FILE", "play the demo FILE instead of the player, then go to the menu",
+     [](CommandLine& line, std::string_view value) { line.demo.playPath = value; }},
+    {"quit-at-end", 0, nullptr, "with --play: end when the demo ends (code 1 if out of step)",
+     [](CommandLine& line, std::string_view) { line.demo.quitAtEnd = true; }},
 };
 
 CommandLine refuse(std::string problem) {
@@ -106,7 +112,20 @@ CommandLine parseArguments(std::span<const CommandOption> options, int argc,
             }
             value = argv[++i];
         }
+        if (option->valueName != nullptr && value.empty()) {
+            return refuse("option '" + spelling(*option) + "' needs a " + option->valueName +
+                          ", not an empty one");
+        }
         option->apply(line, value);
+    }
+    if (line.action != COMMAND_RUN) {
+        return line;
+    }
+    if (!line.demo.recordPath.empty() && !line.demo.playPath.empty()) {
+        return refuse("options '--record' and '--play' cannot be used together");
+    }
+    if (line.demo.quitAtEnd && line.demo.playPath.empty()) {
+        return refuse("option '--quit-at-end' needs '--play'");
     }
     return line;
 }

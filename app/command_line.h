@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/demo.h"
+
 enum CommandAction {
     COMMAND_RUN,         // start the game
     COMMAND_HELP,        // print the help and exit
@@ -18,6 +20,7 @@ enum CommandAction {
 struct CommandLine {
     CommandAction action = COMMAND_RUN;
     std::string problem; // what was wrong with the arguments, for COMMAND_USAGE_ERROR
+    DemoRequest demo;    // a game to record or a demo to play
 };
 
 // One option: "--name", or "-x" where shortName is set. An option with a valueName takes a value,

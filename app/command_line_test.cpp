@@ -99,6 +99,46 @@ TEST(CommandLine, AnOptionWithAValueReadsItInBothSpellings) {
               "  -h, --help         show this help and exit\n");
 }
 
+TEST(CommandLine, DemoOptionsNameTheirFilesAndGoTogetherOnlyAsTheyCan) {
+    const struct {
+        std::vector<const char*> arguments;
+        const char* record;
+        const char* play;
+        bool quitAtEnd;
+        const char* problem;
+    } cases[] = {
+        {{"--record", "game.demo"}, "game.demo", "", false, ""},
+        {{"--record=game.demo"}, "game.demo", "", false, ""},
+        {{"--play", "game.demo"}, "", "game.demo", false, ""},
+        {{"--play=a.demo", "--quit-at-end"}, "", "a.demo", true, ""},
+        {{"--quit-at-end", "--play", "a.demo"}, "", "a.demo", true, ""},
+        {{"--play"}, "", "", false, "option '--play' needs a FILE"},
+        {{"--record="}, "", "", false, "option '--record' needs a FILE, not an empty one"},
+        {{"--quit-at-end"}, "", "", false, "option '--quit-at-end' needs '--play'"},
+        {{"--record", "a", "--play", "b"},
+         "",
+         "",
+         false,
+         "options '--record' and '--play' cannot be used together"},
+        {{"--quit-at-end=1", "--play", "a"},
+         "",
+         "",
+         false,
+         "option '--quit-at-end' takes no value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        const CommandLine line = parse(gameOptions(), c.arguments);
+        EXPECT_EQ(line.problem, c.problem);
+        EXPECT_EQ(line.action, *c.problem ? COMMAND_USAGE_ERROR : COMMAND_RUN);
+        if (!*c.problem) {
+            EXPECT_EQ(line.demo.recordPath, c.record);
+            EXPECT_EQ(line.demo.playPath, c.play);
+            EXPECT_EQ(line.demo.quitAtEnd, c.quitAtEnd);
+        }
+    }
+}
+
 TEST(CommandLine, AnswersGoToTheirStreamsWithTheirExitCodes) {
     {
         Streams streams;
@@ -114,8 +154,9 @@ TEST(CommandLine, AnswersGoToTheirStreamsWithTheirExitCodes) {
         EXPECT_EQ(answerCommandLine(line, streams.out, streams.err), 0);
         const std::string help = contents(streams.out);
         EXPECT_EQ(help.rfind("Usage: lumenspire [OPTION]...\n", 0), 0u) << help;
-        EXPECT_NE(help.find("\n  -h, --help     show this help and exit\n"), std::string::npos);
-        EXPECT_NE(help.find("\n      --version  show the version and exit\n"), std::string::npos);
+        EXPECT_NE(help.find("\n  -h, --help         show this help and exit\n"), std::string::npos);
+        EXPECT_NE(help.find("\n      --version      show the version and exit\n"),
+                  std::string::npos);
         EXPECT_EQ(contents(streams.err), "");
     }
     {

@@ -4,6 +4,7 @@
 #include "app/shell.h"
 
 int main(int argc, char** argv) {
-    const int answered = answerCommandLine(parseCommandLine(argc, argv), stdout, stderr);
-    return answered >= 0 ? answered : runGame();
+    const CommandLine line = parseCommandLine(argc, argv);
+    const int answered = answerCommandLine(line, stdout, stderr);
+    return answered >= 0 ? answered : runGame(line.demo);
 }

@@ -1,5 +1,6 @@
 #include "app/shell.h"
 
+#include "app/demo.h"
 #include "audio/audio.h"
 #include "fx/particle_systems.h"
 #include "gameplay/gameplay.h"
@@ -10,6 +11,7 @@
 #include "platform/window.h"
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
+#include "render/tower_renderer.h"
 #include "runtime/error_log.h"
 #include "runtime/frame_clock.h"
 #include "runtime/graphics_resources.h"
@@ -40,6 +42,7 @@ void runLoop(platform::WindowMessage& message) {
             continue;
         }
         tickFrameClock();
+        takeDemoFrameTime();
         switch (GameState) {
         case STATE_MENU:
             menuFrame();
@@ -58,7 +61,9 @@ void runLoop(platform::WindowMessage& message) {
             break;
         }
         pollInputDevices();
+        takeDemoInput();
         moveCursor();
+        endDemoPass();
         if (frameHook) {
             frameHook(frameHookContext);
         }
@@ -109,18 +114,27 @@ void enterGameplay() {
     }
 }
 
-int runGame() {
+int runGame(const DemoRequest& demo) {
     platform::WindowMessage message;
+    if (!openDemo(demo)) {
+        return 1;
+    }
     initErrorLog();
     initAudio();
     createParticleSystems();
-    if (runLauncher()) {
-        platform::seedRandom(platform::millisecondClock());
+    // A replay brings its own settings and seed, and leaves the player's stored choices alone.
+    if (takeDemoSettings() || runLauncher()) {
+        platform::seedRandom(demoSeed(platform::millisecondClock()));
         selectDisplayProfile();
+        // The pictures decode while the window and the device are made.
+        startPictureDecoding();
         if (createMainWindow()) {
             if (createDevices()) {
                 if (initFrameClock() && createGraphicsResources()) {
                     buildCubeTemplates();
+                    // The screens say when the grid changes, so a frame that turns nothing
+                    // into a new band leaves the tower buffer as it is.
+                    trackTowerChanges(true);
                     message = {};
                     runLoop(message);
                 }
@@ -129,10 +143,13 @@ int runGame() {
             releaseDevices();
         }
         destroyMainWindow();
+        dropDecodedPictures();
     }
+    closeDemo();
     releaseParticleSystems();
     shutdownAudio();
     reportFatalError();
     SDL_Quit();
-    return static_cast<int>(message.wParam);
+    const int code = static_cast<int>(message.wParam);
+    return code != 0 ? code : demoExitCode();
 }

@@ -2,10 +2,12 @@
 // The program's shell: start-up in its fixed order, the frame loop over the screen states, and
 // shut-down in reverse.
 
+#include "app/demo.h"
 #include "runtime/game_state.h"
 
-// The whole run: start-up, the loop, shut-down. Returns the exit code (0 on every path).
-int runGame();
+// The whole run: start-up, the loop, shut-down. Returns the exit code: 0, but 1 when the demo
+// asked for cannot be opened or a replay asked to end went out of step.
+int runGame(const DemoRequest& demo = {});
 
 // One-pass transition into play for a new game or the next tower.
 void enterGameplay();

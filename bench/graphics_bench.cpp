@@ -1,6 +1,7 @@
 // The tower's vertex build (the copy alone, and with the buffer's lock and upload) against a plain
 // copy of as many bytes, and one headless frame of the tower scene at each screen size.
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -15,6 +16,15 @@
 #include "runtime/window_devices.h"
 
 namespace {
+
+// Every benchmark of this program runs on SDL's offscreen video over Mesa's software renderer
+// with the dummy audio driver, unless the caller chose otherwise.
+const bool headlessDrivers = [] {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    return true;
+}();
 
 // The menu tower: every one of the 280 slots holds a cube, built as the game builds it.
 void fillFullTower() {
@@ -65,6 +75,34 @@ void buildIntoTheBuffer(benchmark::State& state) {
 }
 BENCHMARK(buildIntoTheBuffer)->Name("buildTowerVertices/fullTowerIntoTowerVB");
 
+// The same with the change tracking on and nothing changed: the frame of a tower at rest.
+void buildUnchanged(benchmark::State& state) {
+    resolutionIndex = 0;
+    colorDepth = 32;
+    selectDisplayProfile();
+    platform::setFramePacing(false);
+    if (!createMainWindow() || !createDevices()) {
+        state.SkipWithError("no headless device");
+        return;
+    }
+    towerVB = platform::createVertexBuffer(device, TOWER_VB_VERTICES * sizeof(CubeVertex),
+                                           platform::USAGE_WRITE_ONLY | platform::USAGE_DYNAMIC,
+                                           platform::VERTEX_FORMAT_CUBE, platform::POOL_DEFAULT);
+    fillFullTower();
+    towerAngle = 1.571f;
+    trackTowerChanges(true);
+    for (auto _ : state) {
+        buildTowerVertices();
+        benchmark::DoNotOptimize(towerTriangleCount);
+    }
+    trackTowerChanges(false);
+    platform::releaseVertexBuffer(towerVB);
+    towerVB = nullptr;
+    releaseDevices();
+    destroyMainWindow();
+}
+BENCHMARK(buildUnchanged)->Name("buildTowerVertices/unchangedTracked");
+
 void copyTowerBytes(benchmark::State& state) {
     for (auto _ : state) {
         std::memcpy(vertexTarget, vertexSource, sizeof vertexTarget);
@@ -74,7 +112,7 @@ void copyTowerBytes(benchmark::State& state) {
 }
 BENCHMARK(copyTowerBytes)->Name("memcpy/241920bytes");
 
-// One frame: the buffer rebuilt, cleared, the tower pass drawn and finished by the GL.
+// One frame of the tower scene at a turning angle, finished by the GL.
 void towerFrame(benchmark::State& state) {
     resolutionIndex = static_cast<int32_t>(state.range(0));
     colorDepth = 32;
@@ -94,13 +132,7 @@ void towerFrame(benchmark::State& state) {
     setupTowerScene();
     float angle = 0.0f;
     for (auto _ : state) {
-        towerAngle = angle;
-        buildTowerVertices();
-        platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u,
-                        1.0f);
-        platform::beginScene(device);
-        drawTowerPass();
-        platform::endScene(device);
+        drawTowerScene(angle);
         glFinish();
         angle += 0.01f;
         if (angle > 6.28f) {
@@ -120,5 +152,38 @@ BENCHMARK(towerFrame)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->Name("towerFrame/resolution");
+
+} // namespace
+
+namespace {
+
+// present() alone at each screen size: the window's own framebuffer where the sizes match (the
+// offscreen desktop is 1024 x 768), the scaled copy of the target otherwise.
+void presentFrame(benchmark::State& state) {
+    resolutionIndex = static_cast<int32_t>(state.range(0));
+    colorDepth = static_cast<int32_t>(state.range(1));
+    selectDisplayProfile();
+    platform::setFramePacing(false);
+    if (!createMainWindow() || !createDevices()) {
+        state.SkipWithError("no headless device");
+        return;
+    }
+    platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF204060u, 1.0f);
+    platform::present(device);
+    glFinish();
+    for (auto _ : state) {
+        platform::present(device);
+        glFinish();
+    }
+    releaseDevices();
+    destroyMainWindow();
+}
+BENCHMARK(presentFrame)
+    ->Args({0, 32})
+    ->Args({1, 32})
+    ->Args({2, 32})
+    ->Args({2, 16})
+    ->Unit(benchmark::kMicrosecond)
+    ->Name("present/sizeIndex_depth");
 
 } // namespace

@@ -53,12 +53,15 @@ void aimAndClick() {
     input.buttonDown = inputState.mouse.buttons[0] != 0;
     input.frameSeconds = frameFactor;
     input.side = frontSide;
-    pickAndClick(input, showCellOutcome, nullptr);
+    if (pickAndClick(input, showCellOutcome, nullptr)) {
+        markTowerChanged();
+    }
 }
 
 void undoWithFlash() {
     if (undoStep(towerGrid, inputState.mouse.buttons[1] != 0)) {
         playSound(SOUND_UNDO);
         undoFlashAlpha = 255;
+        markTowerChanged();
     }
 }

@@ -2,10 +2,12 @@
 
 #include "audio/audio.h"
 #include "puzzle/tower.h"
+#include "render/tower_renderer.h"
 #include "runtime/frame_clock.h"
 
 void animateDrops() {
     advanceDrops(towerGrid, dropSlots, DROP_SPEED * frameFactor);
+    markTowerChanged(); // the falling cubes move in every frame of a drop
 }
 
 void playLandingSounds() {

@@ -222,6 +222,7 @@ void setupTower() {
     towerTriangleCount = 0;
     resetAim();
     const TowerMusic music = buildTower();
+    markTowerChanged();
     if (music != TOWER_MUSIC_NONE) {
         startMusic(music);
     }

@@ -232,6 +232,7 @@ void buildMenuScene() {
         menuMotes->emit(PARTICLE_MOTE, 0.0f, 0.0f);
     }
     const TowerMusic music = buildTower(); // the all-black menu tower, as inGame is 0
+    markTowerChanged();
     if (music != TOWER_MUSIC_NONE) {
         startMusic(music);
     }

@@ -38,7 +38,40 @@ GLenum colourStorage(PixelFormat format) {
     }
 }
 
-// Builds a colour and depth target; false (and nothing left behind) when it is incomplete.
+// The pixel layout a colour storage is allocated with; no pixels are passed.
+void colourLayout(GLenum storage, GLenum& layout, GLenum& type) {
+    switch (storage) {
+    case GL_RGB565:
+        layout = GL_RGB;
+        type = GL_UNSIGNED_SHORT_5_6_5;
+        return;
+    case GL_RGB5_A1:
+        layout = GL_RGBA;
+        type = GL_UNSIGNED_SHORT_5_5_5_1;
+        return;
+    case GL_RGB8:
+        layout = GL_RGB;
+        type = GL_UNSIGNED_BYTE;
+        return;
+    default:
+        layout = GL_RGBA;
+        type = GL_UNSIGNED_BYTE;
+        return;
+    }
+}
+
+// Unbinds and deletes a target built by makeTarget; the names read 0 afterwards.
+void deleteTarget(GLuint& framebuffer, GLuint& colour, GLuint& depth) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &colour);
+    glDeleteRenderbuffers(1, &depth);
+    framebuffer = colour = depth = 0;
+}
+
+// Builds a colour and depth target; false (and nothing left behind) when it is incomplete. The
+// colour is a texture, so that present() can draw it into the window with the program it
+// already has rather than a copy the driver would first have to build a program for.
 bool makeTarget(PixelFormat format, int width, int height, GLuint& framebuffer, GLuint& colour,
                 GLuint& depth) {
     GLenum storage = colourStorage(format);
@@ -46,25 +79,29 @@ bool makeTarget(PixelFormat format, int width, int height, GLuint& framebuffer, 
         setFailureReason("no render target of format %d and size %dx%d", format, width, height);
         return false;
     }
+    GLenum layout = 0;
+    GLenum type = 0;
+    colourLayout(storage, layout, type);
     glGenFramebuffers(1, &framebuffer);
-    glGenRenderbuffers(1, &colour);
+    glGenTextures(1, &colour);
     glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, storage, width, height);
+    glBindTexture(GL_TEXTURE_2D, colour);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(storage), width, height, 0, layout, type,
+                 nullptr);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (!complete) {
         setFailureReason("the driver cannot render into a %dx%d target of format %d", width, height,
                          format);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteRenderbuffers(1, &colour);
-        glDeleteRenderbuffers(1, &depth);
-        framebuffer = colour = depth = 0;
+        deleteTarget(framebuffer, colour, depth);
     }
     return complete;
 }
@@ -134,26 +171,13 @@ void releaseGraphicsSystem(GraphicsSystem* system) {
     *system = {};
 }
 
-bool getAdapterDisplayMode(GraphicsSystem* system, DisplayMode& mode) {
+bool getAdapterDisplayMode(GraphicsSystem* system, int bitsPerPixel, DisplayMode& mode) {
     if (!system || !system->context || faultTriggered(FAULT_DISPLAY_MODE_QUERY)) {
         return false;
     }
-    int width = 0;
-    int height = 0;
-    int bits = 0;
-    chosenDisplayMode(width, height, bits);
-    if (width == 0) {
-        SDL_DisplayMode desktop;
-        if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
-            return false;
-        }
-        width = desktop.w;
-        height = desktop.h;
-        bits = 32;
-    }
-    mode.width = width;
-    mode.height = height;
-    mode.format = bits == 16 ? FORMAT_R5G6B5 : bits == 24 ? FORMAT_R8G8B8 : FORMAT_X8R8G8B8;
+    mode.format = bitsPerPixel == 16   ? FORMAT_R5G6B5
+                  : bitsPerPixel == 24 ? FORMAT_R8G8B8
+                                       : FORMAT_X8R8G8B8;
     return true;
 }
 
@@ -171,10 +195,7 @@ bool checkDeviceType(GraphicsSystem* system, PixelFormat, PixelFormat backBuffer
     if (!makeTarget(backBuffer, 16, 16, framebuffer, colour, depth)) {
         return false;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteRenderbuffers(1, &colour);
-    glDeleteRenderbuffers(1, &depth);
+    deleteTarget(framebuffer, colour, depth);
     return true;
 }
 
@@ -197,10 +218,7 @@ Device* createDevice(GraphicsSystem* system, const PresentParameters& parameters
         return nullptr;
     }
     if (!createPipelineObjects(device.objects)) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &device.framebuffer);
-        glDeleteRenderbuffers(1, &device.colour);
-        glDeleteRenderbuffers(1, &device.depth);
+        deleteTarget(device.framebuffer, device.colour, device.depth);
         device = {};
         return nullptr;
     }
@@ -221,10 +239,7 @@ void releaseDevice(Device* device) {
         return;
     }
     releasePipelineObjects(device->objects);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &device->framebuffer);
-    glDeleteRenderbuffers(1, &device->colour);
-    glDeleteRenderbuffers(1, &device->depth);
+    deleteTarget(device->framebuffer, device->colour, device->depth);
     *device = {};
 }
 
@@ -287,16 +302,33 @@ void present(Device* device) {
     int windowWidth = 0;
     int windowHeight = 0;
     SDL_GL_GetDrawableSize(window, &windowWidth, &windowHeight);
-    // The rest of the window is black.
+    // The rest of the window is black; a target that fills the window leaves no rest.
     const PresentRect shown = fitTarget(device->width, device->height, windowWidth, windowHeight);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, device->framebuffer);
-    glBlitFramebuffer(0, 0, device->width, device->height, shown.x, shown.y, shown.x + shown.width,
-                      shown.y + shown.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    if (shown.width != windowWidth || shown.height != windowHeight) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (shown.width > 0 && shown.height > 0) {
+        // At the target's own size every pixel lands on one pixel: no filtering to do.
+        GLint filter =
+            shown.width == device->width && shown.height == device->height ? GL_NEAREST : GL_LINEAR;
+        glViewport(shown.x, shown.y, shown.width, shown.height);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(device->objects.presentProgram);
+        glBindVertexArray(device->objects.presentVertexArray);
+        glActiveTexture(GL_TEXTURE0);
+        glBindSampler(0, 0);
+        glBindTexture(GL_TEXTURE_2D, device->colour);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glBindTexture(GL_TEXTURE_2D, 0); // the next frame draws into it
+    }
     SDL_GL_SwapWindow(window);
     holdToRefreshRate();
     glBindFramebuffer(GL_FRAMEBUFFER, device->framebuffer);

@@ -32,11 +32,11 @@ GraphicsSystem* createGraphicsSystem(WindowHandle window);
 void releaseGraphicsSystem(GraphicsSystem* system);
 
 struct DisplayMode {
-    int width = 0;
-    int height = 0;
     PixelFormat format = FORMAT_UNKNOWN;
 };
-bool getAdapterDisplayMode(GraphicsSystem* system, DisplayMode& mode);
+// The mode changeDisplayMode set for this depth, as a device sees it: the format that a full-screen
+// target of that depth takes.
+bool getAdapterDisplayMode(GraphicsSystem* system, int bitsPerPixel, DisplayMode& mode);
 // Whether a full-screen device of this back-buffer format can be made.
 bool checkDeviceType(GraphicsSystem* system, PixelFormat displayFormat, PixelFormat backBuffer);
 

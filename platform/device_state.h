@@ -24,8 +24,7 @@ struct Texture {
 struct VertexBuffer {
     GLuint name = 0;
     uint32_t length = 0;
-    std::vector<unsigned char> shadow; // what a lock hands out and reads back
-    bool locked = false;
+    bool locked = false; // mapped: the buffer cannot be drawn from until unlocked
 };
 
 // What the classic device would hold in its state: everything a draw depends on.
@@ -42,24 +41,32 @@ struct PipelineState {
 // The state a fresh device starts with.
 PipelineState defaultPipelineState();
 
-struct PipelineObjects {
+// A fragment program built for one combination of stage states (see stageKey in pipeline.cpp),
+// linked with the one vertex program.
+struct StageProgram {
+    uint32_t key = 0;
     GLuint program = 0;
-    GLuint vertexArray = 0;
-    GLuint sceneSampler = 0;  // follows the stage's filters and addressing
-    GLuint spriteSampler = 0; // linear and clamped, for the sprite drawer
-    GLuint whiteTexture = 0;  // sampled when no texture is set
     GLint transformLocation = -1;
     GLint fogFromWLocation = -1;
     GLint pixelCentreLocation = -1;
-    GLint colourOpLocation = -1;
-    GLint colourArgsLocation = -1;
-    GLint alphaOpLocation = -1;
-    GLint alphaArgsLocation = -1;
-    GLint fogLocation = -1;
     GLint fogColourLocation = -1;
     GLint fogRangeLocation = -1;
-    GLint alphaTestLocation = -1;
-    GLint alphaOneLocation = -1;
+    GLint alphaReferenceLocation = -1;
+};
+
+constexpr int STAGE_PROGRAM_SLOTS = 32; // far more combinations than the game draws with
+
+struct PipelineObjects {
+    GLuint vertexShader = 0;
+    StageProgram programs[STAGE_PROGRAM_SLOTS];
+    int programCount = 0;
+    int nextReplaced = 0; // when every slot is taken, the oldest is built anew
+    GLuint vertexArray = 0;
+    GLuint sceneSampler = 0;   // follows the stage's filters and addressing
+    GLuint spriteSampler = 0;  // linear and clamped, for the sprite drawer
+    GLuint whiteTexture = 0;   // sampled when no texture is set
+    GLuint presentProgram = 0; // copies the target into the window
+    GLuint presentVertexArray = 0;
 };
 
 } // namespace platform
@@ -70,7 +77,7 @@ struct platform::Device {
     int height = 0;
     PixelFormat format = FORMAT_UNKNOWN;
     GLuint framebuffer = 0;
-    GLuint colour = 0;
+    GLuint colour = 0; // a texture, which present() samples
     GLuint depth = 0;
     bool inScene = false;
     PipelineState state;

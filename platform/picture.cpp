@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -22,6 +23,10 @@ SDL_Surface* surfaceOf(const uint32_t* pixels, int width, int height) {
 }
 
 } // namespace
+
+void prepareDecoding() {
+    IMG_Init(IMG_INIT_PNG);
+}
 
 bool decodePicture(const void* bytes, size_t size, Picture& picture) {
     picture = {};
@@ -140,20 +145,33 @@ void stretchPixels(const uint32_t* source, int sourceWidth, int sourceHeight, ui
                    int targetWidth, int targetHeight) {
     float scaleX = static_cast<float>(sourceWidth) / static_cast<float>(targetWidth);
     float scaleY = static_cast<float>(sourceHeight) / static_cast<float>(targetHeight);
+    // Every row samples the same two columns with the same weight at each target column.
+    std::vector<int> columns0(static_cast<size_t>(targetWidth));
+    std::vector<int> columns1(static_cast<size_t>(targetWidth));
+    std::vector<float> weightsX(static_cast<size_t>(targetWidth));
+    for (int column = 0; column < targetWidth; ++column) {
+        float sx = std::clamp((column + 0.5f) * scaleX - 0.5f, 0.0f, sourceWidth - 1.0f);
+        int x0 = static_cast<int>(sx);
+        columns0[column] = x0;
+        columns1[column] = std::min(x0 + 1, sourceWidth - 1);
+        weightsX[column] = sx - static_cast<float>(x0);
+    }
     for (int row = 0; row < targetHeight; ++row) {
         float sy = std::clamp((row + 0.5f) * scaleY - 0.5f, 0.0f, sourceHeight - 1.0f);
         int y0 = static_cast<int>(sy);
         int y1 = std::min(y0 + 1, sourceHeight - 1);
         float fy = sy - static_cast<float>(y0);
+        const uint32_t* upper = source + static_cast<size_t>(y0) * sourceWidth;
+        const uint32_t* lower = source + static_cast<size_t>(y1) * sourceWidth;
+        uint32_t* out = target + static_cast<size_t>(row) * targetWidth;
         for (int column = 0; column < targetWidth; ++column) {
-            float sx = std::clamp((column + 0.5f) * scaleX - 0.5f, 0.0f, sourceWidth - 1.0f);
-            int x0 = static_cast<int>(sx);
-            int x1 = std::min(x0 + 1, sourceWidth - 1);
-            float fx = sx - static_cast<float>(x0);
-            uint32_t p00 = source[static_cast<size_t>(y0) * sourceWidth + x0];
-            uint32_t p01 = source[static_cast<size_t>(y0) * sourceWidth + x1];
-            uint32_t p10 = source[static_cast<size_t>(y1) * sourceWidth + x0];
-            uint32_t p11 = source[static_cast<size_t>(y1) * sourceWidth + x1];
+            int x0 = columns0[column];
+            int x1 = columns1[column];
+            float fx = weightsX[column];
+            uint32_t p00 = upper[x0];
+            uint32_t p01 = upper[x1];
+            uint32_t p10 = lower[x0];
+            uint32_t p11 = lower[x1];
             uint32_t result = 0;
             for (int shift = 0; shift < 32; shift += 8) {
                 float c00 = static_cast<float>((p00 >> shift) & 0xFF);
@@ -162,10 +180,13 @@ void stretchPixels(const uint32_t* source, int sourceWidth, int sourceHeight, ui
                 float c11 = static_cast<float>((p11 >> shift) & 0xFF);
                 float top = c00 + (c01 - c00) * fx;
                 float bottom = c10 + (c11 - c10) * fx;
-                auto value = static_cast<uint32_t>(std::lround(top + (bottom - top) * fy));
+                // The value is never negative, so adding a half in double precision (exact for
+                // a float) and truncating rounds halves away from zero, as lround does.
+                auto value =
+                    static_cast<uint32_t>(static_cast<double>(top + (bottom - top) * fy) + 0.5);
                 result |= std::min(value, 255u) << shift;
             }
-            target[static_cast<size_t>(row) * targetWidth + column] = result;
+            out[column] = result;
         }
     }
 }

@@ -18,6 +18,9 @@ struct Picture {
 
 // False for bytes that are not a picture SDL_image can read.
 bool decodePicture(const void* bytes, size_t size, Picture& picture);
+// Loads the decoder on the calling thread, so that decodePicture may then run on several.
+void prepareDecoding();
+
 // A PNG file of 0xAARRGGBB pixels, top row first.
 bool encodePng(const uint32_t* pixels, int width, int height, std::vector<unsigned char>& png);
 // Writes the file beside path and moves it over path once it is whole and flushed, so that a

@@ -1,5 +1,6 @@
 #include "platform/pipeline.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include <glm/ext/matrix_clip_space.hpp>
@@ -33,20 +34,24 @@ void main() {
 }
 )";
 
-const char* const fragmentSource = R"(#version 330 core
+// The stage's fragment program. The state it depends on is fixed when the program is built, one
+// program per combination that is drawn with (see StageKey), so each computes only its own path;
+// the arithmetic of that path is the same in every program.
+const char* const fragmentSource = R"(
 in vec4 colour;
 in vec2 uv;
 in float fogDistance;
 uniform sampler2D picture;
-uniform int colourOp;
-uniform ivec2 colourArgs;
-uniform int alphaOp;
-uniform ivec2 alphaArgs;
-uniform int fogOn;
+const int colourOp = COLOUR_OP;
+const ivec2 colourArgs = ivec2(COLOUR_ARG1, COLOUR_ARG2);
+const int alphaOp = ALPHA_OP;
+const ivec2 alphaArgs = ivec2(ALPHA_ARG1, ALPHA_ARG2);
+const int fogOn = FOG_ON;
 uniform vec3 fogColour;
 uniform vec2 fogRange;
-uniform ivec2 alphaTest; // compare function (0 = off) and reference 0..255
-uniform int alphaOne;    // the texture has no alpha channel
+const int alphaFunc = ALPHA_FUNC; // 0 = no alpha test
+uniform int alphaReference;       // 0..255
+const int alphaOne = ALPHA_ONE;   // the texture has no alpha channel
 out vec4 result;
 
 vec4 argument(int arg, vec4 texel) {
@@ -78,12 +83,31 @@ void main() {
     if (alphaOne != 0) texel.a = 1.0;
     vec3 rgb = combine(colourOp, argument(colourArgs.x, texel), argument(colourArgs.y, texel)).rgb;
     float a = combine(alphaOp, argument(alphaArgs.x, texel), argument(alphaArgs.y, texel)).a;
-    if (alphaTest.x != 0 && !passes(alphaTest.x, int(a * 255.0 + 0.5), alphaTest.y)) discard;
+    if (alphaFunc != 0 && !passes(alphaFunc, int(a * 255.0 + 0.5), alphaReference)) discard;
     if (fogOn != 0) {
         float f = clamp((fogRange.y - fogDistance) / (fogRange.y - fogRange.x), 0.0, 1.0);
         rgb = f * rgb + (1.0 - f) * fogColour;
     }
     result = vec4(rgb, a);
+}
+)";
+
+// The target drawn over the window's viewport by one strip of four corners made from the vertex
+// index, with the filter present() sets on the target.
+const char* presentVertexSource = R"(#version 330 core
+out vec2 uv;
+void main() {
+    uv = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    gl_Position = vec4(uv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* presentFragmentSource = R"(#version 330 core
+uniform sampler2D target;
+in vec2 uv;
+out vec4 colour;
+void main() {
+    colour = texture(target, uv);
 }
 )";
 
@@ -171,9 +195,93 @@ float stateFloat(uint32_t bits) {
     return value;
 }
 
-void applyState(Device& device, const PipelineState& state, bool spriteSampling) {
+// The stage states a fragment program is built for, each reduced to the values the program
+// tells apart: an operation it does not know draws the diffuse colour, an argument is the
+// texture or the diffuse colour, an alpha function other than 1..7 lets everything pass.
+uint32_t stageKey(uint32_t colourOp, uint32_t colourArg1, uint32_t colourArg2, uint32_t alphaOp,
+                  uint32_t alphaArg1, uint32_t alphaArg2, uint32_t alphaFunc, bool fog,
+                  bool alphaOne) {
+    auto op = [](uint32_t value) -> uint32_t {
+        return value == 2 || value == 3 || value == 4 || value == 5 || value == 7 ? value : 0;
+    };
+    auto arg = [](uint32_t value) -> uint32_t { return (value & 0xF) == 2 ? 1 : 0; };
+    uint32_t func = alphaFunc >= 1 && alphaFunc <= 7 ? alphaFunc : 0;
+    return op(colourOp) | arg(colourArg1) << 3 | arg(colourArg2) << 4 | op(alphaOp) << 5 |
+           arg(alphaArg1) << 8 | arg(alphaArg2) << 9 | func << 10 | (fog ? 1u : 0u) << 13 |
+           (alphaOne ? 1u : 0u) << 14;
+}
+
+bool buildStageProgram(GLuint vertexShader, uint32_t key, StageProgram& built) {
+    char defines[400];
+    std::snprintf(defines, sizeof defines,
+                  "#version 330 core\n#define COLOUR_OP %u\n#define COLOUR_ARG1 %u\n"
+                  "#define COLOUR_ARG2 %u\n#define ALPHA_OP %u\n#define ALPHA_ARG1 %u\n"
+                  "#define ALPHA_ARG2 %u\n#define ALPHA_FUNC %u\n#define FOG_ON %u\n"
+                  "#define ALPHA_ONE %u\n",
+                  key & 7, (key >> 3 & 1) * 2, (key >> 4 & 1) * 2, key >> 5 & 7, (key >> 8 & 1) * 2,
+                  (key >> 9 & 1) * 2, key >> 10 & 7, key >> 13 & 1, key >> 14 & 1);
+    const char* sources[2] = {defines, fragmentSource};
+    GLuint fragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
+    glShaderSource(fragmentShader, 2, sources, nullptr);
+    glCompileShader(fragmentShader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(fragmentShader, GL_COMPILE_STATUS, &compiled);
+    if (!compiled) {
+        glDeleteShader(fragmentShader);
+        return false;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertexShader);
+    glAttachShader(program, fragmentShader);
+    glLinkProgram(program);
+    glDetachShader(program, vertexShader);
+    glDeleteShader(fragmentShader);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        glDeleteProgram(program);
+        return false;
+    }
+    built.key = key;
+    built.program = program;
+    built.transformLocation = glGetUniformLocation(program, "transform");
+    built.fogFromWLocation = glGetUniformLocation(program, "fogFromW");
+    built.pixelCentreLocation = glGetUniformLocation(program, "pixelCentre");
+    built.fogColourLocation = glGetUniformLocation(program, "fogColour");
+    built.fogRangeLocation = glGetUniformLocation(program, "fogRange");
+    built.alphaReferenceLocation = glGetUniformLocation(program, "alphaReference");
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "picture"), 0);
+    return true;
+}
+
+// The program of the combination, built the first time it is drawn with.
+const StageProgram* stageProgram(PipelineObjects& objects, uint32_t key) {
+    for (int i = 0; i < objects.programCount; ++i) {
+        if (objects.programs[i].key == key) {
+            return &objects.programs[i];
+        }
+    }
+    StageProgram built;
+    if (!buildStageProgram(objects.vertexShader, key, built)) {
+        return nullptr;
+    }
+    int slot = objects.programCount;
+    if (slot < STAGE_PROGRAM_SLOTS) {
+        ++objects.programCount;
+    } else {
+        slot = objects.nextReplaced;
+        objects.nextReplaced = (objects.nextReplaced + 1) % STAGE_PROGRAM_SLOTS;
+        glDeleteProgram(objects.programs[slot].program);
+    }
+    objects.programs[slot] = built;
+    return &objects.programs[slot];
+}
+
+// Sets the GL state of a draw and returns the program it draws with; null when there is none.
+const StageProgram* applyState(Device& device, const PipelineState& state, bool spriteSampling) {
     const uint32_t* render = state.render;
-    const PipelineObjects& objects = device.objects;
+    PipelineObjects& objects = device.objects;
     glDisable(GL_DITHER); // the classic device does not dither unless asked to
     if (render[RENDER_Z_ENABLE]) {
         glEnable(GL_DEPTH_TEST);
@@ -200,32 +308,28 @@ void applyState(Device& device, const PipelineState& state, bool spriteSampling)
     } else {
         glDisable(GL_BLEND);
     }
-    glUseProgram(objects.program);
     const uint32_t* stage = state.stage;
-    glUniform1i(objects.colourOpLocation, static_cast<GLint>(stage[STAGE_COLOR_OP]));
-    glUniform2i(objects.colourArgsLocation, static_cast<GLint>(stage[STAGE_COLOR_ARG1] & 0xF),
-                static_cast<GLint>(stage[STAGE_COLOR_ARG2] & 0xF));
-    glUniform1i(objects.alphaOpLocation, static_cast<GLint>(stage[STAGE_ALPHA_OP]));
-    glUniform2i(objects.alphaArgsLocation, static_cast<GLint>(stage[STAGE_ALPHA_ARG1] & 0xF),
-                static_cast<GLint>(stage[STAGE_ALPHA_ARG2] & 0xF));
-    bool fog = render[RENDER_FOG_ENABLE] && render[RENDER_FOG_TABLE_MODE] == FOG_LINEAR;
-    glUniform1i(objects.fogLocation, fog ? 1 : 0);
-    uint32_t fogColour = render[RENDER_FOG_COLOR];
-    glUniform3f(objects.fogColourLocation, ((fogColour >> 16) & 0xFF) / 255.0f,
-                ((fogColour >> 8) & 0xFF) / 255.0f, (fogColour & 0xFF) / 255.0f);
-    glUniform2f(objects.fogRangeLocation, stateFloat(render[RENDER_FOG_START]),
-                stateFloat(render[RENDER_FOG_END]));
-    if (render[RENDER_ALPHA_TEST_ENABLE]) {
-        glUniform2i(objects.alphaTestLocation, static_cast<GLint>(render[RENDER_ALPHA_FUNC]),
-                    static_cast<GLint>(render[RENDER_ALPHA_REF] & 0xFF));
-    } else {
-        glUniform2i(objects.alphaTestLocation, 0, 0);
-    }
-    glActiveTexture(GL_TEXTURE0);
     const Texture* texture = state.texture;
-    glBindTexture(GL_TEXTURE_2D, texture ? texture->name : objects.whiteTexture);
     bool noAlpha = texture && texture->format != FORMAT_A8R8G8B8;
-    glUniform1i(objects.alphaOneLocation, noAlpha ? 1 : 0);
+    bool fog = render[RENDER_FOG_ENABLE] && render[RENDER_FOG_TABLE_MODE] == FOG_LINEAR;
+    uint32_t alphaFunc = render[RENDER_ALPHA_TEST_ENABLE] ? render[RENDER_ALPHA_FUNC] : 0;
+    const StageProgram* program = stageProgram(
+        objects, stageKey(stage[STAGE_COLOR_OP], stage[STAGE_COLOR_ARG1], stage[STAGE_COLOR_ARG2],
+                          stage[STAGE_ALPHA_OP], stage[STAGE_ALPHA_ARG1], stage[STAGE_ALPHA_ARG2],
+                          alphaFunc, fog, noAlpha));
+    if (!program) {
+        return nullptr;
+    }
+    glUseProgram(program->program);
+    uint32_t fogColour = render[RENDER_FOG_COLOR];
+    glUniform3f(program->fogColourLocation, ((fogColour >> 16) & 0xFF) / 255.0f,
+                ((fogColour >> 8) & 0xFF) / 255.0f, (fogColour & 0xFF) / 255.0f);
+    glUniform2f(program->fogRangeLocation, stateFloat(render[RENDER_FOG_START]),
+                stateFloat(render[RENDER_FOG_END]));
+    glUniform1i(program->alphaReferenceLocation,
+                alphaFunc != 0 ? static_cast<GLint>(render[RENDER_ALPHA_REF] & 0xFF) : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture ? texture->name : objects.whiteTexture);
     if (spriteSampling) {
         glBindSampler(0, objects.spriteSampler);
     } else {
@@ -239,6 +343,7 @@ void applyState(Device& device, const PipelineState& state, bool spriteSampling)
                             glAddress(stage[STAGE_ADDRESS_V]));
         glBindSampler(0, objects.sceneSampler);
     }
+    return program;
 }
 
 bool isPerspective(const Matrix& projection) {
@@ -280,14 +385,16 @@ PipelineState defaultPipelineState() {
     return state;
 }
 
-bool createPipelineObjects(PipelineObjects& objects) {
-    objects = {};
-    GLuint vertexShader = compileShader(GL_VERTEX_SHADER, vertexSource);
-    GLuint fragmentShader = compileShader(GL_FRAGMENT_SHADER, fragmentSource);
+namespace {
+
+// 0 when either stage does not compile or the two do not link.
+GLuint linkProgram(const char* vertex, const char* fragment) {
+    GLuint vertexShader = compileShader(GL_VERTEX_SHADER, vertex);
+    GLuint fragmentShader = compileShader(GL_FRAGMENT_SHADER, fragment);
     if (!vertexShader || !fragmentShader) {
         glDeleteShader(vertexShader);
         glDeleteShader(fragmentShader);
-        return false;
+        return 0;
     }
     GLuint program = glCreateProgram();
     glAttachShader(program, vertexShader);
@@ -302,23 +409,34 @@ bool createPipelineObjects(PipelineObjects& objects) {
         glGetProgramInfoLog(program, sizeof log, nullptr, log);
         setFailureReason("the driver cannot link the shaders: %s", log);
         glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+} // namespace
+
+bool createPipelineObjects(PipelineObjects& objects) {
+    objects = {};
+    objects.vertexShader = compileShader(GL_VERTEX_SHADER, vertexSource);
+    GLuint presentProgram = linkProgram(presentVertexSource, presentFragmentSource);
+    // The program of a fresh device's states is built now: a GL that cannot build it fails here.
+    const PipelineState fresh = defaultPipelineState();
+    const uint32_t* stage = fresh.stage;
+    if (!objects.vertexShader || !presentProgram ||
+        !stageProgram(objects, stageKey(stage[STAGE_COLOR_OP], stage[STAGE_COLOR_ARG1],
+                                        stage[STAGE_COLOR_ARG2], stage[STAGE_ALPHA_OP],
+                                        stage[STAGE_ALPHA_ARG1], stage[STAGE_ALPHA_ARG2], 0, false,
+                                        false))) {
+        glDeleteShader(objects.vertexShader);
+        glDeleteProgram(presentProgram);
+        objects = {};
         return false;
     }
-    objects.program = program;
-    objects.transformLocation = glGetUniformLocation(program, "transform");
-    objects.fogFromWLocation = glGetUniformLocation(program, "fogFromW");
-    objects.pixelCentreLocation = glGetUniformLocation(program, "pixelCentre");
-    objects.colourOpLocation = glGetUniformLocation(program, "colourOp");
-    objects.colourArgsLocation = glGetUniformLocation(program, "colourArgs");
-    objects.alphaOpLocation = glGetUniformLocation(program, "alphaOp");
-    objects.alphaArgsLocation = glGetUniformLocation(program, "alphaArgs");
-    objects.fogLocation = glGetUniformLocation(program, "fogOn");
-    objects.fogColourLocation = glGetUniformLocation(program, "fogColour");
-    objects.fogRangeLocation = glGetUniformLocation(program, "fogRange");
-    objects.alphaTestLocation = glGetUniformLocation(program, "alphaTest");
-    objects.alphaOneLocation = glGetUniformLocation(program, "alphaOne");
-    glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "picture"), 0);
+    objects.presentProgram = presentProgram;
+    glUseProgram(presentProgram);
+    glUniform1i(glGetUniformLocation(presentProgram, "target"), 0);
+    glGenVertexArrays(1, &objects.presentVertexArray);
 
     glGenVertexArrays(1, &objects.vertexArray);
     glGenSamplers(1, &objects.sceneSampler);
@@ -337,10 +455,15 @@ bool createPipelineObjects(PipelineObjects& objects) {
 }
 
 void releasePipelineObjects(PipelineObjects& objects) {
-    if (objects.program) {
+    if (objects.vertexShader) {
         glUseProgram(0);
-        glDeleteProgram(objects.program);
+        for (int i = 0; i < objects.programCount; ++i) {
+            glDeleteProgram(objects.programs[i].program);
+        }
+        glDeleteShader(objects.vertexShader);
+        glDeleteProgram(objects.presentProgram);
         glDeleteVertexArrays(1, &objects.vertexArray);
+        glDeleteVertexArrays(1, &objects.presentVertexArray);
         glDeleteSamplers(1, &objects.sceneSampler);
         glDeleteSamplers(1, &objects.spriteSampler);
         glDeleteTextures(1, &objects.whiteTexture);
@@ -351,17 +474,20 @@ void releasePipelineObjects(PipelineObjects& objects) {
 void drawWithState(Device& device, const PipelineState& state, GLuint buffer, uint32_t stride,
                    uint32_t firstVertex, uint32_t vertexCount, const Matrix& transform,
                    bool spriteSampling) {
-    applyState(device, state, spriteSampling);
+    const StageProgram* program = applyState(device, state, spriteSampling);
+    if (!program) {
+        return; // no program for these states: nothing is drawn
+    }
     const PipelineObjects& objects = device.objects;
-    glUniformMatrix4fv(objects.transformLocation, 1, GL_FALSE, &transform[0][0]);
-    glUniform1i(objects.fogFromWLocation,
+    glUniformMatrix4fv(program->transformLocation, 1, GL_FALSE, &transform[0][0]);
+    glUniform1i(program->fogFromWLocation,
                 isPerspective(state.transforms[TRANSFORM_PROJECTION]) && !spriteSampling ? 1 : 0);
     // The classic device samples pixel i at screen x = i, GL at i + 0.5: the scene moves half a
     // pixel right and down to match. Sprites already sit on whole pixel edges.
     if (spriteSampling) {
-        glUniform2f(objects.pixelCentreLocation, 0.0f, 0.0f);
+        glUniform2f(program->pixelCentreLocation, 0.0f, 0.0f);
     } else {
-        glUniform2f(objects.pixelCentreLocation, 1.0f / static_cast<float>(device.width),
+        glUniform2f(program->pixelCentreLocation, 1.0f / static_cast<float>(device.width),
                     -1.0f / static_cast<float>(device.height));
     }
     glBindFramebuffer(GL_FRAMEBUFFER, device.framebuffer);

@@ -15,4 +15,8 @@ int nextRandom() {
     return static_cast<int>((randomState >> 16) & 0x7FFF);
 }
 
+uint32_t currentRandomState() {
+    return randomState;
+}
+
 } // namespace platform

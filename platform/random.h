@@ -10,5 +10,7 @@ constexpr int RANDOM_MAX = 32767;
 
 void seedRandom(uint32_t seed);
 int nextRandom();
+// The generator's whole state: what a replay checks it agrees on.
+uint32_t currentRandomState();
 
 } // namespace platform

@@ -111,8 +111,9 @@ void drawSprite(SpriteBatch* sprites, Texture* texture, const SpriteRect* source
     glm::vec2 offset = translation ? *translation : glm::vec2(0.0f, 0.0f);
     float width = static_cast<float>(rect.right - rect.left);
     float height = static_cast<float>(rect.bottom - rect.top);
-    float c = std::cos(rotation);
-    float s = std::sin(rotation);
+    // Most sprites are not turned: no sine and cosine for them.
+    float c = rotation != 0.0f ? std::cos(rotation) : 1.0f;
+    float s = rotation != 0.0f ? std::sin(rotation) : 0.0f;
     auto place = [&](float x, float y) {
         glm::vec2 p = glm::vec2(x, y) * scale - centre;
         if (rotation != 0.0f) {

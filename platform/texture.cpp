@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <new>
 
+#include <SDL.h>
+
 #include "platform/device_state.h"
+#include "platform/failure_reason.h"
 #include "platform/faults.h"
 #include "platform/picture.h"
 
@@ -51,36 +54,35 @@ Texture* makeTexture(int width, int height, PixelFormat format, std::vector<uint
 
 } // namespace
 
-Texture* createTextureFromPicture(Device* device, const void* bytes, size_t size) {
-    if (!device || faultTriggered(FAULT_TEXTURE_CREATE)) {
-        return nullptr;
-    }
+bool decodeTexturePicture(const void* bytes, size_t size, DecodedTexture& decoded) {
+    decoded = {};
     Picture picture;
     if (!decodePicture(bytes, size, picture)) {
-        return nullptr;
+        decoded.failure = SDL_GetError();
+        return false;
     }
     int width = powerOfTwoAtLeast(picture.width);
     int height = powerOfTwoAtLeast(picture.height);
-    std::vector<uint32_t> pixels;
     if (width == picture.width && height == picture.height) {
-        pixels = std::move(picture.pixels);
+        decoded.pixels = std::move(picture.pixels);
     } else {
-        pixels.resize(static_cast<size_t>(width) * height);
-        stretchPixels(picture.pixels.data(), picture.width, picture.height, pixels.data(), width,
-                      height);
+        decoded.pixels.resize(static_cast<size_t>(width) * height);
+        stretchPixels(picture.pixels.data(), picture.width, picture.height, decoded.pixels.data(),
+                      width, height);
     }
-    return makeTexture(width, height, picture.hasAlpha ? FORMAT_A8R8G8B8 : FORMAT_X8R8G8B8,
-                       std::move(pixels));
+    decoded.width = width;
+    decoded.height = height;
+    decoded.format = picture.hasAlpha ? FORMAT_A8R8G8B8 : FORMAT_X8R8G8B8;
+    return true;
 }
 
-Texture* createTextureFromPictureKeyed(Device* device, const void* bytes, size_t size,
-                                       uint32_t colourKey, ImageFilter filter) {
-    if (!device || faultTriggered(FAULT_TEXTURE_CREATE)) {
-        return nullptr;
-    }
+bool decodeTexturePictureKeyed(const void* bytes, size_t size, uint32_t colourKey,
+                               ImageFilter filter, DecodedTexture& decoded) {
+    decoded = {};
     Picture picture;
     if (!decodePicture(bytes, size, picture)) {
-        return nullptr;
+        decoded.failure = SDL_GetError();
+        return false;
     }
     // The key is compared with the whole opaque colour, before any filtering.
     for (uint32_t& pixel : picture.pixels) {
@@ -90,21 +92,53 @@ Texture* createTextureFromPictureKeyed(Device* device, const void* bytes, size_t
     }
     int width = powerOfTwoAtLeast(picture.width);
     int height = powerOfTwoAtLeast(picture.height);
-    std::vector<uint32_t> pixels;
     if (width == picture.width && height == picture.height) {
-        pixels = std::move(picture.pixels);
+        decoded.pixels = std::move(picture.pixels);
     } else if (filter == IMAGEFILTER_NONE) {
-        pixels.assign(static_cast<size_t>(width) * height, 0);
+        decoded.pixels.assign(static_cast<size_t>(width) * height, 0);
         for (int row = 0; row < picture.height; ++row) {
             std::copy_n(&picture.pixels[static_cast<size_t>(row) * picture.width], picture.width,
-                        &pixels[static_cast<size_t>(row) * width]);
+                        &decoded.pixels[static_cast<size_t>(row) * width]);
         }
     } else {
-        pixels.resize(static_cast<size_t>(width) * height);
-        stretchPixels(picture.pixels.data(), picture.width, picture.height, pixels.data(), width,
-                      height);
+        decoded.pixels.resize(static_cast<size_t>(width) * height);
+        stretchPixels(picture.pixels.data(), picture.width, picture.height, decoded.pixels.data(),
+                      width, height);
     }
-    return makeTexture(width, height, FORMAT_A8R8G8B8, std::move(pixels));
+    decoded.width = width;
+    decoded.height = height;
+    decoded.format = FORMAT_A8R8G8B8;
+    return true;
+}
+
+Texture* createTextureFromDecoded(Device* device, DecodedTexture&& decoded) {
+    if (!device || faultTriggered(FAULT_TEXTURE_CREATE)) {
+        return nullptr;
+    }
+    if (decoded.pixels.empty()) {
+        setFailureReason("%s", decoded.failure.c_str());
+        return nullptr;
+    }
+    return makeTexture(decoded.width, decoded.height, decoded.format, std::move(decoded.pixels));
+}
+
+Texture* createTextureFromPicture(Device* device, const void* bytes, size_t size) {
+    if (!device) {
+        return nullptr;
+    }
+    DecodedTexture decoded;
+    decodeTexturePicture(bytes, size, decoded);
+    return createTextureFromDecoded(device, std::move(decoded));
+}
+
+Texture* createTextureFromPictureKeyed(Device* device, const void* bytes, size_t size,
+                                       uint32_t colourKey, ImageFilter filter) {
+    if (!device) {
+        return nullptr;
+    }
+    DecodedTexture decoded;
+    decodeTexturePictureKeyed(bytes, size, colourKey, filter, decoded);
+    return createTextureFromDecoded(device, std::move(decoded));
 }
 
 Texture* createTexture(Device* device, int width, int height, PixelFormat format) {

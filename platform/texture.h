@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/device.h"
 
@@ -22,6 +24,20 @@ Texture* createTextureFromPicture(Device* device, const void* bytes, size_t size
 // the texture sits at its top-left corner and the rest is transparent black.
 Texture* createTextureFromPictureKeyed(Device* device, const void* bytes, size_t size,
                                        uint32_t colourKey, ImageFilter filter);
+// The same two loaders in two halves: the decoding, keying and resizing, which touches no device
+// and may run on any thread, and the upload, on the device's thread. A picture that could not be
+// decoded leaves the DecodedTexture empty, with the reason, and its upload fails.
+struct DecodedTexture {
+    int width = 0;
+    int height = 0;
+    PixelFormat format = FORMAT_UNKNOWN;
+    std::vector<uint32_t> pixels;
+    std::string failure; // why the decoding failed: the thread that uploads reports it
+};
+bool decodeTexturePicture(const void* bytes, size_t size, DecodedTexture& decoded);
+bool decodeTexturePictureKeyed(const void* bytes, size_t size, uint32_t colourKey,
+                               ImageFilter filter, DecodedTexture& decoded);
+Texture* createTextureFromDecoded(Device* device, DecodedTexture&& decoded);
 // A texture of this size and 32-bit format, cleared to transparent black.
 Texture* createTexture(Device* device, int width, int height, PixelFormat format);
 void releaseTexture(Texture* texture);

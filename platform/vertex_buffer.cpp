@@ -1,6 +1,7 @@
 #include "platform/vertex_buffer.h"
 
 #include <new>
+#include <vector>
 
 #include "platform/device_state.h"
 #include "platform/faults.h"
@@ -19,10 +20,10 @@ VertexBuffer* createVertexBuffer(Device* device, uint32_t length, uint32_t, uint
         return nullptr;
     }
     buffer->length = length;
-    buffer->shadow.assign(length, 0);
     glGenBuffers(1, &buffer->name);
     glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
-    glBufferData(GL_ARRAY_BUFFER, length, buffer->shadow.data(), GL_STREAM_DRAW);
+    const std::vector<unsigned char> zeros(length, 0);
+    glBufferData(GL_ARRAY_BUFFER, length, zeros.data(), GL_STREAM_DRAW);
     return buffer;
 }
 
@@ -34,7 +35,8 @@ void releaseVertexBuffer(VertexBuffer* buffer) {
     delete buffer;
 }
 
-bool lockVertexBuffer(VertexBuffer* buffer, uint32_t offset, uint32_t size, void** data, uint32_t) {
+bool lockVertexBuffer(VertexBuffer* buffer, uint32_t offset, uint32_t size, void** data,
+                      uint32_t flags) {
     if (data) {
         *data = nullptr;
     }
@@ -42,8 +44,18 @@ bool lockVertexBuffer(VertexBuffer* buffer, uint32_t offset, uint32_t size, void
         (size != 0 && size > buffer->length - offset)) {
         return false;
     }
+    // The lock is the driver's own memory: a discarding lock gets fresh storage, so it never
+    // waits for a draw still reading the old, and nothing is copied again on unlock. Any other
+    // lock reads back what the buffer holds.
+    GLbitfield access = (flags & LOCK_DISCARD) ? GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT
+                                               : GL_MAP_READ_BIT | GL_MAP_WRITE_BIT;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
+    *data = glMapBufferRange(GL_ARRAY_BUFFER, offset, size != 0 ? size : buffer->length - offset,
+                             access);
+    if (!*data) {
+        return false;
+    }
     buffer->locked = true;
-    *data = buffer->shadow.data() + offset;
     return true;
 }
 
@@ -52,9 +64,8 @@ void unlockVertexBuffer(VertexBuffer* buffer) {
         return;
     }
     buffer->locked = false;
-    // Fresh storage for every refill: the driver never waits for a draw still reading the old.
     glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
-    glBufferData(GL_ARRAY_BUFFER, buffer->length, buffer->shadow.data(), GL_STREAM_DRAW);
+    glUnmapBuffer(GL_ARRAY_BUFFER);
 }
 
 uint32_t vertexBufferLength(const VertexBuffer* buffer) {

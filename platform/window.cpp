@@ -31,10 +31,6 @@ bool quitPosted = false;
 int quitExitCode = 0;
 bool focusLost = false;
 
-int modeWidth = 0;
-int modeHeight = 0;
-int modeBits = 0;
-
 Window* windowOfId(uint32_t id) {
     for (Window& window : windows) {
         if (window.sdl && window.id == id) {
@@ -429,20 +425,7 @@ bool changeDisplayMode(int width, int height, int bitsPerPixel) {
         setFailureReason("no colour depth of %d bits", bitsPerPixel);
         return false;
     }
-    modeWidth = width;
-    modeHeight = height;
-    modeBits = bitsPerPixel;
     return true;
-}
-
-void restoreDisplayMode() {
-    modeWidth = modeHeight = modeBits = 0;
-}
-
-void chosenDisplayMode(int& width, int& height, int& bitsPerPixel) {
-    width = modeWidth;
-    height = modeHeight;
-    bitsPerPixel = modeBits;
 }
 
 bool peekMessage(WindowMessage& message) {

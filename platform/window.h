@@ -71,12 +71,10 @@ void showWindow(WindowHandle window);
 SDL_Window* sdlWindow(WindowHandle window);
 
 // The game draws into a target of exactly this size and depth, scaled to the desktop's own mode,
-// so no real mode switch happens. Fails when the display has no mode at least this large.
+// so no real mode switch happens and there is none to restore: this checks the choice, and the
+// device is made from the same size and depth. Fails when the display has no mode at least this
+// large or the depth is not 16, 24 or 32.
 bool changeDisplayMode(int width, int height, int bitsPerPixel);
-// Forgets the chosen mode.
-void restoreDisplayMode();
-// The mode last set by changeDisplayMode (0 x 0 x 0 before).
-void chosenDisplayMode(int& width, int& height, int& bitsPerPixel);
 
 // Brings up the windowing system for a small dialog window of this procedure; the game window's
 // class is left alone. False when the windowing system cannot start.

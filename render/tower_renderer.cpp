@@ -124,9 +124,35 @@ int writeTowerVertices(const TowerGrid& grid, float angle, CubeVertex* out) {
     return triangles;
 }
 
+namespace {
+
+bool trackingChanges = false;
+bool towerChanged = true;
+int builtBand = -1; // the band of what the buffer holds; -1 when it holds nothing known
+const platform::VertexBuffer* builtBuffer = nullptr;
+int builtTriangles = 0;
+
+} // namespace
+
+void trackTowerChanges(bool enabled) {
+    trackingChanges = enabled;
+    towerChanged = true;
+}
+
+void markTowerChanged() {
+    towerChanged = true;
+}
+
 void buildTowerVertices() {
     frontSide = frontSideOf(towerAngle);
+    int band = drawBandIndex(towerAngle);
+    if (trackingChanges && !towerChanged && band >= 0 && band == builtBand &&
+        towerVB == builtBuffer) {
+        towerTriangleCount = builtTriangles; // the buffer already holds this view
+        return;
+    }
     towerTriangleCount = 0;
+    builtBand = -1;
     void* data = nullptr;
     if (!platform::lockVertexBuffer(towerVB, 0, TOWER_VB_VERTICES * sizeof(CubeVertex), &data,
                                     platform::LOCK_DISCARD)) {
@@ -134,6 +160,10 @@ void buildTowerVertices() {
     }
     towerTriangleCount = writeTowerVertices(towerGrid, towerAngle, static_cast<CubeVertex*>(data));
     platform::unlockVertexBuffer(towerVB);
+    builtBand = band;
+    builtBuffer = towerVB;
+    builtTriangles = towerTriangleCount;
+    towerChanged = false;
 }
 
 void setupTowerScene() {
@@ -174,17 +204,25 @@ void setupTowerScene() {
 
 namespace {
 
-// The tower buffer turned by towerAngle, with the blend factors of the screen that draws it.
-void drawTowerBuffer(uint32_t sourceBlend, uint32_t destinationBlend) {
+// A buffer of cube vertices placed by the world matrix, with its texture and blend factors.
+void drawCubeBuffer(const platform::Matrix& world, platform::VertexBuffer* buffer,
+                    platform::Texture* texture, int triangles, uint32_t sourceBlend,
+                    uint32_t destinationBlend) {
     using namespace platform;
-    towerWorld = matrixRotationY(towerAngle);
-    setTransform(device, TRANSFORM_WORLD, towerWorld);
+    setTransform(device, TRANSFORM_WORLD, world);
     setRenderState(device, RENDER_SRC_BLEND, sourceBlend);
     setRenderState(device, RENDER_DEST_BLEND, destinationBlend);
-    setStreamSource(device, 0, towerVB, sizeof(CubeVertex));
+    setStreamSource(device, 0, buffer, sizeof(CubeVertex));
     setVertexShader(device, VERTEX_FORMAT_CUBE);
-    setTexture(device, 0, textures[TEXTURE_CRYSTAL]);
-    drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(towerTriangleCount));
+    setTexture(device, 0, texture);
+    drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(triangles));
+}
+
+// The tower buffer turned by towerAngle, with the blend factors of the screen that draws it.
+void drawTowerBuffer(uint32_t sourceBlend, uint32_t destinationBlend) {
+    towerWorld = platform::matrixRotationY(towerAngle);
+    drawCubeBuffer(towerWorld, towerVB, textures[TEXTURE_CRYSTAL], towerTriangleCount, sourceBlend,
+                   destinationBlend);
 }
 
 } // namespace
@@ -208,13 +246,8 @@ void drawParticlePass() {
     // Tested against the tower's depth, but the particles do not hide each other.
     setRenderState(device, RENDER_Z_WRITE_ENABLE, 0);
     particleWorld = matrixTranslation(0.0f, 0.0f, 0.0f);
-    setTransform(device, TRANSFORM_WORLD, particleWorld);
-    setRenderState(device, RENDER_SRC_BLEND, BLEND_ONE);
-    setRenderState(device, RENDER_DEST_BLEND, BLEND_ONE);
-    setStreamSource(device, 0, particleVB, sizeof(CubeVertex));
-    setVertexShader(device, VERTEX_FORMAT_CUBE);
-    setTexture(device, 0, textures[TEXTURE_PARTICLE]);
-    drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(particleTriangleCount));
+    drawCubeBuffer(particleWorld, particleVB, textures[TEXTURE_PARTICLE], particleTriangleCount,
+                   BLEND_ONE, BLEND_ONE);
 }
 
 void drawMenuTowerPass() {
@@ -224,4 +257,14 @@ void drawMenuTowerPass() {
     }
     setRenderState(device, RENDER_CULL_MODE, CULL_CCW);
     drawTowerBuffer(BLEND_SRC_COLOR, BLEND_SRC_ALPHA);
+}
+
+void drawTowerScene(float angle) {
+    towerAngle = angle;
+    buildTowerVertices();
+    platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+    platform::beginScene(device);
+    drawTowerPass();
+    drawParticlePass();
+    platform::endScene(device);
 }

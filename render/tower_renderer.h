@@ -52,6 +52,15 @@ int writeTowerVertices(const TowerGrid& grid, float angle, CubeVertex* out);
 // frontSide, the tower vertex buffer and towerTriangleCount from towerAngle and towerGrid.
 void buildTowerVertices();
 
+// A cube's vertices never move when the tower turns (towerWorld turns it), so what the buffer
+// holds changes only with the angle band and with the grid. Once a caller has switched the
+// tracking on, a build writes the buffer only when the band differs from the last build's or
+// markTowerChanged() was called since: after any change of a cell's colour or vertices (a click,
+// a cube emptied or placed, every frame of a drop, an undo, a new tower) and after the tower
+// buffer was made anew. With the tracking off (the default) every build writes the buffer.
+void trackTowerChanges(bool enabled);
+void markTowerChanged();
+
 // The gameplay scene's fixed camera, fog and device states, set at every tower start.
 void setupTowerScene();
 
@@ -60,3 +69,8 @@ void drawTowerPass();
 void drawParticlePass();
 // The main menu's tower pass: culled, with the blend factors exchanged, z-write left alone.
 void drawMenuTowerPass();
+
+// The tower alone at this angle: the buffer rebuilt, then one scene on a cleared black frame with
+// the tower pass and the particle pass. The screens compose their own frames from the passes, with
+// their sprites in between; this is the frame of the tools, the benchmarks and the render tests.
+void drawTowerScene(float angle);

@@ -1,7 +1,13 @@
 #include "runtime/graphics_resources.h"
 
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+
 #include "platform/cube_vertex.h"
 #include "platform/failure_reason.h"
+#include "platform/picture.h"
 #include "platform/pipeline.h"
 #include "runtime/error_log.h"
 #include "runtime/window_devices.h"
@@ -42,14 +48,49 @@ const TextureStep textureSteps[] = {
     {TEXTURE_PARTICLE, false, "DX_TXT - cannot initialize PARTICLE texture"},
 };
 
-bool createTextureStep(const TextureStep& step) {
-    platform::ResourceData picture = pictureSource(texturePictureIds[step.id]);
-    if (picture.bytes) {
+constexpr int STEP_COUNT = sizeof textureSteps / sizeof textureSteps[0];
+constexpr int MAX_DECODERS = 4;
+
+// Each step's picture bytes and what the workers made of them.
+platform::ResourceData stepPictures[STEP_COUNT];
+platform::DecodedTexture decodedPictures[STEP_COUNT];
+std::thread decoders[MAX_DECODERS];
+std::atomic<int> nextPicture{0};
+bool decodingStarted = false;
+
+void decodeStep(int index) {
+    const TextureStep& step = textureSteps[index];
+    const platform::ResourceData& picture = stepPictures[index];
+    if (!picture.bytes) {
+        return;
+    }
+    if (step.keyed) {
+        platform::decodeTexturePictureKeyed(picture.bytes, picture.size, COLOUR_KEY_GREY,
+                                            platform::IMAGEFILTER_NONE, decodedPictures[index]);
+    } else {
+        platform::decodeTexturePicture(picture.bytes, picture.size, decodedPictures[index]);
+    }
+}
+
+void decodePictures() {
+    for (int index = nextPicture++; index < STEP_COUNT; index = nextPicture++) {
+        decodeStep(index);
+    }
+}
+
+void joinDecoders() {
+    for (std::thread& decoder : decoders) {
+        if (decoder.joinable()) {
+            decoder.join();
+        }
+    }
+}
+
+bool createTextureStep(int index) {
+    const TextureStep& step = textureSteps[index];
+    if (stepPictures[index].bytes) {
         textures[step.id] =
-            step.keyed ? platform::createTextureFromPictureKeyed(device, picture.bytes,
-                                                                 picture.size, COLOUR_KEY_GREY,
-                                                                 platform::IMAGEFILTER_NONE)
-                       : platform::createTextureFromPicture(device, picture.bytes, picture.size);
+            platform::createTextureFromDecoded(device, std::move(decodedPictures[index]));
     } else {
         platform::setFailureReason("picture %d is not built into the program",
                                    static_cast<int>(texturePictureIds[step.id]));
@@ -88,22 +129,60 @@ void setPictureSource(PictureSource source) {
     pictureSource = source ? source : builtInPicture;
 }
 
-bool createGraphicsResources() {
-    platform::clearFailureReason(); // what failed before this step is not its reason
-    for (const TextureStep& step : textureSteps) {
-        if (!createTextureStep(step)) {
-            return false;
+void startPictureDecoding() {
+    if (decodingStarted) {
+        return;
+    }
+    decodingStarted = true;
+    for (int index = 0; index < STEP_COUNT; ++index) {
+        stepPictures[index] = pictureSource(texturePictureIds[textureSteps[index].id]);
+        decodedPictures[index] = {};
+    }
+    platform::prepareDecoding();
+    nextPicture = 0;
+    int workers =
+        std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MAX_DECODERS);
+    for (int i = 0; i < workers; ++i) {
+        try {
+            decoders[i] = std::thread(decodePictures);
+        } catch (const std::system_error&) {
+            break; // the pictures left over are decoded by the threads that did start, or below
         }
-        if (step.id == TEXTURE_INGAMEOPTIONS) {
+    }
+}
+
+void dropDecodedPictures() {
+    joinDecoders();
+    for (int index = 0; index < STEP_COUNT; ++index) {
+        stepPictures[index] = {};
+        decodedPictures[index] = {};
+    }
+    decodingStarted = false;
+}
+
+bool createGraphicsResources() {
+    startPictureDecoding();
+    decodePictures(); // what no worker has taken yet
+    joinDecoders();
+    platform::clearFailureReason(); // what failed before this step is not its reason
+    bool created = true;
+    for (int index = 0; index < STEP_COUNT && created; ++index) {
+        const TextureStep& step = textureSteps[index];
+        created = createTextureStep(index);
+        if (created && step.id == TEXTURE_INGAMEOPTIONS) {
             // The target panels are written into this texture as 32-bit ARGB pixels.
             platform::SurfaceDesc desc;
             if (!platform::getLevelDesc(textures[TEXTURE_INGAMEOPTIONS], 0, desc) ||
                 desc.format != platform::FORMAT_A8R8G8B8) {
                 logError("DX_TXT - your card dont support 32bit textures, give me a sign maybe "
                          "ill write 16 bit wersion too");
-                return false;
+                created = false;
             }
         }
+    }
+    dropDecodedPictures();
+    if (!created) {
+        return false;
     }
     spriteBatch = platform::createSpriteBatch(device);
     if (!spriteBatch) {

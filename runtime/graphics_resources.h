@@ -46,6 +46,11 @@ struct PixelCanvas {
     int pitch = 0;
 };
 
+// The pictures are decoded and resized on worker threads, which may start before the window
+// and device exist; createGraphicsResources waits for them and uploads in its fixed order.
+// dropDecodedPictures waits for and frees what a start that ended early left behind.
+void startPictureDecoding();
+void dropDecodedPictures();
 bool createGraphicsResources();
 void releaseGraphicsResources();
 

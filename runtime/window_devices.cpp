@@ -62,7 +62,7 @@ bool createMainWindow() {
 
 void destroyMainWindow() {
     if (mainWindow) {
-        platform::restoreDisplayMode();
+        // No mode to restore: the display was never switched (see platform::changeDisplayMode).
         platform::destroyWindow(mainWindow);
         mainWindow = nullptr;
     }
@@ -121,7 +121,7 @@ bool createDevices() {
     }
     platform::acquireInputDevice(keyboardDevice);
     platform::DisplayMode displayMode;
-    if (!platform::getAdapterDisplayMode(graphicsSystem, displayMode)) {
+    if (!platform::getAdapterDisplayMode(graphicsSystem, colorDepth, displayMode)) {
         logError("DX - AdapterDisplayMode failed");
         return false;
     }

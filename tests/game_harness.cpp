@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -264,8 +265,19 @@ int GameRun::run(const std::function<void(Frame&)>& script, int maxFrames) {
     launcherFrames_ = 0;
     setFrameHook(&GameRun::onFrame, this);
     setLauncherHook(&GameRun::onLauncherFrame, this);
-    int code = runGame();
+    std::FILE* messages = std::tmpfile();
+    demo_.messages = messages;
+    int code = runGame(demo_);
+    demo_.messages = nullptr;
     setFrameHook(nullptr, nullptr);
     setLauncherHook(nullptr, nullptr);
+    demoMessages_.clear();
+    if (messages) {
+        std::rewind(messages);
+        for (int c = std::fgetc(messages); c != EOF; c = std::fgetc(messages)) {
+            demoMessages_ += static_cast<char>(c);
+        }
+        std::fclose(messages);
+    }
     return code;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/demo.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 
@@ -67,6 +68,15 @@ class GameRun {
 
     // How the launcher is answered; without a script "start" is clicked the first time it shows.
     void setLauncherScript(std::function<void(LauncherFrame&)> script);
+    // Records the run into a demo file, as --record does.
+    void recordTo(const std::string& file) { demo_.recordPath = file; }
+    // Plays a demo instead of the player, as --play does, with --quit-at-end unless asked not to.
+    void playFrom(const std::string& file, bool quitAtEnd = true) {
+        demo_.playPath = file;
+        demo_.quitAtEnd = quitAtEnd;
+    }
+    // What the run told on standard error about its demo.
+    const std::string& demoMessages() const { return demoMessages_; }
 
     // Runs the whole program; the script is called after every rendered frame. After maxFrames
     // frames the window is closed for it. Returns the program's exit code.
@@ -82,6 +92,8 @@ class GameRun {
     static void onFrame(void* context);
     static void onLauncherFrame(void* context);
 
+    DemoRequest demo_;
+    std::string demoMessages_;
     std::string folder_;
     std::string previousDirectory_;
     platform::TestClock clock_;

@@ -33,17 +33,16 @@ class Play {
         steps_.push_back(std::move(step));
         return *this;
     }
+    // Called after every frame from the second on, before the step due.
+    Play& everyFrame(std::function<void(Frame&)> check) {
+        check_ = std::move(check);
+        return *this;
+    }
 
     // The program starts in the menu and the steps lead on from there; the window is not closed
     // for them when they are done, so a step has to end the program.
     Play& fromTheMenu() {
         fromTheMenu_ = true;
-        return *this;
-    }
-
-    // Called after every rendered frame, before the steps.
-    Play& everyFrame(std::function<void(Frame&)> hook) {
-        everyFrame_ = std::move(hook);
         return *this;
     }
 
@@ -54,12 +53,12 @@ class Play {
         bool closed = fromTheMenu_;
         const int code = game.run(
             [&](Frame& frame) {
-                if (everyFrame_) {
-                    everyFrame_(frame);
-                }
                 if (frame.number == 1 && !fromTheMenu_) {
                     GameState = STATE_NEW_GAME;
                     return;
+                }
+                if (check_) {
+                    check_(frame);
                 }
                 if (next < steps_.size() && steps_[next](frame)) {
                     ++next;
@@ -79,9 +78,9 @@ class Play {
 
   private:
     std::vector<PlayStep> steps_;
+    std::function<void(Frame&)> check_;
     size_t stepsDone_ = 0;
     bool fromTheMenu_ = false;
-    std::function<void(Frame&)> everyFrame_;
 };
 
 // --- steps ---------------------------------------------------------------------------------
@@ -252,4 +251,5 @@ inline void loadTowerRows(const char* const (&startRows)[TOWER_ROWS],
         }
     }
     loadTowerColours(start, target);
+    markTowerChanged();
 }

@@ -2,11 +2,14 @@
 
 #include <SDL_mixer.h>
 
+#include <cstring>
 #include <string>
 
 #include "audio/audio.h"
 #include "fx/particle_system.h"
+#include "platform/vertex_buffer.h"
 #include "puzzle/drop_slots.h"
+#include "runtime/graphics_resources.h"
 #include "tests/gameplay_script.h"
 #include "tools/levels/level_file.h"
 
@@ -67,6 +70,63 @@ TEST(GameplayPlay, LevelOneByItsProofEndsInTowerReadyAndTheNextTowerIsDrawn) {
     ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
     EXPECT_TRUE(bonusesShown);
     EXPECT_GT(bonus, 0);
+}
+
+// The tower buffer is written only when the grid or the angle band changed; after every frame of
+// clicks, drops, turns and an undo it must hold exactly what a full build would write.
+TEST(GameplayPlay, TheTowerBufferAlwaysHoldsWhatAFullBuildWrites) {
+    LevelFile level;
+    std::string error;
+    ASSERT_TRUE(loadLevelFile(std::string(LUMENSPIRE_SOURCE_DIR) + "/data/levels/level01.txt",
+                              level, error))
+        << error;
+    GameRun game;
+    Play play;
+    static CubeVertex expected[TOWER_VB_VERTICES];
+    int framesChecked = 0, mismatches = 0, dropFrames = 0;
+    play.everyFrame([&](Frame&) {
+        if (GameState != STATE_PLAYING || !towerReady) {
+            return;
+        }
+        dropFrames += anyDropActive();
+        const int triangles = writeTowerVertices(towerGrid, towerAngle, expected);
+        void* data = nullptr;
+        ASSERT_TRUE(platform::lockVertexBuffer(towerVB, 0, sizeof expected, &data,
+                                               platform::LOCK_READ_ONLY));
+        const bool same = triangles == towerTriangleCount &&
+                          std::memcmp(data, expected, triangles * 3 * sizeof(CubeVertex)) == 0;
+        platform::unlockVertexBuffer(towerVB);
+        mismatches += !same;
+        ++framesChecked;
+    });
+    play.then(untilInPlay());
+    for (size_t i = 0; i < 5; ++i) {
+        const LevelClick& click = level.solution[i];
+        const int side = click.column / 7 % 4;
+        play.then(turnTo(click.column % 7 == 0 && click.column > 0 ? side - 1 : side));
+        clickCube(play, click.column, click.row);
+    }
+    // A black cube under a stack: the click destroys it and the stack falls.
+    static const char* const stackStart[TOWER_ROWS] = {"",     "",     "",     "",     "",
+                                                       "0002", "0002", "0002", "0002", "0001"};
+    play.then(turnTo(0)).then(act([] { loadTowerRows(stackStart, stackStart); }));
+    clickCube(play, 3, 9);
+    play.then(untilTrue([] { return !anyDropActive(); }))
+        .then([](Frame& frame) {
+            frame.buttonDown(SDL_BUTTON_RIGHT);
+            return true;
+        })
+        .then(frames(2))
+        .then([](Frame& frame) {
+            frame.buttonUp(SDL_BUTTON_RIGHT);
+            return true;
+        })
+        .then(untilTrue([] { return undoFlashAlpha == 0; }));
+    play.run(game, 12000);
+    ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
+    EXPECT_GT(framesChecked, 100);
+    EXPECT_GT(dropFrames, 5);
+    EXPECT_EQ(mismatches, 0) << "of " << framesChecked << " frames";
 }
 
 TEST(GameplayPlay, FirstFrameOfATowerDrawsNoCubesAndNoParticles) {

@@ -192,7 +192,10 @@ struct GameSeen {
 std::function<void(Frame&)> noteModeAndClose(GameSeen& seen) {
     return [&seen](Frame& frame) {
         if (frame.number == 1) {
-            platform::chosenDisplayMode(seen.width, seen.height, seen.bits);
+            // The game's mode is the display profile and the depth it was started with.
+            seen.width = screenWidth;
+            seen.height = screenHeight;
+            seen.bits = colorDepth;
             seen.filtering = filtering;
             EXPECT_EQ(launcherWindow, nullptr) << "the launcher is gone before the game shows";
         }

@@ -60,14 +60,7 @@ class TowerScene {
     }
     bool ready() const { return screen.ready() && towerVB && particleVB; }
     std::vector<uint32_t> render(float angle) {
-        towerAngle = angle;
-        buildTowerVertices();
-        platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u,
-                        1.0f);
-        platform::beginScene(device);
-        drawTowerPass();
-        drawParticlePass();
-        platform::endScene(device);
+        drawTowerScene(angle);
         return screen.frame();
     }
 

@@ -151,12 +151,16 @@ int main(int argc, char** argv) {
                 count.emplace();
             } else {
                 installTimedGl<
-                    &epoxy_glActiveTexture, &epoxy_glBindBuffer, &epoxy_glBindFramebuffer,
-                    &epoxy_glBindSampler, &epoxy_glBindTexture, &epoxy_glBindVertexArray,
-                    &epoxy_glBlendFunc, &epoxy_glBlitFramebuffer, &epoxy_glBufferData,
-                    &epoxy_glBufferSubData, &epoxy_glClear, &epoxy_glClearColor,
-                    &epoxy_glClearDepth, &epoxy_glColorMask, &epoxy_glCullFace, &epoxy_glDepthFunc,
-                    &epoxy_glDepthMask, &epoxy_glDisable, &epoxy_glDrawArrays,
+                    &epoxy_glActiveTexture, &epoxy_glAttachShader, &epoxy_glCompileShader,
+                    &epoxy_glCreateProgram, &epoxy_glCreateShader, &epoxy_glDeleteShader,
+                    &epoxy_glDetachShader, &epoxy_glFramebufferTexture2D, &epoxy_glGetError,
+                    &epoxy_glGetProgramiv, &epoxy_glGetShaderiv, &epoxy_glGetUniformLocation,
+                    &epoxy_glLinkProgram, &epoxy_glShaderSource, &epoxy_glBindBuffer,
+                    &epoxy_glBindFramebuffer, &epoxy_glBindSampler, &epoxy_glBindTexture,
+                    &epoxy_glBindVertexArray, &epoxy_glBlendFunc, &epoxy_glBlitFramebuffer,
+                    &epoxy_glBufferData, &epoxy_glBufferSubData, &epoxy_glClear,
+                    &epoxy_glClearColor, &epoxy_glClearDepth, &epoxy_glColorMask, &epoxy_glCullFace,
+                    &epoxy_glDepthFunc, &epoxy_glDepthMask, &epoxy_glDisable, &epoxy_glDrawArrays,
                     &epoxy_glDrawElements, &epoxy_glEnable, &epoxy_glEnableVertexAttribArray,
                     &epoxy_glFinish, &epoxy_glFlush, &epoxy_glFrontFace, &epoxy_glMapBufferRange,
                     &epoxy_glPixelStorei, &epoxy_glReadPixels, &epoxy_glSamplerParameteri,

@@ -1,5 +1,7 @@
 // snapshot: renders one frame of a scene headless into a PNG file.
 //
+//   snapshot --demo FILE --frame N --out FILE   (frame N of a demo, see demo_frame.h)
+//
 //   snapshot --size WxH [--filtering N] --scene tower --level N --angle A
 //            [--time T [--burst COLUMN:ROW]] --out FILE
 //   snapshot --size WxH [--filtering N] --scene menu --time T [--cursor X,Y] --out FILE
@@ -25,6 +27,8 @@
 #include <vector>
 
 #include "fx/particle_systems.h"
+#include "tools/snapshot/demo_frame.h"
+
 #include "platform/device.h"
 #include "platform/picture.h"
 #include "platform/random.h"
@@ -59,13 +63,15 @@ struct Options {
 };
 
 constexpr const char* USAGE =
-    "usage: snapshot --size WxH [--filtering N] --scene tower --level N --angle A "
+    "usage: snapshot --demo FILE --frame N --out FILE\n"
+    "       snapshot --size WxH [--filtering N] --scene tower --level N --angle A "
     "[--time T [--burst COLUMN:ROW]] --out FILE\n"
     "       snapshot --size WxH [--filtering N] --scene menu --time T [--cursor X,Y] --out FILE\n"
     "       snapshot --size WxH --scene gameplay [--level N] [--angle A] [--lives N] [--spirit N]\n"
     "                [--time N] [--score N] [--towers N] [--flow none|fade-in|game-over|\n"
     "                life-lost|tower-ready] [--flow-frame N] [--paused 1] [--help 1] [--hint 1]\n"
     "                [--cursor FX,FY] [--aim 0..5] [--zoom Z] [--flash ALPHA] --out FILE\n"
+    "  demo: frame N of a recorded demo, played in the real program\n"
     "  WxH is 640x480, 800x600 or 1024x768; level 0 is the menu tower; A in radians\n"
     "  tower: T in seconds (0 to 60) of the particles; COLUMN 0..27, ROW 0..9\n"
     "  menu: T in seconds after the menu's start; the cursor at pixel X,Y\n"
@@ -281,6 +287,9 @@ int main(int argc, char** argv) {
         std::fputs(USAGE, stdout);
         return 0;
     }
+    if (asksForDemoFrame(argc, argv)) {
+        return snapshotDemoFrame(argc, argv);
+    }
     if (wantsGameplayScene(argc, argv)) {
         return snapshotGameplay(argc, argv);
     }
@@ -313,19 +322,10 @@ int main(int argc, char** argv) {
         platform::seedRandom(1); // the same texture variants in every picture of a level
         fillTower(options.level);
         setupTowerScene();
-        towerAngle = options.angle;
-        buildTowerVertices();
         if (options.time >= 0.0f) {
             runParticles(options);
         }
-        platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u,
-                        1.0f);
-        platform::beginScene(device);
-        drawTowerPass();
-        if (options.time >= 0.0f) {
-            drawParticlePass();
-        }
-        platform::endScene(device);
+        drawTowerScene(options.angle);
         std::vector<uint32_t> pixels;
         int width = 0;
         int height = 0;

@@ -1,0 +1,48 @@
+#pragma once
+// Recording a game into a demo file and playing one back in the running program. The loop calls
+// in at the three places where a run meets the world: the frame clock, the input poll and the
+// end of each pass; start-up asks for the settings and the seed.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+struct DemoRequest {
+    std::string recordPath; // record the game into this file
+    std::string playPath;   // play this demo instead of the player
+    bool quitAtEnd = false; // end the program when the demo ends, instead of going to the menu
+    std::FILE* messages = nullptr; // where problems are told; standard error when null
+};
+
+// Before anything else starts: opens the file to record into, or reads and checks the demo to
+// play. False when the run cannot go on; the reason has been told.
+bool openDemo(const DemoRequest& request);
+// When a demo is played: puts its settings in place of the launcher's and returns true.
+bool takeDemoSettings();
+// The generator's seed: the demo's when one is played; otherwise the live one, which a recording
+// starts its file with.
+uint32_t demoSeed(uint32_t liveSeed);
+
+// A replay puts the recorded frame time in place of the one just measured.
+void takeDemoFrameTime();
+// A replay puts the recorded input in place of the live input just polled; a live ESC ends it.
+void takeDemoInput();
+// Records the pass just run, or checks it against the demo and ends the replay after its last
+// frame.
+void endDemoPass();
+
+// Writes what is left of a recording and closes the file.
+void closeDemo();
+// 1 when a replay asked to end the program went out of step, else 0.
+int demoExitCode();
+
+// How the last replay went.
+struct DemoReport {
+    uint32_t framesPlayed = 0;
+    uint32_t checksInStep = 0; // digests of the game state that agreed with the demo
+    uint32_t outOfStepAt = 0;  // the frame whose digest first differed; 0 when none did
+};
+DemoReport demoReport();
+
+bool demoPlaying();
+bool demoRecording();

@@ -1,0 +1,58 @@
+#include "app/game_digest.h"
+
+#include <cstring>
+
+#include "app/demo_file.h"
+#include "gameplay/overlays.h"
+#include "platform/random.h"
+#include "render/tower_renderer.h"
+#include "runtime/game_state.h"
+#include "runtime/window_devices.h"
+
+namespace {
+
+uint64_t add32(uint64_t hash, uint32_t value) {
+    return fnv1a64(hash, &value, sizeof value);
+}
+
+uint64_t addFloat(uint64_t hash, float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return add32(hash, bits);
+}
+
+} // namespace
+
+uint64_t digestGameState(const GameStateSample& sample) {
+    uint64_t hash = FNV64_START;
+    if (sample.grid) {
+        for (const auto& column : *sample.grid) {
+            for (const TowerCell& cell : column) {
+                hash = add32(hash, static_cast<uint32_t>(cell.colour));
+                hash = add32(hash, static_cast<uint32_t>(cell.target));
+            }
+        }
+    }
+    const GameCounters& c = sample.counters;
+    for (int32_t value : {c.lives, c.spirit, c.timeLeft, c.score, c.towersLeft, c.levelNumber,
+                          sample.gameState, sample.towerFlow}) {
+        hash = add32(hash, static_cast<uint32_t>(value));
+    }
+    hash = addFloat(hash, sample.towerAngle);
+    hash = addFloat(hash, sample.cursorX);
+    hash = addFloat(hash, sample.cursorY);
+    return add32(hash, sample.randomState);
+}
+
+GameStateSample sampleGameState() {
+    GameStateSample sample;
+    sample.grid = &towerGrid;
+    sample.counters = gameCounters;
+    sample.gameState = GameState;
+    sample.towerAngle = towerAngle;
+    sample.towerFlow = towerFlow;
+    sample.cursorX = inputState.cursorX;
+    sample.cursorY = inputState.cursorY;
+    sample.randomState = platform::currentRandomState();
+    return sample;
+}

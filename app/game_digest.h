@@ -1,0 +1,29 @@
+#pragma once
+// A digest of the game state that a replay must reproduce: the tower's colours and targets, the
+// counters, the screen state, the tower's angle and flow, the cursor and the random generator. Two
+// runs that agree on it agree on everything that later frames are made from.
+
+#include <cstdint>
+
+#include "puzzle/levels.h"
+#include "puzzle/tower.h"
+
+struct GameStateSample {
+    const TowerGrid* grid = nullptr;
+    GameCounters counters;
+    int32_t gameState = 0;
+    float towerAngle = 0.0f;
+    int32_t towerFlow = 0;
+    float cursorX = 0.0f;
+    float cursorY = 0.0f;
+    uint32_t randomState = 0;
+};
+
+// FNV-1a 64 over the sample, floats by their bits.
+uint64_t digestGameState(const GameStateSample& sample);
+
+// The sample of the running game.
+GameStateSample sampleGameState();
+inline uint64_t currentGameDigest() {
+    return digestGameState(sampleGameState());
+}

@@ -1,0 +1,97 @@
+// The game's start as a player gets it: the whole program runs with the settings given (size
+// index, depth, filtering) stored in a fresh settings folder. It prints three readings of the
+// monotonic clock, in nanoseconds: the launcher's first picture shown, the moment "start" is
+// clicked in it (right after that picture), and the first presented frame of the game; then it
+// ends itself.
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include <SDL.h>
+
+#include "app/shell.h"
+#include "launcher/launcher.h"
+#include "launcher/launcher_controls.h"
+#include "platform/window.h"
+#include "runtime/settings.h"
+
+namespace {
+
+long long launcherShown = 0;
+long long startClicked = 0;
+
+long long monotonicNanoseconds() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+void pushLauncherEvent(uint32_t type, int x, int y) {
+    SDL_Event event{};
+    event.type = type;
+    SDL_Window* window = platform::sdlWindow(launcherWindow);
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.windowID = window ? SDL_GetWindowID(window) : 0;
+        event.motion.x = x;
+        event.motion.y = y;
+    } else {
+        event.button.windowID = window ? SDL_GetWindowID(window) : 0;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        event.button.x = x;
+        event.button.y = y;
+    }
+    SDL_PushEvent(&event);
+}
+
+// The player clicks "start" as soon as the launcher shows.
+void launcherFrameShown(void*) {
+    if (launcherShown != 0) {
+        return;
+    }
+    launcherShown = monotonicNanoseconds();
+    const LauncherControl* start = launcherControl(CONTROL_START);
+    if (start) {
+        int x = start->x + start->width / 2;
+        int y = start->y + start->height / 2;
+        pushLauncherEvent(SDL_MOUSEMOTION, x, y);
+        pushLauncherEvent(SDL_MOUSEBUTTONDOWN, x, y);
+        pushLauncherEvent(SDL_MOUSEBUTTONUP, x, y);
+    }
+    startClicked = monotonicNanoseconds();
+}
+
+void firstFrameShown(void*) {
+    static bool shown = false;
+    if (shown) {
+        return;
+    }
+    shown = true;
+    std::printf("%lld %lld %lld\n", launcherShown, startClicked, monotonicNanoseconds());
+    std::fflush(stdout);
+    platform::postQuitMessage(0);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    char folder[] = "/tmp/lumenspire-first-frame-XXXXXX";
+    if (!mkdtemp(folder)) {
+        std::perror("first_frame");
+        return 1;
+    }
+    setenv("XDG_CONFIG_HOME", folder, 1);
+    resolutionIndex = argc > 1 ? std::atoi(argv[1]) : 1;
+    colorDepth = argc > 2 ? std::atoi(argv[2]) : 32;
+    filtering = argc > 3 ? std::atoi(argv[3]) : 2;
+    saveSettings();
+    setLauncherHook(launcherFrameShown, nullptr);
+    setFrameHook(firstFrameShown, nullptr);
+    int code = runGame();
+    std::filesystem::remove_all(folder);
+    return code;
+}

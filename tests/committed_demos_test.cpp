@@ -1,0 +1,83 @@
+// The demos under tests/demos/ are tests of the whole program: each replays in a fresh run with
+// every digest of the game state equal to the recorded one, and ends where its game ended. After
+// a change to how the game plays, build/record_demos tests/demos records them again.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/demo.h"
+#include "app/demo_file.h"
+#include "tests/child_process.h"
+#include "tests/demo_scripts.h"
+#include "tests/game_harness.h"
+#include "tests/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path demoFile(const DemoScript& script) {
+    return fs::path(LUMENSPIRE_SOURCE_DIR) / "tests" / "demos" /
+           (std::string(script.name) + ".demo");
+}
+
+} // namespace
+
+TEST(CommittedDemos, EachReplaysInStepToTheEndOfItsGame) {
+    for (int i = 0; i < demoScriptCount; ++i) {
+        const DemoScript& script = demoScripts[i];
+        SCOPED_TRACE(script.name);
+        const std::string text = readFile(demoFile(script));
+        const DemoScan scan =
+            scanDemo({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+        ASSERT_EQ(scan.problem, DEMO_OK) << describeDemoProblem(scan);
+        ASSERT_GE(scan.playableFrames, 120u);
+        const int code = runInChildProcess([&] {
+            GameRun replay;
+            replay.playFrom(demoFile(script).string());
+            EXPECT_EQ(replay.run([](Frame&) {}, 20000), 0);
+            EXPECT_EQ(replay.demoMessages(), "");
+            const DemoReport report = demoReport();
+            EXPECT_EQ(report.framesPlayed, scan.playableFrames);
+            EXPECT_EQ(report.checksInStep, scan.playableFrames / DEMO_DIGEST_INTERVAL);
+            EXPECT_EQ(report.outOfStepAt, 0u);
+            std::string problem;
+            EXPECT_TRUE(demoScriptEndingHolds(script, problem)) << problem;
+        });
+        EXPECT_EQ(code, 0);
+    }
+}
+
+// As a player or a build script would run it: the program itself, ending with the demo (the
+// shortest, as the program paces its frames to the display).
+TEST(CommittedDemos, TheProgramPlaysADemoToItsEndAndRefusesAFileThatIsNone) {
+    TempFolder folder;
+    const fs::path demo = demoFile(demoScripts[1]);
+    const std::string command = "cd '" + folder.path().string() + "' && XDG_CONFIG_HOME='" +
+                                folder.path().string() + "' " + LUMENSPIRE_PROGRAM + " --play '" +
+                                demo.string() + "' --quit-at-end 2>errors.txt >/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readFile(folder.path() / "errors.txt"), "");
+    // Nothing was written: no settings, no log.
+    fs::remove(folder.path() / "errors.txt");
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+
+    // A file that is no demo is refused before a window opens, with exit code 1.
+    writeFile(folder.path() / "notes.txt", "not a demo\n");
+    const std::string refused = "cd '" + folder.path().string() + "' && XDG_CONFIG_HOME='" +
+                                folder.path().string() + "' " + LUMENSPIRE_PROGRAM +
+                                " --play notes.txt 2>errors.txt >/dev/null";
+    const int refusedStatus = std::system(refused.c_str());
+    ASSERT_TRUE(WIFEXITED(refusedStatus));
+    EXPECT_EQ(WEXITSTATUS(refusedStatus), 1);
+    EXPECT_EQ(
+        readFile(folder.path() / "errors.txt"),
+        "lumenspire: cannot play the demo 'notes.txt': the file is not a demo of this game\n");
+}

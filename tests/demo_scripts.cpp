@@ -1,0 +1,183 @@
+#include "tests/demo_scripts.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "app/demo.h"
+#include "menu/menu.h"
+#include "tests/gameplay_script.h"
+#include "tools/levels/level_file.h"
+
+const DemoScript demoScripts[] = {
+    {"level01-proof", "a new game from the menu, level 1 played by its proof, the next tower", 1, 2,
+     2, 1.0 / 60.0, 1001, 6000},
+    {"give-up", "a click, ESC gives the tower up, the next tower, pause and ESC to the menu", 0, 0,
+     0, 1.0 / 45.0, 77777, 6000},
+    {"game-over", "three towers given up, GAME OVER, the menu and EXIT", 2, 1, 1, 1.0 / 90.0,
+     31415926, 9000},
+};
+const int demoScriptCount = static_cast<int>(std::size(demoScripts));
+
+namespace {
+
+// Steps run one after the other, each once per frame until it says it is done; nothing but
+// input reaches the game.
+class Steps {
+  public:
+    Steps& then(PlayStep step) {
+        steps_.push_back(std::move(step));
+        return *this;
+    }
+    size_t count() const { return steps_.size(); }
+
+    // Plays until every step is done, then closes the window (unless the game ended itself).
+    size_t run(GameRun& game, int maxFrames) {
+        size_t next = 0;
+        bool closed = false;
+        game.run(
+            [&](Frame& frame) {
+                if (next < steps_.size() && steps_[next](frame)) {
+                    ++next;
+                }
+                if (next == steps_.size() && !closed) {
+                    frame.closeWindow();
+                    closed = true;
+                }
+            },
+            maxFrames);
+        return next;
+    }
+
+  private:
+    std::vector<PlayStep> steps_;
+};
+
+// Moves the pointer onto the middle of a menu entry's hit box and clicks it.
+void chooseInMenu(Steps& steps, int32_t choice, float fracX, float fracY) {
+    steps.then(untilTrue([] { return GameState == STATE_MENU && menuReady && menuWordsShown; }));
+    steps.then([choice, fracX, fracY, wait = 0](Frame& frame) mutable {
+        if (menuChoiceAt(inputState.cursorFracX, inputState.cursorFracY, CHOICE_NONE) == choice) {
+            return true;
+        }
+        if (wait > 0) {
+            --wait; // a motion reaches the cursor two frames after it is given
+            return false;
+        }
+        frame.moveMouse(static_cast<int>(std::lround(fracX * screenWidth - inputState.cursorX)),
+                        static_cast<int>(std::lround(fracY * screenHeight - inputState.cursorY)));
+        wait = 2;
+        return false;
+    });
+    steps.then([](Frame& frame) {
+        frame.buttonDown(SDL_BUTTON_LEFT);
+        return true;
+    });
+    steps.then(frames(3));
+    steps.then([](Frame& frame) {
+        frame.buttonUp(SDL_BUTTON_LEFT);
+        return true;
+    });
+}
+
+void newGame(Steps& steps) {
+    chooseInMenu(steps, CHOICE_NEW_GAME, 0.5f, 0.475f);
+    steps.then(untilInPlay());
+}
+
+// press() of the gameplay steps, for this runner.
+void pressKey(Steps& steps, int scancode) {
+    steps.then(keyDown(scancode)).then(frames(3)).then(keyUp(scancode)).then(frames(3));
+}
+
+bool buildSteps(const DemoScript& script, Steps& steps, std::string& problem) {
+    const std::string name = script.name;
+    newGame(steps);
+    if (name == "level01-proof") {
+        LevelFile level;
+        if (!loadLevelFile(std::string(LUMENSPIRE_SOURCE_DIR) + "/data/levels/level01.txt", level,
+                           problem)) {
+            return false;
+        }
+        for (const LevelClick& click : level.solution) {
+            // A column on a corner is on two faces; the clicks of one face follow each other.
+            const int side = click.column / 7 % 4;
+            steps.then(turnTo(click.column % 7 == 0 && click.column > 0 ? side - 1 : side));
+            steps.then(aimAt(click.column, click.row)).then(clickAimed());
+        }
+        steps.then(untilTrue([] { return towerFlow == FLOW_TOWER_READY; }));
+        steps.then(untilInPlay()).then(frames(60));
+        return true;
+    }
+    if (name == "give-up") {
+        steps.then(aimAt(1, 6)).then(clickAimed()).then(frames(30));
+        pressKey(steps, SDL_SCANCODE_ESCAPE);
+        steps.then(untilTrue([] { return towerFlow == FLOW_LIFE_LOST; }));
+        steps.then(untilInPlay()).then(frames(20));
+        pressKey(steps, SDL_SCANCODE_P);
+        steps.then(untilTrue([] { return paused; }));
+        pressKey(steps, SDL_SCANCODE_ESCAPE);
+        steps.then(untilTrue([] { return GameState == STATE_MENU; })).then(frames(60));
+        return true;
+    }
+    if (name == "game-over") {
+        for (int life = 0; life < 3; ++life) {
+            steps.then(
+                untilTrue([] { return GameState == STATE_PLAYING && towerFlow == FLOW_NONE; }));
+            steps.then(frames(10));
+            pressKey(steps, SDL_SCANCODE_ESCAPE);
+            steps.then(untilTrue([] { return towerFlow != FLOW_NONE; }));
+        }
+        steps.then(untilTrue([] { return GameState == STATE_MENU; }));
+        chooseInMenu(steps, CHOICE_EXIT, 0.4977f, 0.635f);
+        steps.then(untilTrue([] { return GameState == STATE_QUIT; }));
+        return true;
+    }
+    problem = "no steps for the script " + name;
+    return false;
+}
+
+} // namespace
+
+bool recordDemoScript(const DemoScript& script, GameRun& run, const std::string& demoFile,
+                      std::string& problem) {
+    Steps steps;
+    if (!buildSteps(script, steps, problem)) {
+        return false;
+    }
+    run.storeSettings(script.size, script.colors, script.filtering);
+    run.setFrameSeconds(script.frameSeconds);
+    run.setMilliseconds(script.milliseconds);
+    run.recordTo(demoFile);
+    const size_t done = steps.run(run, script.maxFrames);
+    if (done != steps.count()) {
+        problem = std::string(script.name) + ": stopped at step " + std::to_string(done) + " of " +
+                  std::to_string(steps.count()) + " after " + std::to_string(run.framesRendered()) +
+                  " frames";
+        return false;
+    }
+    if (!run.demoMessages().empty()) {
+        problem = run.demoMessages();
+        return false;
+    }
+    return true;
+}
+
+bool demoScriptEndingHolds(const DemoScript& script, std::string& problem) {
+    const std::string name = script.name;
+    const GameCounters& c = gameCounters;
+    bool holds = false;
+    if (name == "level01-proof") {
+        holds = GameState == STATE_PLAYING && c.lives == 3 && c.towersLeft == 19 &&
+                c.levelNumber != 1 && c.score > 0;
+    } else if (name == "give-up") {
+        holds = GameState == STATE_MENU && c.lives == 0 && c.towersLeft == 0;
+    } else if (name == "game-over") {
+        holds = GameState == STATE_QUIT && c.lives == 0;
+    }
+    if (!holds) {
+        problem = name + " ended in state " + std::to_string(GameState) + " with lives " +
+                  std::to_string(c.lives) + ", towers left " + std::to_string(c.towersLeft) +
+                  ", level " + std::to_string(c.levelNumber) + ", score " + std::to_string(c.score);
+    }
+    return holds;
+}

@@ -1,0 +1,508 @@
+// Demos through the real program: a game recorded in one run plays again in a fresh run frame
+// for frame, and a demo that is changed, cut off or not a demo at all is told apart.
+
+#include <SDL.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/demo.h"
+#include "app/demo_file.h"
+#include "app/game_digest.h"
+#include "launcher/launcher_controls.h"
+#include "platform/picture.h"
+#include "puzzle/levels.h"
+#include "runtime/game_state.h"
+#include "runtime/settings.h"
+#include "tests/child_process.h"
+#include "tests/game_harness.h"
+#include "tests/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// How a run ended, as the recording run writes it down for the replay to compare with.
+struct Ending {
+    uint64_t digest = 0;
+    GameCounters counters;
+    int32_t gameState = 0;
+    int frames = 0;
+};
+
+void writeEnding(const fs::path& file, int frames) {
+    Ending ending{currentGameDigest(), gameCounters, GameState, frames};
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(&ending), sizeof ending);
+}
+
+Ending readEnding(const fs::path& file) {
+    Ending ending;
+    std::ifstream(file, std::ios::binary).read(reinterpret_cast<char*>(&ending), sizeof ending);
+    return ending;
+}
+
+// A player who moves the mouse about, holds keys and buttons and turns the wheel; the frame
+// time changes along the way, as a real clock's would.
+void playAbout(Frame& frame) {
+    const int n = frame.number;
+    frame.moveMouse((n * 7) % 23 - 11, (n * 5) % 17 - 8);
+    if (n % 45 == 10) {
+        frame.keyDown(SDL_SCANCODE_LEFT);
+    }
+    if (n % 45 == 30) {
+        frame.keyUp(SDL_SCANCODE_LEFT);
+    }
+    if (n % 70 == 20) {
+        frame.buttonDown(SDL_BUTTON_LEFT);
+    }
+    if (n % 70 == 24) {
+        frame.buttonUp(SDL_BUTTON_LEFT);
+    }
+    if (n % 100 == 50) {
+        frame.turnWheel(-1);
+    }
+}
+
+// Records a game of the given length in a fresh process; its ending goes beside the demo.
+void recordInChild(const fs::path& demo, int frames, int32_t size = 0) {
+    const int code = runInChildProcess([&] {
+        GameRun run;
+        run.storeSettings(size, 2, 1);
+        run.setMilliseconds(987654);
+        run.recordTo(demo.string());
+        run.run(playAbout, frames);
+        EXPECT_EQ(run.demoMessages(), "");
+        writeEnding(demo.string() + ".ending", run.framesRendered());
+    });
+    ASSERT_EQ(code, 0) << "the recording run failed";
+}
+
+std::vector<uint8_t> readBytes(const fs::path& file) {
+    const std::string text = readFile(file);
+    return {text.begin(), text.end()};
+}
+
+void writeBytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
+    writeFile(file, std::string(bytes.begin(), bytes.end()));
+}
+
+// The demo written again with one frame changed by change.
+std::vector<uint8_t> rewritten(const std::vector<uint8_t>& bytes, uint32_t frameNumber,
+                               const std::function<void(DemoFrame&)>& change,
+                               const std::function<void(DemoHeader&)>& changeHeader = {}) {
+    const DemoScan scan = scanDemo(bytes);
+    DemoHeader header = scan.header;
+    if (changeHeader) {
+        changeHeader(header);
+    }
+    std::vector<uint8_t> out(DEMO_HEADER_MAX);
+    out.resize(encodeDemoHeader(header, out.data()));
+    static DemoChunkWriter writer;
+    writer = DemoChunkWriter();
+    DemoFrameReader reader(bytes, scan);
+    DemoFrame frame;
+    while (reader.next(frame)) {
+        if (reader.framesRead() == frameNumber) {
+            change(frame);
+        }
+        if (writer.add(frame)) {
+            const auto chunk = writer.seal();
+            out.insert(out.end(), chunk.begin(), chunk.end());
+        }
+    }
+    if (!writer.empty()) {
+        const auto chunk = writer.seal();
+        out.insert(out.end(), chunk.begin(), chunk.end());
+    }
+    uint8_t end[DEMO_END_SIZE];
+    out.insert(out.end(), end, end + encodeDemoEnd(writer.framesAdded(), end));
+    return out;
+}
+
+// Every file under a folder with its inode, its time and its text: a file written again, even
+// with the same text, shows.
+std::string filesUnder(const fs::path& folder) {
+    std::string listing;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        struct stat status {};
+        if (entry.is_regular_file() && stat(entry.path().c_str(), &status) == 0) {
+            listing += entry.path().string() + " " + std::to_string(status.st_ino) + " " +
+                       std::to_string(status.st_mtim.tv_sec) + "." +
+                       std::to_string(status.st_mtim.tv_nsec) + "\n" + readFile(entry.path());
+        }
+    }
+    return listing;
+}
+
+} // namespace
+
+// The replay runs with other stored settings, another millisecond clock and a live player who
+// moves and clicks: none of it reaches the game, and every digest agrees.
+TEST(Demo, ARecordedGameReplaysInAFreshRunFrameForFrame) {
+    TempFolder folder;
+    const fs::path demo = folder.path() / "game.demo";
+    recordInChild(demo, 300, 1);
+    const Ending recorded = readEnding(demo.string() + ".ending");
+    ASSERT_EQ(recorded.frames, 301); // the harness closes the window after the 300th
+    const DemoScan scan = scanDemo(readBytes(demo));
+    ASSERT_EQ(scan.problem, DEMO_OK) << describeDemoProblem(scan);
+    EXPECT_EQ(scan.header.seed, 987654u);
+    EXPECT_EQ(scan.header.resolutionIndex, 1);
+    EXPECT_EQ(scan.header.colorDepth, 32);
+    EXPECT_EQ(scan.header.filtering, 1);
+
+    GameRun replay;
+    replay.storeSettings(2, 0, 0);
+    replay.setMilliseconds(5);
+    replay.playFrom(demo.string());
+    const std::string storedBefore = filesUnder(replay.configFolder());
+    ASSERT_NE(storedBefore, "");
+    int width = 0, height = 0;
+    const int code = replay.run([&](Frame& frame) {
+        frame.moveMouse(50, -30);
+        if (frame.number % 20 == 0) {
+            frame.buttonDown(SDL_BUTTON_LEFT);
+            frame.keyDown(SDL_SCANCODE_RIGHT);
+        }
+        if (frame.number == 100) {
+            frame.pixels(width, height);
+        }
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(replay.demoMessages(), "");
+    EXPECT_EQ(replay.framesRendered(), 301);
+    EXPECT_EQ(width, 800); // the demo's size, not the stored one
+    EXPECT_EQ(height, 600);
+    const DemoReport report = demoReport();
+    EXPECT_EQ(report.framesPlayed, 301u);
+    EXPECT_EQ(report.checksInStep, 5u);
+    EXPECT_EQ(report.outOfStepAt, 0u);
+    EXPECT_EQ(currentGameDigest(), recorded.digest);
+    EXPECT_EQ(std::memcmp(&gameCounters, &recorded.counters, sizeof gameCounters), 0);
+    EXPECT_EQ(GameState, recorded.gameState);
+    // The player's stored choices are neither taken nor touched.
+    EXPECT_EQ(resolutionIndex, 1);
+    EXPECT_EQ(filesUnder(replay.configFolder()), storedBefore);
+}
+
+// Each change to the input of one frame: the replay goes out of step at the first digest after
+// it, says so, and a replay asked to end then ends with code 1.
+TEST(Demo, ADemoWithOneInputChangedGoesOutOfStepAtItsFrame) {
+    TempFolder folder;
+    const fs::path demo = folder.path() / "game.demo";
+    recordInChild(demo, 200);
+    const std::vector<uint8_t> bytes = readBytes(demo);
+    const fs::path changed = folder.path() / "changed.demo";
+    writeBytes(changed, rewritten(bytes, 100, [](DemoFrame& frame) { frame.mouse.lX += 1; }));
+
+    GameRun replay;
+    replay.playFrom(changed.string());
+    EXPECT_EQ(replay.run([](Frame&) {}), 1);
+    EXPECT_EQ(replay.demoMessages(),
+              "lumenspire: demo '" + changed.string() +
+                  "': the replay went out of step between frame 61 and frame 120 (the game state "
+                  "differs at frame 120)\n");
+    EXPECT_EQ(demoReport().checksInStep, 1u);
+    EXPECT_EQ(demoReport().outOfStepAt, 120u);
+    EXPECT_EQ(demoReport().framesPlayed, 201u); // it plays on to its end
+}
+
+// A demo from another version of the game plays, with a word that it may not stay in step.
+TEST(Demo, ADemoOfAnotherGameVersionPlaysWithAWarning) {
+    TempFolder folder;
+    const fs::path demo = folder.path() / "game.demo";
+    recordInChild(demo, 130);
+    const fs::path other = folder.path() / "other.demo";
+    writeBytes(other, rewritten(
+                          readBytes(demo), 0, [](DemoFrame&) {},
+                          [](DemoHeader& header) { std::strcpy(header.gameVersion, "0.9"); }));
+    GameRun replay;
+    replay.playFrom(other.string());
+    EXPECT_EQ(replay.run([](Frame&) {}), 0);
+    EXPECT_EQ(replay.demoMessages(), "lumenspire: demo '" + other.string() +
+                                         "' was recorded by version 0.9 of the game, not this "
+                                         "one (" LUMENSPIRE_VERSION "); it may go out of step\n");
+    EXPECT_EQ(demoReport().checksInStep, 2u);
+}
+
+// A replay whose game ends before the recorded one did has left the recording, even between two
+// digests.
+TEST(Demo, AReplayWhoseGameEndsBeforeTheDemoDoesIsOutOfStep) {
+    TempFolder folder;
+    const fs::path source = fs::path(LUMENSPIRE_SOURCE_DIR) / "tests" / "demos" / "game-over.demo";
+    const std::vector<uint8_t> bytes = readBytes(source);
+    const DemoScan scan = scanDemo(bytes);
+    ASSERT_EQ(scan.problem, DEMO_OK);
+    // The same game with 20 more frames after its EXIT, and the digest after the end dropped.
+    std::vector<uint8_t> longer;
+    {
+        static DemoChunkWriter writer;
+        writer = DemoChunkWriter();
+        DemoFrameReader reader(bytes, scan);
+        DemoFrame frame;
+        longer.resize(DEMO_HEADER_MAX);
+        longer.resize(encodeDemoHeader(scan.header, longer.data()));
+        auto add = [&](const DemoFrame& f) {
+            if (writer.add(f)) {
+                const auto chunk = writer.seal();
+                longer.insert(longer.end(), chunk.begin(), chunk.end());
+            }
+        };
+        while (reader.next(frame)) {
+            add(frame);
+        }
+        frame.hasDigest = false;
+        for (int i = 0; i < 20; ++i) {
+            add(frame);
+        }
+        const auto chunk = writer.seal();
+        longer.insert(longer.end(), chunk.begin(), chunk.end());
+        uint8_t end[DEMO_END_SIZE];
+        longer.insert(longer.end(), end, end + encodeDemoEnd(writer.framesAdded(), end));
+    }
+    const fs::path demo = folder.path() / "longer.demo";
+    writeBytes(demo, longer);
+    GameRun replay;
+    replay.playFrom(demo.string());
+    EXPECT_EQ(replay.run([](Frame&) {}, 20000), 1);
+    // The recording closed its window in the frame that chose EXIT; the replay's game goes on to
+    // the next, where the game ends itself.
+    const std::string ended = std::to_string(scan.playableFrames + 1);
+    EXPECT_EQ(replay.demoMessages(),
+              "lumenspire: demo '" + demo.string() +
+                  "': the replay went out of step: the game ended at frame " + ended +
+                  ", where the recorded one went on to frame " +
+                  std::to_string(scan.playableFrames + 20) + "\n");
+    EXPECT_EQ(demoReport().outOfStepAt, scan.playableFrames + 1);
+}
+
+// A recording cut short (killed, a full disk) plays up to its last whole chunk, in step.
+TEST(Demo, ATruncatedDemoPlaysUpToItsEnd) {
+    TempFolder folder;
+    const fs::path demo = folder.path() / "game.demo";
+    recordInChild(demo, 200);
+    std::vector<uint8_t> bytes = readBytes(demo);
+    const DemoScan whole = scanDemo(bytes);
+    ASSERT_EQ(whole.playableFrames, 201u);
+    bytes.resize(bytes.size() * 2 / 3);
+    const DemoScan cut = scanDemo(bytes);
+    ASSERT_EQ(cut.problem, DEMO_CUT_OFF);
+    ASSERT_GT(cut.playableFrames, 60u);
+    writeBytes(demo, bytes);
+
+    GameRun replay;
+    replay.playFrom(demo.string());
+    EXPECT_EQ(replay.run([](Frame&) {}), 0);
+    const std::string played = std::to_string(cut.playableFrames);
+    EXPECT_EQ(replay.demoMessages(), "lumenspire: demo '" + demo.string() +
+                                         "': the demo is cut off in the chunk from frame " +
+                                         std::to_string(cut.playableFrames + 1) +
+                                         "; it plays up to frame " + played + "\n");
+    EXPECT_EQ(demoReport().framesPlayed, cut.playableFrames);
+    EXPECT_EQ(demoReport().checksInStep, cut.playableFrames / 60);
+    EXPECT_EQ(demoReport().outOfStepAt, 0u);
+    EXPECT_EQ(static_cast<uint32_t>(replay.framesRendered()), cut.playableFrames);
+}
+
+// A game that crashes leaves a demo that plays up to the frame it crashed after.
+TEST(Demo, AGameThatCrashesLeavesADemoUpToTheCrash) {
+    const struct {
+        const char* label;
+        void (*crash)();
+    } cases[] = {
+        {"abort", [] { std::abort(); }},
+        // A write into a page that may only be read: a real fault, which no sanitizer
+        // intercepts before the signal.
+        {"bad memory access",
+         [] {
+             void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+             *static_cast<volatile int*>(page) = 1;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempFolder folder;
+        const fs::path demo = folder.path() / "game.demo";
+        const int code = runInChildProcess([&] {
+            GameRun run;
+            run.recordTo(demo.string());
+            run.run([&](Frame& frame) {
+                playAbout(frame);
+                if (frame.number == 95) {
+                    c.crash();
+                }
+            });
+        });
+        EXPECT_NE(code, 0);
+        const DemoScan scan = scanDemo(readBytes(demo));
+        EXPECT_EQ(scan.problem, DEMO_NO_END);
+        EXPECT_EQ(scan.playableFrames, 95u);
+
+        const int replayed = runInChildProcess([&] {
+            GameRun replay;
+            replay.playFrom(demo.string());
+            EXPECT_EQ(replay.run([](Frame&) {}), 0);
+            EXPECT_EQ(demoReport().framesPlayed, 95u);
+            EXPECT_EQ(demoReport().checksInStep, 1u);
+            EXPECT_EQ(demoReport().outOfStepAt, 0u);
+        });
+        EXPECT_EQ(replayed, 0);
+    }
+}
+
+// Files that are no demo to play are refused before a window opens.
+TEST(Demo, AForeignFileAnOlderVersionAndAMissingFileAreRefused) {
+    TempFolder folder;
+    DemoHeader header;
+    header.formatVersion = 0;
+    std::vector<uint8_t> older(DEMO_HEADER_MAX);
+    older.resize(encodeDemoHeader(header, older.data()));
+    const fs::path oldDemo = folder.path() / "old.demo";
+    writeBytes(oldDemo, older);
+    const fs::path foreign = folder.path() / "picture.png";
+    writeFile(foreign, "\x89PNG\r\n\x1a\n and then some");
+    const struct {
+        fs::path file;
+        std::string says;
+    } cases[] = {
+        {oldDemo, "the demo is of format version 0, which this game no longer plays (it plays "
+                  "version 1)"},
+        {foreign, "the file is not a demo of this game"},
+        {folder.path() / "missing.demo", "No such file or directory"},
+        {folder.path(), "it cannot be read: Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        const int code = runInChildProcess([&] {
+            GameRun replay;
+            replay.playFrom(c.file.string());
+            EXPECT_EQ(replay.run([](Frame&) {}), 1);
+            EXPECT_EQ(replay.framesRendered(), 0);
+            EXPECT_EQ(replay.demoMessages(), "lumenspire: cannot play the demo '" +
+                                                 c.file.string() + "': " + c.says + "\n");
+        });
+        EXPECT_EQ(code, 0);
+    }
+}
+
+// ESC ends a replay at once; the game goes on live from the menu.
+TEST(Demo, EscapeEndsTheReplayAndTheMenuFollows) {
+    TempFolder folder;
+    const fs::path demo = folder.path() / "game.demo";
+    recordInChild(demo, 200);
+    GameRun replay;
+    replay.playFrom(demo.string(), false);
+    int livePasses = 0;
+    const int code = replay.run(
+        [&](Frame& frame) {
+            if (frame.number == 70) {
+                frame.keyDown(SDL_SCANCODE_ESCAPE);
+            }
+            if (frame.number > 71) {
+                EXPECT_FALSE(demoPlaying());
+                EXPECT_EQ(GameState, STATE_MENU);
+                ++livePasses;
+            }
+        },
+        120);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(replay.demoMessages(), "");
+    EXPECT_EQ(demoReport().framesPlayed, 71u); // the pass that saw ESC took its frame time
+    EXPECT_EQ(demoReport().checksInStep, 1u);
+    EXPECT_GT(livePasses, 40);
+}
+
+// A recording that can no longer be written stops with its reason; the game plays on.
+TEST(Demo, ARecordingOnAFullDiskStopsAndTheGameGoesOn) {
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full to write into";
+    }
+    GameRun run;
+    run.recordTo("/dev/full");
+    EXPECT_EQ(run.run([](Frame&) {}, 100), 0);
+    EXPECT_EQ(run.framesRendered(), 101);
+    EXPECT_EQ(run.demoMessages(), "lumenspire: the recording to '/dev/full' stopped after frame 0: "
+                                  "No space left on device\n");
+    EXPECT_TRUE(fs::exists("/dev/full")); // left where it was
+}
+
+// Quitting at the launcher records no game: the file opened for it goes again.
+TEST(Demo, QuittingAtTheLauncherLeavesNoDemo) {
+    TempFolder folder;
+    const std::string file = (folder.path() / "game.demo").string();
+    GameRun run;
+    run.recordTo(file);
+    run.setLauncherScript([](LauncherFrame& frame) {
+        if (frame.number == 1) {
+            frame.press(CONTROL_QUIT);
+        }
+    });
+    EXPECT_EQ(run.run([](Frame&) {}), 0);
+    EXPECT_EQ(run.framesRendered(), 0);
+    EXPECT_EQ(run.demoMessages(), "");
+    EXPECT_FALSE(fs::exists(file));
+}
+
+// A recording that cannot be made says why before anything starts.
+TEST(Demo, AFileThatCannotBeWrittenIsToldBeforeTheGameStarts) {
+    TempFolder folder;
+    GameRun run;
+    const std::string file = (folder.path() / "no-such-folder" / "game.demo").string();
+    run.recordTo(file);
+    EXPECT_EQ(run.run([](Frame&) {}), 1);
+    EXPECT_EQ(run.framesRendered(), 0);
+    EXPECT_EQ(run.demoMessages(),
+              "lumenspire: cannot record to '" + file + "': No such file or directory\n");
+}
+
+// snapshot draws any frame of a demo as the recording run showed it.
+TEST(Demo, SnapshotDrawsAFrameOfADemoAsTheGameShowedIt) {
+    TempFolder folder;
+    const fs::path demo = folder.path() / "game.demo";
+    const fs::path shown = folder.path() / "shown.raw";
+    const int recorded = runInChildProcess([&] {
+        GameRun run;
+        run.recordTo(demo.string());
+        run.run(
+            [&](Frame& frame) {
+                playAbout(frame);
+                if (frame.number == 130) {
+                    int width = 0, height = 0;
+                    const std::vector<uint32_t> pixels = frame.pixels(width, height);
+                    std::ofstream(shown, std::ios::binary)
+                        .write(reinterpret_cast<const char*>(pixels.data()),
+                               static_cast<std::streamsize>(pixels.size() * 4));
+                }
+            },
+            150);
+    });
+    ASSERT_EQ(recorded, 0);
+    const std::string command = "cd '" + folder.path().string() + "' && " + LUMENSPIRE_SNAPSHOT +
+                                " --demo game.demo --frame 130 --out frame.png 2>errors.txt";
+    EXPECT_EQ(std::system(command.c_str()), 0) << readFile(folder.path() / "errors.txt");
+    const std::string png = readFile(folder.path() / "frame.png");
+    platform::Picture picture;
+    ASSERT_TRUE(platform::decodePicture(png.data(), png.size(), picture));
+    const std::string expected = readFile(shown);
+    ASSERT_EQ(picture.pixels.size() * 4, expected.size());
+    EXPECT_EQ(std::memcmp(picture.pixels.data(), expected.data(), expected.size()), 0);
+
+    const std::string past = "cd '" + folder.path().string() + "' && " + LUMENSPIRE_SNAPSHOT +
+                             " --demo game.demo --frame 500 --out late.png 2>errors.txt";
+    const int status = std::system(past.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    EXPECT_EQ(readFile(folder.path() / "errors.txt"),
+              "snapshot: the demo 'game.demo' ends after frame 151, before frame 500\n");
+    EXPECT_FALSE(fs::exists(folder.path() / "late.png"));
+}
