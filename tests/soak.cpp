@@ -227,6 +227,9 @@ SoakReport runSoak(const SoakOptions& options) {
         if (frame.number == options.warmUpFrames && allocationsCounted) {
             count.emplace();
         }
+        if (frame.number == options.frames && count) {
+            report.allocations = count->allocationsMade(); // the frames only, not the shut-down
+        }
         report.menuFrames += GameState == STATE_MENU;
         report.playingFrames += GameState == STATE_PLAYING;
         report.pausedFrames += GameState == STATE_PLAYING && paused;
@@ -324,8 +327,8 @@ SoakReport runSoak(const SoakOptions& options) {
         }
     };
     report.exitCode = run.run(script, static_cast<int>(options.frames));
-    if (count) {
-        report.allocations = count->allocationsMade();
+    if (count && report.allocations < 0) {
+        report.allocations = count->allocationsMade(); // the run ended before its last frame
     }
     report.messageBoxes = static_cast<long>(run.messageBoxes().size());
     return report;
