@@ -1,7 +1,10 @@
-// Counts the program's own calls of the global operator new, which every C++ container of the
-// program goes through. Only the program's own calls count: the software graphics driver compiles
-// its shaders with a C++ compiler of its own. Under AddressSanitizer the counting is left out, so
-// that its own new and delete checks stay.
+// Counts the program's own allocations: the global operator new, which every C++ container of the
+// program goes through, and the C allocator (malloc, calloc, realloc and the aligned forms), which
+// this file takes the place of for the whole process and hands on to the C library's own. Only the
+// program's own calls count: the software graphics driver compiles its shaders with a C++ compiler
+// of its own and keeps its command streams on the heap. Those are counted apart, as every
+// allocation of the process. Under AddressSanitizer the counting is left out, so that its own
+// allocator and checks stay.
 
 #include "tests/allocation_count.h"
 
@@ -9,6 +12,7 @@
 #include <execinfo.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +22,7 @@ namespace {
 
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
+std::atomic<long> everyAllocation{0};
 const void* programBase = nullptr;
 
 const void* baseOf(const void* code) {
@@ -49,6 +54,7 @@ const void* baseOf(const void* code) {
 AllocationCount::AllocationCount() {
     programBase = baseOf(reinterpret_cast<const void*>(&baseOf));
     allocations = 0;
+    everyAllocation = 0;
     counting = true;
 }
 
@@ -61,28 +67,48 @@ long AllocationCount::allocationsMade() {
     return allocations;
 }
 
+long AllocationCount::allAllocations() {
+    counting = false;
+    return everyAllocation;
+}
+
 #ifndef __SANITIZE_ADDRESS__
 
 namespace {
 
-// Every form of the global operator new comes here, and every form of delete goes to free, so
-// that the pairs match whoever allocates (the sanitizers check that they do).
-void* take(std::size_t size, std::size_t alignment) noexcept {
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* memory, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+}
+
+// One allocation asked for, counted once however many allocators it passes through (operator new
+// comes down to malloc).
+void note() noexcept {
     thread_local bool looking = false; // the backtrace may allocate for itself
     if (counting && !looking) {
         looking = true;
+        ++everyAllocation;
         if (madeByTheProgram()) {
             ++allocations;
         }
         looking = false;
     }
-    void* memory = nullptr;
+}
+
+bool isPowerOfTwo(std::size_t value) {
+    return value != 0 && (value & (value - 1)) == 0;
+}
+
+// Every form of the global operator new comes here, and every form of delete goes to free, so
+// that the pairs match whoever allocates (the sanitizers check that they do).
+void* take(std::size_t size, std::size_t alignment) noexcept {
+    note();
     if (alignment <= alignof(std::max_align_t)) {
-        memory = std::malloc(size ? size : 1);
-    } else if (posix_memalign(&memory, alignment, size ? size : 1) != 0) {
-        memory = nullptr;
+        return __libc_malloc(size ? size : 1);
     }
-    return memory;
+    return __libc_memalign(alignment, size ? size : 1);
 }
 
 void* takeOrThrow(std::size_t size, std::size_t alignment) {
@@ -158,4 +184,41 @@ void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) no
     std::free(memory);
 }
 #pragma GCC diagnostic pop
+
+// The C allocator of the whole process: counted, then the C library's own. free stays the C
+// library's, which takes back what these hand out.
+extern "C" {
+void* malloc(std::size_t size) {
+    note();
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) {
+    note();
+    return __libc_calloc(count, size);
+}
+void* realloc(void* memory, std::size_t size) {
+    note();
+    return __libc_realloc(memory, size);
+}
+void* memalign(std::size_t alignment, std::size_t size) {
+    note();
+    return __libc_memalign(alignment, size);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) {
+    note();
+    return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** memory, std::size_t alignment, std::size_t size) {
+    if (!isPowerOfTwo(alignment) || alignment % sizeof(void*) != 0) {
+        return EINVAL;
+    }
+    note();
+    void* taken = __libc_memalign(alignment, size);
+    if (!taken) {
+        return ENOMEM;
+    }
+    *memory = taken;
+    return 0;
+}
+}
 #endif

@@ -1,12 +1,17 @@
 // Nothing is allocated per frame: the paths every frame runs are counted against the global
-// operator new (tests/allocation_count.h).
+// operator new and the C allocator (tests/allocation_count.h).
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
 #include "fx/particle_system.h"
 #include "gameplay/overlays.h"
+#include "launcher/launcher_controls.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
 #include "runtime/game_state.h"
@@ -14,6 +19,7 @@
 #include "tests/allocation_count.h"
 #include "tests/game_harness.h"
 #include "tests/gfx_fixture.h"
+#include "tests/whole_game.h"
 
 TEST(FrameAllocations, TheFramePathsOfTheGraphicsAllocateNothing) {
     if (!allocationsCounted) {
@@ -124,4 +130,66 @@ TEST(FrameAllocations, TheGameplayFramesAllocateNothing) {
         }
     });
     EXPECT_EQ(made, 0);
+}
+
+TEST(FrameAllocations, TheCountSeesNewAndEachFormOfMallocOnce) {
+    if (!allocationsCounted) {
+        GTEST_SKIP() << "counted in the build without the sanitizers";
+    }
+    // Each block is shown to the optimiser as used, so that no pair of calls is left out.
+    auto keep = [](void* memory) { asm volatile("" : : "r"(memory) : "memory"); };
+    AllocationCount count;
+    int* number = new int(3);
+    keep(number);
+    void* block = std::malloc(40);
+    keep(block);
+    void* zeroed = std::calloc(4, 10);
+    keep(zeroed);
+    block = std::realloc(block, 4000);
+    keep(block);
+    void* aligned = nullptr;
+    EXPECT_EQ(posix_memalign(&aligned, 64, 100), 0);
+    keep(aligned);
+    char* copy = strdup("lumen"); // the C library's own use of malloc
+    keep(copy);
+    const long made = count.allocationsMade();
+    delete number;
+    std::free(block);
+    std::free(zeroed);
+    std::free(aligned);
+    std::free(copy);
+    EXPECT_EQ(made, 6);
+}
+
+// From the menu's first faded-in frame to the last, past the menu, both towers of a game, TOWER
+// READY, LIFE LOST, GAME OVER, a second game, the help and the pause screens.
+TEST(FrameAllocations, AWholeGameAllocatesNothingAfterStartUp) {
+    if (!allocationsCounted) {
+        GTEST_SKIP() << "counted in the build without the sanitizers";
+    }
+    LevelFile level;
+    std::string error;
+    ASSERT_TRUE(loadLevelOne(level, error)) << error;
+    std::optional<AllocationCount> count;
+    long made = -1;
+    long all = -1;
+    int framesCounted = 0;
+    GameRun run;
+    WholeGame whole;
+    whole.sizeControl = CONTROL_SIZE_640;
+    whole.at = [&](GameMoment moment, Frame* frame, LauncherFrame*) {
+        if (moment == MOMENT_MENU) {
+            framesCounted = -frame->number;
+            count.emplace();
+        } else if (moment == MOMENT_MENU_BEFORE_EXIT) {
+            framesCounted += frame->number;
+            all = count->allAllocations();
+            made = count->allocationsMade();
+        }
+    };
+    bool finished = false;
+    EXPECT_EQ(playWholeGame(run, whole, level, finished), 0);
+    ASSERT_TRUE(finished);
+    EXPECT_GT(framesCounted, 1000);
+    EXPECT_EQ(made, 0) << "of " << all << " allocations in the process";
 }

@@ -22,6 +22,7 @@
 #include "runtime/settings.h"
 #include "runtime/window_devices.h"
 #include "tests/game_harness.h"
+#include "tools/levels/level_file.h"
 
 // True when the step is done; the next step starts with the next frame.
 using PlayStep = std::function<bool(Frame&)>;
@@ -38,14 +39,21 @@ class Play {
         return *this;
     }
 
+    // The program starts in the menu and the steps lead on from there; the window is not closed
+    // for them when they are done, so a step has to end the program.
+    Play& fromTheMenu() {
+        fromTheMenu_ = true;
+        return *this;
+    }
+
     // Runs the program; its first frame asks for a new game. The window closes once every step
-    // is done, or after maxFrames.
-    void run(GameRun& game, int maxFrames = 8000) {
+    // is done, or after maxFrames. Returns the program's exit code.
+    int run(GameRun& game, int maxFrames = 8000) {
         size_t next = 0;
-        bool closed = false;
-        game.run(
+        bool closed = fromTheMenu_;
+        const int code = game.run(
             [&](Frame& frame) {
-                if (frame.number == 1) {
+                if (frame.number == 1 && !fromTheMenu_) {
                     GameState = STATE_NEW_GAME;
                     return;
                 }
@@ -62,6 +70,7 @@ class Play {
             },
             maxFrames);
         stepsDone_ = next;
+        return code;
     }
 
     bool finished() const { return stepsDone_ == steps_.size(); }
@@ -71,6 +80,7 @@ class Play {
     std::vector<PlayStep> steps_;
     std::function<void(Frame&)> check_;
     size_t stepsDone_ = 0;
+    bool fromTheMenu_ = false;
 };
 
 // --- steps ---------------------------------------------------------------------------------
@@ -215,6 +225,16 @@ inline PlayStep turnTo(int side) {
         frame.keyDown(pressed);
         return false;
     };
+}
+
+// A level's proof as a player clicks it: the clicks of one face follow each other, and a column
+// on a corner is clicked from the face it ends.
+inline void clickProof(Play& play, const std::vector<LevelClick>& solution) {
+    for (const LevelClick& click : solution) {
+        const int side = click.column / 7 % 4;
+        play.then(turnTo(click.column % 7 == 0 && click.column > 0 ? side - 1 : side));
+        clickCube(play, click.column, click.row);
+    }
 }
 
 // A tower of the given rows of digits (row r, column k) with its targets, as if it had just been

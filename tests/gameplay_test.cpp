@@ -45,12 +45,7 @@ TEST(GameplayPlay, LevelOneByItsProofEndsInTowerReadyAndTheNextTowerIsDrawn) {
         EXPECT_EQ(gameCounters.spirit, 12);
         bonusSoundsBefore = soundRequestCount[SOUND_BONUS];
     }));
-    for (const LevelClick& click : level.solution) {
-        // The clicks of one face follow each other; a column on a corner is on two faces.
-        const int side = click.column / 7 % 4;
-        play.then(turnTo(click.column % 7 == 0 && click.column > 0 ? side - 1 : side));
-        clickCube(play, click.column, click.row);
-    }
+    clickProof(play, level.solution);
     play.then(untilTrue([&] { return towerFlow == FLOW_TOWER_READY; })).then(act([&] {
         // The last click spent the last spirit: the win check came first.
         EXPECT_EQ(gameCounters.lives, 3);

@@ -174,6 +174,19 @@ TEST(Install, TheMetainfoCarriesTheRatingScreenshotMakerAndLicence) {
     EXPECT_EQ(xmlText(metainfo, "developer_name"), "The Lumenspire developers");
     EXPECT_EQ(xmlText(metainfo, "project_license"), "MIT");
     EXPECT_EQ(readFile(fs::path(LUMENSPIRE_SOURCE_DIR) / "LICENSE").rfind("MIT License\n", 0), 0u);
+    // The screenshot is the project's own docs/screenshot.png, at the address the homepage's
+    // repository serves it from.
+    const std::string image = xmlText(xmlText(metainfo, "screenshot"), "image");
+    const std::string home = xmlText(metainfo, "url"); // the first, the homepage
+    const std::string repository = "https://github.com/";
+    ASSERT_EQ(home.rfind(repository, 0), 0u) << home;
+    EXPECT_EQ(image, "https://raw.githubusercontent.com/" + home.substr(repository.size()) +
+                         "/main/docs/screenshot.png");
+    const std::string png = readFile(fs::path(LUMENSPIRE_SOURCE_DIR) / "docs" / "screenshot.png");
+    platform::Picture picture;
+    ASSERT_TRUE(platform::decodePicture(png.data(), png.size(), picture));
+    EXPECT_EQ(picture.width, 800);
+    EXPECT_EQ(picture.height, 600);
 }
 
 // The validators judge the files as installed, the metadata together with the entry it names.

@@ -7,6 +7,7 @@
 
 #include "fx/particle_system.h"
 #include "gameplay/gameplay.h"
+#include "gameplay/overlays.h"
 #include "menu/menu.h"
 #include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
@@ -131,10 +132,22 @@ bool checkRunInvariants(char* message, int size) {
     return true;
 }
 
+namespace {
+
+// What the soak does beside its random input: nothing, or leading on as a player would.
+enum SoakLead { LEAD_NONE, LEAD_NEW_GAME, LEAD_LEAVE_GAME };
+
+// The middle of NEW GAME's hit box, as screen fractions.
+constexpr float NEW_GAME_FX = 0.5f;
+constexpr float NEW_GAME_FY = 0.475f;
+
+} // namespace
+
 SoakReport runSoak(const SoakOptions& options) {
     SoakReport report;
     GameRun run;
-    // The seed also picks the screen size, the colour depth and the filtering.
+    // The seed also picks the screen size, the colour depth and the filtering; the launcher's
+    // "start" is clicked with what it finds stored.
     run.storeSettings(static_cast<int32_t>(options.seed % 3),
                       static_cast<int32_t>(options.seed / 3 % 3),
                       static_cast<int32_t>(options.seed / 9 % 3));
@@ -144,7 +157,61 @@ SoakReport runSoak(const SoakOptions& options) {
     bool rightHeld = false;
     long sameStateFrames = 0;
     int32_t lastState = -1;
+    int32_t lastFlow = FLOW_NONE;
+    SoakLead lead = LEAD_NONE;
+    int leadWait = 0; // frames until the pointer's motion has reached the cursor
+    int leadKey = 0;  // the key the lead holds down, 0 for none
+    bool exitTaken = false;
     std::optional<AllocationCount> count;
+
+    // Lets go of everything the random input holds, so that the lead's presses are new ones.
+    auto releaseAll = [&](Frame& frame) {
+        for (int k = 0; k < soakKeyCount; ++k) {
+            if (keyHeld[k]) {
+                frame.keyUp(soakKeys[k]);
+                keyHeld[k] = false;
+            }
+        }
+        if (leftHeld) {
+            frame.buttonUp(SDL_BUTTON_LEFT);
+            leftHeld = false;
+        }
+        if (rightHeld) {
+            frame.buttonUp(SDL_BUTTON_RIGHT);
+            rightHeld = false;
+        }
+    };
+
+    // In the menu: the pointer onto NEW GAME, the left button held there until the menu leaves.
+    auto leadToNewGame = [&](Frame& frame) {
+        if (menuChoiceAt(inputState.cursorFracX, inputState.cursorFracY, CHOICE_NONE) ==
+            CHOICE_NEW_GAME) {
+            if (!leftHeld) {
+                frame.buttonDown(SDL_BUTTON_LEFT);
+                leftHeld = true;
+            }
+            return;
+        }
+        if (leadWait > 0) {
+            --leadWait;
+            return;
+        }
+        frame.moveMouse(
+            static_cast<int>(std::lround(NEW_GAME_FX * screenWidth - inputState.cursorX)),
+            static_cast<int>(std::lround(NEW_GAME_FY * screenHeight - inputState.cursorY)));
+        leadWait = 2;
+    };
+
+    // In a game: out of the help screen, into the pause, and ESC; one key a frame, down then up.
+    auto leadOutOfTheGame = [&](Frame& frame) {
+        if (leadKey != 0) {
+            frame.keyUp(leadKey);
+            leadKey = 0;
+            return;
+        }
+        leadKey = helpShown ? SDL_SCANCODE_H : !paused ? SDL_SCANCODE_P : SDL_SCANCODE_ESCAPE;
+        frame.keyDown(leadKey);
+    };
 
     auto script = [&](Frame& frame) {
         report.framesRun = frame.number;
@@ -160,21 +227,62 @@ SoakReport runSoak(const SoakOptions& options) {
         if (frame.number == options.warmUpFrames && allocationsCounted) {
             count.emplace();
         }
+        if (frame.number == options.frames && count) {
+            report.allocations = count->allocationsMade(); // the frames only, not the shut-down
+        }
         report.menuFrames += GameState == STATE_MENU;
         report.playingFrames += GameState == STATE_PLAYING;
+        report.pausedFrames += GameState == STATE_PLAYING && paused;
+        report.helpFrames += GameState == STATE_PLAYING && helpShown;
+        if (towerFlow != lastFlow && (towerFlow == FLOW_LIFE_LOST || towerFlow == FLOW_GAME_OVER)) {
+            ++report.towersLost;
+            report.gamesOver += towerFlow == FLOW_GAME_OVER;
+        }
+        lastFlow = towerFlow;
 
-        // Drive the states no screen leads out of yet, and never let the run end early.
+        // Where the screens led, and whether the soak has to lead on itself.
         sameStateFrames = GameState == lastState ? sameStateFrames + 1 : 0;
+        if (GameState != lastState) {
+            if (lastState == STATE_MENU && GameState != STATE_QUIT) {
+                ++report.gamesStarted;
+                report.newGameClicks += lead == LEAD_NEW_GAME;
+                report.exitsTurnedBack += exitTaken;
+            }
+            if (lastState == STATE_PLAYING && GameState == STATE_MENU && paused) {
+                ++report.gamesLeft;
+                report.pauseExits += lead == LEAD_LEAVE_GAME;
+            }
+            if (lead != LEAD_NONE) {
+                releaseAll(frame);
+                if (leadKey != 0) {
+                    frame.keyUp(leadKey);
+                    leadKey = 0;
+                }
+            }
+            lead = LEAD_NONE;
+            exitTaken = false;
+        }
         lastState = GameState;
-        if (GameState == STATE_QUIT) {
-            GameState = STATE_NEW_GAME;
-            ++report.exitsTurnedBack;
-        } else if (GameState == STATE_MENU && sameStateFrames > options.menuPatience) {
-            GameState = STATE_NEW_GAME;
-            ++report.gamesStartedBySoak;
-        } else if (GameState == STATE_PLAYING && sameStateFrames > options.gamePatience) {
-            GameState = STATE_MENU;
-            ++report.menusForcedBySoak;
+        report.lastState = GameState;
+        if (lead == LEAD_NONE && GameState == STATE_MENU &&
+            (menuChoice == CHOICE_EXIT || sameStateFrames > options.menuPatience)) {
+            exitTaken = menuChoice == CHOICE_EXIT;
+            lead = LEAD_NEW_GAME;
+            releaseAll(frame);
+        } else if (lead == LEAD_NONE && GameState == STATE_PLAYING &&
+                   sameStateFrames > options.gamePatience) {
+            lead = LEAD_LEAVE_GAME;
+            releaseAll(frame);
+        }
+        if (lead != LEAD_NONE) {
+            // The pointer moves by the frame's length: a steady display while leading.
+            run.setFrameSeconds(1.0 / 60.0);
+            if (lead == LEAD_NEW_GAME) {
+                leadToNewGame(frame);
+            } else {
+                leadOutOfTheGame(frame);
+            }
+            return;
         }
 
         // Frame lengths: mostly a steady display, now and then a stall or a burst.
@@ -184,7 +292,9 @@ SoakReport runSoak(const SoakOptions& options) {
                             : pace < 98 ? 0.01 * random.between(1, 30)
                                         : 0.5 * random.between(1, 4));
         for (int k = 0; k < soakKeyCount; ++k) {
-            if (random.chance(keyHeld[k] ? 25 : 3)) {
+            // ESC gives a tower up: pressed less often, so that towers are played for a while.
+            const int pressChance = soakKeys[k] == SDL_SCANCODE_ESCAPE ? 1 : 3;
+            if (random.chance(keyHeld[k] ? 25 : pressChance)) {
                 keyHeld[k] = !keyHeld[k];
                 if (keyHeld[k]) {
                     frame.keyDown(soakKeys[k]);
@@ -193,7 +303,14 @@ SoakReport runSoak(const SoakOptions& options) {
                 }
             }
         }
-        if (random.chance(70)) {
+        if (GameState == STATE_MENU && random.chance(3)) {
+            // Now and then the pointer makes for one of the three entries, where the random
+            // button presses choose it.
+            const float entryY[] = {NEW_GAME_FY, 0.55f, 0.635f};
+            const float fy = entryY[random.below(3)];
+            frame.moveMouse(static_cast<int>(std::lround(0.5f * screenWidth - inputState.cursorX)),
+                            static_cast<int>(std::lround(fy * screenHeight - inputState.cursorY)));
+        } else if (random.chance(70)) {
             const int reach = random.chance(95) ? 40 : 2000;
             frame.moveMouse(random.between(-reach, reach), random.between(-reach, reach));
         }
@@ -210,8 +327,8 @@ SoakReport runSoak(const SoakOptions& options) {
         }
     };
     report.exitCode = run.run(script, static_cast<int>(options.frames));
-    if (count) {
-        report.allocations = count->allocationsMade();
+    if (count && report.allocations < 0) {
+        report.allocations = count->allocationsMade(); // the run ended before its last frame
     }
     report.messageBoxes = static_cast<long>(run.messageBoxes().size());
     return report;

@@ -1,8 +1,11 @@
 #pragma once
 // The random-input soak: the real program, headless, under frames of random keys, pointer motion,
 // buttons, wheel turns and frame lengths, with the invariants that must always hold checked after
-// every frame. It drives whatever screen the game is in; where no screen leads on (the menu does
-// not start a game, a game does not end), it moves the state on itself, as the screens would.
+// every frame. Only real input moves it from screen to screen: random keys pause, open the help
+// screen and give towers up on their own; when the menu or a game has lasted long, the soak steers
+// the pointer onto NEW GAME and clicks, or pauses and leaves with ESC, as a player would. An EXIT
+// chosen at random is taken back by clicking NEW GAME while the menu fades out, so that the run
+// lasts its frames.
 
 #include <cstdint>
 
@@ -11,8 +14,8 @@ struct SoakOptions {
     uint32_t seed = 1;
     // Start-up and the first frames may allocate; after these nothing may.
     long warmUpFrames = 10;
-    // Frames the soak waits in the menu, or in one game, before it moves the state on itself.
-    long menuPatience = 300;
+    // Frames of random input in the menu, or in one game, before the soak leads on itself.
+    long menuPatience = 120;
     long gamePatience = 1500;
 };
 
@@ -28,9 +31,16 @@ struct SoakReport {
     long messageBoxes = 0;                         // a fatal error ended the run
     long menuFrames = 0;
     long playingFrames = 0;
-    long gamesStartedBySoak = 0; // the menu had not led to a game in time
-    long menusForcedBySoak = 0;  // a game had not ended in time
-    long exitsTurnedBack = 0;    // the program asked to end; the soak started a game instead
+    long pausedFrames = 0;
+    long helpFrames = 0;
+    long gamesStarted = 0;    // games the menu started, on a click of NEW GAME
+    long towersLost = 0;      // LIFE LOST or GAME OVER begun
+    long gamesOver = 0;       // of those, GAME OVER
+    long gamesLeft = 0;       // games left for the menu from the pause screen
+    long newGameClicks = 0;   // of the games started, those the soak steered to NEW GAME
+    long pauseExits = 0;      // of the games left, those the soak paused and left itself
+    long exitsTurnedBack = 0; // EXIT chosen at random, NEW GAME clicked while the menu faded out
+    int32_t lastState = 0;    // GameState when the run ended
 };
 
 SoakReport runSoak(const SoakOptions& options);

@@ -28,9 +28,32 @@ TEST(Soak, ThreeThousandRandomFramesKeepEveryInvariant) {
     if (allocationsCounted) {
         EXPECT_EQ(report.allocations, 0);
     }
-    // Both screens were reached, whoever led there.
+    // Every screen was reached, by real input only, and the run lasted its frames.
     EXPECT_GT(report.menuFrames, 0);
     EXPECT_GT(report.playingFrames, 0);
+    EXPECT_GT(report.pausedFrames, 0);
+    EXPECT_GT(report.helpFrames, 0);
+    EXPECT_GE(report.gamesStarted, 2);
+    EXPECT_GT(report.towersLost, 0);
+    EXPECT_GT(report.gamesLeft + report.gamesOver, 0); // a game ended and the menu came back
+    EXPECT_NE(report.lastState, STATE_QUIT);
+    EXPECT_GT(report.exitsTurnedBack, 0); // this seed chooses EXIT at random, and is taken back
+}
+
+// With little patience the soak leads on itself: NEW GAME clicked, the game paused and left.
+TEST(Soak, ScreensThatLastLongAreLeftByRealInput) {
+    SoakOptions options;
+    options.frames = 900;
+    options.seed = 5;
+    options.menuPatience = 20;
+    options.gamePatience = 60;
+    const SoakReport report = runSoak(options);
+    EXPECT_EQ(report.exitCode, 0);
+    EXPECT_EQ(report.framesRun, options.frames);
+    EXPECT_EQ(report.violations, 0) << report.firstViolations[0];
+    EXPECT_GT(report.newGameClicks, 0);
+    EXPECT_GT(report.pauseExits, 0);
+    EXPECT_GE(report.gamesStarted, report.pauseExits);
 }
 
 // Each check catches the state it is there for.

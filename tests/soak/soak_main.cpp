@@ -30,10 +30,15 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     const SoakReport report = runSoak(options);
-    std::printf("soak: %ld frames from seed %u (%ld in the menu, %ld playing); the soak started "
-                "%ld games, ended %ld and turned %ld exits into new games\n",
+    std::printf("soak: %ld frames from seed %u: %ld in the menu, %ld playing (%ld paused, %ld in "
+                "help)\n",
                 report.framesRun, options.seed, report.menuFrames, report.playingFrames,
-                report.gamesStartedBySoak, report.menusForcedBySoak, report.exitsTurnedBack);
+                report.pausedFrames, report.helpFrames);
+    std::printf("soak: %ld games started (%ld steered to NEW GAME, %ld after an EXIT taken "
+                "back), %ld towers lost, %ld games over, %ld games left from the pause (%ld by "
+                "the soak)\n",
+                report.gamesStarted, report.newGameClicks, report.exitsTurnedBack,
+                report.towersLost, report.gamesOver, report.gamesLeft, report.pauseExits);
     if (report.allocations >= 0) {
         std::printf("soak: %ld allocations after the first %ld frames\n", report.allocations,
                     options.warmUpFrames);

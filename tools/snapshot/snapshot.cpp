@@ -55,14 +55,24 @@ struct Options {
     int burstRow = -1;
 };
 
+constexpr const char* USAGE =
+    "usage: snapshot --demo FILE --frame N --out FILE\n"
+    "       snapshot --size WxH [--filtering N] --scene tower --level N --angle A "
+    "[--time T [--burst COLUMN:ROW]] --out FILE\n"
+    "       snapshot --size WxH [--filtering N] --scene menu --time T [--cursor X,Y] --out FILE\n"
+    "       snapshot --size WxH --scene gameplay [--level N] [--angle A] [--lives N] [--spirit N]\n"
+    "                [--time N] [--score N] [--towers N] [--flow none|fade-in|game-over|\n"
+    "                life-lost|tower-ready] [--flow-frame N] [--paused 1] [--help 1] [--hint 1]\n"
+    "                [--cursor FX,FY] [--aim 0..5] [--zoom Z] [--flash ALPHA] --out FILE\n"
+    "  demo: frame N of a recorded demo, played in the real program\n"
+    "  WxH is 640x480, 800x600 or 1024x768; level 0 is the menu tower; A in radians\n"
+    "  tower: T in seconds (0 to 60) of the particles; COLUMN 0..27, ROW 0..9\n"
+    "  menu: T in seconds after the menu's start; the cursor at pixel X,Y\n"
+    "  gameplay: the counters, the overlay and the frames it has run, the cursor as screen\n"
+    "  fractions with the wand's charge, the target picture's zoom and the undo flash\n";
+
 int usage(const char* problem) {
-    std::fprintf(stderr,
-                 "snapshot: %s\n"
-                 "usage: snapshot --size WxH [--filtering N] --scene tower --level N --angle A "
-                 "[--time T [--burst COLUMN:ROW]] --out FILE\n"
-                 "  WxH is 640x480, 800x600 or 1024x768; level 0 is the menu tower; A in radians\n"
-                 "  T in seconds (0 to 60) of the particles; COLUMN 0..27, ROW 0..9\n",
-                 problem);
+    std::fprintf(stderr, "snapshot: %s\n%s", problem, USAGE);
     return 2;
 }
 
@@ -252,6 +262,10 @@ void drawScene(const void* scene) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
     if (asksForDemoFrame(argc, argv)) {
         return snapshotDemoFrame(argc, argv);
     }

@@ -1,0 +1,21 @@
+#!/bin/sh
+# Remakes the pictures of the README under docs/ from a built tree (default: build/):
+#   tools/docs_pictures.sh [BUILD_FOLDER]
+set -eu
+cd "$(dirname "$0")/.."
+snapshot="${1:-build}/tools/snapshot/snapshot"
+if [ ! -x "$snapshot" ]; then
+    echo "docs_pictures: $snapshot is not built (cmake --build ${1:-build} --target snapshot)" >&2
+    exit 1
+fi
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
+mkdir -p docs
+# The title screen a few seconds in, the pointer on NEW GAME.
+"$snapshot" --size 800x600 --scene menu --time 4 --cursor 470,292 --out docs/menu.png
+# A tower in play, the wand charging on a cube of the front face; also the software centres'
+# picture.
+"$snapshot" --size 800x600 --scene gameplay --level 7 --angle 0.35 --lives 2 --spirit 9 \
+    --time 512 --score 4180 --towers 16 --cursor 0.47,0.62 --aim 3 --out docs/screenshot.png
+# A tower complete, its bonuses counted in.
+"$snapshot" --size 800x600 --scene gameplay --level 7 --lives 2 --spirit 3 --time 402 \
+    --score 4210 --towers 15 --flow tower-ready --flow-frame 110 --out docs/tower_ready.png
