@@ -9,11 +9,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/demo_file.h"
 #include "app/game_digest.h"
 #include "audio/audio.h"
 #include "menu/menu.h"
 #include "platform/window.h"
+#include "runtime/demo_file.h"
 #include "runtime/frame_clock.h"
 #include "runtime/game_state.h"
 #include "runtime/settings.h"

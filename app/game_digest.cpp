@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "app/demo_file.h"
 #include "gameplay/overlays.h"
 #include "platform/random.h"
 #include "render/tower_renderer.h"
+#include "runtime/demo_file.h"
 #include "runtime/game_state.h"
 #include "runtime/window_devices.h"
 

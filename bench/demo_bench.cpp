@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/demo_file.h"
 #include "app/game_digest.h"
+#include "runtime/demo_file.h"
 
 namespace {
 

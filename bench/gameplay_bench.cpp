@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include "bench/game_screen.h"
 #include "fx/particle_systems.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/overlays.h"
@@ -22,17 +23,7 @@
 namespace {
 
 void gameplayFrameAt(benchmark::State& state) {
-    resolutionIndex = static_cast<int32_t>(state.range(0));
-    colorDepth = 32;
-    filtering = 2;
-    selectDisplayProfile();
-    platform::setFramePacing(false);
-    createParticleSystems();
-    if (!createMainWindow() || !createDevices() || !createGraphicsResources()) {
-        state.SkipWithError("no headless device");
-    } else {
-        platform::seedRandom(1);
-        buildCubeTemplates();
+    if (openGameScreen(state, static_cast<int32_t>(state.range(0)))) {
         inGame = 1;
         firstTower = true;
         GameState = STATE_PLAYING;
@@ -68,11 +59,8 @@ void gameplayFrameAt(benchmark::State& state) {
             glFinish();
         }
         benchmark::DoNotOptimize(towerTriangleCount);
+        closeGameScreen();
     }
-    releaseGraphicsResources();
-    releaseDevices();
-    destroyMainWindow();
-    releaseParticleSystems();
 }
 BENCHMARK(gameplayFrameAt)
     ->Arg(0)

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include "bench/game_screen.h"
 #include "fx/particle_systems.h"
 #include "menu/menu.h"
 #include "platform/device.h"
@@ -18,21 +19,9 @@
 namespace {
 
 void menuFrameAt(benchmark::State& state) {
-    resolutionIndex = static_cast<int32_t>(state.range(0));
-    colorDepth = 32;
-    filtering = 2;
-    selectDisplayProfile();
-    platform::setFramePacing(false);
-    if (!createMainWindow() || !createDevices() || !createGraphicsResources()) {
-        state.SkipWithError("no headless device");
-        releaseGraphicsResources();
-        releaseDevices();
-        destroyMainWindow();
+    if (!openGameScreen(state, static_cast<int32_t>(state.range(0)))) {
         return;
     }
-    buildCubeTemplates();
-    createParticleSystems();
-    platform::seedRandom(1);
     GameState = STATE_MENU;
     menuReady = false;
     frameFactor = 1.0f / 60.0f;
@@ -46,10 +35,7 @@ void menuFrameAt(benchmark::State& state) {
         menuFrame();
         glFinish();
     }
-    releaseParticleSystems();
-    releaseGraphicsResources();
-    releaseDevices();
-    destroyMainWindow();
+    closeGameScreen();
 }
 BENCHMARK(menuFrameAt)
     ->Arg(0)

@@ -17,11 +17,11 @@
 #include <gtest/gtest.h>
 
 #include "app/demo.h"
-#include "app/demo_file.h"
 #include "app/game_digest.h"
 #include "launcher/launcher_controls.h"
 #include "platform/picture.h"
 #include "puzzle/levels.h"
+#include "runtime/demo_file.h"
 #include "runtime/game_state.h"
 #include "runtime/settings.h"
 #include "tests/child_process.h"
