@@ -57,3 +57,12 @@ void selectDisplayProfile() {
         displayProfile = profiles[resolutionIndex];
     }
 }
+
+bool displayProfileSelected() {
+    for (const DisplayProfile& profile : profiles) {
+        if (screenWidth == profile.screenWidth && screenHeight == profile.screenHeight) {
+            return true;
+        }
+    }
+    return false;
+}

@@ -163,9 +163,10 @@ TEST_F(ErrorLog, AMessageThatCannotBeWrittenIsStillShown) {
 
 namespace {
 
-// The box and the log keep the message's own text; standard error adds why the platform failed,
-// as it said at the time of the message. A leftover of an earlier run has no reason to give.
-TEST_F(ErrorLog, StandardErrorAlsoGetsThePlatformsReason) {
+// The log keeps the message's own text; the box shows it with why the platform failed on the line
+// below, as the platform said at the time of the message, and standard error adds the same. A
+// leftover of an earlier run has no reason to give.
+TEST_F(ErrorLog, TheBoxAndStandardErrorAlsoGetThePlatformsReason) {
     platform::setFailureReason("no display was found");
     logError("HWND - CreateWindowEx failed");
     platform::setFailureReason("something later");
@@ -176,11 +177,14 @@ TEST_F(ErrorLog, StandardErrorAlsoGetsThePlatformsReason) {
               "Fatal error: HWND - CreateWindowEx failed (no display was found)\n");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "HWND - CreateWindowEx failed");
+    EXPECT_EQ(boxes[0].shown, "HWND - CreateWindowEx failed\nno display was found");
 
     writeFile(logFile(), "QPF - bad frequency");
     testing::internal::CaptureStderr();
     reportFatalError();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fatal error: QPF - bad frequency\n");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].shown, "QPF - bad frequency");
 }
 
 } // namespace

@@ -306,6 +306,7 @@ TEST(Launcher, StoredValuesOutsideAGroupShowNoneOfItsRadiosAndAreKept) {
     }
 }
 
+// The sizes of the table fit any display; only a stored size the game does not know ends the start.
 TEST(Launcher, AStoredSizeOutsideTheTableShowsNoSizeAndStartEndsWithTheDisplayModeMessage) {
     GameRun run;
     run.storeSettings(3, 2, 0);
@@ -322,9 +323,11 @@ TEST(Launcher, AStoredSizeOutsideTheTableShowsNoSizeAndStartEndsWithTheDisplayMo
     ASSERT_EQ(run.messageBoxes().size(), 1u);
     EXPECT_EQ(run.messageBoxes()[0].text, "HWND - ChangeDisplaySettings failed");
     EXPECT_EQ(run.messageBoxes()[0].caption, "Fatal error");
-    // The box's own text, and then why.
-    EXPECT_EQ(errors, "Fatal error: HWND - ChangeDisplaySettings failed (no display has a mode of "
-                      "9999x9999 or larger)\n");
+    // The message, and why in plain words on the line below; standard error says the same.
+    const std::string why =
+        "the stored screen size (number 3) is none of the game's sizes; choose one in the launcher";
+    EXPECT_EQ(run.messageBoxes()[0].shown, "HWND - ChangeDisplaySettings failed\n" + why);
+    EXPECT_EQ(errors, "Fatal error: HWND - ChangeDisplaySettings failed (" + why + ")\n");
     // Nothing but the store is left behind: the log was shown and deleted.
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(run.folder())) {
