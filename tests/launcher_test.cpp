@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -378,6 +379,28 @@ TEST(Launcher, EveryWayOutSavesTheChoicesAndOnlyStartAndEnterOpenTheGame) {
         EXPECT_EQ(launcherWindow, nullptr);
         EXPECT_EQ(storedLines(run), storeOf(1, 0, 1));
     }
+}
+
+// Choices that cannot be saved are reported with the path and why; the game starts with them all
+// the same.
+TEST(Launcher, ChoicesThatCannotBeSavedAreReportedAndTheGameGoesOnWithThem) {
+    GameRun run;
+    const std::string store = run.configFolder() + "/lumenspire/settings";
+    std::filesystem::create_directories(store + "/in-the-way");
+    run.setLauncherScript([](LauncherFrame& frame) {
+        frame.press(CONTROL_SIZE_800);
+        frame.press(CONTROL_START);
+    });
+    GameSeen seen;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run.run(noteModeAndClose(seen)), 0);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors, "settings: the launcher's choices are not saved in " + store +
+                          ": cannot put the new settings in place of " + store + ": " +
+                          std::strerror(EISDIR) + "\n");
+    EXPECT_EQ(seen.width, 800);
+    EXPECT_TRUE(run.messageBoxes().empty());
+    EXPECT_TRUE(std::filesystem::is_directory(store + "/in-the-way"));
 }
 
 TEST(Launcher, AButtonShowsPressedWhileHeldOverItAndActsOnlyWhenLetGoThere) {
