@@ -188,3 +188,51 @@ TEST_F(ErrorLog, TheBoxAndStandardErrorAlsoGetThePlatformsReason) {
 }
 
 } // namespace
+
+namespace {
+
+// Another run of the game in the same folder, here a child process, logs a message and holds the
+// log until told to end: while it lasts, this run neither shows nor deletes that live message, and
+// its own message reaches its own box without touching the file. Once the other run is gone, what
+// it left behind is a leftover like any other.
+TEST_F(ErrorLog, ALogHeldByAnotherRunIsLeftAlone) {
+    int logged[2];
+    int release[2];
+    ASSERT_EQ(pipe(logged), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t other = fork();
+    if (other == 0) {
+        initErrorLog();
+        logError("DX - no access to main dx driver");
+        char c = 'l';
+        (void)!write(logged[1], &c, 1);
+        (void)!read(release[0], &c, 1);
+        _exit(0); // ended before its report, as a run whose box is still up
+    }
+    ASSERT_GT(other, 0);
+    char c = 0;
+    ASSERT_EQ(read(logged[0], &c, 1), 1);
+
+    reportFatalError();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(readFile(logFile()), "DX - no access to main dx driver");
+
+    logError("QPF - bad frequency");
+    EXPECT_EQ(readFile(logFile()), "DX - no access to main dx driver");
+    reportFatalError();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "QPF - bad frequency");
+    EXPECT_EQ(readFile(logFile()), "DX - no access to main dx driver");
+
+    ASSERT_EQ(write(release[1], &c, 1), 1);
+    ASSERT_EQ(waitpid(other, nullptr, 0), other);
+    reportFatalError();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "DX - no access to main dx driver");
+    EXPECT_FALSE(fs::exists(logFile()));
+    for (int end : {logged[0], logged[1], release[0], release[1]}) {
+        close(end);
+    }
+}
+
+} // namespace
