@@ -19,6 +19,8 @@ struct platform::Window {
 
 namespace platform {
 
+static_assert(KEY_MODIFIER_SHIFT == intptr_t{KMOD_SHIFT} && KEY_MODIFIER_ALT == intptr_t{KMOD_ALT});
+
 namespace {
 
 constexpr int MAX_WINDOWS = 4;
@@ -484,7 +486,7 @@ intptr_t defaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wPar
         }
         return 0;
     }
-    if (message == MESSAGE_KEYDOWN && wParam == SDL_SCANCODE_F4 && (lParam & KMOD_ALT)) {
+    if (message == MESSAGE_KEYDOWN && wParam == SDL_SCANCODE_F4 && (lParam & KEY_MODIFIER_ALT)) {
         if (window && window->procedure) {
             return window->procedure(window, MESSAGE_SYSCOMMAND, SYSCOMMAND_CLOSE, 0);
         }

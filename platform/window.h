@@ -37,6 +37,12 @@ enum : uint32_t {
     MESSAGE_MOUSEWHEEL = 0x020A,
 };
 
+// Key modifiers as key messages carry them in lParam.
+enum : intptr_t {
+    KEY_MODIFIER_SHIFT = 0x0003, // either shift key
+    KEY_MODIFIER_ALT = 0x0300,   // either alt key
+};
+
 enum : uintptr_t {
     SYSCOMMAND_CLOSE = 0xF060,
     SYSCOMMAND_SCREENSAVE = 0xF140,
