@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/audio.h"
+#include "gameplay/gameplay.h"
 #include "menu/menu.h"
 #include "menu/mist.h"
 #include "platform/device_state.h"
@@ -439,4 +440,127 @@ TEST(Menu, AGameThatEndsComesBackToAFreshMenu) {
     // The menu scene has no fog, and its tower writes depth again.
     EXPECT_EQ(first.fog, 0u);
     EXPECT_EQ(first.zWrite, 1u);
+}
+
+// Enter and Escape on the title screen choose as a click on NEW GAME and EXIT would: at once during
+// the fade-in, once per press, and the last choice before the fade-out ends decides.
+TEST(Menu, EnterChoosesNewGameAndEscapeExitAsClicksThereWould) {
+    const struct {
+        const char* label;
+        std::vector<int> keys; // pressed at frames 70, 90, ...
+        int32_t leadsTo;
+    } cases[] = {
+        {"Enter", {SDL_SCANCODE_RETURN}, STATE_NEW_GAME},
+        {"keypad Enter", {SDL_SCANCODE_KP_ENTER}, STATE_NEW_GAME},
+        {"Escape", {SDL_SCANCODE_ESCAPE}, STATE_QUIT},
+        {"Escape, then Enter while fading out",
+         {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_RETURN},
+         STATE_NEW_GAME},
+        {"Enter, then Escape while fading out",
+         {SDL_SCANCODE_RETURN, SDL_SCANCODE_ESCAPE},
+         STATE_QUIT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        menuReady = false; // as in a program just started
+        GameRun run;
+        run.storeSettings(0, 2, 0);
+        int32_t leftTo = STATE_MENU;
+        int32_t choiceAfterFirst = -1;
+        int choiceFrame = 0;
+        run.run(
+            [&](Frame& frame) {
+                const int press = (frame.number - 70) / 20;
+                const bool pressing = frame.number >= 70 && (frame.number - 70) % 20 == 0 &&
+                                      press < static_cast<int>(c.keys.size());
+                if (pressing) {
+                    frame.keyDown(c.keys[press]);
+                }
+                if (frame.number >= 71 && (frame.number - 71) % 20 == 0 &&
+                    press < static_cast<int>(c.keys.size())) {
+                    frame.keyUp(c.keys[press]);
+                }
+                if (choiceFrame == 0 && menuChoice != CHOICE_NONE) {
+                    choiceFrame = frame.number;
+                    choiceAfterFirst = menuChoice;
+                }
+                if (leftTo == STATE_MENU && GameState != STATE_MENU) {
+                    leftTo = GameState;
+                    if (GameState == STATE_NEW_GAME) {
+                        frame.closeWindow();
+                    }
+                }
+            },
+            400);
+        EXPECT_EQ(leftTo, c.leadsTo);
+        // Read at the end of the second frame after the press, as a click is.
+        EXPECT_EQ(choiceFrame, 72);
+        EXPECT_EQ(choiceAfterFirst,
+                  c.keys[0] == SDL_SCANCODE_ESCAPE ? CHOICE_EXIT : CHOICE_NEW_GAME);
+        EXPECT_TRUE(run.messageBoxes().empty());
+    }
+}
+
+// The ESC that leaves a paused game may still be held when the title screen comes: it chooses
+// nothing there, and only a new press of it chooses EXIT.
+TEST(Menu, AnEscapeStillHeldFromThePauseScreenChoosesNothing) {
+    GameRun run;
+    run.storeSettings(0, 2, 0);
+    int phase = 0; // 0 menu, 1 playing, 2 paused, 3 back in the menu with ESC held
+    int backAt = 0;
+    int32_t choiceWhileHeld = -1;
+    int32_t choiceAfterRelease = -1;
+    int32_t leftTo = STATE_MENU;
+    run.run(
+        [&](Frame& frame) {
+            if (frame.number == 60) {
+                frame.keyDown(SDL_SCANCODE_RETURN);
+            }
+            if (frame.number == 61) {
+                frame.keyUp(SDL_SCANCODE_RETURN);
+            }
+            if (phase == 0 && GameState == STATE_PLAYING && frame.number > 200) {
+                phase = 1;
+                frame.keyDown(SDL_SCANCODE_P);
+            } else if (phase == 1 && paused) {
+                phase = 2;
+                frame.keyUp(SDL_SCANCODE_P);
+                frame.keyDown(SDL_SCANCODE_ESCAPE);
+            } else if (phase == 2 && GameState == STATE_MENU) {
+                phase = 3;
+                backAt = frame.number;
+            } else if (phase == 3) {
+                if (frame.number == backAt + 30) {
+                    choiceWhileHeld = menuChoice;
+                    frame.keyUp(SDL_SCANCODE_ESCAPE);
+                }
+                if (frame.number == backAt + 40) {
+                    choiceAfterRelease = menuChoice;
+                    frame.keyDown(SDL_SCANCODE_ESCAPE);
+                }
+                if (GameState != STATE_MENU) {
+                    leftTo = GameState;
+                }
+            }
+        },
+        1500);
+    ASSERT_EQ(phase, 3);
+    EXPECT_EQ(choiceWhileHeld, CHOICE_NONE);
+    EXPECT_EQ(choiceAfterRelease, CHOICE_NONE);
+    EXPECT_EQ(leftTo, STATE_QUIT);
+}
+
+TEST(MenuCore, APressOfEnterOrEscapeChoosesAndNoPressKeepsTheChoice) {
+    const struct {
+        bool enter, escape;
+        int32_t before, after;
+    } cases[] = {
+        {false, false, CHOICE_NONE, CHOICE_NONE},    {false, false, CHOICE_EXIT, CHOICE_EXIT},
+        {true, false, CHOICE_NONE, CHOICE_NEW_GAME}, {true, false, CHOICE_EXIT, CHOICE_NEW_GAME},
+        {false, true, CHOICE_NEW_GAME, CHOICE_EXIT}, {true, true, CHOICE_NONE, CHOICE_EXIT},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(menuChoiceOfKeys(c.enter, c.escape, c.before), c.after)
+            << c.enter << c.escape << " from " << c.before;
+    }
 }
