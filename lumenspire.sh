@@ -24,7 +24,7 @@ test_packages=(
     fonts-dejavu-core
     desktop-file-utils appstream
     clang libclang-rt-dev
-    xvfb xdotool
+    xvfb xdotool x11-utils
 )
 
 # The game alone: the level compiler is built as part of it, nothing else is.
