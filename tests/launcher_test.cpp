@@ -514,7 +514,8 @@ int inkIn(const Shot& shot, const Box& box) {
     return count;
 }
 
-TEST(Launcher, ThePictureShowsTheBannerTheControlsAndEveryTextInItsPlace) {
+// What a first run's launcher shows, before "quit" is pressed.
+Shot firstPicture() {
     GameRun run;
     Shot shot;
     run.setLauncherScript([&](LauncherFrame& frame) {
@@ -522,6 +523,11 @@ TEST(Launcher, ThePictureShowsTheBannerTheControlsAndEveryTextInItsPlace) {
         frame.press(CONTROL_QUIT);
     });
     EXPECT_EQ(run.run([](Frame&) {}), 0);
+    return shot;
+}
+
+TEST(Launcher, ThePictureShowsTheBannerTheControlsAndEveryTextInItsPlace) {
+    const Shot shot = firstPicture();
     ASSERT_EQ(shot.width, LAUNCHER_CLIENT_WIDTH);
     ASSERT_EQ(shot.height, LAUNCHER_CLIENT_HEIGHT);
 
@@ -619,13 +625,7 @@ TEST(Launcher, ThePictureShowsTheBannerTheControlsAndEveryTextInItsPlace) {
 // The chosen radio of each group is plain at a glance: its face sunk into shadow, far darker than
 // the raised faces beside it.
 TEST(Launcher, TheChosenRadioStandsOutFromTheOthersOfItsGroup) {
-    GameRun run;
-    Shot shot;
-    run.setLauncherScript([&](LauncherFrame& frame) {
-        shot = shoot(frame);
-        frame.press(CONTROL_QUIT);
-    });
-    EXPECT_EQ(run.run([](Frame&) {}), 0);
+    const Shot shot = firstPicture();
     ASSERT_EQ(shot.width, LAUNCHER_CLIENT_WIDTH);
     // The mean brightness of a radio's face, inside its two edges.
     auto face = [&](int32_t id) {
@@ -658,13 +658,7 @@ TEST(Launcher, TheChosenRadioStandsOutFromTheOthersOfItsGroup) {
 
 // Every line of the credits has its middle on the information panel's middle, at its own height.
 TEST(Launcher, TheCreditsAreCentredOnThePanel) {
-    GameRun run;
-    Shot shot;
-    run.setLauncherScript([&](LauncherFrame& frame) {
-        shot = shoot(frame);
-        frame.press(CONTROL_QUIT);
-    });
-    EXPECT_EQ(run.run([](Frame&) {}), 0);
+    const Shot shot = firstPicture();
     ASSERT_EQ(shot.width, LAUNCHER_CLIENT_WIDTH);
     const LauncherControl& panel = *launcherControl(CONTROL_INFORMATION_GROUP);
     const double middle = panel.x + panel.width / 2.0;

@@ -209,16 +209,30 @@ TEST(Menu, AClickDuringTheFadeInIsTakenAtOnceAndTheFadeOutStartsWhereItStood) {
     EXPECT_GT(alpha[4], alpha[3]);
 }
 
+// A press: a click at a point, or a key (Enter or Escape) where one is named.
+struct Press {
+    Point at;
+    int key = 0;
+};
+
+// Enter and Escape choose as clicks on NEW GAME and EXIT do.
 TEST(Menu, NewGameAndExitLeadWhereTheLastChoiceBeforeTheEndOfTheFadeSays) {
+    const Press ENTER{{}, SDL_SCANCODE_RETURN};
+    const Press ESCAPE{{}, SDL_SCANCODE_ESCAPE};
     const struct {
         const char* label;
-        std::vector<Point> presses; // at frames 70, 90, ...
+        std::vector<Press> presses; // at frames 70, 90, ...
         int32_t leadsTo;
     } cases[] = {
-        {"NEW GAME", {NEW_GAME_AT}, STATE_NEW_GAME},
-        {"EXIT", {EXIT_AT}, STATE_QUIT},
-        {"NEW GAME, then EXIT while fading out", {NEW_GAME_AT, EXIT_AT}, STATE_QUIT},
-        {"EXIT, then NEW GAME while fading out", {EXIT_AT, NEW_GAME_AT}, STATE_NEW_GAME},
+        {"NEW GAME", {{NEW_GAME_AT}}, STATE_NEW_GAME},
+        {"EXIT", {{EXIT_AT}}, STATE_QUIT},
+        {"NEW GAME, then EXIT while fading out", {{NEW_GAME_AT}, {EXIT_AT}}, STATE_QUIT},
+        {"EXIT, then NEW GAME while fading out", {{EXIT_AT}, {NEW_GAME_AT}}, STATE_NEW_GAME},
+        {"Enter", {ENTER}, STATE_NEW_GAME},
+        {"keypad Enter", {{{}, SDL_SCANCODE_KP_ENTER}}, STATE_NEW_GAME},
+        {"Escape", {ESCAPE}, STATE_QUIT},
+        {"Escape, then Enter while fading out", {ESCAPE, ENTER}, STATE_NEW_GAME},
+        {"NEW GAME, then Escape while fading out", {{NEW_GAME_AT}, ESCAPE}, STATE_QUIT},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -228,18 +242,32 @@ TEST(Menu, NewGameAndExitLeadWhereTheLastChoiceBeforeTheEndOfTheFadeSays) {
         int32_t leftTo = STATE_MENU;
         int32_t alphaAtSecondPress = -1;
         long titleWhenLeaving = -1;
+        int firstChoiceFrame = 0;
+        int32_t firstChoice = CHOICE_NONE;
         int code = run.run(
             [&](Frame& frame) {
                 const int press = (frame.number - 70) / 20;
-                if (frame.number >= 70 && (frame.number - 70) % 20 == 0 &&
-                    press < static_cast<int>(c.presses.size())) {
-                    pressAt(frame, c.presses[press]);
+                const bool inPresses = press < static_cast<int>(c.presses.size());
+                if (frame.number >= 70 && (frame.number - 70) % 20 == 0 && inPresses) {
+                    const Press& p = c.presses[press];
+                    if (p.key != 0) {
+                        frame.keyDown(p.key);
+                    } else {
+                        pressAt(frame, p.at);
+                    }
                     if (press == 1) {
                         alphaAtSecondPress = fadeAlpha;
                     }
                 }
                 if (frame.number >= 71 && (frame.number - 71) % 20 == 0) {
                     frame.buttonUp(SDL_BUTTON_LEFT);
+                    if (inPresses && c.presses[press].key != 0) {
+                        frame.keyUp(c.presses[press].key);
+                    }
+                }
+                if (firstChoiceFrame == 0 && menuChoice != CHOICE_NONE) {
+                    firstChoiceFrame = frame.number;
+                    firstChoice = menuChoice;
                 }
                 if (leftTo == STATE_MENU && GameState != STATE_MENU) {
                     leftTo = GameState;
@@ -252,6 +280,12 @@ TEST(Menu, NewGameAndExitLeadWhereTheLastChoiceBeforeTheEndOfTheFadeSays) {
             400);
         EXPECT_EQ(code, 0);
         EXPECT_EQ(leftTo, c.leadsTo);
+        // A press is read at the end of the second frame after it, a key as a click.
+        EXPECT_EQ(firstChoiceFrame, 72);
+        const Press& first = c.presses[0];
+        const bool firstIsExit =
+            first.key == SDL_SCANCODE_ESCAPE || (first.key == 0 && first.at.y == EXIT_AT.y);
+        EXPECT_EQ(firstChoice, firstIsExit ? CHOICE_EXIT : CHOICE_NEW_GAME);
         EXPECT_EQ(titleWhenLeaving, 0);       // the last menu frame is black
         EXPECT_LT(run.framesRendered(), 400); // EXIT ends the program by itself
         EXPECT_TRUE(run.messageBoxes().empty());
@@ -440,65 +474,6 @@ TEST(Menu, AGameThatEndsComesBackToAFreshMenu) {
     // The menu scene has no fog, and its tower writes depth again.
     EXPECT_EQ(first.fog, 0u);
     EXPECT_EQ(first.zWrite, 1u);
-}
-
-// Enter and Escape on the title screen choose as a click on NEW GAME and EXIT would: at once during
-// the fade-in, once per press, and the last choice before the fade-out ends decides.
-TEST(Menu, EnterChoosesNewGameAndEscapeExitAsClicksThereWould) {
-    const struct {
-        const char* label;
-        std::vector<int> keys; // pressed at frames 70, 90, ...
-        int32_t leadsTo;
-    } cases[] = {
-        {"Enter", {SDL_SCANCODE_RETURN}, STATE_NEW_GAME},
-        {"keypad Enter", {SDL_SCANCODE_KP_ENTER}, STATE_NEW_GAME},
-        {"Escape", {SDL_SCANCODE_ESCAPE}, STATE_QUIT},
-        {"Escape, then Enter while fading out",
-         {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_RETURN},
-         STATE_NEW_GAME},
-        {"Enter, then Escape while fading out",
-         {SDL_SCANCODE_RETURN, SDL_SCANCODE_ESCAPE},
-         STATE_QUIT},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        menuReady = false; // as in a program just started
-        GameRun run;
-        run.storeSettings(0, 2, 0);
-        int32_t leftTo = STATE_MENU;
-        int32_t choiceAfterFirst = -1;
-        int choiceFrame = 0;
-        run.run(
-            [&](Frame& frame) {
-                const int press = (frame.number - 70) / 20;
-                const bool pressing = frame.number >= 70 && (frame.number - 70) % 20 == 0 &&
-                                      press < static_cast<int>(c.keys.size());
-                if (pressing) {
-                    frame.keyDown(c.keys[press]);
-                }
-                if (frame.number >= 71 && (frame.number - 71) % 20 == 0 &&
-                    press < static_cast<int>(c.keys.size())) {
-                    frame.keyUp(c.keys[press]);
-                }
-                if (choiceFrame == 0 && menuChoice != CHOICE_NONE) {
-                    choiceFrame = frame.number;
-                    choiceAfterFirst = menuChoice;
-                }
-                if (leftTo == STATE_MENU && GameState != STATE_MENU) {
-                    leftTo = GameState;
-                    if (GameState == STATE_NEW_GAME) {
-                        frame.closeWindow();
-                    }
-                }
-            },
-            400);
-        EXPECT_EQ(leftTo, c.leadsTo);
-        // Read at the end of the second frame after the press, as a click is.
-        EXPECT_EQ(choiceFrame, 72);
-        EXPECT_EQ(choiceAfterFirst,
-                  c.keys[0] == SDL_SCANCODE_ESCAPE ? CHOICE_EXIT : CHOICE_NEW_GAME);
-        EXPECT_TRUE(run.messageBoxes().empty());
-    }
 }
 
 // The ESC that leaves a paused game may still be held when the title screen comes: it chooses

@@ -96,6 +96,38 @@ class VirtualDisplay {
     std::string name_;
 };
 
+// Starts the built game in folder on the display and answers its launcher with the steps, shell
+// lines that may use $launcher (the launcher's window) and write into "$seen". Then the game
+// window must come: "game" and its size are added to what was seen, and the terminate signal
+// ends the game. What the steps and the end wrote comes back in seen.
+Outcome playOnDisplay(const VirtualDisplay& display, const fs::path& folder,
+                      const std::string& steps, std::string& seen) {
+    TempFolder scratch;
+    const fs::path script = scratch.path() / "play.sh";
+    const fs::path seenFile = scratch.path() / "seen.txt";
+    writeFile(script, R"(
+program=$1
+seen=$2
+"$program" & pid=$!
+window() { timeout 20 xdotool search --sync --name "$1" 2>/dev/null | head -n 1; }
+launcher=$(window '^Lumenspire v\.1\.0 \(demo\)$')
+if [ -z "$launcher" ]; then kill -KILL $pid; echo "no launcher window" >&2; exit 90; fi
+)" + steps + R"(
+game=$(window '^Lumenspire$')
+if [ -z "$game" ]; then kill -KILL $pid; echo "no game window" >&2; exit 91; fi
+echo game >>"$seen"
+sleep 1
+xdotool getwindowgeometry --shell "$game" | grep -E '^(WIDTH|HEIGHT)=' >>"$seen"
+kill -TERM $pid
+wait $pid
+)");
+    const Outcome outcome = runIn(folder, "SDL_VIDEODRIVER=x11 DISPLAY=" + display.name() +
+                                              " bash '" + script.string() + "' " +
+                                              LUMENSPIRE_PROGRAM + " '" + seenFile.string() + "'");
+    seen = readFile(seenFile);
+    return outcome;
+}
+
 } // namespace
 
 // On a display of its own, with no window manager, the built game is answered as a player
@@ -105,35 +137,18 @@ TEST(Program, ALauncherClickedOnARealDisplayStartsTheGameWithTheChoice) {
     VirtualDisplay display;
     ASSERT_FALSE(display.name().empty())
         << "Xvfb, xdotool and xprop are needed (lumenspire.sh installs them)";
-    TempFolder folder, scratch;
+    TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
-    ASSERT_FALSE(scratch.path().empty());
-    const fs::path script = scratch.path() / "play.sh";
-    const fs::path seen = scratch.path() / "seen.txt";
-    writeFile(script, R"(
-program=$1
-seen=$2
-"$program" & pid=$!
-window() { timeout 20 xdotool search --sync --name "$1" 2>/dev/null | head -n 1; }
-launcher=$(window '^Lumenspire v\.1\.0 \(demo\)$')
-if [ -z "$launcher" ]; then kill -KILL $pid; echo "no launcher window" >&2; exit 90; fi
+    std::string seen;
+    const Outcome outcome = playOnDisplay(display, folder.path(), R"(
 xdotool mousemove --window "$launcher" 105 332 click 1 2>/dev/null # the 800x600 square
 xdotool mousemove --window "$launcher" 105 388 click 1 2>/dev/null # start
-game=$(window '^Lumenspire$')
-if [ -z "$game" ]; then kill -KILL $pid; echo "no game window" >&2; exit 91; fi
-echo game >"$seen"
-sleep 1
-xdotool getwindowgeometry --shell "$game" | grep -E '^(WIDTH|HEIGHT)=' >>"$seen"
-kill -TERM $pid
-wait $pid
-)");
-    Outcome outcome = runIn(folder.path(), "SDL_VIDEODRIVER=x11 DISPLAY=" + display.name() +
-                                               " bash '" + script.string() + "' " +
-                                               LUMENSPIRE_PROGRAM + " '" + seen.string() + "'");
+)",
+                                          seen);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
     EXPECT_EQ(outcome.errors, "");
     // No window manager runs on that display: the game covers the screen all the same.
-    EXPECT_EQ(readFile(seen), "game\nWIDTH=1280\nHEIGHT=1024\n");
+    EXPECT_EQ(seen, "game\nWIDTH=1280\nHEIGHT=1024\n");
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"config"});
     const std::string store = readFile(folder.path() / "config" / "lumenspire" / "settings");
     EXPECT_NE(store.find("LS_SIZE=1\nLS_COLORS=0\nLS_FILTERING=0\n"), std::string::npos) << store;
@@ -147,36 +162,20 @@ TEST(Program, TheLargestSizeChosenByKeyboardFitsASmallerDisplay) {
     VirtualDisplay display("1280x720x24");
     ASSERT_FALSE(display.name().empty())
         << "Xvfb, xdotool and xprop are needed (lumenspire.sh installs them)";
-    TempFolder folder, scratch;
+    TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
-    ASSERT_FALSE(scratch.path().empty());
-    const fs::path script = scratch.path() / "play.sh";
-    const fs::path seen = scratch.path() / "seen.txt";
-    writeFile(script, R"(
-program=$1
-seen=$2
-"$program" & pid=$!
-window() { timeout 20 xdotool search --sync --name "$1" 2>/dev/null | head -n 1; }
-launcher=$(window '^Lumenspire v\.1\.0 \(demo\)$')
-if [ -z "$launcher" ]; then kill -KILL $pid; echo "no launcher window" >&2; exit 90; fi
+    std::string seen;
+    const Outcome outcome = playOnDisplay(display, folder.path(), R"(
 xprop -id "$launcher" _MOTIF_WM_HINTS >"$seen"
 xdotool key --window "$launcher" Tab Down Down space Return 2>/dev/null
-game=$(window '^Lumenspire$')
-if [ -z "$game" ]; then kill -KILL $pid; echo "no game window" >&2; exit 91; fi
-sleep 1
-xdotool getwindowgeometry --shell "$game" | grep -E '^(WIDTH|HEIGHT)=' >>"$seen"
-kill -TERM $pid
-wait $pid
-)");
-    Outcome outcome = runIn(folder.path(), "SDL_VIDEODRIVER=x11 DISPLAY=" + display.name() +
-                                               " bash '" + script.string() + "' " +
-                                               LUMENSPIRE_PROGRAM + " '" + seen.string() + "'");
+)",
+                                          seen);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
     EXPECT_EQ(outcome.errors, "");
     // Functions move and close; decorations border, title and window menu: no minimise or
     // maximise box.
-    EXPECT_EQ(readFile(seen), "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0x1a, 0x0, 0x0\n"
-                              "WIDTH=1280\nHEIGHT=720\n");
+    EXPECT_EQ(seen, "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0x1a, 0x0, 0x0\n"
+                    "game\nWIDTH=1280\nHEIGHT=720\n");
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"config"});
     const std::string store = readFile(folder.path() / "config" / "lumenspire" / "settings");
     EXPECT_NE(store.find("LS_SIZE=2\nLS_COLORS=0\nLS_FILTERING=0\n"), std::string::npos) << store;
