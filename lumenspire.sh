@@ -33,11 +33,17 @@ install_missing() {
     fi
 }
 
-build() { # build-dir, extra cmake arguments...
+build() { # build-dir, extra cmake arguments... [-- targets...]
     local dir=$1
     shift
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$dir" -j "$(nproc)"
+    local arguments=() targets=()
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+        arguments+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift && targets=(--target "$@")
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${arguments[@]}" >/dev/null
+    cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
 }
 
 run_tests() { # build-dir
@@ -70,7 +76,9 @@ test)
     build build -DLUMENSPIRE_TESTS=ON
     run_tests build
     echo "== again under AddressSanitizer and UndefinedBehaviorSanitizer"
-    build build-sanitize -DLUMENSPIRE_TESTS=ON -DLUMENSPIRE_SANITIZE=ON -DLUMENSPIRE_BENCHMARKS=OFF
+    # Only what the suite runs: the programs beside it are built and run in the plain tree.
+    build build-sanitize -DLUMENSPIRE_TESTS=ON -DLUMENSPIRE_SANITIZE=ON -DLUMENSPIRE_BENCHMARKS=OFF \
+        -- lumenspire_tests
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-sanitize
     if command -v clang++ >/dev/null; then
         echo "== the fuzz targets, a few seconds each"

@@ -176,6 +176,9 @@ TEST(Menu, AClickDuringTheFadeInIsTakenAtOnceAndTheFadeOutStartsWhereItStood) {
     bool leaving[5] = {};
     run.run([&](Frame& frame) {
         const int k = frame.number - PRESS;
+        if (k >= -1 && k < 4) {
+            frame.drawNext();
+        }
         if (k >= 0 && k < 5) {
             title[k] = titleBrightness(frame);
             alpha[k] = fadeAlpha;
@@ -229,6 +232,10 @@ TEST(Menu, NewGameAndExitLeadWhereTheLastChoiceBeforeTheEndOfTheFadeSays) {
         long titleWhenLeaving = -1;
         int code = run.run(
             [&](Frame& frame) {
+                // The frame that leaves the menu is looked at; it comes after the first press.
+                if (frame.number >= 69) {
+                    frame.drawNext();
+                }
                 const int press = (frame.number - 70) / 20;
                 if (frame.number >= 70 && (frame.number - 70) % 20 == 0 &&
                     press < static_cast<int>(c.presses.size())) {
@@ -308,6 +315,7 @@ platform::ResourceData clearFadePicture(int32_t id) {
 TEST(Menu, TheFirstFrameAfterTheSetUpHasNeitherTowerNorMotes) {
     setPictureSource(clearFadePicture);
     GameRun run;
+    run.drawEveryFrame();
     run.storeSettings(0, 2, 0);
     long tower[3] = {};
     bool mistDrawnLast[3] = {};
