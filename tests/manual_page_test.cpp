@@ -20,20 +20,6 @@ namespace {
 
 const fs::path kPage = fs::path(LUMENSPIRE_SOURCE_DIR) / "dist" / "lumenspire.6";
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
-}
-
 // The words of a line split at spaces, a quoted word kept whole without its quotes.
 std::vector<std::string> words(const std::string& text) {
     std::vector<std::string> result;

@@ -23,14 +23,7 @@ const fs::path kSource = LUMENSPIRE_SOURCE_DIR;
 std::map<std::string, std::string> controlFields(const std::string& control) {
     std::map<std::string, std::string> fields;
     std::string name;
-    size_t at = 0;
-    while (at < control.size()) {
-        size_t end = control.find('\n', at);
-        if (end == std::string::npos) {
-            end = control.size();
-        }
-        const std::string line = control.substr(at, end - at);
-        at = end + 1;
+    for (const std::string& line : linesOf(control)) {
         if (!line.empty() && line[0] == ' ' && !name.empty()) {
             fields[name] += "\n" + line;
         } else if (const size_t colon = line.find(": "); colon != std::string::npos) {
