@@ -127,6 +127,8 @@ std::vector<std::string> helpOptionColumn() {
         } else if (inTable && line.rfind("  ", 0) == 0) {
             const size_t start = line.find_first_not_of(' ');
             column.push_back(line.substr(start, line.find("  ", start) - start));
+        } else if (inTable) {
+            break; // the table ends where the help goes on to something else
         }
     }
     return column;
