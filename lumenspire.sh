@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what the game needs, builds it, and then plays it or runs the tests.
-#   ./lumenspire.sh play   build and start the game
-#   ./lumenspire.sh test   build and run the whole test suite, plain and under the sanitizers, then
-#                          each fuzz target for a few seconds
+# Installs what the game needs, builds it, and then plays it, runs the tests or makes its package.
+#   ./lumenspire.sh play      build and start the game
+#   ./lumenspire.sh test      build and run the whole test suite, plain and under the sanitizers,
+#                             then each fuzz target for a few seconds
+#   ./lumenspire.sh package   build a Release in build-package/ and make the Debian package there,
+#                             lumenspire_<version>_<arch>.deb, then check it with lintian
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -16,10 +18,13 @@ packages=(
     clang libclang-rt-dev
     xvfb xdotool
 )
+# What makes and checks the Debian package and the manual page; the suite's tests of them use it
+# too.
+packaging=(dpkg-dev file lintian mandoc groff-base)
 
-install_missing() {
+install_missing() { # packages...
     local missing=()
-    for package in "${packages[@]}"; do
+    for package in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$package")
         fi
@@ -67,12 +72,12 @@ fuzz_briefly() { # fuzz-target, seed-folder
 
 case "${1:-}" in
 play)
-    install_missing
+    install_missing "${packages[@]}"
     build build
     exec ./build/lumenspire
     ;;
 test)
-    install_missing
+    install_missing "${packages[@]}" "${packaging[@]}"
     build build -DLUMENSPIRE_TESTS=ON
     run_tests build
     echo "== again under AddressSanitizer and UndefinedBehaviorSanitizer"
@@ -90,8 +95,26 @@ test)
         fuzz_briefly build-fuzz/fuzz/fuzz_demo_reader tests/demos
     fi
     ;;
+package)
+    install_missing "${packages[@]}" "${packaging[@]}"
+    # Debian's own compiler and linker flags for packages (hardening included), given to CMake
+    # itself so that a later configure of the folder keeps them.
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    cppflags=$(dpkg-buildflags --get CPPFLAGS)
+    build build-package -DCMAKE_BUILD_TYPE=Release -DLUMENSPIRE_TESTS=OFF \
+        -DLUMENSPIRE_BENCHMARKS=OFF \
+        "-DCMAKE_C_FLAGS=$cppflags $(dpkg-buildflags --get CFLAGS)" \
+        "-DCMAKE_CXX_FLAGS=$cppflags $(dpkg-buildflags --get CXXFLAGS)" \
+        "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)"
+    rm -f build-package/lumenspire_*.deb
+    (cd build-package && cpack -G DEB)
+    deb=$(ls build-package/lumenspire_*.deb)
+    echo "== lintian $deb"
+    lintian --display-info "$deb"
+    echo "$deb: no lintian error"
+    ;;
 *)
-    echo "usage: $0 play|test" >&2
+    echo "usage: $0 play|test|package" >&2
     exit 2
     ;;
 esac
