@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what the game needs, builds it, and then plays it or runs the tests.
-#   ./lumenspire.sh play   build the game alone and start it
-#   ./lumenspire.sh test   build everything and run the whole test suite, plain and under the
-#                          sanitizers, then each fuzz target for a few seconds
-#   ./lumenspire.sh --dry-run play|test
-#                          say which packages the command needs and how it configures the build,
-#                          and do nothing
+# Installs what the game needs, builds it, and then plays it, runs the tests or makes its package.
+#   ./lumenspire.sh play      build the game alone and start it
+#   ./lumenspire.sh test      build everything and run the whole test suite, plain and under the
+#                             sanitizers, then each fuzz target for a few seconds
+#   ./lumenspire.sh package   build a Release in build-package/ and make the Debian package there,
+#                             lumenspire_<version>_<arch>.deb, then check it with lintian
+#   ./lumenspire.sh --dry-run play|test|package
+#                             say which packages the command needs and how it configures the
+#                             build, and do nothing
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -26,6 +28,9 @@ test_packages=(
     clang libclang-rt-dev
     xvfb xdotool x11-utils
 )
+# What makes and checks the Debian package and the manual page; the suite's tests of them use it
+# too.
+packaging=(dpkg-dev file lintian mandoc groff-base)
 
 # The game alone: the level compiler is built as part of it, nothing else is.
 game_options=(-DLUMENSPIRE_TESTS=OFF -DLUMENSPIRE_BENCHMARKS=OFF -DLUMENSPIRE_TOOLS=OFF)
@@ -57,15 +62,21 @@ install_missing() { # packages...
     fi
 }
 
-build() { # build-dir, extra cmake arguments...
+build() { # build-dir, extra cmake arguments... [-- targets...]
     local dir=$1
     shift
+    local arguments=() targets=()
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+        arguments+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift && targets=(--target "$@")
     if $dry_run; then
-        echo "configure: $dir -DCMAKE_BUILD_TYPE=RelWithDebInfo $*"
+        echo "configure: $dir -DCMAKE_BUILD_TYPE=RelWithDebInfo ${arguments[*]}"
         return
     fi
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$dir" -j "$(nproc)"
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${arguments[@]}" >/dev/null
+    cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
 }
 
 run_tests() { # build-dir
@@ -95,12 +106,14 @@ play)
     exec ./build/lumenspire
     ;;
 test)
-    install_missing "${game_packages[@]}" "${test_packages[@]}"
+    install_missing "${game_packages[@]}" "${test_packages[@]}" "${packaging[@]}"
     build build "${all_options[@]}"
     $dry_run && exit 0
     run_tests build
     echo "== again under AddressSanitizer and UndefinedBehaviorSanitizer"
-    build build-sanitize "${all_options[@]}" -DLUMENSPIRE_SANITIZE=ON -DLUMENSPIRE_BENCHMARKS=OFF
+    # Only what the suite runs: the programs beside it are built and run in the plain tree.
+    build build-sanitize "${all_options[@]}" -DLUMENSPIRE_SANITIZE=ON -DLUMENSPIRE_BENCHMARKS=OFF \
+        -- lumenspire_tests
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-sanitize
     if command -v clang++ >/dev/null; then
         echo "== the fuzz targets, a few seconds each"
@@ -113,8 +126,26 @@ test)
         fuzz_briefly build-fuzz/fuzz/fuzz_demo_reader tests/demos
     fi
     ;;
+package)
+    install_missing "${game_packages[@]}" "${packaging[@]}"
+    # Debian's own compiler and linker flags for packages (hardening included), given to CMake
+    # itself so that a later configure of the folder keeps them.
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    cppflags=$(dpkg-buildflags --get CPPFLAGS)
+    build build-package -DCMAKE_BUILD_TYPE=Release "${game_options[@]}" \
+        "-DCMAKE_C_FLAGS=$cppflags $(dpkg-buildflags --get CFLAGS)" \
+        "-DCMAKE_CXX_FLAGS=$cppflags $(dpkg-buildflags --get CXXFLAGS)" \
+        "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)"
+    $dry_run && exit 0
+    rm -f build-package/lumenspire_*.deb
+    (cd build-package && cpack -G DEB)
+    deb=$(ls build-package/lumenspire_*.deb)
+    echo "== lintian $deb"
+    lintian --display-info "$deb"
+    echo "$deb: no lintian error"
+    ;;
 *)
-    echo "usage: $0 [--dry-run] play|test" >&2
+    echo "usage: $0 [--dry-run] play|test|package" >&2
     exit 2
     ;;
 esac

@@ -51,6 +51,8 @@ const CommandOption kGameOptions[] = {
      [](CommandLine& line, std::string_view value) { line.demo.playPath = value; }},
     {"quit-at-end", 0, nullptr, "with --play: end when the demo ends (code 1 if out of step)",
      [](CommandLine& line, std::string_view) { line.demo.quitAtEnd = true; }},
+    {"no-draw", 0, nullptr, "with --play: check the demo without drawing its frames",
+     [](CommandLine& line, std::string_view) { line.draw = false; }},
 };
 
 CommandLine refuse(std::string problem) {
@@ -147,6 +149,10 @@ CommandLine parseArguments(std::span<const CommandOption> options, int argc,
     }
     if (line.demo.quitAtEnd && line.demo.playPath.empty()) {
         return refuse("option '--quit-at-end' needs '--play'");
+    }
+    // A game nobody can see is only of use as a check of a demo.
+    if (!line.draw && line.demo.playPath.empty()) {
+        return refuse("option '--no-draw' needs '--play'");
     }
     return line;
 }

@@ -105,25 +105,32 @@ TEST(CommandLine, DemoOptionsNameTheirFilesAndGoTogetherOnlyAsTheyCan) {
         const char* record;
         const char* play;
         bool quitAtEnd;
+        bool draw;
         const char* problem;
     } cases[] = {
-        {{"--record", "game.demo"}, "game.demo", "", false, ""},
-        {{"--record=game.demo"}, "game.demo", "", false, ""},
-        {{"--play", "game.demo"}, "", "game.demo", false, ""},
-        {{"--play=a.demo", "--quit-at-end"}, "", "a.demo", true, ""},
-        {{"--quit-at-end", "--play", "a.demo"}, "", "a.demo", true, ""},
-        {{"--play"}, "", "", false, "option '--play' needs a FILE"},
-        {{"--record="}, "", "", false, "option '--record' needs a FILE, not an empty one"},
-        {{"--quit-at-end"}, "", "", false, "option '--quit-at-end' needs '--play'"},
+        {{"--record", "game.demo"}, "game.demo", "", false, true, ""},
+        {{"--record=game.demo"}, "game.demo", "", false, true, ""},
+        {{"--play", "game.demo"}, "", "game.demo", false, true, ""},
+        {{"--play=a.demo", "--quit-at-end"}, "", "a.demo", true, true, ""},
+        {{"--quit-at-end", "--play", "a.demo"}, "", "a.demo", true, true, ""},
+        {{"--no-draw", "--play", "a.demo", "--quit-at-end"}, "", "a.demo", true, false, ""},
+        {{"--play", "a.demo", "--no-draw"}, "", "a.demo", false, false, ""},
+        {{"--play"}, "", "", false, true, "option '--play' needs a FILE"},
+        {{"--record="}, "", "", false, true, "option '--record' needs a FILE, not an empty one"},
+        {{"--quit-at-end"}, "", "", false, true, "option '--quit-at-end' needs '--play'"},
+        {{"--no-draw"}, "", "", false, true, "option '--no-draw' needs '--play'"},
+        {{"--record", "a", "--no-draw"}, "", "", false, true, "option '--no-draw' needs '--play'"},
         {{"--record", "a", "--play", "b"},
          "",
          "",
          false,
+         true,
          "options '--record' and '--play' cannot be used together"},
         {{"--quit-at-end=1", "--play", "a"},
          "",
          "",
          false,
+         true,
          "option '--quit-at-end' takes no value"},
     };
     for (const auto& c : cases) {
@@ -135,6 +142,7 @@ TEST(CommandLine, DemoOptionsNameTheirFilesAndGoTogetherOnlyAsTheyCan) {
             EXPECT_EQ(line.demo.recordPath, c.record);
             EXPECT_EQ(line.demo.playPath, c.play);
             EXPECT_EQ(line.demo.quitAtEnd, c.quitAtEnd);
+            EXPECT_EQ(line.draw, c.draw);
         }
     }
 }

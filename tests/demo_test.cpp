@@ -176,7 +176,7 @@ TEST(Demo, ARecordedGameReplaysInAFreshRunFrameForFrame) {
             frame.keyDown(SDL_SCANCODE_RIGHT);
         }
         if (frame.number == 100) {
-            frame.pixels(width, height);
+            frame.size(width, height);
         }
     });
     EXPECT_EQ(code, 0);
@@ -473,6 +473,8 @@ TEST(Demo, SnapshotDrawsAFrameOfADemoAsTheGameShowedIt) {
     const fs::path shown = folder.path() / "shown.raw";
     const int recorded = runInChildProcess([&] {
         GameRun run;
+        // Every frame drawn here; snapshot draws only the one it keeps, which must not matter.
+        run.drawEveryFrame();
         run.recordTo(demo.string());
         run.run(
             [&](Frame& frame) {

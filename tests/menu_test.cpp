@@ -177,6 +177,9 @@ TEST(Menu, AClickDuringTheFadeInIsTakenAtOnceAndTheFadeOutStartsWhereItStood) {
     bool leaving[5] = {};
     run.run([&](Frame& frame) {
         const int k = frame.number - PRESS;
+        if (k >= -1 && k < 4) {
+            frame.drawNext();
+        }
         if (k >= 0 && k < 5) {
             title[k] = titleBrightness(frame);
             alpha[k] = fadeAlpha;
@@ -246,6 +249,10 @@ TEST(Menu, NewGameAndExitLeadWhereTheLastChoiceBeforeTheEndOfTheFadeSays) {
         int32_t firstChoice = CHOICE_NONE;
         int code = run.run(
             [&](Frame& frame) {
+                // The frame that leaves the menu is looked at; it comes after the first press.
+                if (frame.number >= 69) {
+                    frame.drawNext();
+                }
                 const int press = (frame.number - 70) / 20;
                 const bool inPresses = press < static_cast<int>(c.presses.size());
                 if (frame.number >= 70 && (frame.number - 70) % 20 == 0 && inPresses) {
@@ -343,6 +350,7 @@ platform::ResourceData clearFadePicture(int32_t id) {
 TEST(Menu, TheFirstFrameAfterTheSetUpHasNeitherTowerNorMotes) {
     setPictureSource(clearFadePicture);
     GameRun run;
+    run.drawEveryFrame();
     run.storeSettings(0, 2, 0);
     long tower[3] = {};
     bool mistDrawnLast[3] = {};

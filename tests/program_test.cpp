@@ -384,14 +384,7 @@ TEST(Readme, QuickStartHoldsExactlyThePlayAndTestCommands) {
     // Every code block of the section, fenced or indented.
     std::vector<std::string> commands;
     bool fenced = false;
-    size_t at = 0;
-    while (at < section.size()) {
-        size_t next = section.find('\n', at);
-        if (next == std::string::npos) {
-            next = section.size();
-        }
-        const std::string line = section.substr(at, next - at);
-        at = next + 1;
+    for (const std::string& line : linesOf(section)) {
         if (line.rfind("```", 0) == 0) {
             fenced = !fenced;
         } else if (fenced || line.rfind("    ", 0) == 0 || line.rfind("\t", 0) == 0) {

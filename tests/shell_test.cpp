@@ -391,7 +391,7 @@ TEST(Shell, TheGameStartsAtTheStoredSizeAndDepth) {
         int height = 0;
         platform::PixelFormat format = platform::FORMAT_UNKNOWN;
         EXPECT_EQ(run.run([&](Frame& frame) {
-            frame.pixels(width, height);
+            frame.size(width, height);
             format = device->format;
             frame.closeWindow();
         }),

@@ -24,10 +24,12 @@ struct Capture {
     int height = 0;
 };
 
-// After every pass of the loop: the wanted one is read back, and the run ends there.
+// After every pass of the loop: the wanted one is read back, and the run ends there. Only that
+// one is drawn: every frame clears its whole picture, so the ones before it need not be.
 void takeFrame(void* context) {
     Capture& capture = *static_cast<Capture*>(context);
     if (capture.taken || ++capture.passes < capture.wanted) {
+        platform::setDrawing(capture.passes + 1 == capture.wanted);
         return;
     }
     platform::readBackFrame(device, capture.pixels, capture.width, capture.height);
@@ -88,6 +90,7 @@ int snapshotDemoFrame(int argc, char** argv) {
     request.playPath = demo;
     request.quitAtEnd = true;
     setFrameHook(takeFrame, &capture);
+    platform::setDrawing(capture.wanted == 1);
     const int code = runGame(request);
     setFrameHook(nullptr, nullptr);
     if (!capture.taken) {
