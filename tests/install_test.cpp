@@ -252,8 +252,8 @@ TEST(PlayScript, PlayInstallsAndBuildsOnlyWhatTheGameNeeds) {
     TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
     const std::string script = std::string("bash '") + LUMENSPIRE_SOURCE_DIR + "/lumenspire.sh'";
-    const Finished play = run(script + " --dry-run play", folder.path());
-    const Finished test = run(script + " --dry-run test", folder.path());
+    const Finished play = runCommand(script + " --dry-run play", folder.path());
+    const Finished test = runCommand(script + " --dry-run test", folder.path());
     ASSERT_EQ(play.exitCode, 0) << play.output;
     ASSERT_EQ(test.exitCode, 0) << test.output;
     const std::vector<std::string> playPackages = dryRunWords(play.output, "packages");
@@ -282,16 +282,16 @@ TEST(PlayScript, PlayInstallsAndBuildsOnlyWhatTheGameNeeds) {
         arguments += " '" + configure[i] + "'";
     }
     const fs::path build = folder.path() / "build";
-    const Finished configured = run("'" LUMENSPIRE_CMAKE "' -S '" LUMENSPIRE_SOURCE_DIR "' -B '" +
-                                        build.string() + "'" + arguments,
-                                    folder.path());
+    const Finished configured =
+        runCommand("'" LUMENSPIRE_CMAKE "' -S '" LUMENSPIRE_SOURCE_DIR "' -B '" + build.string() +
+                       "'" + arguments,
+                   folder.path());
     ASSERT_EQ(configured.exitCode, 0) << configured.output;
-    const Finished targets =
-        run("'" LUMENSPIRE_CMAKE "' --build '" + build.string() + "' --target help", folder.path());
+    const Finished targets = runCommand(
+        "'" LUMENSPIRE_CMAKE "' --build '" + build.string() + "' --target help", folder.path());
     ASSERT_EQ(targets.exitCode, 0) << targets.output;
     std::vector<std::string> built;
-    std::istringstream lines(targets.output);
-    for (std::string line; std::getline(lines, line);) {
+    for (const std::string& line : linesOf(targets.output)) {
         // "... name" for each target, "... name.o" and the like for single files.
         if (line.rfind("... ", 0) == 0 && line.find('.', 4) == std::string::npos) {
             built.push_back(line.substr(4));
