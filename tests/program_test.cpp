@@ -109,7 +109,8 @@ Outcome playOnDisplay(const VirtualDisplay& display, const fs::path& folder,
 program=$1
 seen=$2
 "$program" & pid=$!
-window() { timeout 20 xdotool search --sync --name "$1" 2>/dev/null | head -n 1; }
+# Only a mapped window takes input: one found by its name may not be shown yet.
+window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 launcher=$(window '^Lumenspire v\.1\.0 \(demo\)$')
 if [ -z "$launcher" ]; then kill -KILL $pid; echo "no launcher window" >&2; exit 90; fi
 )" + steps + R"(
