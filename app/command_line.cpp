@@ -39,7 +39,7 @@ const CommandOption kGameOptions[] = {
      [](CommandLine& line, std::string_view) { line.action = COMMAND_HELP; }},
     {"version", 0, nullptr, "show the version and exit",
      [](CommandLine& line, std::string_view) { line.action = COMMAND_VERSION; }},
-    {"record", 0, "FILE", "record the game into the demo FILE (a regular file or a new one)",
+    {"record", 0, "FILE", "record the game into FILE (a regular file or a new one)",
      [](CommandLine& line, std::string_view value) { line.demo.recordPath = value; }},
     {"play", 0, "FILE", "play the demo FILE instead of the player, then go to the menu",
      [](CommandLine& line, std::string_view value) { line.demo.playPath = value; }},

@@ -15,6 +15,7 @@
 #include "platform/file_kind.h"
 #include "platform/window.h"
 #include "runtime/demo_file.h"
+#include "runtime/error_log.h"
 #include "runtime/exit_status.h"
 #include "runtime/frame_clock.h"
 #include "runtime/game_state.h"
@@ -523,8 +524,10 @@ void saveRecordingAtOnce() {
     restoreCrashHandlers();
     finishRecording();
     if (recordFile >= 0) {
-        tell("lumenspire: the recording to '%s' was saved up to frame %s\n",
-             std::to_string(writer.framesAdded()));
+        if (headerWritten) {
+            tell("lumenspire: the recording to '%s' was saved up to frame %s\n",
+                 std::to_string(writer.framesAdded()));
+        }
         ::close(recordFile);
         recordFile = -1;
     }
@@ -550,8 +553,9 @@ void closeDemo() {
                  "the replay went out of step: the game ended at frame " + frames +
                      ", where the recorded one went on to frame " +
                      std::to_string(scan.playableFrames));
-        } else if (replayStarted || interruptSignal != 0) {
-            // Ended from outside: a signal, the close box, a lost device.
+        } else if (replayStarted || interruptSignal != 0 || lastLoggedMessage()[0] == 0) {
+            // Ended from outside: a signal, the close box, a lost device. A start that failed
+            // before the first frame has told its own message.
             const std::string by =
                 interruptSignal != 0 ? std::string(" by ") + signalName(interruptSignal) : "";
             tell("lumenspire: demo '%s': %s\n", "the replay was interrupted" + by + " at frame " +
