@@ -84,22 +84,49 @@ int writeAll(const uint8_t* data, size_t size) {
     return error;
 }
 
+// Handlers of ours on a few signals, and what handled them before, which is put back.
+constexpr size_t kMostSignalsCaught = 8;
+struct SignalCatch {
+    std::span<const int> signals;
+    void (*handler)(int, siginfo_t*, void*);
+    int flags;
+    struct sigaction before[kMostSignalsCaught] = {};
+    bool set = false;
+};
+
+void catchSignals(SignalCatch& caught) {
+    struct sigaction action {};
+    action.sa_sigaction = caught.handler;
+    action.sa_flags = SA_SIGINFO | caught.flags;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < caught.signals.size(); ++i) {
+        sigaction(caught.signals[i], &action, &caught.before[i]);
+    }
+    caught.set = true;
+}
+
+// Only where ours still stands: a handler that put itself in our place meanwhile stays.
+void releaseSignals(SignalCatch& caught) {
+    if (!caught.set) {
+        return;
+    }
+    for (size_t i = 0; i < caught.signals.size(); ++i) {
+        struct sigaction current {};
+        sigaction(caught.signals[i], nullptr, &current);
+        if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == caught.handler) {
+            sigaction(caught.signals[i], &caught.before[i], nullptr);
+        }
+    }
+    caught.set = false;
+}
+
 // A crash would lose the frames since the last whole chunk, which are the ones that show how it
 // came about: they are written before the crash goes on. Only what a signal handler may do: the
 // chunk is sealed in its fixed buffer and written with one system call.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-struct sigaction previousActions[std::size(kCrashSignals)];
-bool crashHandlersSet = false;
-
-void restoreCrashHandlers() {
-    if (!crashHandlersSet) {
-        return;
-    }
-    for (size_t i = 0; i < std::size(kCrashSignals); ++i) {
-        sigaction(kCrashSignals[i], &previousActions[i], nullptr);
-    }
-    crashHandlersSet = false;
-}
+static_assert(std::size(kCrashSignals) <= kMostSignalsCaught);
+void writeOnCrash(int signal, siginfo_t* info, void*);
+SignalCatch crashCatch{kCrashSignals, writeOnCrash, 0};
 
 void writeOnCrash(int signal, siginfo_t* info, void*) {
     if (recordFile >= 0 && headerWritten && !writing && !writer.empty()) {
@@ -108,23 +135,12 @@ void writeOnCrash(int signal, siginfo_t* info, void*) {
             // Nothing more can be saved.
         }
     }
-    restoreCrashHandlers();
+    releaseSignals(crashCatch);
     // A fault comes back as soon as the handler returns, now to whoever handled it before; a
     // signal that was sent is sent again.
     if (signal == SIGABRT || info == nullptr || info->si_code <= 0) {
         raise(signal);
     }
-}
-
-void setCrashHandlers() {
-    struct sigaction action {};
-    action.sa_sigaction = writeOnCrash;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < std::size(kCrashSignals); ++i) {
-        sigaction(kCrashSignals[i], &action, &previousActions[i]);
-    }
-    crashHandlersSet = true;
 }
 
 // A recording that cannot be written any more stops; the game goes on.
@@ -272,11 +288,12 @@ bool readDemoFile(std::string& problem) {
 // notes which came and hands it on to whoever handled it before (SDL turns it into a request to
 // quit). SDL puts its own handler back when it is called, which leaves the first signal noted.
 constexpr int kInterruptSignals[] = {SIGTERM, SIGINT};
-struct sigaction interruptActions[std::size(kInterruptSignals)];
-bool interruptHandlersSet = false;
+static_assert(std::size(kInterruptSignals) <= kMostSignalsCaught);
 volatile sig_atomic_t interruptSignal = 0;
+void noteInterrupt(int signal, siginfo_t* info, void* context);
+SignalCatch interruptCatch{kInterruptSignals, noteInterrupt, SA_RESTART};
 
-void noteInterrupt(int signal) {
+void noteInterrupt(int signal, siginfo_t* info, void* context) {
     if (interruptSignal == 0) {
         interruptSignal = signal;
     }
@@ -284,9 +301,9 @@ void noteInterrupt(int signal) {
         if (kInterruptSignals[i] != signal) {
             continue;
         }
-        const struct sigaction& before = interruptActions[i];
+        const struct sigaction& before = interruptCatch.before[i];
         if (before.sa_flags & SA_SIGINFO) {
-            before.sa_sigaction(signal, nullptr, nullptr);
+            before.sa_sigaction(signal, info, context);
         } else if (before.sa_handler == SIG_DFL) {
             sigaction(signal, &before, nullptr);
             raise(signal);
@@ -294,31 +311,6 @@ void noteInterrupt(int signal) {
             before.sa_handler(signal);
         }
     }
-}
-
-void setInterruptHandlers() {
-    struct sigaction action {};
-    action.sa_handler = noteInterrupt;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < std::size(kInterruptSignals); ++i) {
-        sigaction(kInterruptSignals[i], &action, &interruptActions[i]);
-    }
-    interruptHandlersSet = true;
-}
-
-void restoreInterruptHandlers() {
-    if (!interruptHandlersSet) {
-        return;
-    }
-    for (size_t i = 0; i < std::size(kInterruptSignals); ++i) {
-        struct sigaction current {};
-        sigaction(kInterruptSignals[i], nullptr, &current);
-        if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == noteInterrupt) {
-            sigaction(kInterruptSignals[i], &interruptActions[i], nullptr);
-        }
-    }
-    interruptHandlersSet = false;
 }
 
 const char* signalName(int signal) {
@@ -331,7 +323,7 @@ const char* signalName(int signal) {
 void endPlayback(bool atEnd) {
     mode = DEMO_OFF;
     reachedEnd = atEnd;
-    restoreInterruptHandlers();
+    releaseSignals(interruptCatch);
     report.framesPlayed = reader.framesRead();
     std::memcpy(inputState.keys, liveKeys, sizeof liveKeys);
     inputState.mouse = liveMouse;
@@ -402,7 +394,7 @@ bool openDemo(const DemoRequest& request) {
         headerWritten = false;
         headerLength = 0;
         mode = DEMO_RECORD;
-        setCrashHandlers();
+        catchSignals(crashCatch);
     }
     return true;
 }
@@ -447,7 +439,7 @@ void takeDemoFrameTime() {
     }
     if (!replayStarted) {
         replayStarted = true;
-        setInterruptHandlers();
+        catchSignals(interruptCatch);
     }
     if (!reader.next(playedFrame)) {
         endPlayback(true); // a demo without frames
@@ -511,7 +503,7 @@ void endDemoPass() {
 void stopReplay() {
     if (mode == DEMO_PLAY) {
         mode = DEMO_OFF;
-        restoreInterruptHandlers();
+        releaseSignals(interruptCatch);
         report.framesPlayed = reader.framesRead();
     }
     platform::postQuitMessage(0);
@@ -521,7 +513,7 @@ void saveRecordingAtOnce() {
     if (mode != DEMO_RECORD) {
         return;
     }
-    restoreCrashHandlers();
+    releaseSignals(crashCatch);
     finishRecording();
     if (recordFile >= 0) {
         if (headerWritten) {
@@ -535,8 +527,8 @@ void saveRecordingAtOnce() {
 }
 
 void closeDemo() {
-    restoreCrashHandlers();
-    restoreInterruptHandlers();
+    releaseSignals(crashCatch);
+    releaseSignals(interruptCatch);
     finishRecording();
     if (recordFile >= 0) {
         ::close(recordFile);

@@ -7,28 +7,24 @@
 namespace platform {
 
 inline const char* fileKindName(mode_t mode) {
-    if (S_ISREG(mode)) {
+    switch (mode & S_IFMT) {
+    case S_IFREG:
         return "a regular file";
-    }
-    if (S_ISDIR(mode)) {
+    case S_IFDIR:
         return "a directory";
-    }
-    if (S_ISFIFO(mode)) {
+    case S_IFIFO:
         return "a named pipe (FIFO)";
-    }
-    if (S_ISCHR(mode)) {
+    case S_IFCHR:
         return "a character device";
-    }
-    if (S_ISBLK(mode)) {
+    case S_IFBLK:
         return "a block device";
-    }
-    if (S_ISSOCK(mode)) {
+    case S_IFSOCK:
         return "a socket";
-    }
-    if (S_ISLNK(mode)) {
+    case S_IFLNK:
         return "a symbolic link";
+    default:
+        return "an unknown kind of file";
     }
-    return "an unknown kind of file";
 }
 
 } // namespace platform
