@@ -196,12 +196,16 @@ bool prepareRecording(std::string& problem) {
     const std::string folder = slash == std::string::npos ? "."
                                : slash == 0               ? "/"
                                                           : path.substr(0, slash);
-    if (stat(folder.c_str(), &status) != 0 || access(folder.c_str(), W_OK | X_OK) != 0) {
+    if (stat(folder.c_str(), &status) != 0) {
         problem = std::strerror(errno);
         return false;
     }
     if (!S_ISDIR(status.st_mode)) {
         problem = std::strerror(ENOTDIR);
+        return false;
+    }
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        problem = std::strerror(errno);
         return false;
     }
     recordFileIsNew = true;
