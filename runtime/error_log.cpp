@@ -42,6 +42,9 @@ int openLog(int flags) {
 } // namespace
 
 void initErrorLog() {
+    // A new run: what an earlier one logged is a leftover, shown but not this run's failure.
+    messageKept = false;
+    messageOnFile = false;
     std::memset(programPath, 0, sizeof programPath);
     std::memset(logFileName, 0, sizeof logFileName);
     ssize_t length = readlink("/proc/self/exe", programPath, sizeof programPath - 1);
@@ -95,7 +98,8 @@ void logError(const char* text) {
     messageOnFile = close(file) == 0 && done == length;
 }
 
-void reportFatalError() {
+bool reportFatalError() {
+    const bool failed = messageKept;
     std::memset(messageBuffer, 0, sizeof messageBuffer);
     int file = logFileName[0] == 0 ? -1 : openLog(O_RDONLY);
     const bool fromFile = file >= 0;
@@ -117,7 +121,7 @@ void reportFatalError() {
     if (messageKept && !(messageOnFile && fromFile)) {
         std::memcpy(messageBuffer, keptMessage, sizeof messageBuffer); // the file missed it
     } else if (!fromFile) {
-        return;
+        return failed;
     }
     // The reason belongs to this run's message only, not to a leftover of an earlier run.
     const bool ours = messageKept && std::strcmp(messageBuffer, keptMessage) == 0;
@@ -126,6 +130,7 @@ void reportFatalError() {
     if (fromFile) {
         std::remove(logFileName);
     }
+    return failed;
 }
 
 const char* lastLoggedMessage() {

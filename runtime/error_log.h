@@ -8,8 +8,9 @@ void initErrorLog();
 // Replaces the log's content with text (at most 199 characters are ever shown).
 void logError(const char* text);
 // Shows and deletes a log left by this run or an earlier one; nothing when there is none. The
-// box shows the logged text; standard error also gets why the platform failed.
-void reportFatalError();
+// box shows the logged text; standard error also gets why the platform failed. True when this
+// run logged a message: the run ends with a fatal error.
+bool reportFatalError();
 
 // This run's last message and the platform's reason for it ("" when none is pending), for tools
 // that report a failed start themselves.
