@@ -176,6 +176,14 @@ TEST(CommandLine, AnswersGoToTheirStreamsWithTheirExitCodes) {
               "\n  Minus, Equals ", "\n  P  ", "\n  H  ", "\n  Escape             give"}) {
             EXPECT_NE(help.find(line, keys), std::string::npos) << line;
         }
+        // Every exit status the program ends with is told, in order.
+        size_t at = help.find("\nExit status:\n");
+        ASSERT_NE(at, std::string::npos) << help;
+        for (const char* status :
+             {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "\n  4  ", "\n  5  "}) {
+            at = help.find(status, at);
+            EXPECT_NE(at, std::string::npos) << status << help;
+        }
         EXPECT_EQ(contents(streams.err), "");
     }
     {

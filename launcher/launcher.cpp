@@ -10,6 +10,7 @@
 #include "platform/message_box.h"
 #include "platform/picture.h"
 #include "platform/resources.h"
+#include "runtime/exit_status.h"
 #include "runtime/game_state.h"
 #include "runtime/settings.h"
 
@@ -45,7 +46,7 @@ int32_t buttonDownOn = CONTROL_NONE; // the control the left button went down on
 [[noreturn]] void windowCannotOpen() {
     platform::showMessageBox("Error", "Config", platform::failureReason());
     // Nothing of the game has been built that the system does not take back.
-    std::_Exit(1);
+    std::_Exit(EXIT_STATUS_FATAL);
 }
 
 bool decodeResource(int id, platform::Picture& picture) {

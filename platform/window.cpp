@@ -4,6 +4,8 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <cstdio>
+#include <unistd.h>
 
 #include "platform/failure_reason.h"
 #include "platform/faults.h"
@@ -32,6 +34,32 @@ bool videoStarted = false;
 bool quitPosted = false;
 int quitExitCode = 0;
 bool focusLost = false;
+
+DisplayLostHandler displayLostHandler = nullptr;
+XIOErrorHandler systemDisplayLost = nullptr;
+bool displayLostWatched = false;
+
+// Xlib calls this when the server's connection breaks and ends the process once it returns,
+// with whatever the game had not yet written lost.
+int onDisplayLost(Display* display) {
+    if (!displayLostHandler) {
+        return systemDisplayLost ? systemDisplayLost(display) : 0;
+    }
+    displayLostHandler();
+    std::fflush(nullptr);
+    // Xlib's own ending would run the clean-up at exit, which still wants the display.
+    _exit(1);
+}
+
+// Xlib's handler is one for the whole process, set once the windowing system runs on X.
+void watchDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (displayLostWatched || !driver || SDL_strcasecmp(driver, "x11") != 0) {
+        return;
+    }
+    systemDisplayLost = XSetIOErrorHandler(onDisplayLost);
+    displayLostWatched = true;
+}
 
 Window* windowOfId(uint32_t id) {
     for (Window& window : windows) {
@@ -84,6 +112,7 @@ bool startVideo() {
             return false;
         }
         videoStarted = true;
+        watchDisplay();
     }
     return true;
 }
@@ -496,6 +525,10 @@ intptr_t defaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wPar
 
 bool windowFocusLost() {
     return focusLost;
+}
+
+void setDisplayLostHandler(DisplayLostHandler handler) {
+    displayLostHandler = handler;
 }
 
 } // namespace platform

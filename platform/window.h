@@ -108,4 +108,10 @@ intptr_t defaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wPar
 // True once a shown window that had the input focus lost it or was minimised.
 bool windowFocusLost();
 
+// Called when the connection to the display is lost for good (its X server went away). The
+// process cannot go on: the handler saves what must not be lost, says why and ends it; should it
+// return, the process ends with status 1. Null leaves the system's own message and ending.
+using DisplayLostHandler = void (*)();
+void setDisplayLostHandler(DisplayLostHandler handler);
+
 } // namespace platform

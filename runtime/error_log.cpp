@@ -83,6 +83,9 @@ int holdLog(int flags) {
 
 void initErrorLog() {
     releaseLog();
+    // A new run: what an earlier one logged is a leftover, shown but not this run's failure.
+    messageKept = false;
+    messageOnFile = false;
     std::memset(programPath, 0, sizeof programPath);
     std::memset(logFileName, 0, sizeof logFileName);
     ssize_t length = readlink("/proc/self/exe", programPath, sizeof programPath - 1);
@@ -138,7 +141,8 @@ void logError(const char* text) {
     messageOnFile = done == length;
 }
 
-void reportFatalError() {
+bool reportFatalError() {
+    const bool failed = messageKept;
     std::memset(messageBuffer, 0, sizeof messageBuffer);
     if (heldLog < 0 && logFileName[0] != 0) {
         heldLog = holdLog(O_RDONLY); // a leftover of an earlier run, unless a live run holds it
@@ -160,7 +164,7 @@ void reportFatalError() {
     if (messageKept && !(messageOnFile && fromFile)) {
         std::memcpy(messageBuffer, keptMessage, sizeof messageBuffer); // the file missed it
     } else if (!fromFile) {
-        return;
+        return failed;
     }
     // The reason belongs to this run's message only, not to a leftover of an earlier run.
     const bool ours = messageKept && std::strcmp(messageBuffer, keptMessage) == 0;
@@ -171,6 +175,7 @@ void reportFatalError() {
         std::remove(logFileName);
     }
     releaseLog();
+    return failed;
 }
 
 const char* lastLoggedMessage() {

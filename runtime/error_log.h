@@ -12,8 +12,9 @@ void initErrorLog();
 void logError(const char* text);
 // Shows and deletes a log left by this run or an earlier one; nothing when there is none or when
 // another run holds it. The box shows the logged text and, on a line below, why the platform
-// failed; standard error gets both.
-void reportFatalError();
+// failed; standard error gets both. True when this run logged a message: the run ends with a
+// fatal error.
+bool reportFatalError();
 
 // This run's last message and the platform's reason for it ("" when none is pending), for tools
 // that report a failed start themselves.

@@ -110,14 +110,14 @@ TEST(CommittedDemos, TheProgramPlaysADemoToItsEndAndRefusesAFileThatIsNone) {
     fs::remove(folder.path() / "errors.txt");
     EXPECT_TRUE(fs::is_empty(folder.path()));
 
-    // A file that is no demo is refused before a window opens, with exit code 1.
+    // A file that is no demo is refused before a window opens, with status 5.
     writeFile(folder.path() / "notes.txt", "not a demo\n");
     const std::string refused = "cd '" + folder.path().string() + "' && XDG_CONFIG_HOME='" +
                                 folder.path().string() + "' " + LUMENSPIRE_PROGRAM +
                                 " --play notes.txt 2>errors.txt >/dev/null";
     const int refusedStatus = std::system(refused.c_str());
     ASSERT_TRUE(WIFEXITED(refusedStatus));
-    EXPECT_EQ(WEXITSTATUS(refusedStatus), 1);
+    EXPECT_EQ(WEXITSTATUS(refusedStatus), 5);
     EXPECT_EQ(
         readFile(folder.path() / "errors.txt"),
         "lumenspire: cannot play the demo 'notes.txt': the file is not a demo of this game\n");

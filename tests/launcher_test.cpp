@@ -355,7 +355,7 @@ TEST(Launcher, AStoredSizeOutsideTheTableShowsNoSizeAndStartEndsWithTheDisplayMo
         frame.press(CONTROL_START);
     });
     testing::internal::CaptureStderr();
-    EXPECT_EQ(run.run([](Frame&) {}), 0);
+    EXPECT_EQ(run.run([](Frame&) {}), 1); // a fatal error
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(pressed, (std::vector<int32_t>{CONTROL_COLORS_32, CONTROL_FILTERING_NONE}));
     EXPECT_EQ(run.framesRendered(), 0);

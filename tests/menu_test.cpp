@@ -249,8 +249,8 @@ TEST(Menu, NewGameAndExitLeadWhereTheLastChoiceBeforeTheEndOfTheFadeSays) {
         int32_t firstChoice = CHOICE_NONE;
         int code = run.run(
             [&](Frame& frame) {
-                // The frame that leaves the menu is looked at; it comes after the first press.
-                if (frame.number >= 69) {
+                // The frame that leaves the menu is looked at: it ends the fade-out.
+                if (menuLeaving) {
                     frame.drawNext();
                 }
                 const int press = (frame.number - 70) / 20;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/picture.h"
+#include "runtime/demo_file.h"
 #include "tests/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -90,6 +91,7 @@ class VirtualDisplay {
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
     const std::string& name() const { return name_; } // "" when no server started
+    pid_t pid() const { return pid_; }
 
   private:
     pid_t pid_ = -1;
@@ -273,6 +275,97 @@ TEST(Program, WithoutADisplayTheLauncherSaysWhyAndEndsWithCode1) {
         // It ends at once: nothing is written.
         EXPECT_TRUE(namesIn(folder.path()).empty());
     }
+}
+
+// A replay asked to end the program says in its exit status how it went, and on standard error
+// why: a demo cut off or damaged plays what it can and ends with 4, as does one ended by a signal
+// from outside; a game that cannot start ends with 1.
+TEST(Program, AReplayAskedToEndSaysHowItWentInItsExitStatus) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const fs::path demos = fs::path(LUMENSPIRE_SOURCE_DIR) / "tests" / "demos";
+    const std::string whole = readFile(demos / "give-up.demo");
+    writeFile(folder.path() / "cut.demo", whole.substr(0, 39));
+    std::string damaged = whole;
+    damaged[damaged.size() / 2] ^= 0x55;
+    writeFile(folder.path() / "damaged.demo", damaged);
+    const std::string program = std::string(LUMENSPIRE_PROGRAM) + " --quit-at-end --play ";
+    const struct {
+        const char* label;
+        std::string commandLine;
+        int exitCode;
+        const char* says; // a line of standard error starts so
+    } cases[] = {
+        {"cut off", program + "cut.demo", 4,
+         "lumenspire: demo 'cut.demo': the demo is cut off in the chunk from frame 1; it plays up "
+         "to frame 0\n"},
+        {"damaged", program + "damaged.demo", 4,
+         "lumenspire: demo 'damaged.demo': the demo is "
+         "damaged in the chunk from frame "},
+        // The game-over demo runs for some fifteen seconds.
+        {"terminated",
+         "timeout --preserve-status -s TERM 3 " + program + "'" +
+             (demos / "game-over.demo").string() + "'",
+         4, "lumenspire: demo '"},
+        {"no display",
+         "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY timeout -s KILL 20 " + program +
+             "'" + (demos / "give-up.demo").string() + "'",
+         1, "Fatal error: HWND - CreateWindowEx failed ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Outcome outcome = runIn(folder.path(), c.commandLine);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.errors;
+        const size_t at = outcome.errors.find(c.says);
+        EXPECT_TRUE(at != std::string::npos && (at == 0 || outcome.errors[at - 1] == '\n'))
+            << outcome.errors;
+        if (std::string(c.label) == "terminated") {
+            EXPECT_NE(outcome.errors.find("the replay was interrupted"), std::string::npos)
+                << outcome.errors;
+        }
+    }
+}
+
+// When the display's X server dies under a recording, the game cannot go on, but the recording is
+// saved whole: every frame played, and its end record.
+TEST(Program, ARecordingSurvivesTheDeathOfTheDisplay) {
+    VirtualDisplay display;
+    if (display.name().empty()) {
+        GTEST_SKIP() << "Xvfb and xdotool are needed (lumenspire.sh installs them)";
+    }
+    TempFolder folder, scratch;
+    ASSERT_FALSE(folder.path().empty());
+    ASSERT_FALSE(scratch.path().empty());
+    const fs::path script = scratch.path() / "record.sh";
+    writeFile(script, R"(
+program=$1
+server=$2
+"$program" --record game.demo & pid=$!
+window() { timeout 20 xdotool search --sync --name "$1" 2>/dev/null | head -n 1; }
+launcher=$(window '^Lumenspire v\.1\.0 \(demo\)$')
+if [ -z "$launcher" ]; then kill -KILL $pid; echo "no launcher window" >&2; exit 90; fi
+xdotool mousemove --window "$launcher" 105 388 click 1 2>/dev/null # start
+game=$(window '^Lumenspire$')
+if [ -z "$game" ]; then kill -KILL $pid; echo "no game window" >&2; exit 91; fi
+sleep 2
+kill -KILL $server
+wait $pid
+)");
+    Outcome outcome =
+        runIn(folder.path(), "SDL_VIDEODRIVER=x11 DISPLAY=" + display.name() +
+                                 " timeout -s KILL 60 bash '" + script.string() + "' " +
+                                 LUMENSPIRE_PROGRAM + " " + std::to_string(display.pid()));
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.errors;
+    const std::string lost = "lumenspire: the connection to the display was lost; the game ends\n";
+    const size_t at = outcome.errors.find(lost);
+    ASSERT_NE(at, std::string::npos) << outcome.errors;
+    const std::string saved = outcome.errors.substr(at + lost.size());
+    const std::string text = readFile(folder.path() / "game.demo");
+    const DemoScan scan = scanDemo({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    EXPECT_EQ(scan.problem, DEMO_OK) << describeDemoProblem(scan);
+    EXPECT_GT(scan.playableFrames, 0u);
+    EXPECT_EQ(saved, "lumenspire: the recording to 'game.demo' was saved up to frame " +
+                         std::to_string(scan.playableFrames) + "\n");
 }
 
 TEST(Snapshot, DrawsTheTowerOfAnyLevelAtAnySizeAndAngle) {

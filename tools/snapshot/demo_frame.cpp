@@ -9,7 +9,7 @@
 #include "app/demo.h"
 #include "app/shell.h"
 #include "platform/device.h"
-#include "platform/window.h"
+#include "runtime/exit_status.h"
 #include "runtime/window_devices.h"
 #include "tools/snapshot/snapshot_screen.h"
 
@@ -34,7 +34,7 @@ void takeFrame(void* context) {
     }
     platform::readBackFrame(device, capture.pixels, capture.width, capture.height);
     capture.taken = true;
-    platform::postQuitMessage(0);
+    stopReplay();
 }
 
 int usage(const char* problem) {
@@ -94,7 +94,9 @@ int snapshotDemoFrame(int argc, char** argv) {
     const int code = runGame(request);
     setFrameHook(nullptr, nullptr);
     if (!capture.taken) {
-        if (code == 0) {
+        // The replay ran to the demo's last frame, whether in step or not.
+        if (code == EXIT_STATUS_OK || code == EXIT_STATUS_OUT_OF_STEP ||
+            code == EXIT_STATUS_DEMO_CUT_SHORT) {
             std::fprintf(stderr, "snapshot: the demo '%s' ends after frame %u, before frame %ld\n",
                          demo.c_str(), demoReport().framesPlayed, capture.wanted);
         }
