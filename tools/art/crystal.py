@@ -178,7 +178,10 @@ def make_myst():
     n2 = gfx.periodic_noise(512, 512, 151, falloff=1.1, low=6.0, stretch=2.0)
     wisps = np.clip((n - 0.38) / 0.5, 0, 1) ** 1.5
     wisps *= 0.6 + 0.4 * n2
-    grey = wisps * 200 * edge_fade(512, MYST_EDGE_FADE)[None, :]
+    grey = wisps * 200
+    faded = grey * edge_fade(512, MYST_EDGE_FADE)[None, :]
+    # The fade takes light from the edges; the whole picture keeps the brightness it had.
+    grey = faded * (grey.mean() / faded.mean())
     return gfx.to_img(np.stack([grey * 0.97, grey * 0.97, grey], axis=2))
 
 
