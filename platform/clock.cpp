@@ -54,4 +54,21 @@ uint32_t millisecondClock() {
     return static_cast<uint32_t>(milliseconds);
 }
 
+void localDate(int32_t& year, int32_t& month, int32_t& day) {
+    if (testClock && testClock->year != 0) {
+        year = testClock->year;
+        month = testClock->month;
+        day = testClock->day;
+        return;
+    }
+    const time_t now = time(nullptr);
+    tm local{};
+    if (!localtime_r(&now, &local)) {
+        gmtime_r(&now, &local);
+    }
+    year = local.tm_year + 1900;
+    month = local.tm_mon + 1;
+    day = local.tm_mday;
+}
+
 } // namespace platform

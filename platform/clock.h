@@ -12,6 +12,9 @@ bool queryPerformanceFrequency(int64_t& frequency);
 bool queryPerformanceCounter(int64_t& count);
 // Milliseconds since the machine started, as a 32-bit count that wraps after 49 days.
 uint32_t millisecondClock();
+// Today's date in the local time zone. The first call reads the zone's rules, which allocates:
+// the shell makes it during start-up.
+void localDate(int32_t& year, int32_t& month, int32_t& day);
 
 // A clock under a test's control. Every counter read returns now and then advances it by
 // stepPerRead, so code that spins until time moves still ends.
@@ -20,6 +23,9 @@ struct TestClock {
     int64_t now = 0;
     int64_t stepPerRead = 0;
     uint32_t milliseconds = 0;
+    int32_t year = 0; // the date localDate gives, when the year is set
+    int32_t month = 1;
+    int32_t day = 1;
     bool failFrequency = false;
     bool failCounter = false;
 };

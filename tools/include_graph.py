@@ -26,7 +26,7 @@ FLOORS = [
     ["render", "hud"],
     ["puzzle"],
     ["fx", "audio"],
-    ["runtime"],
+    ["runtime", "scores"],
     ["platform"],
 ]
 ROOMS = [room for floor in FLOORS for room in floor]

@@ -1,0 +1,185 @@
+#include "scores/best_scores.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr char scoresHeader[] =
+    "# Lumenspire best scores (written by the game): score, towers completed, last level, date\n";
+
+bool isLeapYear(int32_t year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int32_t daysIn(int32_t year, int32_t month) {
+    constexpr int32_t days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// The next field of the line: a run of characters between blanks.
+std::string_view nextField(std::string_view& line) {
+    size_t start = 0;
+    while (start < line.size() && isBlank(line[start])) {
+        ++start;
+    }
+    size_t end = start;
+    while (end < line.size() && !isBlank(line[end])) {
+        ++end;
+    }
+    const std::string_view field = line.substr(start, end - start);
+    line.remove_prefix(end);
+    return field;
+}
+
+// Digits only, up to 2^31 - 1.
+bool readNumber(std::string_view text, int32_t& value) {
+    if (text.empty()) {
+        return false;
+    }
+    int64_t number = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        number = number * 10 + (c - '0');
+        if (number > INT32_MAX) {
+            return false;
+        }
+    }
+    value = static_cast<int32_t>(number);
+    return true;
+}
+
+// YYYY-MM-DD, each part of exactly its width.
+bool readDate(std::string_view text, GameDate& date) {
+    return text.size() == 10 && text[4] == '-' && text[7] == '-' &&
+           readNumber(text.substr(0, 4), date.year) && readNumber(text.substr(5, 2), date.month) &&
+           readNumber(text.substr(8, 2), date.day);
+}
+
+// One row's shape: four fields and nothing after them.
+bool readRow(std::string_view line, ScoreEntry& entry) {
+    const std::string_view score = nextField(line);
+    const std::string_view towers = nextField(line);
+    const std::string_view level = nextField(line);
+    const std::string_view date = nextField(line);
+    return nextField(line).empty() && readNumber(score, entry.score) &&
+           readNumber(towers, entry.towersCompleted) && readNumber(level, entry.lastLevel) &&
+           readDate(date, entry.date);
+}
+
+bool isCommentOrBlank(std::string_view line) {
+    for (char c : line) {
+        if (c == '#') {
+            return true;
+        }
+        if (!isBlank(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int32_t rowForScore(const BestScores& table, int32_t score) {
+    if (score <= 0) {
+        return -1;
+    }
+    int32_t row = 0;
+    // Past every row that is as good: an equal score keeps the older game first.
+    while (row < table.count && table.rows[row].score >= score) {
+        ++row;
+    }
+    return row < BEST_SCORE_ROWS ? row : -1;
+}
+
+int32_t enterGame(BestScores& table, const ScoreEntry& entry) {
+    const int32_t row = rowForScore(table, entry.score);
+    if (row < 0) {
+        return row;
+    }
+    const int32_t last = table.count < BEST_SCORE_ROWS ? table.count : BEST_SCORE_ROWS - 1;
+    for (int32_t i = last; i > row; --i) {
+        table.rows[i] = table.rows[i - 1];
+    }
+    table.rows[row] = entry;
+    if (table.count < BEST_SCORE_ROWS) {
+        ++table.count;
+    }
+    return row;
+}
+
+bool isCalendarDate(const GameDate& date) {
+    return date.year >= 1 && date.year <= 9999 && date.month >= 1 && date.month <= 12 &&
+           date.day >= 1 && date.day <= daysIn(date.year, date.month);
+}
+
+bool isSoundEntry(const ScoreEntry& entry) {
+    return entry.score > 0 && entry.towersCompleted >= 0 &&
+           entry.towersCompleted <= MOST_TOWERS_IN_A_GAME && entry.lastLevel >= 1 &&
+           entry.lastLevel <= MOST_LEVELS && isCalendarDate(entry.date);
+}
+
+size_t formatBestScores(const BestScores& table, char* buffer) {
+    int length = std::snprintf(buffer, BEST_SCORES_TEXT_CAPACITY, "%s", scoresHeader);
+    for (int32_t i = 0; i < table.count && i < BEST_SCORE_ROWS; ++i) {
+        const ScoreEntry& row = table.rows[i];
+        length += std::snprintf(buffer + length, BEST_SCORES_TEXT_CAPACITY - length,
+                                "%d %d %d %04d-%02d-%02d\n", row.score, row.towersCompleted,
+                                row.lastLevel, row.date.year, row.date.month, row.date.day);
+    }
+    return static_cast<size_t>(length);
+}
+
+ScoresTextRead readBestScores(std::string_view text) {
+    ScoresTextRead read;
+    int32_t lineNumber = 0;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        ++lineNumber;
+        if (isCommentOrBlank(line)) {
+            continue;
+        }
+        ScoreEntry entry;
+        BestScores& table = read.table;
+        if (!readRow(line, entry)) {
+            read.problem = SCORES_TEXT_NOT_A_ROW;
+        } else if (!isSoundEntry(entry)) {
+            read.problem = SCORES_TEXT_OUT_OF_RANGE;
+        } else if (table.count > 0 && entry.score > table.rows[table.count - 1].score) {
+            read.problem = SCORES_TEXT_OUT_OF_ORDER;
+        } else if (table.count == BEST_SCORE_ROWS) {
+            read.problem = SCORES_TEXT_TOO_MANY;
+        }
+        if (read.problem != SCORES_TEXT_SOUND) {
+            read.line = lineNumber;
+            return read;
+        }
+        table.rows[table.count++] = entry;
+    }
+    return read;
+}
+
+const char* describeScoresProblem(ScoresTextProblem problem) {
+    switch (problem) {
+    case SCORES_TEXT_SOUND:
+        return "nothing is wrong";
+    case SCORES_TEXT_NOT_A_ROW:
+        return "it is no row of a score, the towers, the level and a date (YYYY-MM-DD)";
+    case SCORES_TEXT_OUT_OF_RANGE:
+        return "it holds a value no game leaves (a score of at least 1, 0 to 20 towers, a level "
+               "from 1 to 30, a date of the calendar)";
+    case SCORES_TEXT_OUT_OF_ORDER:
+        return "its score is higher than the one of the row before it";
+    case SCORES_TEXT_TOO_MANY:
+        return "the table holds ten rows";
+    }
+    return "it cannot be read";
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The table of the ten best games: its rules, and its text as the scores file holds it. Pure
+// functions over fixed-size data, so that a game can end, and its table be read and written,
+// without anything allocated.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+constexpr int32_t BEST_SCORE_ROWS = 10;
+// What a row may hold: a game has twenty towers, drawn from thirty levels.
+constexpr int32_t MOST_TOWERS_IN_A_GAME = 20;
+constexpr int32_t MOST_LEVELS = 30;
+
+struct GameDate {
+    int32_t year = 0;
+    int32_t month = 0; // 1..12
+    int32_t day = 0;   // 1..31
+};
+
+struct ScoreEntry {
+    int32_t score = 0;
+    int32_t towersCompleted = 0;
+    int32_t lastLevel = 0; // the number of the level played last, 1..30
+    GameDate date;
+};
+
+// Best first; among equal scores the older game first.
+struct BestScores {
+    ScoreEntry rows[BEST_SCORE_ROWS];
+    int32_t count = 0;
+};
+
+// The row a game with this score would take, or -1: a game of no score, or one no better than
+// each of ten rows, does not enter.
+int32_t rowForScore(const BestScores& table, int32_t score);
+// Enters the game at its row, moving the rows below down and the tenth out; returns the row, or
+// -1 with the table unchanged.
+int32_t enterGame(BestScores& table, const ScoreEntry& entry);
+
+// Whether the date is one of the calendar's, from the year 1 to 9999.
+bool isCalendarDate(const GameDate& date);
+// Whether each field of the row is one a game can leave.
+bool isSoundEntry(const ScoreEntry& entry);
+
+// The file's text: a comment line, then one line per row, best first:
+//   12040 7 19 2026-12-19
+// (score, towers completed, last level, date). Longest text of a full table, with its comment.
+constexpr size_t BEST_SCORES_TEXT_CAPACITY = 1024;
+// Writes the text into buffer (of BEST_SCORES_TEXT_CAPACITY bytes); returns its length.
+size_t formatBestScores(const BestScores& table, char* buffer);
+
+enum ScoresTextProblem : int32_t {
+    SCORES_TEXT_SOUND,        // every line read
+    SCORES_TEXT_NOT_A_ROW,    // a line of no row's shape
+    SCORES_TEXT_OUT_OF_RANGE, // a field no game can leave (a level 31, a 30th of February)
+    SCORES_TEXT_OUT_OF_ORDER, // a score above the one of the row before it
+    SCORES_TEXT_TOO_MANY,     // an eleventh row
+};
+
+// A text read as far as it is sound: the rows before the first line that is not one (comment and
+// blank lines pass, and spaces around the fields), and where and why the reading stopped.
+struct ScoresTextRead {
+    BestScores table;
+    ScoresTextProblem problem = SCORES_TEXT_SOUND;
+    int32_t line = 0; // the line the reading stopped at, counted from 1; 0 when it did not
+};
+ScoresTextRead readBestScores(std::string_view text);
+// The reason in words, for the line on standard error ("an eleventh row").
+const char* describeScoresProblem(ScoresTextProblem problem);
