@@ -120,8 +120,10 @@ test)
         CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DLUMENSPIRE_FUZZ=ON -DLUMENSPIRE_TESTS=OFF -DLUMENSPIRE_BENCHMARKS=OFF \
             -DLUMENSPIRE_TOOLS=OFF >/dev/null
-        cmake --build build-fuzz -j "$(nproc)" --target fuzz_settings_reader fuzz_level_text fuzz_demo_reader
+        cmake --build build-fuzz -j "$(nproc)" --target fuzz_settings_reader fuzz_scores_reader fuzz_level_text \
+            fuzz_demo_reader
         fuzz_briefly build-fuzz/fuzz/fuzz_settings_reader fuzz/corpus/settings
+        fuzz_briefly build-fuzz/fuzz/fuzz_scores_reader fuzz/corpus/scores
         fuzz_briefly build-fuzz/fuzz/fuzz_level_text data/levels
         fuzz_briefly build-fuzz/fuzz/fuzz_demo_reader tests/demos
     fi
