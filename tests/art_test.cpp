@@ -66,6 +66,7 @@ const PictureCase kPictures[] = {
     {103, 64, 64, true},    {114, 360, 60, false},  {148, 256, 256, false}, {150, 512, 512, false},
     {151, 16, 16, false},   {152, 800, 600, false}, {154, 512, 512, false}, {157, 256, 256, false},
     {164, 800, 600, false}, {170, 512, 512, false}, {171, 800, 600, false}, {179, 16, 16, false},
+    {190, 512, 256, false},
 };
 
 TEST(ArtPictures, EveryPictureDecodesAtItsSize) {
@@ -212,20 +213,25 @@ TEST(ArtOptions, TargetPanelPartsAreSolid) {
     }
 }
 
-TEST(ArtOptions, NoGreyHaloNearTheKey) {
-    Surface s = loadPicture(170);
-    ASSERT_NE(s, nullptr);
+// Picture pixels a few steps from the key grey: a halo the key would leave around a shape.
+int pixelsNearTheKey(const SDL_Surface* s) {
     int near = 0;
     for (int y = 0; y < s->h; ++y) {
         for (int x = 0; x < s->w; ++x) {
-            Rgb p = pixel(s.get(), x, y);
+            Rgb p = pixel(s, x, y);
             int d = std::max({std::abs(p.r - 39), std::abs(p.g - 39), std::abs(p.b - 39)});
             if (d > 0 && d <= 8) {
                 ++near;
             }
         }
     }
-    EXPECT_EQ(near, 0);
+    return near;
+}
+
+TEST(ArtOptions, NoGreyHaloNearTheKey) {
+    Surface s = loadPicture(170);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(pixelsNearTheKey(s.get()), 0);
 }
 
 TEST(ArtOptions, NothingOutsideTheNamedRectangles) {
@@ -255,6 +261,65 @@ TEST(ArtOptions, NothingOutsideTheNamedRectangles) {
         }
     }
     EXPECT_EQ(stray, 0);
+}
+
+// Every rectangle the results screen and the title screen read from the RESULTS atlas.
+const NamedRect kResultsRects[] = {
+    {"ALL TOWERS COMPLETE", 0, 0, 400, 40},
+    {"BEST SCORES", 0, 42, 224, 78},
+    {"SCORE", 0, 80, 100, 100},
+    {"TOWERS", 104, 80, 214, 100},
+    {"LEVEL", 218, 80, 308, 100},
+    {"DATE", 312, 80, 392, 100},
+    {"BEST SCORE", 0, 102, 140, 122},
+    {"CLICK OR PRESS ENTER", 0, 124, 270, 146},
+    {"NO SCORES YET", 274, 124, 444, 146},
+    {"dash", 420, 0, 438, 24},
+    {"star", 440, 0, 460, 26},
+};
+
+TEST(ArtResults, EveryNamedRectangleHoldsAPictureAndNothingLiesBeside) {
+    Surface s = loadPicture(190);
+    ASSERT_NE(s, nullptr);
+    std::vector<bool> inside(static_cast<size_t>(s->w * s->h), false);
+    for (const NamedRect& r : kResultsRects) {
+        int area = (r.r - r.l) * (r.b - r.t);
+        EXPECT_GT(countPicturePixels(s.get(), r.l, r.t, r.r, r.b), area / 10) << r.name;
+        for (int y = r.t; y < r.b; ++y) {
+            for (int x = r.l; x < r.r; ++x) {
+                inside[y * s->w + x] = true;
+            }
+        }
+    }
+    int stray = 0;
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) {
+            stray += !inside[y * s->w + x] && !isKey(pixel(s.get(), x, y)) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(stray, 0);
+    EXPECT_EQ(pixelsNearTheKey(s.get()), 0);
+    // The dash of a date sits at the height of the digits' middle, as a dash between digits does.
+    Surface options = loadPicture(170);
+    ASSERT_NE(options, nullptr);
+    auto inkRows = [](const SDL_Surface* picture, int l, int t, int r, int b, int& top,
+                      int& bottom) {
+        top = b;
+        bottom = t;
+        for (int y = t; y < b; ++y) {
+            for (int x = l; x < r; ++x) {
+                if (!isKey(pixel(picture, x, y))) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                }
+            }
+        }
+    };
+    int digitTop = 0, digitBottom = 0, dashTop = 0, dashBottom = 0;
+    inkRows(options.get(), 264, 50, 282, 74, digitTop, digitBottom);
+    inkRows(s.get(), 420, 0, 438, 24, dashTop, dashBottom);
+    const int digitMiddle = (digitTop - 50) + (digitBottom - digitTop) / 2;
+    EXPECT_LE(std::abs((dashTop + dashBottom) / 2 - digitMiddle), 2);
 }
 
 TEST(ArtCrystal, RowsRunFromRedToBlack) {

@@ -57,6 +57,24 @@ FRAME_SHOWN = (165, 215)  # the part of a panel the game shows
 # Rectangles that touch on purpose: the digit rows and aim frames follow one another directly.
 TOUCHING_OK = True
 
+# RESULTS (190): the keyed atlas of the results screen and of the best score on the title screen.
+RESULTS = {
+    "ALL TOWERS COMPLETE": (0, 0, 400, 40),
+    "BEST SCORES": (0, 42, 224, 78),
+    # the labels of the game's own line and the heads of the table's columns
+    "SCORE": (0, 80, 100, 100),
+    "TOWERS": (104, 80, 214, 100),
+    "LEVEL": (218, 80, 308, 100),
+    "DATE": (312, 80, 392, 100),
+    "BEST SCORE": (0, 102, 140, 122),
+    "CLICK OR PRESS ENTER": (0, 124, 270, 146),
+    "NO SCORES YET": (274, 124, 444, 146),
+    # the dash of a date, in a digit's cell, and the star that marks the game's own row
+    "dash": (420, 0, 438, 24),
+    "star": (440, 0, 460, 26),
+}
+RESULTS_SIZE = (512, 256)
+
 # CRYSTAL (148): eight 32-pixel rows, red on top; tiles A, B, C at x 0-31, 32-63, 64-95.
 CRYSTAL_ROW_COLOURS = ["red", "orange", "white", "green", "cyan", "blue", "magenta", "black"]
 CRYSTAL = {}
@@ -86,17 +104,23 @@ def overlaps(a, b):
     return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
 
 
-def check_layout():
-    """Raise if two named rectangles of OPTIONS share a pixel or leave the atlas."""
-    names = sorted(OPTIONS)
+def check_atlas(rects, width, height):
+    """Raise if two named rectangles of an atlas share a pixel or leave it."""
+    names = sorted(rects)
     for n in names:
-        l, t, r, b = OPTIONS[n]
-        if not (0 <= l < r <= 512 and 0 <= t < b <= 512):
+        l, t, r, b = rects[n]
+        if not (0 <= l < r <= width and 0 <= t < b <= height):
             raise ValueError("%s lies outside the atlas" % n)
     for i, a in enumerate(names):
         for b in names[i + 1:]:
-            if overlaps(OPTIONS[a], OPTIONS[b]):
+            if overlaps(rects[a], rects[b]):
                 raise ValueError("%s overlaps %s" % (a, b))
+
+
+def check_layout():
+    """Raise if a named rectangle of OPTIONS or RESULTS shares a pixel or leaves its atlas."""
+    check_atlas(OPTIONS, 512, 512)
+    check_atlas(RESULTS, *RESULTS_SIZE)
     fl, ft, fr, fb = OPTIONS["frame"]
     ox, oy = FRAME_TILE_ORIGIN
     sx, sy = FRAME_TILE_STEP

@@ -50,8 +50,9 @@ def main():
         import atlas
         import crystal
         import help_screen
+        import results
         import scenes
-        for mod in (atlas, crystal, scenes, help_screen):
+        for mod in (atlas, crystal, scenes, help_screen, results):
             mod.build(lambda name: os.path.join(pics, name))
             print("pictures:", mod.__name__)
         icons = os.path.join(args.out, "dist", "icons")

@@ -60,7 +60,9 @@ def contact_sheet(pictures, path):
     opt = Image.open(os.path.join(pictures, "170_options.png"))
     cry = Image.open(os.path.join(pictures, "148_crystal.png"))
     par = Image.open(os.path.join(pictures, "157_particle.png"))
-    sheet = Image.new("RGB", (1024 + 20 + 512 + 20 + 512, 1024 + 60), (16, 16, 16))
+    res = Image.open(os.path.join(pictures, "190_results.png"))
+    rw, rh = layout.RESULTS_SIZE
+    sheet = Image.new("RGB", (1024 + 20 + 512 + 20 + 512, 1024 + 60 + 2 * rh + 40), (16, 16, 16))
     d = ImageDraw.Draw(sheet)
     o2 = keyed_view(opt).resize((1024, 1024), Image.NEAREST)
     rects = {k: v for k, v in layout.OPTIONS.items()}
@@ -91,6 +93,10 @@ def contact_sheet(pictures, path):
     outline(panels, layout.INGAMEOPTIONS, 1, f)
     sheet.paste(panels, (x2, 40))
     d.text((x2, 10), "INGAMEOPTIONS 154 with sample panels", font=fb, fill=(255, 255, 255))
+    r2 = keyed_view(res).resize((2 * rw, 2 * rh), Image.NEAREST)
+    outline(r2, layout.RESULTS, 2, f)
+    sheet.paste(r2, (0, 1124))
+    d.text((4, 1094), "RESULTS 190 (x2)", font=fb, fill=(255, 255, 255))
     sheet.save(path)
     print("contact sheet:", path)
 

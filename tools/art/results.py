@@ -1,0 +1,89 @@
+"""RESULTS (190), the keyed atlas of the results screen that follows every game and of the best
+score on the title screen: its words in the lettering of OPTIONS, the dash of a date drawn as the
+HUD digits are, and the star that marks the game's own row. The digits themselves are OPTIONS'."""
+
+import numpy as np
+from PIL import Image
+
+import atlas
+import gfx
+import layout
+from layout import KEY, RESULTS
+
+WORDS = {
+    "ALL TOWERS COMPLETE": [("ALL TOWERS COMPLETE", "serif_bold", 1, atlas.EMERALD, 3)],
+    "BEST SCORES": [("BEST SCORES", "serif_bold", 1, atlas.SILVER, 3)],
+    "SCORE": [("SCORE", "serif_bold", 1, atlas.GOLD, 1)],
+    "TOWERS": [("TOWERS", "serif_bold", 1, atlas.GOLD, 1)],
+    "LEVEL": [("LEVEL", "serif_bold", 1, atlas.GOLD, 1)],
+    "DATE": [("DATE", "serif_bold", 1, atlas.GOLD, 1)],
+    "BEST SCORE": [("BEST SCORE", "serif_bold", 1, atlas.GOLD, 1)],
+    "CLICK OR PRESS ENTER": [("CLICK OR PRESS ENTER", "serif_bold", 1, atlas.PALE, 1)],
+    "NO SCORES YET": [("NO SCORES YET", "serif_bold", 1, atlas.PALE, 1)],
+}
+LARGE = {"ALL TOWERS COMPLETE", "BEST SCORES"}
+
+# The HUD digits' ink is 19 rows high from the second row of its cell.
+DIGIT_INK_TOP = 2
+DIGIT_INK_HEIGHT = 19
+
+
+def draw_words(canvas, opaque):
+    for name, lines in WORDS.items():
+        l, t, r, b = RESULTS[name]
+        rgb, op = atlas.word_block(lines, r - l, b - t, small=name not in LARGE)
+        canvas[t:b, l:r][op] = rgb[op]
+        opaque[t:b, l:r] |= op
+
+
+def draw_dash(canvas, opaque):
+    """A dash of the digits' face, stretched as they are and at the height of their middle."""
+    l, t, r, b = RESULTS["dash"]
+    w, h = r - l, b - t
+    face = gfx.font("digits", 19)
+    digit = gfx.crop_to_ink(gfx.text_mask("0", face, pad=4), 1)
+    dash = gfx.crop_to_ink(gfx.text_mask("-", face, pad=4), 1)
+    stretch = DIGIT_INK_HEIGHT / digit.size[1]
+    dw, dh = dash.size
+    dash = dash.resize((dw, max(1, int(round(dh * stretch)))), Image.LANCZOS)
+    full = Image.new("L", (w, h), 0)
+    full.paste(dash, ((w - dw) // 2, DIGIT_INK_TOP + (DIGIT_INK_HEIGHT - dash.size[1]) // 2))
+    rgb, op = gfx.lettering(full, (255, 250, 226), (240, 178, 64), atlas.OUTLINE, border=1,
+                            shadow=(1, 1), bevel=0.4)
+    op[0, :] = False
+    op[-1, :] = False
+    canvas[t:b, l:r][op] = rgb[op]
+    opaque[t:b, l:r] |= op
+
+
+def draw_star(canvas, opaque):
+    l, t, r, b = RESULTS["star"]
+    w, h = r - l, b - t
+    cx, cy = (w - 1) / 2.0, (h - 2) / 2.0
+    points = atlas.star_points(cx, cy, w / 2.0 - 2, 2.4, 4, 0.0)
+    mask = atlas.polygon_mask(w, h, points)
+    rgb, op = gfx.lettering(mask, (255, 250, 214), (236, 150, 36), atlas.OUTLINE, border=1,
+                            shadow=(1, 1), bevel=0.5)
+    op[-1, :] = False
+    canvas[t:b, l:r][op] = rgb[op]
+    opaque[t:b, l:r] |= op
+
+
+def make_results():
+    width, height = layout.RESULTS_SIZE
+    canvas = np.zeros((height, width, 3))
+    canvas[:] = KEY
+    opaque = np.zeros((height, width), bool)
+    draw_words(canvas, opaque)
+    draw_dash(canvas, opaque)
+    draw_star(canvas, opaque)
+    # nothing may spill outside the rectangles the game reads
+    inside = np.zeros((height, width), bool)
+    for (l, t, r, b) in RESULTS.values():
+        inside[t:b, l:r] = True
+    opaque &= inside
+    return gfx.to_img(gfx.unkey(canvas, opaque))
+
+
+def build(out):
+    gfx.save_png(make_results(), out("190_results.png"))
