@@ -12,6 +12,7 @@
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
+#include "results/results_screen.h"
 #include "runtime/error_log.h"
 #include "runtime/exit_status.h"
 #include "runtime/frame_clock.h"
@@ -56,6 +57,10 @@ void runLoop(platform::WindowMessage& message) {
             break;
         case STATE_PLAYING:
             gameplayFrame();
+            break;
+        case STATE_RESULTS:
+            // A replay shows how its game ended and keeps it out of the player's table.
+            resultsFrame(demoPlaying() ? RESULTS_SHOWN_ONLY : RESULTS_RECORDED);
             break;
         case STATE_QUIT:
             platform::postQuitMessage(0);
@@ -120,6 +125,7 @@ void enterGameplay() {
         GameState = STATE_PLAYING;
         firstTower = true;
         towerReady = false;
+        resetResultsScreen();
     }
     if (GameState == STATE_NEXT_TOWER) {
         GameState = STATE_PLAYING;
@@ -139,6 +145,9 @@ int runGame(const DemoRequest& demo) {
     // A replay brings its own settings and seed, and leaves the player's stored choices alone.
     if (takeDemoSettings() || runLauncher()) {
         platform::seedRandom(demoSeed(platform::millisecondClock()));
+        // The time zone is read now rather than as the first game ends, inside the frames.
+        int32_t year = 0, month = 0, day = 0;
+        platform::localDate(year, month, day);
         selectDisplayProfile();
         // The pictures decode while the window and the device are made.
         startPictureDecoding();

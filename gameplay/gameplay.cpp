@@ -193,7 +193,8 @@ void toggleKeys() {
     const bool escape = keyDown(KEY_ESCAPE);
     if (escape && !escapeKeyLatch) {
         if (paused) {
-            GameState = STATE_MENU;
+            // A game left before any tower was completed counts for nothing.
+            GameState = towersCompleted(gameCounters) > 0 ? STATE_RESULTS : STATE_MENU;
             stopMusic();
         } else {
             // Giving up: the loss check takes the life once ESC is released.

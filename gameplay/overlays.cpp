@@ -94,11 +94,11 @@ void drawBonuses() {
     }
 }
 
-// The hold is over: the screen hands over to the next tower or to the menu.
+// The hold is over: the screen hands over to the next tower or to the game's results.
 void endClosingSequence() {
     switch (towerFlow) {
     case FLOW_GAME_OVER:
-        GameState = STATE_MENU;
+        GameState = STATE_RESULTS;
         stopSounds();
         stopMusic();
         break;
@@ -223,8 +223,8 @@ void endOfTowerChecks() {
     if (complete && towerFlow == FLOW_NONE) {
         --gameCounters.towersLeft;
         if (gameCounters.towersLeft == 0) {
-            // The last tower of the game: straight back to the menu, no overlay, no bonus.
-            GameState = STATE_MENU;
+            // The last tower of the game: straight to the results, no overlay, no bonus.
+            GameState = STATE_RESULTS;
             stopMusic();
         } else {
             towerFlow = FLOW_TOWER_READY;

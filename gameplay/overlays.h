@@ -7,7 +7,7 @@
 enum TowerFlow : int32_t {
     FLOW_NONE = 0,        // the tower is being played
     FLOW_FADE_IN = 1,     // the tower has just started; the black screen lifts
-    FLOW_GAME_OVER = 2,   // the last life is lost: to black under GAME OVER, then the menu
+    FLOW_GAME_OVER = 2,   // the last life is lost: to black under GAME OVER, then the results
     FLOW_LIFE_LOST = 3,   // a life is lost: to black under LIFE LOST, then the next tower
     FLOW_TOWER_READY = 4, // complete: to black under TOWER READY and the bonuses, then the next
 };
@@ -26,6 +26,6 @@ void drawOverlays();
 // One frame of the tower's clock and of the hint's blinking; stands still while paused, in help
 // and during any fade.
 void clockStep();
-// Complete with the tower still in play: the next tower, or the menu after the last. Out of time
-// or spirit: a life.
+// Complete with the tower still in play: the next tower, or the results after the last. Out of
+// time or spirit: a life.
 void endOfTowerChecks();

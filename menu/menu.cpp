@@ -3,6 +3,7 @@
 #include "audio/audio.h"
 #include "fx/particle_systems.h"
 #include "menu/mist.h"
+#include "menu/title_best_score.h"
 #include "platform/pipeline.h"
 #include "platform/sprite.h"
 #include "puzzle/levels.h"
@@ -242,6 +243,7 @@ void buildMenuScene() {
     towerAngle = 0.0f;
     mistAngle = 0.0f;
     setupMenuDevice();
+    loadTitleBestScore();
 }
 
 void menuHitTest() {
@@ -280,6 +282,7 @@ void menuFrame() {
     drawMenuTowerPass();
     drawMenuParticlePass();
     platform::beginSprites(spriteBatch);
+    drawTitleBestScore();
     if (menuWordsShown) {
         drawWordsAndArrow();
     }

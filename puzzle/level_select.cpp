@@ -6,7 +6,6 @@ namespace {
 constexpr int FIRST_LEVEL = 1;
 constexpr int MOST_FAILED_DRAWS = 5001;
 constexpr int32_t STARTING_LIVES = 3;
-constexpr int32_t TOWERS_PER_GAME = 20;
 
 int drawUnplayedLevel() {
     int failedDraws = 0;

@@ -7,6 +7,7 @@
 #include "puzzle/tower.h"
 
 constexpr int LEVEL_COUNT = 30;
+constexpr int32_t TOWERS_PER_GAME = 20;
 
 // One level as stored in the program: little-endian 32-bit fields, grids column by column
 // (entry column x 10 + row).
@@ -32,6 +33,11 @@ struct GameCounters {
     int32_t levelNumber = 0;
 };
 extern GameCounters gameCounters;
+
+// The towers a game's counters show completed.
+constexpr int32_t towersCompleted(const GameCounters& counters) {
+    return TOWERS_PER_GAME - counters.towersLeft;
+}
 
 extern int32_t inGame;      // 1 while a game runs, 0 when the menu tower is built
 extern bool firstTower;     // the next tower is the first one of a new game

@@ -10,6 +10,7 @@ enum GameStateValue : int32_t {
     STATE_NEW_GAME = 20000,
     STATE_NEXT_TOWER = 20002,
     STATE_PLAYING = 30000,
+    STATE_RESULTS = 40000, // a game has ended: its score and the best scores
 };
 
 extern int32_t GameState;

@@ -12,7 +12,8 @@
 #include "runtime/error_log.h"
 #include "runtime/window_devices.h"
 
-const int32_t texturePictureIds[TEXTURE_COUNT] = {148, 150, 151, 179, 152, 170, 154, 171, 164, 157};
+const int32_t texturePictureIds[TEXTURE_COUNT] = {148, 150, 151, 179, 152, 170,
+                                                  154, 171, 164, 157, 190};
 
 platform::Texture* textures[TEXTURE_COUNT] = {};
 platform::SpriteBatch* spriteBatch = nullptr;
@@ -46,6 +47,7 @@ const TextureStep textureSteps[] = {
     {TEXTURE_HELP, false, "DX_TXT - cannot initialize HELP texture"},
     {TEXTURE_WORLDBROWN, false, "DX_TXT - cannot initialize WORLDBROWN texture"},
     {TEXTURE_PARTICLE, false, "DX_TXT - cannot initialize PARTICLE texture"},
+    {TEXTURE_RESULTS, true, "DX_TXT - cannot initialize RESULTS texture"},
 };
 
 constexpr int STEP_COUNT = sizeof textureSteps / sizeof textureSteps[0];

@@ -20,6 +20,7 @@ enum TextureId : int32_t {
     TEXTURE_HELP,
     TEXTURE_WORLDBROWN,
     TEXTURE_PARTICLE,
+    TEXTURE_RESULTS, // the words of the results screen
     TEXTURE_COUNT
 };
 

@@ -22,7 +22,7 @@ from pathlib import Path
 # Highest floor first.
 FLOORS = [
     ["app"],
-    ["menu", "gameplay", "launcher"],
+    ["menu", "gameplay", "results", "launcher"],
     ["render", "hud"],
     ["puzzle"],
     ["fx", "audio"],

@@ -1,8 +1,9 @@
-// snapshot --size WxH [--filtering N] --scene menu --time T [--cursor X,Y] --out FILE
+// snapshot --size WxH [--filtering N] --scene menu --time T [--cursor X,Y] [--best N] --out FILE
 //
 // The main menu as the game shows it after T seconds of frames at 60 a second (T = 0 is its
 // first frame, still black), with the cursor at pixel (X, Y) from the first frame on (the menu
-// puts it in the corner otherwise). No button is pressed.
+// puts it in the corner otherwise). No button is pressed. With --best, a table of best scores led
+// by N stands in the tool's own data folder; without it there is none.
 
 #include "tools/snapshot/menu_scene.h"
 
@@ -17,6 +18,7 @@
 #include "runtime/frame_clock.h"
 #include "runtime/settings.h"
 #include "runtime/window_devices.h"
+#include "scores/player_scores.h"
 #include "tools/snapshot/snapshot_screen.h"
 
 namespace {
@@ -32,6 +34,7 @@ struct MenuOptions {
     bool cursorGiven = false;
     float cursorX = 0.0f;
     float cursorY = 0.0f;
+    int32_t best = 0;
     std::string out;
 };
 
@@ -39,8 +42,9 @@ int menuUsage(const std::string& problem) {
     std::fprintf(stderr,
                  "snapshot: %s\n"
                  "usage: snapshot --size WxH [--filtering N] --scene menu --time T "
-                 "[--cursor X,Y] --out FILE\n"
-                 "  WxH is 640x480, 800x600 or 1024x768; T in seconds, 0 to 700; X,Y in pixels\n",
+                 "[--cursor X,Y] [--best N] --out FILE\n"
+                 "  WxH is 640x480, 800x600 or 1024x768; T in seconds, 0 to 700; X,Y in pixels;\n"
+                 "  N the best score, 1 or more\n",
                  problem.c_str());
     return 2;
 }
@@ -87,6 +91,13 @@ bool parseMenuOptions(int argc, char** argv, MenuOptions& options, std::string& 
                 return false;
             }
             options.cursorGiven = true;
+        } else if (name == "--best") {
+            const long parsed = std::strtol(value, &end, 10);
+            if (end == value || *end != 0 || parsed < 1 || parsed > INT32_MAX) {
+                problem = std::string("bad best score ") + value + " (1 or more)";
+                return false;
+            }
+            options.best = static_cast<int32_t>(parsed);
         } else if (name == "--out") {
             options.out = value;
         } else {
@@ -147,6 +158,9 @@ int runMenuScene(int argc, char** argv) {
         return menuUsage("the cursor must lie on the screen, from 0,0 to " +
                          std::to_string(options.width - 7) + "," +
                          std::to_string(options.height - 7));
+    }
+    if (options.best > 0 && !recordPlayerGame({options.best, 20, 19, {2026, 12, 19}}).kept) {
+        return 1; // the reason is told
     }
     return takeSnapshot(resolution, options.filtering, true, options.out, playMenu, &options);
 }

@@ -4,8 +4,9 @@
 //
 //   snapshot --size WxH [--filtering N] --scene tower --level N --angle A
 //            [--time T [--burst COLUMN:ROW]] --out FILE
-//   snapshot --size WxH [--filtering N] --scene menu --time T [--cursor X,Y] --out FILE
+//   snapshot --size WxH [--filtering N] --scene menu --time T [--cursor X,Y] [--best N] --out FILE
 //   snapshot --size WxH --scene gameplay --out FILE [state options, see gameplay_scene.cpp]
+//   snapshot --size WxH --scene results --out FILE [game and table, see results_scene.cpp]
 //
 // The tower scene is the tower of level N (0 = the menu tower) at angle A with the gameplay
 // camera, fog and tower pass over a black screen. With --time, the particle pass follows: the
@@ -36,6 +37,7 @@
 #include "runtime/graphics_resources.h"
 #include "tools/snapshot/gameplay_scene.h"
 #include "tools/snapshot/menu_scene.h"
+#include "tools/snapshot/results_scene.h"
 #include "tools/snapshot/snapshot_screen.h"
 
 namespace {
@@ -60,17 +62,23 @@ constexpr const char* USAGE =
     "usage: snapshot --demo FILE --frame N --out FILE\n"
     "       snapshot --size WxH [--filtering N] --scene tower --level N --angle A "
     "[--time T [--burst COLUMN:ROW]] --out FILE\n"
-    "       snapshot --size WxH [--filtering N] --scene menu --time T [--cursor X,Y] --out FILE\n"
+    "       snapshot --size WxH [--filtering N] --scene menu --time T [--cursor X,Y] [--best N]\n"
+    "                --out FILE\n"
     "       snapshot --size WxH --scene gameplay [--level N] [--angle A] [--lives N] [--spirit N]\n"
     "                [--time N] [--score N] [--towers N] [--flow none|fade-in|game-over|\n"
     "                life-lost|tower-ready] [--flow-frame N] [--paused 1] [--help 1] [--hint 1]\n"
     "                [--cursor FX,FY] [--aim 0..5] [--zoom Z] [--flash ALPHA] --out FILE\n"
+    "       snapshot --size WxH --scene results [--game SCORE/TOWERS/LEVEL] [--date YYYY-MM-DD]\n"
+    "                [--table SCORE/TOWERS/LEVEL/YYYY-MM-DD,...] [--replay 1] [--time T]\n"
+    "                --out FILE\n"
     "  demo: frame N of a recorded demo, played in the real program\n"
     "  WxH is 640x480, 800x600 or 1024x768; level 0 is the menu tower; A in radians\n"
     "  tower: T in seconds (0 to 60) of the particles; COLUMN 0..27, ROW 0..9\n"
-    "  menu: T in seconds after the menu's start; the cursor at pixel X,Y\n"
+    "  menu: T in seconds after the menu's start; the cursor at pixel X,Y; N the best score\n"
     "  gameplay: the counters, the overlay and the frames it has run, the cursor as screen\n"
-    "  fractions with the wand's charge, the target picture's zoom and the undo flash\n";
+    "  fractions with the wand's charge, the target picture's zoom and the undo flash\n"
+    "  results: the game entered into the table (best first) and its row marked, or the table\n"
+    "  alone as a replay shows it; T in seconds after the screen's start\n";
 
 int usage(const char* problem) {
     std::fprintf(stderr, "snapshot: %s\n%s", problem, USAGE);
@@ -263,6 +271,7 @@ void drawScene(const void* scene) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const PrivateDataFolder dataFolder;
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(USAGE, stdout);
         return 0;
@@ -275,6 +284,9 @@ int main(int argc, char** argv) {
     }
     if (asksForMenuScene(argc, argv)) {
         return runMenuScene(argc, argv);
+    }
+    if (asksForResultsScene(argc, argv)) {
+        return runResultsScene(argc, argv);
     }
     Options options;
     std::string problem;

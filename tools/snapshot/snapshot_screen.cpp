@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 
 #include "audio/audio.h"
@@ -119,4 +120,23 @@ bool writeSnapshotPng(const std::string& path, const std::vector<uint32_t>& pixe
         return false;
     }
     return true;
+}
+
+PrivateDataFolder::PrivateDataFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "snapshot-data.XXXXXX").string();
+    if (mkdtemp(pattern.data())) {
+        path_ = pattern;
+        setenv("XDG_DATA_HOME", path_.c_str(), 1);
+    } else {
+        // Nowhere at all rather than the player's.
+        setenv("XDG_DATA_HOME", "/nonexistent/snapshot", 1);
+    }
+}
+
+PrivateDataFolder::~PrivateDataFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) {
+        std::filesystem::remove_all(path_, ignored);
+    }
 }

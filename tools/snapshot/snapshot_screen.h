@@ -25,6 +25,19 @@ void useHeadlessDrivers(bool withAudio);
 int takeSnapshot(int resolution, int textureFiltering, bool withAudio, const std::string& out,
                  void (*draw)(const void* scene), const void* scene);
 
+// For as long as it lives the tool keeps to a data folder of its own, so that no picture shows,
+// or changes, the player's best scores: a scene that wants a table writes it there.
+class PrivateDataFolder {
+  public:
+    PrivateDataFolder();
+    ~PrivateDataFolder();
+    PrivateDataFolder(const PrivateDataFolder&) = delete;
+    PrivateDataFolder& operator=(const PrivateDataFolder&) = delete;
+
+  private:
+    std::string path_;
+};
+
 // Writes the pixels into a PNG file; false, with the reason on stderr, when it cannot.
 bool writeSnapshotPng(const std::string& path, const std::vector<uint32_t>& pixels, int width,
                       int height);

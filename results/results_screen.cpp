@@ -1,0 +1,283 @@
+#include "results/results_screen.h"
+
+#include <glm/glm.hpp>
+
+#include "hud/number_text.h"
+#include "platform/device.h"
+#include "platform/pipeline.h"
+#include "platform/sprite.h"
+#include "puzzle/levels.h"
+#include "runtime/frame_clock.h"
+#include "runtime/game_state.h"
+#include "runtime/graphics_resources.h"
+#include "runtime/settings.h"
+#include "runtime/window_devices.h"
+#include "scores/player_scores.h"
+
+namespace {
+
+ResultsScreen results;
+
+constexpr int32_t FADE_OUT_DONE = 252;
+constexpr uint32_t WHITE = 0xFFFFFFFFu;
+constexpr uint32_t PANEL_COLOUR = 0xA8FFFFFFu; // the black panel under the table
+constexpr uint32_t COLUMN_HEAD_COLOUR = 0xC0FFFFFFu;
+constexpr uint32_t MARK_COLOUR = 0x48FFD070u; // the gold bar under the game's row
+
+// RESULTS (tools/art/layout.py) and OPTIONS.
+constexpr platform::SpriteRect allTowersRect = {0, 0, 400, 40};
+constexpr platform::SpriteRect bestScoresRect = {0, 42, 224, 78};
+constexpr platform::SpriteRect scoreLabelRect = {0, 80, 100, 100};
+constexpr platform::SpriteRect towersLabelRect = {104, 80, 214, 100};
+constexpr platform::SpriteRect levelLabelRect = {218, 80, 308, 100};
+constexpr platform::SpriteRect dateLabelRect = {312, 80, 392, 100};
+constexpr platform::SpriteRect leadOnRect = {0, 124, 270, 146};
+constexpr platform::SpriteRect noScoresRect = {274, 124, 444, 146};
+constexpr platform::SpriteRect starRect = {440, 0, 460, 26};
+constexpr platform::SpriteRect gameOverRect = {3, 115, 245, 154};
+
+// Fractions of the screen.
+constexpr float HEADING_Y = 0.31f;
+constexpr float GAME_LINE_Y = 0.385f;
+constexpr float LABEL_DROP = 0.002f; // a label sits a little lower than the digits beside it
+constexpr float TABLE_HEADING_Y = 0.45f;
+constexpr float COLUMN_HEADS_Y = 0.505f;
+constexpr float FIRST_ROW_Y = 0.545f;
+constexpr float ROW_STEP = 0.034f;
+constexpr float NO_SCORES_Y = 0.6f;
+constexpr float LEAD_ON_Y = 0.915f;
+constexpr float PANEL_LEFT = 0.2f, PANEL_TOP = 0.44f, PANEL_WIDTH = 0.6f, PANEL_HEIGHT = 0.45f;
+constexpr float ADVANCE = 0.011f;    // from one character to the next, as in the HUD
+constexpr float DIGIT_WIDTH = 18.0f; // a glyph's cell in atlas pixels
+
+// The columns of a row: the rank and the score end at their right edges, the towers and the level
+// are centred, the date starts at its left edge.
+constexpr float RANK_RIGHT = 0.27f;
+constexpr float SCORE_RIGHT = 0.43f;
+constexpr float TOWERS_MIDDLE = 0.515f;
+constexpr float LEVEL_MIDDLE = 0.615f;
+constexpr float DATE_LEFT = 0.665f;
+
+struct GameLineItem {
+    const platform::SpriteRect* label;
+    float labelX;
+    float numberX;
+};
+constexpr GameLineItem gameLine[3] = {
+    {&scoreLabelRect, 0.24f, 0.34f},
+    {&towersLabelRect, 0.44f, 0.555f},
+    {&levelLabelRect, 0.61f, 0.705f},
+};
+
+float atWidth(float fraction) {
+    return fraction * static_cast<float>(screenWidth);
+}
+float atHeight(float fraction) {
+    return fraction * static_cast<float>(screenHeight);
+}
+
+uint32_t fadeColour(int32_t alpha) {
+    return (static_cast<uint32_t>(alpha) & 0xFFu) << 24 | 0x00FFFFFFu;
+}
+
+void drawPicture(TextureId texture, const platform::SpriteRect* rect, float x, float y,
+                 const Vector2& scale, uint32_t colour = WHITE) {
+    const glm::vec2 scaling(scale.x, scale.y);
+    const glm::vec2 at(x, y);
+    platform::drawSprite(spriteBatch, textures[texture], rect, &scaling, nullptr, 0.0f, &at,
+                         colour);
+}
+
+void drawWord(TextureId texture, const platform::SpriteRect& rect, float x, float y,
+              uint32_t colour = WHITE) {
+    drawPicture(texture, &rect, x, y, spriteScale, colour);
+}
+
+// x of a word whose rectangle is centred on the screen.
+float centred(const platform::SpriteRect& rect) {
+    return (static_cast<float>(screenWidth) -
+            static_cast<float>(rect.right - rect.left) * spriteScale.x) /
+           2.0f;
+}
+
+// A centred word of a column head: its rectangle's middle over x.
+float centredOn(const platform::SpriteRect& rect, float x) {
+    return x - static_cast<float>(rect.right - rect.left) * spriteScale.x / 2.0f;
+}
+
+// Pixels from the first character's left edge to the last one's right.
+float textWidth(int length) {
+    return atWidth(ADVANCE) * static_cast<float>(length - 1) + DIGIT_WIDTH * spriteScale.x;
+}
+
+void drawNumber(int32_t value, float x, float y, int align) {
+    char text[NUMBER_TEXT_SIZE];
+    const int length = numberText(value, text);
+    const float width = textWidth(length);
+    const float left = align < 0 ? x : align == 0 ? x - width / 2.0f : x - width;
+    drawCharacters(text, length, left, y, atWidth(ADVANCE), spriteScale, WHITE);
+}
+
+void drawRow(int32_t row, float y) {
+    const ScoreEntry& entry = results.table.rows[row];
+    if (row == results.row) {
+        const Vector2 barScale = {fadeScale.x * PANEL_WIDTH * 0.98f, fadeScale.y * ROW_STEP * 0.9f};
+        drawPicture(TEXTURE_FADEWHITE, nullptr, atWidth(PANEL_LEFT + PANEL_WIDTH * 0.01f),
+                    y - atHeight(0.004f), barScale, MARK_COLOUR);
+        drawWord(TEXTURE_RESULTS, starRect, atWidth(0.212f), y - atHeight(0.002f));
+    }
+    drawNumber(row + 1, atWidth(RANK_RIGHT), y, 1);
+    drawNumber(entry.score, atWidth(SCORE_RIGHT), y, 1);
+    drawNumber(entry.towersCompleted, atWidth(TOWERS_MIDDLE), y, 0);
+    drawNumber(entry.lastLevel, atWidth(LEVEL_MIDDLE), y, 0);
+    char date[NUMBER_TEXT_SIZE];
+    const int length = dateText(entry.date.year, entry.date.month, entry.date.day, date);
+    drawCharacters(date, length, atWidth(DATE_LEFT), y, atWidth(ADVANCE), spriteScale, WHITE);
+}
+
+void drawGameLine() {
+    const int32_t numbers[3] = {results.game.score, results.game.towersCompleted,
+                                results.game.lastLevel};
+    const float y = atHeight(GAME_LINE_Y);
+    for (int i = 0; i < 3; ++i) {
+        drawWord(TEXTURE_RESULTS, *gameLine[i].label, atWidth(gameLine[i].labelX),
+                 y + atHeight(LABEL_DROP));
+        drawNumber(numbers[i], atWidth(gameLine[i].numberX), y, -1);
+    }
+}
+
+void drawTable() {
+    const Vector2 panelScale = {fadeScale.x * PANEL_WIDTH, fadeScale.y * PANEL_HEIGHT};
+    drawPicture(TEXTURE_FADE, nullptr, atWidth(PANEL_LEFT), atHeight(PANEL_TOP), panelScale,
+                PANEL_COLOUR);
+    drawWord(TEXTURE_RESULTS, bestScoresRect, centred(bestScoresRect), atHeight(TABLE_HEADING_Y));
+    if (results.table.count == 0) {
+        drawWord(TEXTURE_RESULTS, noScoresRect, centred(noScoresRect), atHeight(NO_SCORES_Y));
+        return;
+    }
+    const float headsY = atHeight(COLUMN_HEADS_Y);
+    const float scoreMiddle = atWidth(SCORE_RIGHT) - textWidth(5) / 2.0f;
+    const float dateMiddle = atWidth(DATE_LEFT) + textWidth(10) / 2.0f;
+    drawWord(TEXTURE_RESULTS, scoreLabelRect, centredOn(scoreLabelRect, scoreMiddle), headsY,
+             COLUMN_HEAD_COLOUR);
+    drawWord(TEXTURE_RESULTS, towersLabelRect, centredOn(towersLabelRect, atWidth(TOWERS_MIDDLE)),
+             headsY, COLUMN_HEAD_COLOUR);
+    drawWord(TEXTURE_RESULTS, levelLabelRect, centredOn(levelLabelRect, atWidth(LEVEL_MIDDLE)),
+             headsY, COLUMN_HEAD_COLOUR);
+    drawWord(TEXTURE_RESULTS, dateLabelRect, centredOn(dateLabelRect, dateMiddle), headsY,
+             COLUMN_HEAD_COLOUR);
+    for (int32_t row = 0; row < results.table.count; ++row) {
+        drawRow(row, atHeight(FIRST_ROW_Y + ROW_STEP * static_cast<float>(row)));
+    }
+}
+
+void drawResults() {
+    drawPicture(TEXTURE_MMBACK, nullptr, 0.0f, 0.0f, spriteScale);
+    if (results.won) {
+        drawWord(TEXTURE_RESULTS, allTowersRect, centred(allTowersRect), atHeight(HEADING_Y));
+    } else {
+        drawWord(TEXTURE_OPTIONS, gameOverRect, centred(gameOverRect), atHeight(HEADING_Y));
+    }
+    drawGameLine();
+    drawTable();
+    drawWord(TEXTURE_RESULTS, leadOnRect, centred(leadOnRect), atHeight(LEAD_ON_Y));
+}
+
+// The black layer of this frame; may hand over to the title screen.
+void fadeAndHandOver() {
+    const ResultsFade fade = stepResultsFade(results.leaving, fadeAlpha);
+    if (fade.drawQuad) {
+        drawPicture(TEXTURE_FADE, nullptr, 0.0f, 0.0f, fadeScale, fade.quadColour);
+    }
+    fadeAlpha = fade.alpha;
+    if (fade.handOver) {
+        results.ready = false;
+        GameState = STATE_MENU;
+    }
+}
+
+LeadOnInput leadOnInput() {
+    return {inputState.mouse.buttons[0] != 0, keyDown(KEY_RETURN) || keyDown(KEY_NUMPAD_ENTER),
+            keyDown(KEY_ESCAPE)};
+}
+
+} // namespace
+
+const ResultsScreen& resultsScreen() {
+    return results;
+}
+
+bool leadOnPressed(const LeadOnInput& now, LeadOnInput& held) {
+    const bool pressed =
+        (now.button && !held.button) || (now.enter && !held.enter) || (now.escape && !held.escape);
+    held = now;
+    return pressed;
+}
+
+ResultsFade stepResultsFade(bool leaving, int32_t alpha) {
+    ResultsFade fade;
+    fade.alpha = alpha;
+    if (!leaving) {
+        if (alpha > 0) {
+            fade.drawQuad = true;
+            fade.quadColour = fadeColour(alpha);
+            fade.alpha = fadeStep(alpha, 0, false);
+        }
+        return fade;
+    }
+    fade.drawQuad = true;
+    if (alpha < FADE_OUT_DONE) {
+        fade.quadColour = fadeColour(alpha);
+        fade.alpha = fadeStep(alpha, 255, true);
+    } else {
+        fade.quadColour = WHITE; // the fade quad's own black, fully opaque
+        fade.handOver = true;
+    }
+    return fade;
+}
+
+void showResults(const ScoreEntry& game, bool won, const BestScores& table, int32_t row) {
+    results.ready = true;
+    results.game = game;
+    results.won = won;
+    results.table = table;
+    results.row = row;
+    results.leaving = false;
+    results.held = leadOnInput();
+    fadeAlpha = 255;
+}
+
+void buildResultsScene(ResultsRecording recording) {
+    const ScoreEntry game = {gameCounters.score, towersCompleted(gameCounters),
+                             gameCounters.levelNumber, today()};
+    const bool won = gameCounters.towersLeft == 0;
+    if (recording == RESULTS_RECORDED) {
+        const RecordedGame recorded = recordPlayerGame(game);
+        showResults(game, won, recorded.table, recorded.row);
+    } else {
+        showResults(game, won, readPlayerScores(), -1);
+    }
+}
+
+void resetResultsScreen() {
+    results.ready = false;
+}
+
+void resultsFrame(ResultsRecording recording) {
+    if (!results.ready) {
+        buildResultsScene(recording);
+    }
+    platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+    platform::beginScene(device);
+    platform::beginSprites(spriteBatch);
+    drawResults();
+    fadeAndHandOver();
+    platform::endSprites(spriteBatch);
+    platform::endScene(device);
+    platform::present(device);
+    platform::setTexture(device, 0, nullptr);
+    // A press during the fade-in is taken at once; during the fade-out there is nothing to take.
+    if (leadOnPressed(leadOnInput(), results.held)) {
+        results.leaving = true;
+    }
+}

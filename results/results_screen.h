@@ -1,0 +1,61 @@
+#pragma once
+// The results screen that follows every game that ends: over the title backdrop, the game's score,
+// the towers it completed and the level it played last, and below them the table of best scores
+// with the game's row marked when it entered. A new press of the left button, Enter or ESC leads
+// on to the title screen. It fades in and out as the title screen does, in silence: the game's
+// music has faded out under GAME OVER, or stopped with the last tower or the pause screen's ESC.
+
+#include <cstdint>
+
+#include "scores/best_scores.h"
+
+// The inputs that lead on, as one frame has them.
+struct LeadOnInput {
+    bool button = false; // the left mouse button
+    bool enter = false;  // either Enter key
+    bool escape = false;
+};
+
+// Everything the screen shows and where it stands; the screen owns the one there is.
+struct ResultsScreen {
+    bool ready = false; // set up for the game that ended; cleared as it hands over or a game starts
+    ScoreEntry game;    // the game that ended, dated today
+    bool won = false;   // its last tower was its twentieth
+    BestScores table;   // as it stands, the game in it when it took a row
+    int32_t row = -1;   // the game's row in the table, marked; -1 for none
+    bool leaving = false; // a press was read: the fade-out runs
+    LeadOnInput held;     // the inputs of the frame before: each leads on once per press
+};
+
+// What the tools and the tests see of the screen.
+const ResultsScreen& resultsScreen();
+
+// Whether the game that ended goes into the player's table: a replay shows it, and leaves the
+// table as it was.
+enum ResultsRecording : int32_t { RESULTS_RECORDED, RESULTS_SHOWN_ONLY };
+
+// One frame: set-up when needed, the frame drawn and presented, then a press read. Hands over to
+// the title screen once the fade-out after a press is done.
+void resultsFrame(ResultsRecording recording);
+// The set-up for the game the counters hold: its row taken in the player's table (or the table
+// only read, for a replay), then showResults.
+void buildResultsScene(ResultsRecording recording);
+// The screen as set up for this game and table: black, fading in; an input held now (the click
+// that completed the tower, the ESC that left the pause screen) leads on only once pressed again.
+void showResults(const ScoreEntry& game, bool won, const BestScores& table, int32_t row);
+// A new game starts: the results of its end are set up afresh.
+void resetResultsScreen();
+
+// Whether an input went down since the frame before; held takes the inputs of now.
+bool leadOnPressed(const LeadOnInput& now, LeadOnInput& held);
+
+// What the black layer does in one frame.
+struct ResultsFade {
+    bool drawQuad = false;
+    uint32_t quadColour = 0; // 0xAARRGGBB
+    int32_t alpha = 0;       // the layer's alpha for the next frame
+    bool handOver = false;   // black: the title screen follows
+};
+// The fade-in until a press, the fade-out after it, and, once it is nearly black, the hand-over.
+// Steps by fadeStep.
+ResultsFade stepResultsFade(bool leaving, int32_t alpha);
