@@ -1,5 +1,7 @@
 #include "bench/game_screen.h"
 
+#include <cstdlib>
+
 #include "fx/particle_systems.h"
 #include "platform/device.h"
 #include "platform/random.h"
@@ -9,6 +11,8 @@
 #include "runtime/window_devices.h"
 
 bool openGameScreen(benchmark::State& state, int32_t resolution) {
+    // The title screen reads the best scores: from a folder that holds none, not the player's.
+    setenv("XDG_DATA_HOME", "/nonexistent/lumenspire-bench", 1);
     resolutionIndex = resolution;
     colorDepth = 32;
     filtering = 2;

@@ -224,6 +224,7 @@ void releaseGraphicsResources() {
     releaseTexture(TEXTURE_WORLDBROWN);
     releaseTexture(TEXTURE_INGAMEOPTIONS);
     releaseTexture(TEXTURE_PARTICLE);
+    releaseTexture(TEXTURE_RESULTS);
     releaseBuffer(particleVB);
     releaseBuffer(backgroundMystVB);
     releaseBuffer(towerVB);

@@ -13,8 +13,9 @@ const DemoScript demoScripts[] = {
      2, 1.0 / 60.0, 1001, 6000},
     {"give-up", "a click, ESC gives the tower up, the next tower, pause and ESC to the menu", 0, 0,
      0, 1.0 / 45.0, 77777, 6000},
-    {"game-over", "three towers given up, GAME OVER, the menu and EXIT", 2, 1, 1, 1.0 / 90.0,
-     31415926, 9000},
+    {"game-over",
+     "three towers given up, GAME OVER, its results left by a click, the menu and EXIT", 2, 1, 1,
+     1.0 / 90.0, 31415926, 9000},
 };
 const int demoScriptCount = static_cast<int>(std::size(demoScripts));
 
@@ -65,6 +66,15 @@ bool buildSteps(const DemoScript& script, Play& steps, std::string& problem) {
             press(steps, SDL_SCANCODE_ESCAPE);
             steps.then(untilTrue([] { return towerFlow != FLOW_NONE; }));
         }
+        steps.then(untilTrue([] { return GameState == STATE_RESULTS && fadeAlpha == 0; }));
+        steps.then(frames(30)).then([](Frame& frame) {
+            frame.buttonDown(SDL_BUTTON_LEFT);
+            return true;
+        });
+        steps.then(frames(3)).then([](Frame& frame) {
+            frame.buttonUp(SDL_BUTTON_LEFT);
+            return true;
+        });
         steps.then(untilTrue([] { return GameState == STATE_MENU; }));
         chooseWhenShown(steps, CHOICE_EXIT);
         steps.then(untilTrue([] { return GameState == STATE_QUIT; }));

@@ -1,8 +1,8 @@
 // The whole game as a player meets it, at each screen size (tests/whole_game.h): the launcher,
 // the menu, level 1 by its proof, TOWER READY, a random next tower, three towers given up down to
-// GAME OVER, a new game, the help and pause screens, and EXIT. Only real input reaches the
-// program. A picture of every screen is kept under the build tree (test-output/end_to_end/WxH/)
-// to look at after a failure.
+// GAME OVER, its results, the title screen with the game's score, a new game, the help and pause
+// screens, and EXIT. Only real input reaches the program. A picture of every screen is kept under
+// the build tree (test-output/end_to_end/WxH/) to look at after a failure.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,10 @@
 
 #include "audio/audio.h"
 #include "launcher/launcher_controls.h"
+#include "menu/title_best_score.h"
 #include "platform/picture.h"
+#include "results/results_screen.h"
+#include "scores/player_scores.h"
 #include "tests/whole_game.h"
 
 namespace {
@@ -85,6 +88,7 @@ TEST_P(EndToEnd, APlayerSolvesLevelOneLosesTheGameStartsAnotherAndExits) {
     int bonusSounds = 0;
     int lifeLostSounds = 0;
     int32_t livesLeft = 3;
+    int32_t finalScore = -1;
     std::vector<GameMoment> seen;
 
     WholeGame whole;
@@ -149,24 +153,37 @@ TEST_P(EndToEnd, APlayerSolvesLevelOneLosesTheGameStartsAnotherAndExits) {
             shot("06_game_over", *frame);
             break;
         case MOMENT_LEFT_GAME:
-            EXPECT_EQ(GameState, STATE_MENU);
+            EXPECT_EQ(GameState, STATE_RESULTS);
             EXPECT_GT(soundRequestCount[SOUND_GAME_OVER], 0);
+            finalScore = gameCounters.score;
             break;
+        case MOMENT_RESULTS: {
+            // The first game ever: the table holds it alone, marked.
+            const ResultsScreen& results = resultsScreen();
+            EXPECT_FALSE(results.won);
+            EXPECT_EQ(results.game.score, finalScore);
+            EXPECT_EQ(results.game.towersCompleted, 1);
+            EXPECT_EQ(results.row, 0);
+            EXPECT_EQ(results.table.count, 1);
+            shot("07_results", *frame);
+            break;
+        }
         case MOMENT_MENU_AGAIN:
-            shot("07_menu_after_game_over", *frame);
+            EXPECT_EQ(titleBestScore().score, finalScore);
+            shot("08_menu_after_game_over", *frame);
             break;
         case MOMENT_NEW_GAME:
             EXPECT_EQ(gameCounters.levelNumber, 1);
             EXPECT_EQ(gameCounters.lives, 3);
             EXPECT_EQ(gameCounters.score, 0);
             EXPECT_EQ(gameCounters.towersLeft, 20);
-            shot("08_new_game", *frame);
+            shot("09_new_game", *frame);
             break;
         case MOMENT_HELP:
-            shot("09_help", *frame);
+            shot("10_help", *frame);
             break;
         case MOMENT_PAUSED:
-            shot("10_paused", *frame);
+            shot("11_paused", *frame);
             break;
         case MOMENT_LEFT_FROM_PAUSE:
             EXPECT_EQ(GameState, STATE_MENU);
@@ -194,7 +211,13 @@ TEST_P(EndToEnd, APlayerSolvesLevelOneLosesTheGameStartsAnotherAndExits) {
     EXPECT_EQ(game.launcherFramesShown(), 3);
     EXPECT_TRUE(game.messageBoxes().empty());
     EXPECT_EQ(seen.size(), static_cast<size_t>(GAME_MOMENTS) + 4); // three give-ups, two lost
-    EXPECT_EQ(shots_.size(), 11u);
+    EXPECT_EQ(shots_.size(), 12u);
+    // The next start finds the game in the table: the second game, left before its first tower,
+    // is not there.
+    const BestScores kept = readPlayerScores();
+    ASSERT_EQ(kept.count, 1);
+    EXPECT_EQ(kept.rows[0].score, finalScore);
+    EXPECT_EQ(kept.rows[0].towersCompleted, 1);
     RecordProperty("frames", game.framesRendered());
 }
 

@@ -203,6 +203,11 @@ GameRun::GameRun() {
     }
     std::filesystem::create_directories(configFolder());
     setenv("XDG_CONFIG_HOME", configFolder().c_str(), 1);
+    // The run's best scores are its own, and so is the day its games end on.
+    setenv("XDG_DATA_HOME", dataFolder().c_str(), 1);
+    clock_.year = 2026;
+    clock_.month = 12;
+    clock_.day = 19;
     if (chdir(folder_.c_str()) != 0) {
         folder_.clear();
     }

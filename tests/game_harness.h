@@ -101,6 +101,8 @@ class GameRun {
     const std::vector<platform::ShownMessageBox>& messageBoxes() const { return boxes_; }
     const std::string& folder() const { return folder_; } // the run's working directory
     std::string configFolder() const { return folder_ + "/config"; }
+    // Where the run keeps its best scores ($XDG_DATA_HOME); its games end on 2026-12-19.
+    std::string dataFolder() const { return folder_ + "/data"; }
 
   private:
     static void onFrame(void* context);

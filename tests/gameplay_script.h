@@ -295,3 +295,13 @@ inline void loadTowerRows(const char* const (&startRows)[TOWER_ROWS],
     loadTowerColours(start, target);
     markTowerChanged();
 }
+
+// One cube short of complete: the blue cube at (3, 4) wants to be black, every other slot empty.
+// Loaded into the running game, it is finished with a click on (3, 4).
+inline PlayStep loadOneClickTower() {
+    static const char* const start[TOWER_ROWS] = {"", "", "", "", "0003000000000000000000000000",
+                                                  "", "", "", "", ""};
+    static const char* const target[TOWER_ROWS] = {"", "", "", "", "0001000000000000000000000000",
+                                                   "", "", "", "", ""};
+    return act([] { loadTowerRows(start, target); });
+}

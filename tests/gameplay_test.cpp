@@ -16,17 +16,6 @@
 
 namespace {
 
-// One cube short of complete: the blue cube at (3, 4) wants to be black, every other slot empty.
-const char* const oneClickStart[TOWER_ROWS] = {"", "", "", "", "0003000000000000000000000000",
-                                               "", "", "", "", ""};
-const char* const oneClickTarget[TOWER_ROWS] = {"", "", "", "", "0001000000000000000000000000",
-                                                "", "", "", "", ""};
-
-// Loads that tower into the running game, ready to be finished with a click on (3, 4).
-PlayStep loadOneClickTower() {
-    return act([] { loadTowerRows(oneClickStart, oneClickTarget); });
-}
-
 TEST(GameplayPlay, LevelOneByItsProofEndsInTowerReadyAndTheNextTowerIsDrawn) {
     LevelFile level;
     std::string error;
@@ -355,7 +344,7 @@ TEST(GameplayPlay, PauseAndHelpBlockEachOtherAndAKeyHeldThroughABlockStaysSpent)
     ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
 }
 
-TEST(GameplayPlay, TheLastTowerOfAGameEndsInTheMenuAtOnceWithNoBonus) {
+TEST(GameplayPlay, TheLastTowerOfAGameLeadsToTheResultsAtOnceWithNoBonus) {
     GameRun game;
     Play play;
     int32_t scoreBefore = 0;
@@ -368,7 +357,7 @@ TEST(GameplayPlay, TheLastTowerOfAGameEndsInTheMenuAtOnceWithNoBonus) {
         return true;
     });
     play.then(whenLeavingPlay([&] {
-        EXPECT_EQ(GameState, STATE_MENU);
+        EXPECT_EQ(GameState, STATE_RESULTS);
         EXPECT_EQ(towerFlow, FLOW_NONE);
         EXPECT_EQ(fadeAlpha, 0);
         EXPECT_EQ(gameCounters.towersLeft, 0);
@@ -563,7 +552,7 @@ TEST(GameplayPlay, RightButtonTakesTheClickBackWithASoundAndAFlashFadingTwoSteps
     ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
 }
 
-TEST(GameplayPlay, LosingTheLastLifeFadesTheMusicUnderGameOverAndEndsInTheMenu) {
+TEST(GameplayPlay, LosingTheLastLifeFadesTheMusicUnderGameOverAndLeadsToTheResults) {
     GameRun game;
     Play play;
     int32_t volumeAtFall = 0;
@@ -574,7 +563,7 @@ TEST(GameplayPlay, LosingTheLastLifeFadesTheMusicUnderGameOverAndEndsInTheMenu) 
         volumeAtFall = musicVolume;
     }));
     play.then(whenLeavingPlay([&] {
-        EXPECT_EQ(GameState, STATE_MENU);
+        EXPECT_EQ(GameState, STATE_RESULTS);
         EXPECT_LT(musicVolume, volumeAtFall);
         EXPECT_EQ(Mix_PlayingMusic(), 0);
         EXPECT_GT(soundRequestCount[SOUND_GAME_OVER], 0);

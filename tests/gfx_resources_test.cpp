@@ -37,7 +37,8 @@ struct PictureSize {
 };
 const PictureSize pictureSizes[] = {
     {148, 256, 256}, {150, 512, 512}, {151, 16, 16},   {179, 16, 16},   {152, 800, 600},
-    {170, 512, 512}, {154, 512, 512}, {171, 800, 600}, {164, 800, 600}, {157, 256, 256}};
+    {170, 512, 512}, {154, 512, 512}, {171, 800, 600}, {164, 800, 600}, {157, 256, 256},
+    {190, 512, 256}};
 
 class GraphicsResourcesTest : public ::testing::Test {
   protected:
@@ -62,7 +63,7 @@ class GraphicsResourcesTest : public ::testing::Test {
         const TextureId order[] = {TEXTURE_CRYSTAL,       TEXTURE_MYST,   TEXTURE_FADE,
                                    TEXTURE_FADEWHITE,     TEXTURE_MMBACK, TEXTURE_OPTIONS,
                                    TEXTURE_INGAMEOPTIONS, TEXTURE_HELP,   TEXTURE_WORLDBROWN,
-                                   TEXTURE_PARTICLE};
+                                   TEXTURE_PARTICLE,      TEXTURE_RESULTS};
         int made = 0;
         for (int i = 0; i < TEXTURE_COUNT; ++i) {
             if (textures[order[i]]) {
@@ -87,16 +88,24 @@ TEST_F(GraphicsResourcesTest, CreatesEveryTextureTheSpriteDrawerAndTheBuffers) {
     EXPECT_EQ(folder.loggedMessage(), "");
     struct Expected {
         TextureId id;
-        int size;
-    } sizes[] = {{TEXTURE_CRYSTAL, 256},       {TEXTURE_MYST, 512},    {TEXTURE_FADE, 16},
-                 {TEXTURE_FADEWHITE, 16},      {TEXTURE_MMBACK, 1024}, {TEXTURE_OPTIONS, 512},
-                 {TEXTURE_INGAMEOPTIONS, 512}, {TEXTURE_HELP, 1024},   {TEXTURE_WORLDBROWN, 1024},
-                 {TEXTURE_PARTICLE, 256}};
+        int width;
+        int height;
+    } sizes[] = {{TEXTURE_CRYSTAL, 256, 256},
+                 {TEXTURE_MYST, 512, 512},
+                 {TEXTURE_FADE, 16, 16},
+                 {TEXTURE_FADEWHITE, 16, 16},
+                 {TEXTURE_MMBACK, 1024, 1024},
+                 {TEXTURE_OPTIONS, 512, 512},
+                 {TEXTURE_INGAMEOPTIONS, 512, 512},
+                 {TEXTURE_HELP, 1024, 1024},
+                 {TEXTURE_WORLDBROWN, 1024, 1024},
+                 {TEXTURE_PARTICLE, 256, 256},
+                 {TEXTURE_RESULTS, 512, 256}};
     for (const Expected& e : sizes) {
         platform::SurfaceDesc desc;
         ASSERT_TRUE(platform::getLevelDesc(textures[e.id], 0, desc)) << "texture " << e.id;
-        EXPECT_EQ(desc.width, e.size) << "texture " << e.id;
-        EXPECT_EQ(desc.height, e.size) << "texture " << e.id;
+        EXPECT_EQ(desc.width, e.width) << "texture " << e.id;
+        EXPECT_EQ(desc.height, e.height) << "texture " << e.id;
     }
     EXPECT_NE(spriteBatch, nullptr);
     EXPECT_EQ(platform::vertexBufferLength(towerVB), 241920u);
@@ -138,12 +147,14 @@ TEST_F(GraphicsResourcesTest, EachFailingStepLogsItsMessageAndLeavesWhatWasMade)
          false, 0},
         {platform::FAULT_TEXTURE_CREATE, 9, "DX_TXT - cannot initialize PARTICLE texture", 9, false,
          0},
-        {platform::FAULT_SPRITE_BATCH_CREATE, 0, "DX_SPR - cannot initialize MMSprBack", 10, false,
+        {platform::FAULT_TEXTURE_CREATE, 10, "DX_TXT - cannot initialize RESULTS texture", 10,
+         false, 0},
+        {platform::FAULT_SPRITE_BATCH_CREATE, 0, "DX_SPR - cannot initialize MMSprBack", 11, false,
          0},
-        {platform::FAULT_VERTEX_BUFFER_CREATE, 0, "DX_VB - cannot create TowerVB", 10, true, 0},
-        {platform::FAULT_VERTEX_BUFFER_CREATE, 1, "DX_VB - cannot create BackgroundMYSTVB", 10,
+        {platform::FAULT_VERTEX_BUFFER_CREATE, 0, "DX_VB - cannot create TowerVB", 11, true, 0},
+        {platform::FAULT_VERTEX_BUFFER_CREATE, 1, "DX_VB - cannot create BackgroundMYSTVB", 11,
          true, 1},
-        {platform::FAULT_VERTEX_BUFFER_CREATE, 2, "DX_VB - cannot create ParticleVB", 10, true, 2},
+        {platform::FAULT_VERTEX_BUFFER_CREATE, 2, "DX_VB - cannot create ParticleVB", 11, true, 2},
     };
     for (const Case& c : cases) {
         platform::clearFaults();
@@ -221,12 +232,13 @@ TEST_F(GraphicsResourcesTest, BuiltInPicturesMakeTheTexturesTheScreensExpect) {
         GTEST_SKIP() << "the program carries no pictures";
     }
     ASSERT_TRUE(createGraphicsResources()) << folder.loggedMessage();
-    const int sizes[TEXTURE_COUNT] = {256, 512, 16, 16, 1024, 512, 512, 1024, 1024, 256};
+    const int sizes[TEXTURE_COUNT] = {256, 512, 16, 16, 1024, 512, 512, 1024, 1024, 256, 512};
     for (int id = 0; id < TEXTURE_COUNT; ++id) {
         platform::SurfaceDesc desc;
         ASSERT_TRUE(platform::getLevelDesc(textures[id], 0, desc));
         EXPECT_EQ(desc.width, sizes[id]) << "texture " << id;
-        EXPECT_EQ(desc.height, sizes[id]) << "texture " << id;
+        // The results' words are a picture half as high as it is wide.
+        EXPECT_EQ(desc.height, id == TEXTURE_RESULTS ? 256 : sizes[id]) << "texture " << id;
     }
     // INGAMEOPTIONS starts fully transparent.
     PixelCanvas canvas;

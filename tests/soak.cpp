@@ -14,6 +14,7 @@
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
+#include "results/results_screen.h"
 #include "runtime/frame_clock.h"
 #include "runtime/game_state.h"
 #include "runtime/graphics_resources.h"
@@ -65,10 +66,26 @@ bool checkRunInvariants(char* message, int size) {
     case STATE_NEW_GAME:
     case STATE_NEXT_TOWER:
     case STATE_PLAYING:
+    case STATE_RESULTS:
     case STATE_QUIT:
         break;
     default:
         return broken(message, size, "GameState %ld is no screen state", GameState);
+    }
+    const ResultsScreen& results = resultsScreen();
+    if (results.ready) {
+        const BestScores& table = results.table;
+        if (!inRange(table.count, 0, BEST_SCORE_ROWS) ||
+            !inRange(results.row, -1, table.count - 1)) {
+            return broken(message, size, "a table of %ld rows marks row %ld", table.count,
+                          results.row);
+        }
+        for (int32_t row = 1; row < table.count; ++row) {
+            if (table.rows[row].score > table.rows[row - 1].score) {
+                return broken(message, size, "row %ld of the best scores beats the one above it",
+                              row);
+            }
+        }
     }
     const bool dropping = anyDropActive();
     for (int column = 0; column < TOWER_COLUMNS; ++column) {
@@ -136,7 +153,7 @@ bool checkRunInvariants(char* message, int size) {
 namespace {
 
 // What the soak does beside its random input: nothing, or leading on as a player would.
-enum SoakLead { LEAD_NONE, LEAD_NEW_GAME, LEAD_LEAVE_GAME };
+enum SoakLead { LEAD_NONE, LEAD_NEW_GAME, LEAD_LEAVE_GAME, LEAD_PAST_RESULTS };
 
 // The middle of NEW GAME's hit box, as screen fractions.
 constexpr float NEW_GAME_FX = 0.5f;
@@ -156,6 +173,8 @@ const char* screenName() {
         return "the way into a tower";
     case STATE_PLAYING:
         return paused ? "the pause screen" : helpShown ? "the help screen" : "a tower in play";
+    case STATE_RESULTS:
+        return resultsScreen().leaving ? "the results, fading out" : "the results screen";
     case STATE_QUIT:
         return "the way out of the program";
     default:
@@ -248,6 +267,17 @@ SoakReport runSoak(const SoakOptions& options) {
         leadWait = 2;
     };
 
+    // On the results: Enter, down one frame and up the next.
+    auto leadPastResults = [&](Frame& frame) {
+        if (leadKey != 0) {
+            frame.keyUp(leadKey);
+            leadKey = 0;
+            return;
+        }
+        leadKey = SDL_SCANCODE_RETURN;
+        frame.keyDown(leadKey);
+    };
+
     // In a game: out of the help screen, into the pause, and ESC; one key a frame, down then up.
     auto leadOutOfTheGame = [&](Frame& frame) {
         if (leadKey != 0) {
@@ -281,6 +311,7 @@ SoakReport runSoak(const SoakOptions& options) {
         report.playingFrames += GameState == STATE_PLAYING;
         report.pausedFrames += GameState == STATE_PLAYING && paused;
         report.helpFrames += GameState == STATE_PLAYING && helpShown;
+        report.resultsFrames += GameState == STATE_RESULTS;
         if (towerFlow != lastFlow && (towerFlow == FLOW_LIFE_LOST || towerFlow == FLOW_GAME_OVER)) {
             ++report.towersLost;
             report.gamesOver += towerFlow == FLOW_GAME_OVER;
@@ -296,10 +327,12 @@ SoakReport runSoak(const SoakOptions& options) {
                 report.newGameClicks += lead == LEAD_NEW_GAME;
                 report.exitsTurnedBack += exitTaken;
             }
-            if (lastState == STATE_PLAYING && GameState == STATE_MENU && paused) {
+            if (lastState == STATE_PLAYING &&
+                (GameState == STATE_MENU || GameState == STATE_RESULTS) && paused) {
                 ++report.gamesLeft;
                 report.pauseExits += lead == LEAD_LEAVE_GAME;
             }
+            report.resultsShown += GameState == STATE_RESULTS;
             if (lead != LEAD_NONE) {
                 releaseAll(frame);
                 if (leadKey != 0) {
@@ -321,12 +354,18 @@ SoakReport runSoak(const SoakOptions& options) {
                    sameStateFrames > options.gamePatience) {
             lead = LEAD_LEAVE_GAME;
             releaseAll(frame);
+        } else if (lead == LEAD_NONE && GameState == STATE_RESULTS &&
+                   sameStateFrames > options.menuPatience) {
+            lead = LEAD_PAST_RESULTS;
+            releaseAll(frame);
         }
         if (lead != LEAD_NONE) {
             // The pointer moves by the frame's length: a steady display while leading.
             run.setFrameSeconds(1.0 / 60.0);
             if (lead == LEAD_NEW_GAME) {
                 leadToNewGame(frame);
+            } else if (lead == LEAD_PAST_RESULTS) {
+                leadPastResults(frame);
             } else {
                 leadOutOfTheGame(frame);
             }

@@ -2,8 +2,9 @@
 // The random-input soak: the real program, headless, under frames of random keys, pointer motion,
 // buttons, wheel turns and frame lengths, with the invariants that must always hold checked after
 // every frame. Only real input moves it from screen to screen: random keys pause, open the help
-// screen and give towers up on their own; when the menu or a game has lasted long, the soak steers
-// the pointer onto NEW GAME and clicks, or pauses and leaves with ESC, as a player would. An EXIT
+// screen, give towers up and lead on from the results on their own; when the menu, a game or the
+// results have lasted long, the soak steers the pointer onto NEW GAME and clicks, pauses and
+// leaves with ESC, or presses Enter, as a player would. An EXIT
 // chosen at random is taken back by clicking NEW GAME while the menu fades out, so that the run
 // lasts its frames.
 
@@ -14,7 +15,8 @@ struct SoakOptions {
     uint32_t seed = 1;
     // Start-up and the first frames may allocate; after these nothing may.
     long warmUpFrames = 10;
-    // Frames of random input in the menu, or in one game, before the soak leads on itself.
+    // Frames of random input in the menu or on the results, or in one game, before the soak
+    // leads on itself.
     long menuPatience = 120;
     long gamePatience = 1500;
     // Frames are played without drawing unless asked: the invariants are the game's, not the
@@ -38,10 +40,12 @@ struct SoakReport {
     long playingFrames = 0;
     long pausedFrames = 0;
     long helpFrames = 0;
+    long resultsFrames = 0;
     long gamesStarted = 0;    // games the menu started, on a click of NEW GAME
     long towersLost = 0;      // LIFE LOST or GAME OVER begun
     long gamesOver = 0;       // of those, GAME OVER
-    long gamesLeft = 0;       // games left for the menu from the pause screen
+    long gamesLeft = 0;       // games left from the pause screen
+    long resultsShown = 0;    // results screens that followed a game
     long newGameClicks = 0;   // of the games started, those the soak steered to NEW GAME
     long pauseExits = 0;      // of the games left, those the soak paused and left itself
     long exitsTurnedBack = 0; // EXIT chosen at random, NEW GAME clicked while the menu faded out

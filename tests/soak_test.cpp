@@ -9,6 +9,7 @@
 #include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
+#include "results/results_screen.h"
 #include "runtime/frame_clock.h"
 #include "runtime/game_state.h"
 #include "runtime/settings.h"
@@ -41,6 +42,10 @@ TEST_P(SoakSeed, RandomFramesKeepEveryInvariant) {
     EXPECT_GE(report.gamesStarted, 2);
     EXPECT_GT(report.towersLost, 0);
     EXPECT_GT(report.gamesLeft + report.gamesOver, 0); // a game ended and the menu came back
+    // Games ended, and their results were shown and left (a GAME OVER paused and left with ESC
+    // may go straight to the title screen).
+    EXPECT_GT(report.resultsShown, 0);
+    EXPECT_GT(report.resultsFrames, report.resultsShown);
     EXPECT_NE(report.lastState, STATE_QUIT);
     EXPECT_GT(report.exitsTurnedBack, 0); // EXIT was chosen at random, and taken back
 }
@@ -113,6 +118,17 @@ TEST(Soak, TheInvariantsCatchWhatTheyGuard) {
         {"the cursor off the screen", [] { inputState.cursorX = 10000.0f; }, "cursor at 10000"},
         {"an unknown screen state", [] { GameState = 12345; }, "GameState 12345"},
         {"a frame of no time", [] { frameFactor = 0.0f; }, "frame factor 0"},
+        {"best scores out of order",
+         [] {
+             BestScores table;
+             table.rows[0].score = 5;
+             table.rows[1].score = 10;
+             table.count = 2;
+             showResults(table.rows[0], false, table, 0);
+         },
+         "row 1 of the best scores"},
+        {"a mark below the table", [] { showResults(ScoreEntry{}, false, BestScores{}, 0); },
+         "a table of 0 rows marks row 0"},
     };
     char message[200];
     GameState = STATE_MENU;
@@ -135,6 +151,7 @@ TEST(Soak, TheInvariantsCatchWhatTheyGuard) {
         inputState = input;
         frameFactor = factor;
         GameState = STATE_MENU;
+        resetResultsScreen();
     }
     // A running drop may leave a hole for the frames it takes.
     towerGrid[3][7].colour = 2;

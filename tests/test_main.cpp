@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 // The suite runs headless wherever it is started: SDL's offscreen video over Mesa's software
-// renderer and the dummy audio driver, unless the caller chose otherwise.
+// renderer and the dummy audio driver, unless the caller chose otherwise. Whatever a test or a
+// program it starts keeps as best scores goes into a folder of the process's own, never into the
+// player's table.
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    std::string data = (std::filesystem::temp_directory_path() / "lumenspire-data.XXXXXX").string();
+    setenv("XDG_DATA_HOME", mkdtemp(data.data()) ? data.c_str() : "/nonexistent/lumenspire", 1);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    std::error_code ignored;
+    std::filesystem::remove_all(data, ignored);
+    return status;
 }

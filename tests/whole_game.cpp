@@ -84,6 +84,9 @@ int playWholeGame(GameRun& game, const WholeGame& whole, const LevelFile& levelO
         }
     }
     play.then(whenLeavingPlay([&at] { at(MOMENT_LEFT_GAME, nullptr, nullptr); }));
+    play.then(drawnAfter(untilTrue([] { return GameState == STATE_RESULTS && fadeAlpha == 0; })))
+        .then(moment(MOMENT_RESULTS));
+    press(play, SDL_SCANCODE_RETURN);
 
     play.then(drawnAfter(untilMenuShown())).then(moment(MOMENT_MENU_AGAIN));
     chooseInMenu(play, CHOICE_NEW_GAME);

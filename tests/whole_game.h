@@ -1,10 +1,10 @@
 #pragma once
 // A whole game played through the real program as a player plays it: the launcher's size and
 // "start", NEW GAME in the menu, level 1 solved by its proof, TOWER READY with both bonuses, the
-// next tower, three towers given up (LIFE LOST twice, then GAME OVER and the menu), a new game,
-// the help and pause screens, ESC from the pause to the menu, and EXIT. The caller is told of
-// every moment of it, on the frame it happens, to look at the game or the frame there: the frame
-// of a moment is drawn even in a run that draws no other.
+// next tower, three towers given up (LIFE LOST twice, then GAME OVER, its results left with Enter,
+// and the menu), a new game, the help and pause screens, ESC from the pause to the menu, and EXIT.
+// The caller is told of every moment of it, on the frame it happens, to look at the game or the
+// frame there: the frame of a moment is drawn even in a run that draws no other.
 
 #include <cstdint>
 #include <functional>
@@ -24,7 +24,8 @@ enum GameMoment {
     MOMENT_TOWER_LOST,       // the tower's loss has begun its overlay (three times)
     MOMENT_LIFE_LOST,        // LIFE LOST is shown (the first time)
     MOMENT_GAME_OVER,        // GAME OVER is shown
-    MOMENT_LEFT_GAME,        // the frame that left the game for the menu
+    MOMENT_LEFT_GAME,        // the frame that left the game for its results
+    MOMENT_RESULTS,          // the results have faded in, the game in the table
     MOMENT_MENU_AGAIN,       // the menu after the game, faded in
     MOMENT_NEW_GAME,         // the new game's first tower in play
     MOMENT_HELP,             // the help screen is shown

@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     setenv("XDG_CONFIG_HOME", folder, 1);
+    setenv("XDG_DATA_HOME", folder, 1);
     resolutionIndex = argc > 1 ? std::atoi(argv[1]) : 1;
     colorDepth = argc > 2 ? std::atoi(argv[2]) : 32;
     filtering = argc > 3 ? std::atoi(argv[3]) : 2;

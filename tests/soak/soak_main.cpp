@@ -37,9 +37,9 @@ int main(int argc, char** argv) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     const SoakReport report = runSoak(options);
     std::printf("soak: %ld frames from seed %u: %ld in the menu, %ld playing (%ld paused, %ld in "
-                "help)\n",
+                "help), %ld on %ld results screens\n",
                 report.framesRun, options.seed, report.menuFrames, report.playingFrames,
-                report.pausedFrames, report.helpFrames);
+                report.pausedFrames, report.helpFrames, report.resultsFrames, report.resultsShown);
     std::printf("soak: %ld games started (%ld steered to NEW GAME, %ld after an EXIT taken "
                 "back), %ld towers lost, %ld games over, %ld games left from the pause (%ld by "
                 "the soak)\n",

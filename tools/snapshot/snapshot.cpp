@@ -191,6 +191,9 @@ std::vector<unsigned char> standInPicture(int32_t id) {
         width = height = 512;
     } else if (id == 148 || id == 157) {
         width = height = 256;
+    } else if (id == 190) {
+        width = 512;
+        height = 256;
     }
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xFF272727u);
     if (id == 148) {
