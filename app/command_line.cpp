@@ -38,9 +38,13 @@ const char kControls[] =
     "  right button       undo the last click, up to three deep (costs ten ticks)\n"
     "  Left, Right        turn the tower a quarter\n"
     "  Minus, Equals      shrink, enlarge the target picture\n"
-    "  P                  pause; Escape in the pause returns to the title screen\n"
+    "  P                  pause; Escape in the pause leaves the game (for its results\n"
+    "                     once a tower is complete)\n"
     "  H                  the instructions screen\n"
-    "  Escape             give the tower up (costs a life)\n";
+    "  Escape             give the tower up (costs a life)\n"
+    "\nOn the results after a game:\n"
+    "  left button, Enter, Escape\n"
+    "                     on to the title screen (pressed anew, not held from the game)\n";
 
 const char kExitStatuses[] =
     "\nExit status:\n"

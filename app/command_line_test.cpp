@@ -173,7 +173,8 @@ TEST(CommandLine, AnswersGoToTheirStreamsWithTheirExitCodes) {
              {"\n  Tab, Shift+Tab ", "\n  Space ", "\nOn the title screen:\n",
               "\n  Enter              NEW GAME\n", "\n  Escape             EXIT\n",
               "\nIn a game:\n", "\n  left button ", "\n  right button ", "\n  Left, Right ",
-              "\n  Minus, Equals ", "\n  P  ", "\n  H  ", "\n  Escape             give"}) {
+              "\n  Minus, Equals ", "\n  P  ", "\n  H  ", "\n  Escape             give",
+              "\nOn the results after a game:\n", "\n  left button, Enter, Escape\n"}) {
             EXPECT_NE(help.find(line, keys), std::string::npos) << line;
         }
         // Every exit status the program ends with is told, in order.

@@ -19,3 +19,7 @@ mkdir -p docs
 # A tower complete, its bonuses counted in.
 "$snapshot" --size 800x600 --scene gameplay --level 7 --lives 2 --spirit 3 --time 402 \
     --score 4210 --towers 15 --flow tower-ready --flow-frame 110 --out docs/tower_ready.png
+# The results of a game that entered the best scores, its row marked.
+"$snapshot" --size 800x600 --scene results --game 12040/7/19 --date 2026-12-19 \
+    --table 15210/12/4/2026-11-02,12040/9/23/2026-12-01,9870/6/11/2026-10-18,7020/5/2/2026-12-02,4410/3/8/2026-09-30,1580/1/13/2026-12-05 \
+    --out docs/results.png
