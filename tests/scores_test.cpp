@@ -251,32 +251,26 @@ TEST_F(PlayerScoresFile, GamesAreKeptBetweenRunsInAPrivateFolder) {
     EXPECT_EQ(names, std::vector<std::string>{"scores"}) << "no temporary file is left";
 }
 
+// The folder is found as the settings' is (tests/settings_test.cpp), from the data folder.
 TEST(PlayerScoresPath, FollowsTheUsersDataFolder) {
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", "/data");
+        EXPECT_STREQ(playerScoresPath().text, "/data/lumenspire/scores");
+    }
+    ScopedEnv home("HOME", "/home/player/");
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", "relative/data");
+        EXPECT_STREQ(playerScoresPath().text, "/home/player/.local/share/lumenspire/scores");
+    }
     const passwd* user = getpwuid(getuid());
     ASSERT_NE(user, nullptr);
-    const std::string account = std::string(user->pw_dir) + "/.local/share/lumenspire/scores";
-    const char* unset = nullptr;
-    const struct {
-        const char* xdg;
-        const char* home;
-        std::string expected;
-    } cases[] = {
-        {"/data", "/home/player", "/data/lumenspire/scores"},
-        {"", "/home/player", "/home/player/.local/share/lumenspire/scores"},
-        {"relative/data", "/home/player", "/home/player/.local/share/lumenspire/scores"},
-        {unset, "/home/player/", "/home/player/.local/share/lumenspire/scores"},
-        {unset, unset, account},
-        {unset, "relative", account},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.expected);
-        ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
-        ScopedEnv home("HOME", c.home);
-        EXPECT_EQ(playerScoresPath().text, c.expected);
-    }
+    ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+    ScopedEnv noHome("HOME", nullptr);
+    EXPECT_EQ(playerScoresPath().text,
+              std::string(user->pw_dir) + "/.local/share/lumenspire/scores");
     // A path too long for any system call is no place at all.
     const std::string deep = "/" + std::string(platform::USER_PATH_CAPACITY, 'd');
-    ScopedEnv xdg("XDG_DATA_HOME", deep.c_str());
+    ScopedEnv tooDeep("XDG_DATA_HOME", deep.c_str());
     EXPECT_TRUE(playerScoresPath().empty());
 }
 
