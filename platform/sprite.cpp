@@ -19,6 +19,7 @@ struct SpriteBatch {
     GLuint buffer = 0;
     Texture* texture = nullptr;
     int count = 0;
+    bool translucent = false; // some sprite of the batch is drawn with an alpha below 0xFF
     bool begun = false;
     CubeVertex vertices[SPRITE_BATCH_CAPACITY * 6] = {};
 };
@@ -42,6 +43,13 @@ void flush(SpriteBatch& sprites) {
     render[RENDER_ALPHA_FUNC] = COMPARE_GREATER;
     render[RENDER_ALPHA_REF] = 0;
     render[RENDER_FOG_ENABLE] = 0;
+    // A texture without alpha drawn in opaque colours covers what is behind it whole and passes
+    // the alpha test everywhere: the blend and the test would change no pixel, so they are left
+    // out of the work.
+    if (sprites.texture && sprites.texture->format != FORMAT_A8R8G8B8 && !sprites.translucent) {
+        render[RENDER_ALPHA_BLEND_ENABLE] = 0;
+        render[RENDER_ALPHA_TEST_ENABLE] = 0;
+    }
     uint32_t* stage = state.stage;
     stage[STAGE_COLOR_OP] = STAGEOP_MODULATE;
     stage[STAGE_COLOR_ARG1] = STAGEARG_TEXTURE;
@@ -62,6 +70,7 @@ void flush(SpriteBatch& sprites) {
     drawWithState(device, state, sprites.buffer, sizeof(CubeVertex), 0,
                   static_cast<uint32_t>(sprites.count * 6), screen, true);
     sprites.count = 0;
+    sprites.translucent = false;
 }
 
 } // namespace
@@ -91,6 +100,7 @@ void beginSprites(SpriteBatch* sprites) {
     if (sprites) {
         sprites->begun = true;
         sprites->count = 0;
+        sprites->translucent = false;
         sprites->texture = nullptr;
     }
 }
@@ -135,6 +145,7 @@ void drawSprite(SpriteBatch* sprites, Texture* texture, const SpriteRect* source
                              {p1.x, p1.y, 0.0f, colour, u1, v0},
                              {p2.x, p2.y, 0.0f, colour, u0, v1},
                              {p3.x, p3.y, 0.0f, colour, u1, v1}};
+    sprites->translucent = sprites->translucent || (colour >> 24) != 0xFF;
     CubeVertex* out = &sprites->vertices[sprites->count * 6];
     out[0] = corners[0];
     out[1] = corners[1];
