@@ -12,11 +12,15 @@ namespace platform {
 
 namespace {
 constexpr int SPRITE_BATCH_CAPACITY = 512;
-}
+// Each batch of a frame goes into a buffer of its own: refilling a buffer that a draw of the same
+// frame still reads makes the driver finish that frame's drawing first.
+constexpr int SPRITE_BUFFERS = 8;
+} // namespace
 
 struct SpriteBatch {
     Device* device = nullptr;
-    GLuint buffer = 0;
+    GLuint buffers[SPRITE_BUFFERS] = {};
+    int nextBuffer = 0;
     Texture* texture = nullptr;
     int count = 0;
     bool translucent = false; // some sprite of the batch is drawn with an alpha below 0xFF
@@ -39,16 +43,14 @@ void flush(SpriteBatch& sprites) {
     render[RENDER_ALPHA_BLEND_ENABLE] = 1;
     render[RENDER_SRC_BLEND] = BLEND_SRC_ALPHA;
     render[RENDER_DEST_BLEND] = BLEND_INV_SRC_ALPHA;
-    render[RENDER_ALPHA_TEST_ENABLE] = 1;
-    render[RENDER_ALPHA_FUNC] = COMPARE_GREATER;
-    render[RENDER_ALPHA_REF] = 0;
+    // The classic sprite drawer's test that alpha is above 0 is left out: such a pixel blends
+    // to exactly what is behind it, so the test could change no pixel and only costs work.
+    render[RENDER_ALPHA_TEST_ENABLE] = 0;
     render[RENDER_FOG_ENABLE] = 0;
-    // A texture without alpha drawn in opaque colours covers what is behind it whole and passes
-    // the alpha test everywhere: the blend and the test would change no pixel, so they are left
-    // out of the work.
+    // A texture without alpha drawn in opaque colours covers what is behind it whole: the blend
+    // would change no pixel, so it is left out of the work.
     if (sprites.texture && sprites.texture->format != FORMAT_A8R8G8B8 && !sprites.translucent) {
         render[RENDER_ALPHA_BLEND_ENABLE] = 0;
-        render[RENDER_ALPHA_TEST_ENABLE] = 0;
     }
     uint32_t* stage = state.stage;
     stage[STAGE_COLOR_OP] = STAGEOP_MODULATE;
@@ -64,10 +66,12 @@ void flush(SpriteBatch& sprites) {
     screen[1][1] = -2.0f / static_cast<float>(device.height);
     screen[3][0] = -1.0f;
     screen[3][1] = 1.0f;
-    glBindBuffer(GL_ARRAY_BUFFER, sprites.buffer);
+    const GLuint buffer = sprites.buffers[sprites.nextBuffer];
+    sprites.nextBuffer = (sprites.nextBuffer + 1) % SPRITE_BUFFERS;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sprites.count * 6 * sizeof(CubeVertex)),
                  sprites.vertices, GL_STREAM_DRAW);
-    drawWithState(device, state, sprites.buffer, sizeof(CubeVertex), 0,
+    drawWithState(device, state, buffer, sizeof(CubeVertex), 0,
                   static_cast<uint32_t>(sprites.count * 6), screen, true);
     sprites.count = 0;
     sprites.translucent = false;
@@ -84,7 +88,7 @@ SpriteBatch* createSpriteBatch(Device* device) {
         return nullptr;
     }
     sprites->device = device;
-    glGenBuffers(1, &sprites->buffer);
+    glGenBuffers(SPRITE_BUFFERS, sprites->buffers);
     return sprites;
 }
 
@@ -92,7 +96,7 @@ void releaseSpriteBatch(SpriteBatch* sprites) {
     if (!sprites) {
         return;
     }
-    glDeleteBuffers(1, &sprites->buffer);
+    glDeleteBuffers(SPRITE_BUFFERS, sprites->buffers);
     delete sprites;
 }
 

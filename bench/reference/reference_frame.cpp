@@ -8,7 +8,7 @@
 // The work: a cleared target; the backdrop over the whole screen; 280 translucent textured cubes
 // of the tower's size and places, far to near, with their faces far to near, blended by their
 // own colour, depth tested and written, with linear fog; 80 additive particles tested against the
-// depth; a few dozen blended sprites (the target picture, counters, cursor); the present. The
+// depth; the blended sprites (the target picture, the counters, the cursor); the present. The
 // textures are of the game's sizes. It prints the median frame time over FRAMES frames (each
 // finished by glFinish) and the peak resident memory of the run, one "name value" a line.
 
@@ -252,7 +252,7 @@ int main(int argc, char** argv) {
     const GLint fogAt = glGetUniformLocation(scene, "fogRange");
 
     const glm::vec3 eye(0.0f, -15.2f, -47.0f);
-    const float angle = 0.3f;
+    const float angle = 0.0f; // the tower at rest facing the camera, as in the game's benchmark
     const glm::mat4 view = glm::lookAtLH(eye, glm::vec3(0.0f, 4.1f, 0.0f), glm::vec3(0, 1, 0));
     const glm::mat4 projection = glm::perspectiveLH_ZO(
         0.7853982f, static_cast<float>(width) / static_cast<float>(height), 1.0f, 80.0f);
@@ -276,20 +276,23 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 80; ++i) {
         const glm::vec3 at(std::sin(i * 0.7f) * 9.0f, 5.0f - (i % 10) * 2.0f,
                            -9.0f + std::cos(i * 0.7f) * 3.0f);
-        quad(vertices, at + glm::vec3(-0.6f, 0.6f, 0), at + glm::vec3(0.6f, 0.6f, 0),
-             at + glm::vec3(-0.6f, -0.6f, 0), at + glm::vec3(0.6f, -0.6f, 0), 0xFFC0A080u, 0, 0, 1,
-             1);
+        const float s = 1.2f; // about the half width of the game's sparks, shards and stars
+        quad(vertices, at + glm::vec3(-s, s, 0), at + glm::vec3(s, s, 0), at + glm::vec3(-s, -s, 0),
+             at + glm::vec3(s, -s, 0), 0xFFC0A080u, 0, 0, 1, 1);
     }
+    // The sprites at about the game's sizes: the target picture at the top left, the counters'
+    // panel at the bottom right with six numbers on it, the cursor.
     const GLint panelFirst = static_cast<GLint>(vertices.size());
-    const float side = h * 0.3f;
-    quad(vertices, {w - side, h - side, 0}, {w, h - side, 0}, {w - side, h, 0}, {w, h, 0},
-         0xFFFFFFFFu, 0, 0, 0.25f, 0.25f);
+    quad(vertices, {0, 0, 0}, {w * 0.244f, 0, 0}, {0, h * 0.397f, 0}, {w * 0.244f, h * 0.397f, 0},
+         0xFFFFFFFFu, 0, 0, 0.38f, 0.46f);
     const GLint spriteFirst = static_cast<GLint>(vertices.size());
-    for (int i = 0; i < 24; ++i) {
-        const float x = 10.0f + (i % 12) * 18.0f;
-        const float y = 10.0f + (i / 12) * 30.0f;
-        quad(vertices, {x, y, 0}, {x + 16, y, 0}, {x, y + 24, 0}, {x + 16, y + 24, 0}, 0xFFFFFFFFu,
-             0, 0, 0.03f, 0.05f);
+    quad(vertices, {w * 0.81f, h * 0.7f, 0}, {w * 0.96f, h * 0.7f, 0}, {w * 0.81f, h * 0.975f, 0},
+         {w * 0.96f, h * 0.975f, 0}, 0xFFFFFFFFu, 0.5f, 0.5f, 0.73f, 0.82f);
+    for (int i = 0; i < 6; ++i) {
+        const float x = w * 0.87f;
+        const float y = h * 0.72f + i * 24.0f;
+        quad(vertices, {x, y, 0}, {x + 48, y, 0}, {x, y + 20, 0}, {x + 48, y + 20, 0}, 0xFFFFFFFFu,
+             0, 0, 0.09f, 0.04f);
     }
     quad(vertices, {w / 2, h / 2, 0}, {w / 2 + 21, h / 2, 0}, {w / 2, h / 2 + 43, 0},
          {w / 2 + 21, h / 2 + 43, 0}, 0xFFFFFFFFu, 0.57f, 0.1f, 0.61f, 0.18f);
