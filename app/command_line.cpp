@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/exit_status.h"
+
 #ifndef LUMENSPIRE_VERSION
 #error "LUMENSPIRE_VERSION comes from the project's version in CMakeLists.txt"
 #endif
@@ -19,17 +21,53 @@ const char kAbout[] =
     "ladder until the side facing you shows the target pattern. Started without\n"
     "options, the game opens its settings window, then the game itself.\n";
 
+// What the player presses, screen by screen.
+const char kControls[] =
+    "\nIn the settings window:\n"
+    "  Tab, Shift+Tab     move the focus through the choices and the two buttons\n"
+    "  arrow keys         move the focus within a group\n"
+    "  Space              press what has the focus\n"
+    "  Enter              start (or the focused button); Escape quits\n"
+    "\nOn the title screen:\n"
+    "  left button        choose NEW GAME or EXIT\n"
+    "  Enter              NEW GAME\n"
+    "  Escape             EXIT\n"
+    "\nIn a game:\n"
+    "  mouse              aim at a cube of the front face; the wand charges on it\n"
+    "  left button        click the cube once the wand is charged; hold to click on\n"
+    "  right button       undo the last click, up to three deep (costs ten ticks)\n"
+    "  Left, Right        turn the tower a quarter\n"
+    "  Minus, Equals      shrink, enlarge the target picture\n"
+    "  P                  pause; Escape in the pause returns to the title screen\n"
+    "  H                  the instructions screen\n"
+    "  Escape             give the tower up (costs a life)\n";
+
+const char kExitStatuses[] =
+    "\nExit status:\n"
+    "  0  the game ended as asked; with --quit-at-end, the whole demo played to its end\n"
+    "     and every check of the game state on the way agreed with it\n"
+    "  1  a fatal error: the game could not start, or could not go on\n"
+    "  2  the command line is wrong\n"
+    "  3  with --quit-at-end: the replay went out of step with the demo\n"
+    "  4  with --quit-at-end: the demo is cut off or damaged, or the replay was ended\n"
+    "     (ESC, the close box, a signal) before the demo's end\n"
+    "  5  the demo to play, or the file to record into, is refused before the game\n"
+    "     starts (not a demo, an older format, too large, not a regular file)\n"
+    "Standard error says which it was.\n";
+
 const CommandOption kGameOptions[] = {
     {"help", 'h', nullptr, "show this help and exit",
      [](CommandLine& line, std::string_view) { line.action = COMMAND_HELP; }},
     {"version", 0, nullptr, "show the version and exit",
      [](CommandLine& line, std::string_view) { line.action = COMMAND_VERSION; }},
-    {"record", 0, "FILE", "record the game into the demo FILE",
+    {"record", 0, "FILE", "record the game into FILE (a regular file or a new one)",
      [](CommandLine& line, std::string_view value) { line.demo.recordPath = value; }},
     {"play", 0, "FILE", "play the demo FILE instead of the player, then go to the menu",
      [](CommandLine& line, std::string_view value) { line.demo.playPath = value; }},
-    {"quit-at-end", 0, nullptr, "with --play: end when the demo ends (code 1 if out of step)",
+    {"quit-at-end", 0, nullptr, "with --play: end when the demo ends (see the exit status)",
      [](CommandLine& line, std::string_view) { line.demo.quitAtEnd = true; }},
+    {"no-draw", 0, nullptr, "with --play: check the demo without drawing its frames",
+     [](CommandLine& line, std::string_view) { line.draw = false; }},
 };
 
 CommandLine refuse(std::string problem) {
@@ -77,9 +115,9 @@ std::string spelling(const CommandOption& option) {
 int answered(std::FILE* out, std::FILE* err) {
     if (std::fflush(out) != 0 || std::ferror(out)) {
         std::fprintf(err, "%s: cannot write the answer: %s\n", kProgram, std::strerror(errno));
-        return 1;
+        return EXIT_STATUS_FATAL;
     }
-    return 0;
+    return EXIT_STATUS_OK;
 }
 
 } // namespace
@@ -127,6 +165,10 @@ CommandLine parseArguments(std::span<const CommandOption> options, int argc,
     if (line.demo.quitAtEnd && line.demo.playPath.empty()) {
         return refuse("option '--quit-at-end' needs '--play'");
     }
+    // A game nobody can see is only of use as a check of a demo.
+    if (!line.draw && line.demo.playPath.empty()) {
+        return refuse("option '--no-draw' needs '--play'");
+    }
     return line;
 }
 
@@ -158,7 +200,7 @@ int answerCommandLine(const CommandLine& line, std::FILE* out, std::FILE* err) {
     case COMMAND_RUN:
         return -1;
     case COMMAND_HELP:
-        std::fputs(helpText(gameOptions()).c_str(), out);
+        std::fputs((helpText(gameOptions()) + kControls + kExitStatuses).c_str(), out);
         return answered(out, err);
     case COMMAND_VERSION:
         std::fprintf(out, "%s %s\n", kProgram, LUMENSPIRE_VERSION);
@@ -168,5 +210,5 @@ int answerCommandLine(const CommandLine& line, std::FILE* out, std::FILE* err) {
     }
     std::fprintf(err, "%s: %s\nUsage: %s [OPTION]...\nTry '%s --help' for more information.\n",
                  kProgram, line.problem.c_str(), kProgram, kProgram);
-    return 2;
+    return EXIT_STATUS_USAGE;
 }

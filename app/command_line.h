@@ -21,6 +21,7 @@ struct CommandLine {
     CommandAction action = COMMAND_RUN;
     std::string problem; // what was wrong with the arguments, for COMMAND_USAGE_ERROR
     DemoRequest demo;    // a game to record or a demo to play
+    bool draw = true;    // false: the frames are played but not drawn (--no-draw)
 };
 
 // One option: "--name", or "-x" where shortName is set. An option with a valueName takes a value,

@@ -105,25 +105,32 @@ TEST(CommandLine, DemoOptionsNameTheirFilesAndGoTogetherOnlyAsTheyCan) {
         const char* record;
         const char* play;
         bool quitAtEnd;
+        bool draw;
         const char* problem;
     } cases[] = {
-        {{"--record", "game.demo"}, "game.demo", "", false, ""},
-        {{"--record=game.demo"}, "game.demo", "", false, ""},
-        {{"--play", "game.demo"}, "", "game.demo", false, ""},
-        {{"--play=a.demo", "--quit-at-end"}, "", "a.demo", true, ""},
-        {{"--quit-at-end", "--play", "a.demo"}, "", "a.demo", true, ""},
-        {{"--play"}, "", "", false, "option '--play' needs a FILE"},
-        {{"--record="}, "", "", false, "option '--record' needs a FILE, not an empty one"},
-        {{"--quit-at-end"}, "", "", false, "option '--quit-at-end' needs '--play'"},
+        {{"--record", "game.demo"}, "game.demo", "", false, true, ""},
+        {{"--record=game.demo"}, "game.demo", "", false, true, ""},
+        {{"--play", "game.demo"}, "", "game.demo", false, true, ""},
+        {{"--play=a.demo", "--quit-at-end"}, "", "a.demo", true, true, ""},
+        {{"--quit-at-end", "--play", "a.demo"}, "", "a.demo", true, true, ""},
+        {{"--no-draw", "--play", "a.demo", "--quit-at-end"}, "", "a.demo", true, false, ""},
+        {{"--play", "a.demo", "--no-draw"}, "", "a.demo", false, false, ""},
+        {{"--play"}, "", "", false, true, "option '--play' needs a FILE"},
+        {{"--record="}, "", "", false, true, "option '--record' needs a FILE, not an empty one"},
+        {{"--quit-at-end"}, "", "", false, true, "option '--quit-at-end' needs '--play'"},
+        {{"--no-draw"}, "", "", false, true, "option '--no-draw' needs '--play'"},
+        {{"--record", "a", "--no-draw"}, "", "", false, true, "option '--no-draw' needs '--play'"},
         {{"--record", "a", "--play", "b"},
          "",
          "",
          false,
+         true,
          "options '--record' and '--play' cannot be used together"},
         {{"--quit-at-end=1", "--play", "a"},
          "",
          "",
          false,
+         true,
          "option '--quit-at-end' takes no value"},
     };
     for (const auto& c : cases) {
@@ -135,6 +142,7 @@ TEST(CommandLine, DemoOptionsNameTheirFilesAndGoTogetherOnlyAsTheyCan) {
             EXPECT_EQ(line.demo.recordPath, c.record);
             EXPECT_EQ(line.demo.playPath, c.play);
             EXPECT_EQ(line.demo.quitAtEnd, c.quitAtEnd);
+            EXPECT_EQ(line.draw, c.draw);
         }
     }
 }
@@ -157,6 +165,25 @@ TEST(CommandLine, AnswersGoToTheirStreamsWithTheirExitCodes) {
         EXPECT_NE(help.find("\n  -h, --help         show this help and exit\n"), std::string::npos);
         EXPECT_NE(help.find("\n      --version      show the version and exit\n"),
                   std::string::npos);
+        // After the options, the keys and mouse buttons of every screen.
+        const size_t keys = help.find("\nIn the settings window:\n");
+        ASSERT_NE(keys, std::string::npos) << help;
+        EXPECT_GT(keys, help.find("--version"));
+        for (const char* line :
+             {"\n  Tab, Shift+Tab ", "\n  Space ", "\nOn the title screen:\n",
+              "\n  Enter              NEW GAME\n", "\n  Escape             EXIT\n",
+              "\nIn a game:\n", "\n  left button ", "\n  right button ", "\n  Left, Right ",
+              "\n  Minus, Equals ", "\n  P  ", "\n  H  ", "\n  Escape             give"}) {
+            EXPECT_NE(help.find(line, keys), std::string::npos) << line;
+        }
+        // Every exit status the program ends with is told, in order.
+        size_t at = help.find("\nExit status:\n");
+        ASSERT_NE(at, std::string::npos) << help;
+        for (const char* status :
+             {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "\n  4  ", "\n  5  "}) {
+            at = help.find(status, at);
+            EXPECT_NE(at, std::string::npos) << status << help;
+        }
         EXPECT_EQ(contents(streams.err), "");
     }
     {

@@ -14,8 +14,9 @@ struct DemoRequest {
     std::FILE* messages = nullptr; // where problems are told; standard error when null
 };
 
-// Before anything else starts: opens the file to record into, or reads and checks the demo to
-// play. False when the run cannot go on; the reason has been told.
+// Before anything else starts: checks the path to record into (a file there is neither emptied
+// nor made before the game's first frame), or reads and checks the demo to play. False when the
+// demo or the path is refused; the reason has been told.
 bool openDemo(const DemoRequest& request);
 // When a demo is played: puts its settings in place of the launcher's and returns true.
 bool takeDemoSettings();
@@ -31,9 +32,16 @@ void takeDemoInput();
 // frame.
 void endDemoPass();
 
-// Writes what is left of a recording and closes the file.
+// Ends the replay where it stands, as the program itself asks (no word is said), and the run.
+void stopReplay();
+// Writes what is left of a recording and closes the file; tells a replay that was ended from
+// outside before the demo's end.
 void closeDemo();
-// 1 when a replay asked to end the program went out of step, else 0.
+// The process must end at once (the display is gone): the recording is written out with its end
+// record and closed, and where it stands is told.
+void saveRecordingAtOnce();
+// For a replay asked to end the program: the exit status that says how it went (a status of
+// runtime/exit_status.h: in step to the end record, out of step, or cut short). Else 0.
 int demoExitCode();
 
 // How the last replay went.

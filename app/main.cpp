@@ -2,9 +2,14 @@
 
 #include "app/command_line.h"
 #include "app/shell.h"
+#include "platform/device.h"
 
 int main(int argc, char** argv) {
     const CommandLine line = parseCommandLine(argc, argv);
     const int answered = answerCommandLine(line, stdout, stderr);
-    return answered >= 0 ? answered : runGame(line.demo);
+    if (answered >= 0) {
+        return answered;
+    }
+    platform::setDrawing(line.draw);
+    return runGame(line.demo);
 }

@@ -13,12 +13,15 @@
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
 #include "runtime/error_log.h"
+#include "runtime/exit_status.h"
 #include "runtime/frame_clock.h"
 #include "runtime/graphics_resources.h"
 #include "runtime/settings.h"
 #include "runtime/window_devices.h"
 
 #include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -70,6 +73,16 @@ void runLoop(platform::WindowMessage& message) {
     }
 }
 
+// The display's server went away: nothing of the window can be used or even released, so the
+// recording is saved and the process ends here.
+void displayLost() {
+    std::fprintf(stderr, "lumenspire: the connection to the display was lost; the game ends\n");
+    std::fflush(stderr);
+    saveRecordingAtOnce();
+    std::fflush(nullptr);
+    std::_Exit(EXIT_STATUS_FATAL);
+}
+
 } // namespace
 
 void setFrameHook(FrameHook hook, void* context) {
@@ -117,8 +130,9 @@ void enterGameplay() {
 int runGame(const DemoRequest& demo) {
     platform::WindowMessage message;
     if (!openDemo(demo)) {
-        return 1;
+        return EXIT_STATUS_DEMO_REFUSED;
     }
+    platform::setDisplayLostHandler(displayLost);
     initErrorLog();
     initAudio();
     createParticleSystems();
@@ -148,8 +162,12 @@ int runGame(const DemoRequest& demo) {
     closeDemo();
     releaseParticleSystems();
     shutdownAudio();
-    reportFatalError();
+    const bool fatal = reportFatalError();
+    platform::setDisplayLostHandler(nullptr);
     SDL_Quit();
+    if (fatal) {
+        return EXIT_STATUS_FATAL;
+    }
     const int code = static_cast<int>(message.wParam);
     return code != 0 ? code : demoExitCode();
 }

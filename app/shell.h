@@ -5,8 +5,8 @@
 #include "app/demo.h"
 #include "runtime/game_state.h"
 
-// The whole run: start-up, the loop, shut-down. Returns the exit code: 0, but 1 when the demo
-// asked for cannot be opened or a replay asked to end went out of step.
+// The whole run: start-up, the loop, shut-down. Returns the exit status (runtime/exit_status.h):
+// a fatal error, a demo or recording path refused, or how a replay asked to end went.
 int runGame(const DemoRequest& demo = {});
 
 // One-pass transition into play for a new game or the next tower.

@@ -17,6 +17,8 @@ bool menuWordsShown = false;
 bool menuLeaving = false;
 Vector2 menuWordPos[MENU_WORDS];
 float mistAngle = 0.0f;
+bool menuEnterLatch = false;
+bool menuEscapeLatch = false;
 
 namespace {
 
@@ -35,6 +37,10 @@ const uint32_t wordColours[MENU_WORDS] = {WHITE, HALF_WHITE, WHITE};
 const float wordFracY[MENU_WORDS] = {0.46f, 0.54f, 0.62f};
 constexpr float WORD_FRAC_X = 0.3898f;
 const platform::SpriteRect arrowRect{231, 2, 247, 21};
+
+bool menuEnterDown() {
+    return keyDown(KEY_RETURN) || keyDown(KEY_NUMPAD_ENTER);
+}
 
 uint32_t fadeColour(int32_t alpha) {
     return (static_cast<uint32_t>(alpha) & 0xFFu) << 24 | 0x00FFFFFFu;
@@ -156,6 +162,16 @@ int32_t menuChoiceAt(float x, float y, int32_t choice) {
     return choice;
 }
 
+int32_t menuChoiceOfKeys(bool enterPressed, bool escapePressed, int32_t choice) {
+    if (enterPressed) {
+        choice = CHOICE_NEW_GAME;
+    }
+    if (escapePressed) {
+        choice = CHOICE_EXIT;
+    }
+    return choice;
+}
+
 float advanceMenuAngle(float angle, float radiansPerSecond, float seconds) {
     angle += radiansPerSecond * seconds;
     if (angle > FULL_TURN) {
@@ -209,6 +225,9 @@ void buildMenuScene() {
     inputState.cursorFracX = 0.0f;
     inputState.cursorFracY = 0.0f;
     menuChoice = CHOICE_NONE;
+    // A key still held from the game (ESC that left the pause screen) is no choice here.
+    menuEnterLatch = menuEnterDown();
+    menuEscapeLatch = keyDown(KEY_ESCAPE);
     towerTriangleCount = 0;
     particleTriangleCount = 0;
     if (menuMotes) {
@@ -238,6 +257,12 @@ void menuHitTest() {
     if (inputState.mouse.buttons[0] != 0) {
         menuChoice = menuChoiceAt(inputState.cursorFracX, inputState.cursorFracY, menuChoice);
     }
+    // The keys choose as a click on the entry would, once per press.
+    const bool enter = menuEnterDown();
+    const bool escape = keyDown(KEY_ESCAPE);
+    menuChoice = menuChoiceOfKeys(enter && !menuEnterLatch, escape && !menuEscapeLatch, menuChoice);
+    menuEnterLatch = enter;
+    menuEscapeLatch = escape;
 }
 
 void menuFrame() {

@@ -17,18 +17,26 @@ extern bool menuWordsShown; // the words and the cursor are drawn
 extern bool menuLeaving;    // a choice was made and the fade-out runs
 extern Vector2 menuWordPos[MENU_WORDS]; // top-left corners in pixels
 extern float mistAngle;                 // the mist floor's turn, radians
+// Enter (either key) and ESC as they were at the previous frame: each chooses once per press.
+extern bool menuEnterLatch;
+extern bool menuEscapeLatch;
 
 // One menu frame: set-up when needed, the frame drawn and presented, then everything the next
 // frame draws is prepared and a click is read. May hand over to a new game or to the end.
 void menuFrame();
 // The scene of a fresh visit: fades, cursor, motes, tower, music, mist, camera and device states.
 void buildMenuScene();
-// Places the words and reads a click; a choice read here starts the fade-out a frame later.
+// Places the words and reads a click or a key; a choice read here starts the fade-out a frame
+// later.
 void menuHitTest();
 
 // The entry a press at the cursor fractions chooses: the hit boxes are open intervals; outside
 // both the choice stays as it was.
 int32_t menuChoiceAt(float cursorFracX, float cursorFracY, int32_t choice);
+
+// The entry the keys choose: a press of Enter NEW GAME, a press of ESC EXIT (ESC the later, as
+// EXIT is in the hit test); without a press the choice stays as it was.
+int32_t menuChoiceOfKeys(bool enterPressed, bool escapePressed, int32_t choice);
 
 // An angle turned on by one frame; past a full turn it starts again at exactly 0.
 float advanceMenuAngle(float angle, float radiansPerSecond, float seconds);

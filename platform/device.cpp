@@ -19,6 +19,7 @@ namespace {
 GraphicsSystem graphicsSystem;
 Device theDevice;
 bool pacingEnabled = true;
+bool drawing = true;
 uint64_t nextPresent = 0;
 uint64_t framePeriod = 0;
 
@@ -269,7 +270,7 @@ void releaseDevice(Device* device) {
 }
 
 void clear(Device* device, uint32_t flags, uint32_t colour, float z) {
-    if (!device) {
+    if (!device || !drawing) {
         return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, device->framebuffer);
@@ -320,7 +321,7 @@ PresentRect fitTarget(int targetWidth, int targetHeight, int windowWidth, int wi
 }
 
 void present(Device* device) {
-    if (!device || !device->system) {
+    if (!device || !device->system || !drawing) {
         return;
     }
     SDL_Window* window = sdlWindow(device->system->window);
@@ -375,6 +376,14 @@ DeviceStatus testCooperativeLevel(Device* device) {
 
 void setFramePacing(bool enabled) {
     pacingEnabled = enabled;
+}
+
+void setDrawing(bool enabled) {
+    drawing = enabled;
+}
+
+bool drawingEnabled() {
+    return drawing;
 }
 
 void readBackFrame(Device* device, std::vector<uint32_t>& pixels, int& width, int& height) {

@@ -474,6 +474,9 @@ void releasePipelineObjects(PipelineObjects& objects) {
 void drawWithState(Device& device, const PipelineState& state, GLuint buffer, uint32_t stride,
                    uint32_t firstVertex, uint32_t vertexCount, const Matrix& transform,
                    bool spriteSampling) {
+    if (!drawingEnabled()) {
+        return;
+    }
     const StageProgram* program = applyState(device, state, spriteSampling);
     if (!program) {
         return; // no program for these states: nothing is drawn

@@ -31,7 +31,8 @@ struct SpriteBatch {
 namespace {
 
 void flush(SpriteBatch& sprites) {
-    if (sprites.count == 0) {
+    if (sprites.count == 0 || !drawingEnabled()) {
+        sprites.count = 0;
         return;
     }
     Device& device = *sprites.device;

@@ -1,5 +1,8 @@
 #include "runtime/settings.h"
 
+#include <cstdio>
+#include <string>
+
 #include "platform/settings_store.h"
 
 Settings settings;
@@ -49,11 +52,26 @@ void saveSettings() {
         {"LS_COLORS", colorCode},
         {"LS_FILTERING", filtering},
     };
-    platform::writeStoredValues(values, 3); // a store that cannot be written loses the choices
+    // The game goes on with the choices; they are only not there at the next start.
+    std::string why;
+    if (!platform::writeStoredValues(values, 3, &why)) {
+        const std::string path = platform::settingsStorePath();
+        std::fprintf(stderr, "settings: the launcher's choices are not saved in %s: %s\n",
+                     path.empty() ? "any file" : path.c_str(), why.c_str());
+    }
 }
 
 void selectDisplayProfile() {
     if (resolutionIndex >= 0 && resolutionIndex <= 2) {
         displayProfile = profiles[resolutionIndex];
     }
+}
+
+bool displayProfileSelected() {
+    for (const DisplayProfile& profile : profiles) {
+        if (screenWidth == profile.screenWidth && screenHeight == profile.screenHeight) {
+            return true;
+        }
+    }
+    return false;
 }

@@ -41,3 +41,5 @@ void loadSettings();
 void saveSettings();
 // Sets the display profile for resolutionIndex 0..2; any other index leaves it untouched.
 void selectDisplayProfile();
+// Whether the display profile is one of the three sizes: false until one has been selected.
+bool displayProfileSelected();

@@ -52,6 +52,15 @@ bool createMainWindow() {
         logError("HWND - CreateWindowEx failed");
         return false;
     }
+    // Any of the game's sizes fits any display, scaled down as well as up; a stored size the game
+    // does not know leaves no size at all.
+    if (!displayProfileSelected()) {
+        platform::setFailureReason("the stored screen size (number %d) is none of the game's "
+                                   "sizes; choose one in the launcher",
+                                   resolutionIndex);
+        logError("HWND - ChangeDisplaySettings failed");
+        return false;
+    }
     if (!platform::changeDisplayMode(screenWidth, screenHeight, colorDepth)) {
         logError("HWND - ChangeDisplaySettings failed");
         return false;

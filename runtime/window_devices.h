@@ -15,7 +15,9 @@ enum KeyCode : uint8_t {
     KEY_MINUS = 0x0C,
     KEY_EQUALS = 0x0D,
     KEY_P = 0x19,
+    KEY_RETURN = 0x1C,
     KEY_H = 0x23,
+    KEY_NUMPAD_ENTER = 0x9C,
     KEY_LEFT = 0xCB,
     KEY_RIGHT = 0xCD,
 };
@@ -31,6 +33,11 @@ struct InputState {
 };
 
 extern InputState inputState;
+
+// Whether the key was down at the last poll.
+inline bool keyDown(uint8_t key) {
+    return (inputState.keys[key] & 0x80) != 0;
+}
 
 extern platform::WindowHandle mainWindow;
 extern platform::Device* device;

@@ -10,10 +10,12 @@
 
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <link.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -30,19 +32,69 @@ const void* baseOf(const void* code) {
     return dladdr(code, &info) ? info.dli_fbase : nullptr;
 }
 
+// The loaded segments of the program and of the C and C++ runtimes, found once when counting
+// starts: an address is placed among them by comparisons alone. (dladdr would also look for the
+// nearest symbol, a walk through the whole symbol table of a library as large as the driver's
+// compiler, on every frame of every allocation.)
+struct CodeRange {
+    uintptr_t low = 0;
+    uintptr_t high = 0;
+};
+constexpr int MAX_RANGES = 64;
+CodeRange ownRanges[MAX_RANGES]; // the program's and the runtimes'
+int ownRangeCount = 0;
+
+bool isRuntime(const char* name) {
+    return std::strstr(name, "libstdc++") || std::strstr(name, "libc.so") ||
+           std::strstr(name, "libgcc");
+}
+
+int noteOwnRanges(dl_phdr_info* info, size_t, void*) {
+    const bool program = reinterpret_cast<const void*>(info->dlpi_addr) == programBase ||
+                         (info->dlpi_name && info->dlpi_name[0] == 0);
+    if (!program && !(info->dlpi_name && isRuntime(info->dlpi_name))) {
+        return 0;
+    }
+    for (int i = 0; i < info->dlpi_phnum && ownRangeCount < MAX_RANGES; ++i) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        if (segment.p_type == PT_LOAD) {
+            const uintptr_t low = info->dlpi_addr + segment.p_vaddr;
+            ownRanges[ownRangeCount++] = {low, low + segment.p_memsz};
+        }
+    }
+    return 0;
+}
+
+bool inOwnRanges(uintptr_t address) {
+    for (int i = 0; i < ownRangeCount; ++i) {
+        if (address >= ownRanges[i].low && address < ownRanges[i].high) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether any loaded object holds the address (code made at run time is in none).
+int findHolder(dl_phdr_info* info, size_t, void* data) {
+    const uintptr_t address = *static_cast<const uintptr_t*>(data);
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        const uintptr_t low = info->dlpi_addr + segment.p_vaddr;
+        if (segment.p_type == PT_LOAD && address >= low && address < low + segment.p_memsz) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
 // False when some other library than the C and C++ runtimes stands between the program and the
 // allocation: the driver asked for it.
 [[maybe_unused]] bool madeByTheProgram() {
     void* frames[64];
     int depth = backtrace(frames, 64);
     for (int i = 1; i < depth; ++i) {
-        Dl_info info{};
-        if (!dladdr(frames[i], &info) || !info.dli_fname || info.dli_fbase == programBase) {
-            continue;
-        }
-        const char* name = info.dli_fname;
-        if (!std::strstr(name, "libstdc++") && !std::strstr(name, "libc.so") &&
-            !std::strstr(name, "libgcc")) {
+        uintptr_t address = reinterpret_cast<uintptr_t>(frames[i]);
+        if (!inOwnRanges(address) && dl_iterate_phdr(findHolder, &address) != 0) {
             return false;
         }
     }
@@ -53,6 +105,8 @@ const void* baseOf(const void* code) {
 
 AllocationCount::AllocationCount() {
     programBase = baseOf(reinterpret_cast<const void*>(&baseOf));
+    ownRangeCount = 0;
+    dl_iterate_phdr(noteOwnRanges, nullptr);
     allocations = 0;
     everyAllocation = 0;
     counting = true;

@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -26,30 +27,70 @@ fs::path demoFile(const DemoScript& script) {
            (std::string(script.name) + ".demo");
 }
 
+// Replays the script's demo in a child process, every frame drawn or none, and checks that every
+// digest agreed and the game ended as its script did.
+void replayInStep(const DemoScript& script, bool drawn) {
+    const std::string text = readFile(demoFile(script));
+    const DemoScan scan = scanDemo({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    ASSERT_EQ(scan.problem, DEMO_OK) << describeDemoProblem(scan);
+    ASSERT_GE(scan.playableFrames, 120u);
+    const int code = runInChildProcess([&] {
+        GameRun replay;
+        replay.drawEveryFrame(drawn);
+        replay.playFrom(demoFile(script).string());
+        EXPECT_EQ(replay.run([](Frame&) {}, 20000), 0);
+        EXPECT_EQ(replay.demoMessages(), "");
+        const DemoReport report = demoReport();
+        EXPECT_EQ(report.framesPlayed, scan.playableFrames);
+        EXPECT_EQ(report.checksInStep, scan.playableFrames / DEMO_DIGEST_INTERVAL);
+        EXPECT_EQ(report.outOfStepAt, 0u);
+        std::string problem;
+        EXPECT_TRUE(demoScriptEndingHolds(script, problem)) << problem;
+    });
+    EXPECT_EQ(code, 0);
+}
+
 } // namespace
 
 TEST(CommittedDemos, EachReplaysInStepToTheEndOfItsGame) {
     for (int i = 0; i < demoScriptCount; ++i) {
-        const DemoScript& script = demoScripts[i];
-        SCOPED_TRACE(script.name);
-        const std::string text = readFile(demoFile(script));
-        const DemoScan scan =
-            scanDemo({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
-        ASSERT_EQ(scan.problem, DEMO_OK) << describeDemoProblem(scan);
-        ASSERT_GE(scan.playableFrames, 120u);
-        const int code = runInChildProcess([&] {
-            GameRun replay;
-            replay.playFrom(demoFile(script).string());
-            EXPECT_EQ(replay.run([](Frame&) {}, 20000), 0);
-            EXPECT_EQ(replay.demoMessages(), "");
-            const DemoReport report = demoReport();
-            EXPECT_EQ(report.framesPlayed, scan.playableFrames);
-            EXPECT_EQ(report.checksInStep, scan.playableFrames / DEMO_DIGEST_INTERVAL);
-            EXPECT_EQ(report.outOfStepAt, 0u);
-            std::string problem;
-            EXPECT_TRUE(demoScriptEndingHolds(script, problem)) << problem;
-        });
-        EXPECT_EQ(code, 0);
+        SCOPED_TRACE(demoScripts[i].name);
+        replayInStep(demoScripts[i], false);
+    }
+}
+
+// Drawing decides nothing of the game: drawn frame for frame, each demo replays with the same
+// digests as without drawing.
+class CommittedDemoDrawn : public testing::TestWithParam<int> {};
+
+TEST_P(CommittedDemoDrawn, ReplaysInStepWithEveryFrameDrawn) {
+#ifdef LUMENSPIRE_SANITIZED
+    GTEST_SKIP() << "drawing is the driver's work, which the sanitizers do not look at: the plain "
+                    "build shows it";
+#endif
+    replayInStep(demoScripts[GetParam()], true);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommittedDemos, CommittedDemoDrawn, testing::Range(0, demoScriptCount),
+                         [](const testing::TestParamInfo<int>& info) {
+                             std::string name = demoScripts[info.param].name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+// The program itself checks each demo without drawing it.
+TEST(CommittedDemos, TheProgramChecksEachDemoWithoutDrawingIt) {
+    TempFolder folder;
+    for (int i = 0; i < demoScriptCount; ++i) {
+        SCOPED_TRACE(demoScripts[i].name);
+        const std::string command = "cd '" + folder.path().string() + "' && XDG_CONFIG_HOME='" +
+                                    folder.path().string() + "' " + LUMENSPIRE_PROGRAM +
+                                    " --no-draw --play '" + demoFile(demoScripts[i]).string() +
+                                    "' --quit-at-end 2>errors.txt >/dev/null";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(readFile(folder.path() / "errors.txt"), "");
     }
 }
 
@@ -69,14 +110,14 @@ TEST(CommittedDemos, TheProgramPlaysADemoToItsEndAndRefusesAFileThatIsNone) {
     fs::remove(folder.path() / "errors.txt");
     EXPECT_TRUE(fs::is_empty(folder.path()));
 
-    // A file that is no demo is refused before a window opens, with exit code 1.
+    // A file that is no demo is refused before a window opens, with status 5.
     writeFile(folder.path() / "notes.txt", "not a demo\n");
     const std::string refused = "cd '" + folder.path().string() + "' && XDG_CONFIG_HOME='" +
                                 folder.path().string() + "' " + LUMENSPIRE_PROGRAM +
                                 " --play notes.txt 2>errors.txt >/dev/null";
     const int refusedStatus = std::system(refused.c_str());
     ASSERT_TRUE(WIFEXITED(refusedStatus));
-    EXPECT_EQ(WEXITSTATUS(refusedStatus), 1);
+    EXPECT_EQ(WEXITSTATUS(refusedStatus), 5);
     EXPECT_EQ(
         readFile(folder.path() / "errors.txt"),
         "lumenspire: cannot play the demo 'notes.txt': the file is not a demo of this game\n");

@@ -20,78 +20,16 @@ const int demoScriptCount = static_cast<int>(std::size(demoScripts));
 
 namespace {
 
-// Steps run one after the other, each once per frame until it says it is done; nothing but
-// input reaches the game.
-class Steps {
-  public:
-    Steps& then(PlayStep step) {
-        steps_.push_back(std::move(step));
-        return *this;
-    }
-    size_t count() const { return steps_.size(); }
-
-    // Plays until every step is done, then closes the window (unless the game ended itself).
-    size_t run(GameRun& game, int maxFrames) {
-        size_t next = 0;
-        bool closed = false;
-        game.run(
-            [&](Frame& frame) {
-                if (next < steps_.size() && steps_[next](frame)) {
-                    ++next;
-                }
-                if (next == steps_.size() && !closed) {
-                    frame.closeWindow();
-                    closed = true;
-                }
-            },
-            maxFrames);
-        return next;
-    }
-
-  private:
-    std::vector<PlayStep> steps_;
-};
-
-// Moves the pointer onto the middle of a menu entry's hit box and clicks it.
-void chooseInMenu(Steps& steps, int32_t choice, float fracX, float fracY) {
-    steps.then(untilTrue([] { return GameState == STATE_MENU && menuReady && menuWordsShown; }));
-    steps.then([choice, fracX, fracY, wait = 0](Frame& frame) mutable {
-        if (menuChoiceAt(inputState.cursorFracX, inputState.cursorFracY, CHOICE_NONE) == choice) {
-            return true;
-        }
-        if (wait > 0) {
-            --wait; // a motion reaches the cursor two frames after it is given
-            return false;
-        }
-        frame.moveMouse(static_cast<int>(std::lround(fracX * screenWidth - inputState.cursorX)),
-                        static_cast<int>(std::lround(fracY * screenHeight - inputState.cursorY)));
-        wait = 2;
-        return false;
-    });
-    steps.then([](Frame& frame) {
-        frame.buttonDown(SDL_BUTTON_LEFT);
-        return true;
-    });
-    steps.then(frames(3));
-    steps.then([](Frame& frame) {
-        frame.buttonUp(SDL_BUTTON_LEFT);
-        return true;
-    });
+// A menu entry chosen once the menu shows its words.
+void chooseWhenShown(Play& play, int32_t choice) {
+    play.then(untilTrue([] { return GameState == STATE_MENU && menuReady && menuWordsShown; }));
+    chooseInMenu(play, choice);
 }
 
-void newGame(Steps& steps) {
-    chooseInMenu(steps, CHOICE_NEW_GAME, 0.5f, 0.475f);
-    steps.then(untilInPlay());
-}
-
-// press() of the gameplay steps, for this runner.
-void pressKey(Steps& steps, int scancode) {
-    steps.then(keyDown(scancode)).then(frames(3)).then(keyUp(scancode)).then(frames(3));
-}
-
-bool buildSteps(const DemoScript& script, Steps& steps, std::string& problem) {
+bool buildSteps(const DemoScript& script, Play& steps, std::string& problem) {
     const std::string name = script.name;
-    newGame(steps);
+    chooseWhenShown(steps, CHOICE_NEW_GAME);
+    steps.then(untilInPlay());
     if (name == "level01-proof") {
         LevelFile level;
         if (!loadLevelFile(std::string(LUMENSPIRE_SOURCE_DIR) + "/data/levels/level01.txt", level,
@@ -110,12 +48,12 @@ bool buildSteps(const DemoScript& script, Steps& steps, std::string& problem) {
     }
     if (name == "give-up") {
         steps.then(aimAt(1, 6)).then(clickAimed()).then(frames(30));
-        pressKey(steps, SDL_SCANCODE_ESCAPE);
+        press(steps, SDL_SCANCODE_ESCAPE);
         steps.then(untilTrue([] { return towerFlow == FLOW_LIFE_LOST; }));
         steps.then(untilInPlay()).then(frames(20));
-        pressKey(steps, SDL_SCANCODE_P);
+        press(steps, SDL_SCANCODE_P);
         steps.then(untilTrue([] { return paused; }));
-        pressKey(steps, SDL_SCANCODE_ESCAPE);
+        press(steps, SDL_SCANCODE_ESCAPE);
         steps.then(untilTrue([] { return GameState == STATE_MENU; })).then(frames(60));
         return true;
     }
@@ -124,11 +62,11 @@ bool buildSteps(const DemoScript& script, Steps& steps, std::string& problem) {
             steps.then(
                 untilTrue([] { return GameState == STATE_PLAYING && towerFlow == FLOW_NONE; }));
             steps.then(frames(10));
-            pressKey(steps, SDL_SCANCODE_ESCAPE);
+            press(steps, SDL_SCANCODE_ESCAPE);
             steps.then(untilTrue([] { return towerFlow != FLOW_NONE; }));
         }
         steps.then(untilTrue([] { return GameState == STATE_MENU; }));
-        chooseInMenu(steps, CHOICE_EXIT, 0.4977f, 0.635f);
+        chooseWhenShown(steps, CHOICE_EXIT);
         steps.then(untilTrue([] { return GameState == STATE_QUIT; }));
         return true;
     }
@@ -140,7 +78,8 @@ bool buildSteps(const DemoScript& script, Steps& steps, std::string& problem) {
 
 bool recordDemoScript(const DemoScript& script, GameRun& run, const std::string& demoFile,
                       std::string& problem) {
-    Steps steps;
+    Play steps;
+    steps.fromTheMenu();
     if (!buildSteps(script, steps, problem)) {
         return false;
     }
@@ -148,11 +87,11 @@ bool recordDemoScript(const DemoScript& script, GameRun& run, const std::string&
     run.setFrameSeconds(script.frameSeconds);
     run.setMilliseconds(script.milliseconds);
     run.recordTo(demoFile);
-    const size_t done = steps.run(run, script.maxFrames);
-    if (done != steps.count()) {
-        problem = std::string(script.name) + ": stopped at step " + std::to_string(done) + " of " +
-                  std::to_string(steps.count()) + " after " + std::to_string(run.framesRendered()) +
-                  " frames";
+    steps.run(run, script.maxFrames);
+    if (!steps.finished()) {
+        problem = std::string(script.name) + ": stopped at step " +
+                  std::to_string(steps.stepsDone()) + " of " + std::to_string(steps.stepCount()) +
+                  " after " + std::to_string(run.framesRendered()) + " frames";
         return false;
     }
     if (!run.demoMessages().empty()) {

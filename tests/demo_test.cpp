@@ -3,8 +3,11 @@
 
 #include <SDL.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +22,7 @@
 #include "app/demo.h"
 #include "app/game_digest.h"
 #include "launcher/launcher_controls.h"
+#include "platform/faults.h"
 #include "platform/picture.h"
 #include "puzzle/levels.h"
 #include "runtime/demo_file.h"
@@ -130,6 +134,20 @@ std::vector<uint8_t> rewritten(const std::vector<uint8_t>& bytes, uint32_t frame
     return out;
 }
 
+// Bytes this process has read through system calls, as the kernel counts them; -1 where it does
+// not.
+int64_t bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    int64_t value = 0;
+    while (io >> name >> value) {
+        if (name == "rchar:") {
+            return value;
+        }
+    }
+    return -1;
+}
+
 // Every file under a folder with its inode, its time and its text: a file written again, even
 // with the same text, shows.
 std::string filesUnder(const fs::path& folder) {
@@ -176,7 +194,7 @@ TEST(Demo, ARecordedGameReplaysInAFreshRunFrameForFrame) {
             frame.keyDown(SDL_SCANCODE_RIGHT);
         }
         if (frame.number == 100) {
-            frame.pixels(width, height);
+            frame.size(width, height);
         }
     });
     EXPECT_EQ(code, 0);
@@ -197,7 +215,7 @@ TEST(Demo, ARecordedGameReplaysInAFreshRunFrameForFrame) {
 }
 
 // Each change to the input of one frame: the replay goes out of step at the first digest after
-// it, says so, and a replay asked to end then ends with code 1.
+// it, says so, and a replay asked to end then ends with status 3.
 TEST(Demo, ADemoWithOneInputChangedGoesOutOfStepAtItsFrame) {
     TempFolder folder;
     const fs::path demo = folder.path() / "game.demo";
@@ -208,7 +226,7 @@ TEST(Demo, ADemoWithOneInputChangedGoesOutOfStepAtItsFrame) {
 
     GameRun replay;
     replay.playFrom(changed.string());
-    EXPECT_EQ(replay.run([](Frame&) {}), 1);
+    EXPECT_EQ(replay.run([](Frame&) {}), 3);
     EXPECT_EQ(replay.demoMessages(),
               "lumenspire: demo '" + changed.string() +
                   "': the replay went out of step between frame 61 and frame 120 (the game state "
@@ -218,22 +236,40 @@ TEST(Demo, ADemoWithOneInputChangedGoesOutOfStepAtItsFrame) {
     EXPECT_EQ(demoReport().framesPlayed, 201u); // it plays on to its end
 }
 
-// A demo from another version of the game plays, with a word that it may not stay in step.
+// A demo from another version of the game plays, with a word that it may not stay in step. The
+// version is text from the file: a byte that a terminal would take as a command (clearing the
+// screen, a line of its own) is printed escaped.
 TEST(Demo, ADemoOfAnotherGameVersionPlaysWithAWarning) {
     TempFolder folder;
     const fs::path demo = folder.path() / "game.demo";
     recordInChild(demo, 130);
-    const fs::path other = folder.path() / "other.demo";
-    writeBytes(other, rewritten(
-                          readBytes(demo), 0, [](DemoFrame&) {},
-                          [](DemoHeader& header) { std::strcpy(header.gameVersion, "0.9"); }));
-    GameRun replay;
-    replay.playFrom(other.string());
-    EXPECT_EQ(replay.run([](Frame&) {}), 0);
-    EXPECT_EQ(replay.demoMessages(), "lumenspire: demo '" + other.string() +
-                                         "' was recorded by version 0.9 of the game, not this "
-                                         "one (" LUMENSPIRE_VERSION "); it may go out of step\n");
-    EXPECT_EQ(demoReport().checksInStep, 2u);
+    const struct {
+        const char* version;
+        const char* printed;
+    } cases[] = {
+        {"0.9", "0.9"},
+        {"\x1b[2J\x1b[31mFAKE\nlumenspire: ok\a", "\\x1b[2J\\x1b[31mFAKE\\x0alumenspire: ok\\x07"},
+        {"\\x41\x7f\xc3\xa9", "\\x5cx41\\x7f\\xc3\\xa9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
+        const fs::path other = folder.path() / "other.demo";
+        writeBytes(other,
+                   rewritten(
+                       readBytes(demo), 0, [](DemoFrame&) {},
+                       [&](DemoHeader& header) { std::strcpy(header.gameVersion, c.version); }));
+        const int code = runInChildProcess([&] {
+            GameRun replay;
+            replay.playFrom(other.string());
+            EXPECT_EQ(replay.run([](Frame&) {}), 0);
+            EXPECT_EQ(replay.demoMessages(), "lumenspire: demo '" + other.string() +
+                                                 "' was recorded by version " + c.printed +
+                                                 " of the game, not this one (" LUMENSPIRE_VERSION
+                                                 "); it may go out of step\n");
+            EXPECT_EQ(demoReport().checksInStep, 2u);
+        });
+        EXPECT_EQ(code, 0);
+    }
 }
 
 // A replay whose game ends before the recorded one did has left the recording, even between two
@@ -275,7 +311,7 @@ TEST(Demo, AReplayWhoseGameEndsBeforeTheDemoDoesIsOutOfStep) {
     writeBytes(demo, longer);
     GameRun replay;
     replay.playFrom(demo.string());
-    EXPECT_EQ(replay.run([](Frame&) {}, 20000), 1);
+    EXPECT_EQ(replay.run([](Frame&) {}, 20000), 3);
     // The recording closed its window in the frame that chose EXIT; the replay's game goes on to
     // the next, where the game ends itself.
     const std::string ended = std::to_string(scan.playableFrames + 1);
@@ -287,7 +323,8 @@ TEST(Demo, AReplayWhoseGameEndsBeforeTheDemoDoesIsOutOfStep) {
     EXPECT_EQ(demoReport().outOfStepAt, scan.playableFrames + 1);
 }
 
-// A recording cut short (killed, a full disk) plays up to its last whole chunk, in step.
+// A recording cut short (killed, a full disk) plays up to its last whole chunk, in step, and a
+// replay asked to end then ends with status 4: the demo was not played to its end.
 TEST(Demo, ATruncatedDemoPlaysUpToItsEnd) {
     TempFolder folder;
     const fs::path demo = folder.path() / "game.demo";
@@ -303,7 +340,7 @@ TEST(Demo, ATruncatedDemoPlaysUpToItsEnd) {
 
     GameRun replay;
     replay.playFrom(demo.string());
-    EXPECT_EQ(replay.run([](Frame&) {}), 0);
+    EXPECT_EQ(replay.run([](Frame&) {}), 4);
     const std::string played = std::to_string(cut.playableFrames);
     EXPECT_EQ(replay.demoMessages(), "lumenspire: demo '" + demo.string() +
                                          "': the demo is cut off in the chunk from frame " +
@@ -352,7 +389,7 @@ TEST(Demo, AGameThatCrashesLeavesADemoUpToTheCrash) {
         const int replayed = runInChildProcess([&] {
             GameRun replay;
             replay.playFrom(demo.string());
-            EXPECT_EQ(replay.run([](Frame&) {}), 0);
+            EXPECT_EQ(replay.run([](Frame&) {}), 4); // in step, but without its end
             EXPECT_EQ(demoReport().framesPlayed, 95u);
             EXPECT_EQ(demoReport().checksInStep, 1u);
             EXPECT_EQ(demoReport().outOfStepAt, 0u);
@@ -361,8 +398,11 @@ TEST(Demo, AGameThatCrashesLeavesADemoUpToTheCrash) {
     }
 }
 
-// Files that are no demo to play are refused before a window opens.
-TEST(Demo, AForeignFileAnOlderVersionAndAMissingFileAreRefused) {
+// What is no demo to play is refused before a window opens, with status 5 and the reason: a file
+// of another kind or of an older format, a missing one, and whatever is no regular file, which is
+// neither waited on (a pipe without a writer) nor read (a device that never ends); a file too
+// large is refused by its size, before a byte of it is read.
+TEST(Demo, WhatIsNoDemoToPlayIsRefusedWithoutWaitingOrReadingIt) {
     TempFolder folder;
     DemoHeader header;
     header.formatVersion = 0;
@@ -372,6 +412,11 @@ TEST(Demo, AForeignFileAnOlderVersionAndAMissingFileAreRefused) {
     writeBytes(oldDemo, older);
     const fs::path foreign = folder.path() / "picture.png";
     writeFile(foreign, "\x89PNG\r\n\x1a\n and then some");
+    const fs::path pipe = folder.path() / "pipe.demo";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path huge = folder.path() / "huge.demo";
+    writeFile(huge, "");
+    fs::resize_file(huge, 600u << 20); // sparse: it takes no room
     const struct {
         fs::path file;
         std::string says;
@@ -380,20 +425,30 @@ TEST(Demo, AForeignFileAnOlderVersionAndAMissingFileAreRefused) {
                   "version 1)"},
         {foreign, "the file is not a demo of this game"},
         {folder.path() / "missing.demo", "No such file or directory"},
-        {folder.path(), "it cannot be read: Is a directory"},
+        {folder.path(), "it is a directory, not a regular file"},
+        {pipe, "it is a named pipe (FIFO), not a regular file"},
+        {"/dev/zero", "it is a character device, not a regular file"},
+        {huge, "the file is too large to be a demo (629145600 bytes; a demo is at most "
+               "536870912)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.string());
         const int code = runInChildProcess([&] {
+            alarm(30); // a refusal that waits ends the child, and the test fails
             GameRun replay;
             replay.playFrom(c.file.string());
-            EXPECT_EQ(replay.run([](Frame&) {}), 1);
+            const int64_t readBefore = bytesReadSoFar();
+            EXPECT_EQ(replay.run([](Frame&) {}), 5);
+            if (readBefore >= 0) {
+                EXPECT_LT(bytesReadSoFar() - readBefore, 1 << 20);
+            }
             EXPECT_EQ(replay.framesRendered(), 0);
             EXPECT_EQ(replay.demoMessages(), "lumenspire: cannot play the demo '" +
                                                  c.file.string() + "': " + c.says + "\n");
         });
         EXPECT_EQ(code, 0);
     }
+    EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
 }
 
 // ESC ends a replay at once; the game goes on live from the menu.
@@ -423,47 +478,170 @@ TEST(Demo, EscapeEndsTheReplayAndTheMenuFollows) {
     EXPECT_GT(livePasses, 40);
 }
 
-// A recording that can no longer be written stops with its reason; the game plays on.
+// A recording that can no longer be written stops with its reason; the game plays on. A limit on
+// the size of files stands in for a full disk: the header fits, the first chunk does not.
 TEST(Demo, ARecordingOnAFullDiskStopsAndTheGameGoesOn) {
-    if (!fs::exists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full to write into";
-    }
-    GameRun run;
-    run.recordTo("/dev/full");
-    EXPECT_EQ(run.run([](Frame&) {}, 100), 0);
-    EXPECT_EQ(run.framesRendered(), 101);
-    EXPECT_EQ(run.demoMessages(), "lumenspire: the recording to '/dev/full' stopped after frame 0: "
-                                  "No space left on device\n");
-    EXPECT_TRUE(fs::exists("/dev/full")); // left where it was
-}
-
-// Quitting at the launcher records no game: the file opened for it goes again.
-TEST(Demo, QuittingAtTheLauncherLeavesNoDemo) {
     TempFolder folder;
-    const std::string file = (folder.path() / "game.demo").string();
-    GameRun run;
-    run.recordTo(file);
-    run.setLauncherScript([](LauncherFrame& frame) {
-        if (frame.number == 1) {
-            frame.press(CONTROL_QUIT);
-        }
+    const fs::path demo = folder.path() / "game.demo";
+    const int code = runInChildProcess([&] {
+        GameRun run;
+        run.recordTo(demo.string());
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{150, 150};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        EXPECT_EQ(run.run(
+                      [](Frame& frame) {
+                          // A key and a long move in every frame: the first chunk is long.
+                          frame.keyDown(SDL_SCANCODE_A + frame.number % 26);
+                          frame.moveMouse(1000 + frame.number, -1000);
+                      },
+                      100),
+                  0);
+        EXPECT_EQ(run.framesRendered(), 101);
+        EXPECT_EQ(run.demoMessages(), "lumenspire: the recording to '" + demo.string() +
+                                          "' stopped after frame 30: File too large\n");
     });
-    EXPECT_EQ(run.run([](Frame&) {}), 0);
-    EXPECT_EQ(run.framesRendered(), 0);
-    EXPECT_EQ(run.demoMessages(), "");
-    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(code, 0);
+    const DemoScan scan = scanDemo(readBytes(demo));
+    EXPECT_EQ(scan.problem, DEMO_CUT_OFF);
+    EXPECT_EQ(scan.playableFrames, 0u);
 }
 
-// A recording that cannot be made says why before anything starts.
-TEST(Demo, AFileThatCannotBeWrittenIsToldBeforeTheGameStarts) {
+// Nothing is written at the recording's path before the game itself starts: a run that ends at
+// the launcher, or whose start fails, leaves an old file as it was and makes no new one. Once the
+// game starts, the old file holds the new game.
+TEST(Demo, ARunThatNeverStartsTheGameLeavesTheRecordingPathAsItWas) {
+    const struct {
+        const char* label;
+        bool oldFile;
+        bool quitAtLauncher;
+        bool startFails;
+        int exitCode;
+    } cases[] = {
+        {"a new path, quit at the launcher", false, true, false, 0},
+        {"an old demo, quit at the launcher", true, true, false, 0},
+        {"an old demo, a start that fails", true, false, true, 1},
+        {"a new path, a start that fails", false, false, true, 1},
+        {"an old demo, the game starts", true, false, false, 0},
+    };
+    const std::string old =
+        readFile(fs::path(LUMENSPIRE_SOURCE_DIR) / "tests" / "demos" / "give-up.demo");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempFolder folder;
+        const fs::path file = folder.path() / "old.demo";
+        if (c.oldFile) {
+            writeFile(file, old);
+        }
+        const std::string before = filesUnder(folder.path());
+        const int code = runInChildProcess([&] {
+            GameRun run;
+            run.recordTo(file.string());
+            if (c.quitAtLauncher) {
+                run.setLauncherScript([](LauncherFrame& frame) {
+                    if (frame.number == 1) {
+                        frame.press(CONTROL_QUIT);
+                    }
+                });
+            }
+            if (c.startFails) {
+                platform::injectFault(platform::FAULT_WINDOW_CREATE);
+            }
+            EXPECT_EQ(run.run([](Frame& frame) { frame.closeWindow(); }), c.exitCode);
+            EXPECT_EQ(run.demoMessages(), "");
+        });
+        EXPECT_EQ(code, 0);
+        if (c.quitAtLauncher || c.startFails) {
+            EXPECT_EQ(filesUnder(folder.path()), before);
+            EXPECT_EQ(fs::exists(file), c.oldFile);
+        } else {
+            const DemoScan scan = scanDemo(readBytes(file));
+            EXPECT_EQ(scan.problem, DEMO_OK) << describeDemoProblem(scan);
+            EXPECT_EQ(scan.playableFrames, 1u);
+        }
+    }
+}
+
+// A path that cannot take a recording is refused before anything starts, with status 5 and the
+// reason, and is left as it was: a pipe (opening it would wait for a reader), a device, a folder,
+// a folder that is not there, a link that leads nowhere.
+TEST(Demo, APathThatCannotTakeARecordingIsRefusedBeforeTheGameStarts) {
     TempFolder folder;
-    GameRun run;
-    const std::string file = (folder.path() / "no-such-folder" / "game.demo").string();
-    run.recordTo(file);
-    EXPECT_EQ(run.run([](Frame&) {}), 1);
-    EXPECT_EQ(run.framesRendered(), 0);
-    EXPECT_EQ(run.demoMessages(),
-              "lumenspire: cannot record to '" + file + "': No such file or directory\n");
+    const fs::path pipe = folder.path() / "pipe.demo";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path link = folder.path() / "link.demo";
+    fs::create_symlink(folder.path() / "nowhere" / "game.demo", link);
+    const struct {
+        fs::path file;
+        std::string says;
+    } cases[] = {
+        {pipe, "it is a named pipe (FIFO), not a regular file"},
+        {"/dev/null", "it is a character device, not a regular file"},
+        {folder.path(), "it is a directory, not a regular file"},
+        {folder.path() / "no-such-folder" / "game.demo", "No such file or directory"},
+        {link, "it is a symbolic link that leads nowhere"},
+    };
+    const std::string before = filesUnder(folder.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        const int code = runInChildProcess([&] {
+            alarm(30); // a refusal that waits ends the child, and the test fails
+            GameRun run;
+            run.recordTo(c.file.string());
+            EXPECT_EQ(run.run([](Frame&) {}), 5);
+            EXPECT_EQ(run.framesRendered(), 0);
+            EXPECT_EQ(run.launcherFramesShown(), 0);
+            EXPECT_EQ(run.demoMessages(),
+                      "lumenspire: cannot record to '" + c.file.string() + "': " + c.says + "\n");
+        });
+        EXPECT_EQ(code, 0);
+    }
+    EXPECT_EQ(filesUnder(folder.path()), before);
+    EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
+    EXPECT_EQ(fs::symlink_status(link).type(), fs::file_type::symlink);
+    EXPECT_FALSE(fs::exists(folder.path() / "nowhere"));
+}
+
+// A replay asked to end the program that is ended before the demo's end says how, and ends with
+// status 4: a signal from outside, the close box, ESC.
+TEST(Demo, AReplayEndedBeforeTheDemoEndsSaysHowAndIsCutShort) {
+    TempFolder folder;
+    const fs::path demo = folder.path() / "game.demo";
+    recordInChild(demo, 200);
+    const struct {
+        const char* label;
+        void (*end)(Frame&);
+        const char* says; // what follows the frame number
+    } cases[] = {
+        {"the terminate signal", [](Frame&) { std::raise(SIGTERM); },
+         "the replay was interrupted by the terminate signal (SIGTERM) at frame "},
+        {"the interrupt signal", [](Frame&) { std::raise(SIGINT); },
+         "the replay was interrupted by the interrupt signal (SIGINT) at frame "},
+        {"the close box", [](Frame& frame) { frame.closeWindow(); },
+         "the replay was interrupted at frame "},
+        {"ESC", [](Frame& frame) { frame.keyDown(SDL_SCANCODE_ESCAPE); },
+         "ESC ended the replay at frame "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const int code = runInChildProcess([&] {
+            GameRun replay;
+            replay.playFrom(demo.string());
+            EXPECT_EQ(replay.run([&](Frame& frame) {
+                if (frame.number == 50) {
+                    c.end(frame);
+                }
+            }),
+                      4);
+            const uint32_t played = demoReport().framesPlayed;
+            EXPECT_GE(played, 50u);
+            EXPECT_LE(played, 51u);
+            EXPECT_EQ(replay.demoMessages(), "lumenspire: demo '" + demo.string() + "': " + c.says +
+                                                 std::to_string(played) +
+                                                 ", before the demo's end at frame 201\n");
+        });
+        EXPECT_EQ(code, 0);
+    }
 }
 
 // snapshot draws any frame of a demo as the recording run showed it.
@@ -473,6 +651,8 @@ TEST(Demo, SnapshotDrawsAFrameOfADemoAsTheGameShowedIt) {
     const fs::path shown = folder.path() / "shown.raw";
     const int recorded = runInChildProcess([&] {
         GameRun run;
+        // Every frame drawn here; snapshot draws only the one it keeps, which must not matter.
+        run.drawEveryFrame();
         run.recordTo(demo.string());
         run.run(
             [&](Frame& frame) {

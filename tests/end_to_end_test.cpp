@@ -18,6 +18,12 @@
 
 namespace {
 
+#ifdef LUMENSPIRE_SANITIZED
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 struct ScreenSize {
     int32_t index;   // the stored setting
     int32_t control; // its radio in the launcher
@@ -173,6 +179,9 @@ TEST_P(EndToEnd, APlayerSolvesLevelOneLosesTheGameStartsAnotherAndExits) {
     };
 
     GameRun game;
+    // Every frame is drawn, as for a player. Under the sanitizers, whose subject is the game's
+    // own code rather than the driver's, only the frames looked at are.
+    game.drawEveryFrame(!kSanitized);
     // Another size is stored, so that only the click in the launcher can choose this one.
     game.storeSettings((size.index + 1) % 3, 2, 0);
     bool finished = false;

@@ -75,6 +75,7 @@ TEST(FrameAllocations, TheFrameLoopAllocatesNothing) {
         GTEST_SKIP() << "counted in the build without the sanitizers";
     }
     GameRun run;
+    run.drawEveryFrame(); // the game's own drawing is counted too
     long made = -1;
     AllocationCount* count = nullptr;
     run.run([&](Frame& frame) {
@@ -96,6 +97,7 @@ TEST(FrameAllocations, TheGameplayFramesAllocateNothing) {
     }
     // A turn, aiming over the tower, giving up and the closing fade of the lost life.
     GameRun run;
+    run.drawEveryFrame(); // the game's own drawing is counted too
     long made = -1;
     AllocationCount* count = nullptr;
     run.run([&](Frame& frame) {
@@ -175,6 +177,7 @@ TEST(FrameAllocations, AWholeGameAllocatesNothingAfterStartUp) {
     long all = -1;
     int framesCounted = 0;
     GameRun run;
+    run.drawEveryFrame(); // the game's own drawing is counted too
     WholeGame whole;
     whole.sizeControl = CONTROL_SIZE_640;
     whole.at = [&](GameMoment moment, Frame* frame, LauncherFrame*) {

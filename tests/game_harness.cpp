@@ -13,6 +13,7 @@
 #include "launcher/launcher.h"
 #include "launcher/launcher_controls.h"
 #include "platform/device.h"
+#include "platform/device_state.h"
 #include "platform/dialog_canvas.h"
 #include "platform/settings_store.h"
 #include "runtime/window_devices.h"
@@ -171,9 +172,26 @@ void Frame::minimise() {
 }
 
 std::vector<uint32_t> Frame::pixels(int& width, int& height) const {
+    if (!drawn_ && !platform::drawingEnabled()) {
+        // A frame that was not drawn has no pixels to compare: the script has to ask for them.
+        std::fprintf(stderr,
+                     "Frame %d was not drawn: call GameRun::drawEveryFrame() before the "
+                     "run or Frame::drawNext() on the frame before\n",
+                     number);
+        std::abort();
+    }
     std::vector<uint32_t> result;
     platform::readBackFrame(device, result, width, height);
     return result;
+}
+
+void Frame::size(int& width, int& height) const {
+    width = device ? device->width : 0;
+    height = device ? device->height : 0;
+}
+
+void Frame::drawNext() {
+    platform::setDrawing(true);
 }
 
 GameRun::GameRun() {
@@ -195,6 +213,7 @@ GameRun::GameRun() {
 }
 
 GameRun::~GameRun() {
+    platform::setDrawing(true);
     platform::installTestClock(nullptr);
     platform::recordMessageBoxes(nullptr);
     setFrameHook(nullptr, nullptr);
@@ -247,6 +266,8 @@ void GameRun::onFrame(void* context) {
     ++run.framesRendered_;
     Frame frame;
     frame.number = run.framesRendered_;
+    frame.drawn_ = platform::drawingEnabled();
+    platform::setDrawing(run.drawEveryFrame_);
     if (run.framesRendered_ > run.maxFrames_) {
         if (!run.closeRequested_) {
             frame.closeWindow();
@@ -263,6 +284,7 @@ int GameRun::run(const std::function<void(Frame&)>& script, int maxFrames) {
     framesRendered_ = 0;
     closeRequested_ = false;
     launcherFrames_ = 0;
+    platform::setDrawing(drawEveryFrame_);
     setFrameHook(&GameRun::onFrame, this);
     setLauncherHook(&GameRun::onLauncherFrame, this);
     std::FILE* messages = std::tmpfile();

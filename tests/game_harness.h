@@ -31,8 +31,18 @@ class Frame {
     void focusLost(); // switching away from the full-screen game
     void minimise();
 
-    // The frame just rendered, 0xAARRGGBB, top row first.
+    // The frame just rendered, 0xAARRGGBB, top row first. Only a drawn frame has pixels: a run
+    // draws nothing unless asked to (GameRun::drawEveryFrame or drawNext).
     std::vector<uint32_t> pixels(int& width, int& height) const;
+    // The size of the frame's target, drawn or not.
+    void size(int& width, int& height) const;
+    // In a run that does not draw every frame: draws from now until the next frame is done, so
+    // the script's own draws and the next frame have pixels.
+    void drawNext();
+
+  private:
+    friend class GameRun;
+    bool drawn_ = false;
 };
 
 // What a launcher script sees each time the launcher has shown its picture. Input given here
@@ -63,6 +73,10 @@ class GameRun {
     void storeSettings(int32_t size, int32_t colors, int32_t filtering);
     // Seconds each frame takes on the test clock.
     void setFrameSeconds(double seconds);
+    // A run plays its frames without drawing them (the rules, particles, vertex data and sounds
+    // run as ever; the driver's work is skipped) unless it is to draw each one, for a script that
+    // looks at many frames' pixels.
+    void drawEveryFrame(bool draw = true) { drawEveryFrame_ = draw; }
     // What the millisecond clock reads.
     void setMilliseconds(uint32_t milliseconds) { clock_.milliseconds = milliseconds; }
 
@@ -101,6 +115,7 @@ class GameRun {
     const std::function<void(Frame&)>* script_ = nullptr;
     int maxFrames_ = 0;
     int framesRendered_ = 0;
+    bool drawEveryFrame_ = false;
     bool closeRequested_ = false;
     std::function<void(LauncherFrame&)> launcherScript_;
     int launcherFrames_ = 0;

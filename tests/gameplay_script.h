@@ -13,6 +13,7 @@
 
 #include "gameplay/gameplay.h"
 #include "gameplay/overlays.h"
+#include "menu/menu.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"
@@ -39,18 +40,24 @@ class Play {
         return *this;
     }
 
-    // The program starts in the menu and the steps lead on from there; the window is not closed
-    // for them when they are done, so a step has to end the program.
+    // The program starts in the menu and the steps lead on from there (without this the first
+    // frame asks for a new game).
     Play& fromTheMenu() {
         fromTheMenu_ = true;
         return *this;
     }
+    // The steps end the program themselves (EXIT, say): the window is not closed for them once
+    // they are done.
+    Play& endsByItself() {
+        endsByItself_ = true;
+        return *this;
+    }
 
-    // Runs the program; its first frame asks for a new game. The window closes once every step
-    // is done, or after maxFrames. Returns the program's exit code.
+    // Runs the program. The window closes once every step is done, unless the steps end the
+    // program themselves, or after maxFrames. Returns the program's exit code.
     int run(GameRun& game, int maxFrames = 8000) {
         size_t next = 0;
-        bool closed = fromTheMenu_;
+        bool closed = endsByItself_;
         const int code = game.run(
             [&](Frame& frame) {
                 if (frame.number == 1 && !fromTheMenu_) {
@@ -75,12 +82,14 @@ class Play {
 
     bool finished() const { return stepsDone_ == steps_.size(); }
     size_t stepsDone() const { return stepsDone_; }
+    size_t stepCount() const { return steps_.size(); }
 
   private:
     std::vector<PlayStep> steps_;
     std::function<void(Frame&)> check_;
     size_t stepsDone_ = 0;
     bool fromTheMenu_ = false;
+    bool endsByItself_ = false;
 };
 
 // --- steps ---------------------------------------------------------------------------------
@@ -135,6 +144,39 @@ inline PlayStep keyUp(int scancode) {
 // Down, held for a few frames so that the game sees it, and up again.
 inline void press(Play& play, int scancode) {
     play.then(keyDown(scancode)).then(frames(3)).then(keyUp(scancode)).then(frames(3));
+}
+
+// Moves the real pointer until a press there would choose the menu entry.
+inline PlayStep aimAtMenuEntry(int32_t choice) {
+    return [choice, wait = 0](Frame& frame) mutable {
+        if (menuChoiceAt(inputState.cursorFracX, inputState.cursorFracY, CHOICE_NONE) == choice) {
+            return true;
+        }
+        if (wait > 0) {
+            --wait; // a motion reaches the cursor two frames after it is given
+            return false;
+        }
+        // The middles of the two hit boxes.
+        const float fx = choice == CHOICE_NEW_GAME ? 0.5f : 0.4977f;
+        const float fy = choice == CHOICE_NEW_GAME ? 0.475f : 0.635f;
+        frame.moveMouse(static_cast<int>(std::lround(fx * screenWidth - inputState.cursorX)),
+                        static_cast<int>(std::lround(fy * screenHeight - inputState.cursorY)));
+        wait = 2;
+        return false;
+    };
+}
+
+// The pointer onto the entry, and a click there with the button held for three frames.
+inline void chooseInMenu(Play& play, int32_t choice) {
+    play.then(aimAtMenuEntry(choice));
+    play.then([](Frame& frame) {
+        frame.buttonDown(SDL_BUTTON_LEFT);
+        return true;
+    });
+    play.then(frames(3)).then([](Frame& frame) {
+        frame.buttonUp(SDL_BUTTON_LEFT);
+        return true;
+    });
 }
 
 // Where the cursor must stand for its picking band on face side to hold the cell: the middle of

@@ -142,6 +142,7 @@ TEST(GameplayPlay, FirstFrameOfATowerDrawsNoCubesAndNoParticles) {
         EXPECT_EQ(particleTriangleCount, 0);
         fadeAlpha = 0;
         towerFlow = FLOW_NONE;
+        frame.drawNext();
         drawGameplayScreen();
         started = frame.pixels(width, height);
         // The next frame draws what this one built.

@@ -1,17 +1,17 @@
 // The install: where each file lands under a prefix and a DESTDIR, that the pieces name each
-// other correctly, and that the desktop entry and the AppStream description pass their validators.
-
-#include <sys/wait.h>
+// other correctly, that the desktop entry and the AppStream description pass their validators, and
+// that the first start of a player builds the game alone.
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/picture.h"
+#include "tests/run_command.h"
 #include "tests/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -21,39 +21,6 @@ namespace {
 const std::string kAppId = LUMENSPIRE_APP_ID;
 const fs::path kDist = fs::path(LUMENSPIRE_SOURCE_DIR) / "dist";
 const int kIconSizes[] = {16, 32, 48, 64, 128, 256};
-
-struct Finished {
-    int exitCode = -1;
-    std::string output; // standard output and standard error together
-};
-
-Finished run(const std::string& commandLine, const fs::path& scratch) {
-    const fs::path capture = scratch / "output.txt";
-    const int status = std::system((commandLine + " >'" + capture.string() + "' 2>&1").c_str());
-    Finished result;
-    if (status != -1 && WIFEXITED(status)) {
-        result.exitCode = WEXITSTATUS(status);
-    }
-    result.output = readFile(capture);
-    fs::remove(capture);
-    return result;
-}
-
-bool haveTool(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Every file below root, by its path relative to root.
-std::vector<std::string> filesBelow(const fs::path& root) {
-    std::vector<std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (!entry.is_directory()) {
-            files.push_back(fs::relative(entry.path(), root).string());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 // The value of "key=" in a desktop entry, or "" when it has none.
 std::string desktopValue(const std::string& entry, const std::string& key) {
@@ -80,13 +47,21 @@ std::string xmlText(const std::string& xml, const std::string& tag) {
     return xml.substr(start, xml.find("</" + tag + ">", start) - start);
 }
 
-// Installs the build under prefix, staged under destdir unless that is empty. The suite's own
-// component leaves the manifest of a real install untouched.
+// Installs the build under prefix, staged under destdir unless that is empty: the components a
+// plain install takes, one by one, which leaves the manifest of a real install untouched.
 Finished install(const std::string& prefix, const std::string& destdir, const fs::path& scratch) {
     const std::string env = destdir.empty() ? "env -u DESTDIR" : "env DESTDIR='" + destdir + "'";
-    return run(env + " '" LUMENSPIRE_CMAKE "' --install '" LUMENSPIRE_BUILD_DIR "' --prefix '" +
-                   prefix + "' --component lumenspire",
-               scratch);
+    Finished installed;
+    for (const char* component : {"program", "desktop"}) {
+        installed = runCommand(
+            env + " '" LUMENSPIRE_CMAKE "' --install '" LUMENSPIRE_BUILD_DIR "' --prefix '" +
+                prefix + "' --component " + component,
+            scratch);
+        if (installed.exitCode != 0) {
+            break;
+        }
+    }
+    return installed;
 }
 
 } // namespace
@@ -111,6 +86,7 @@ TEST(Install, PutsEveryFileWhereTheDesktopLooksForIt) {
         std::vector<std::string> expected = {
             "bin/lumenspire",
             "share/applications/lumenspire.desktop",
+            "share/man/man6/lumenspire.6.gz",
             "share/metainfo/" + kAppId + ".metainfo.xml",
         };
         for (int size : kIconSizes) {
@@ -123,10 +99,17 @@ TEST(Install, PutsEveryFileWhereTheDesktopLooksForIt) {
         ASSERT_EQ(filesBelow(c.root), expected);
 
         // The installed program runs from where it landed.
-        const Finished version =
-            run("'" + (c.root / "bin" / "lumenspire").string() + "' --version", folder.path());
+        const Finished version = runCommand(
+            "'" + (c.root / "bin" / "lumenspire").string() + "' --version", folder.path());
         EXPECT_EQ(version.exitCode, 0);
         EXPECT_EQ(version.output, std::string("lumenspire ") + LUMENSPIRE_VERSION + "\n");
+
+        // The manual page is the committed one.
+        const Finished page = runCommand(
+            "gzip -dc '" + (c.root / "share" / "man" / "man6" / "lumenspire.6.gz").string() + "'",
+            folder.path());
+        EXPECT_EQ(page.exitCode, 0);
+        EXPECT_EQ(page.output, readFile(kDist / "lumenspire.6"));
 
         for (int size : kIconSizes) {
             SCOPED_TRACE(size);
@@ -155,13 +138,25 @@ TEST(Install, PutsEveryFileWhereTheDesktopLooksForIt) {
     }
 }
 
+// The AppStream description and the Debian package's changelog both put the newest release first.
 TEST(Install, TheNewestReleaseIsTheProgramsVersion) {
-    const std::string metainfo = readFile(kDist / (kAppId + ".metainfo.xml"));
-    const std::string release = "<release version=\"";
-    const size_t at = metainfo.find(release);
-    ASSERT_NE(at, std::string::npos);
-    const size_t start = at + release.size();
-    EXPECT_EQ(metainfo.substr(start, metainfo.find('"', start) - start), LUMENSPIRE_VERSION);
+    const struct {
+        const char* file;
+        const char* before; // what comes right before the newest version
+        char after;         // the character that ends it
+    } cases[] = {
+        {LUMENSPIRE_APP_ID ".metainfo.xml", "<release version=\"", '"'},
+        {"changelog", "lumenspire (", ')'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string text = readFile(kDist / c.file);
+        const size_t at = text.find(c.before);
+        ASSERT_NE(at, std::string::npos);
+        const size_t start = at + std::string(c.before).size();
+        EXPECT_EQ(text.substr(start, text.find(c.after, start) - start), LUMENSPIRE_VERSION);
+    }
+    EXPECT_EQ(readFile(kDist / "changelog").rfind("lumenspire (", 0), 0u);
 }
 
 // What software centres show and the validator lets pass without: the age rating, a screenshot,
@@ -210,7 +205,7 @@ TEST_F(InstalledTree, TheDesktopEntryPassesItsValidator) {
         GTEST_SKIP() << "desktop-file-validate is not installed (Debian: desktop-file-utils)";
     }
     const fs::path entry = root() / "share" / "applications" / "lumenspire.desktop";
-    const Finished check = run("desktop-file-validate '" + entry.string() + "'", scratch());
+    const Finished check = runCommand("desktop-file-validate '" + entry.string() + "'", scratch());
     EXPECT_EQ(check.exitCode, 0) << check.output;
     EXPECT_EQ(check.output, ""); // not even a hint
 }
@@ -221,10 +216,92 @@ TEST_F(InstalledTree, TheMetadataPassesItsValidator) {
     }
     // Offline: the screenshot's address is not fetched.
     const Finished check =
-        run("appstreamcli validate-tree --no-net '" + root().string() + "'", scratch());
+        runCommand("appstreamcli validate-tree --no-net '" + root().string() + "'", scratch());
     EXPECT_EQ(check.exitCode, 0) << check.output;
     EXPECT_NE(check.output.find(kAppId + ".metainfo.xml"), std::string::npos) << check.output;
     // Neither warnings nor errors; infos and pedantic hints may stay.
     EXPECT_EQ(check.output.find(" W: "), std::string::npos) << check.output;
     EXPECT_EQ(check.output.find(" E: "), std::string::npos) << check.output;
+}
+
+namespace {
+
+// The words after "label: " on the line of lumenspire.sh's dry run that starts with it.
+std::vector<std::string> dryRunWords(const std::string& output, const std::string& label) {
+    std::vector<std::string> words;
+    const size_t at = output.find(label + ": ");
+    if (at == std::string::npos) {
+        return words;
+    }
+    const size_t start = at + label.size() + 2;
+    std::istringstream line(output.substr(start, output.find('\n', start) - start));
+    for (std::string word; line >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+bool holds(const std::vector<std::string>& words, const std::string& word) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+} // namespace
+
+// A player's first start installs and builds the game alone; the test run keeps everything.
+TEST(PlayScript, PlayInstallsAndBuildsOnlyWhatTheGameNeeds) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string script = std::string("bash '") + LUMENSPIRE_SOURCE_DIR + "/lumenspire.sh'";
+    const Finished play = runCommand(script + " --dry-run play", folder.path());
+    const Finished test = runCommand(script + " --dry-run test", folder.path());
+    ASSERT_EQ(play.exitCode, 0) << play.output;
+    ASSERT_EQ(test.exitCode, 0) << test.output;
+    const std::vector<std::string> playPackages = dryRunWords(play.output, "packages");
+    const std::vector<std::string> testPackages = dryRunWords(test.output, "packages");
+    for (const char* needed : {"build-essential", "cmake", "pkg-config", "libsdl2-dev",
+                               "libsdl2-mixer-dev", "libsdl2-ttf-dev", "libsdl2-image-dev",
+                               "libepoxy-dev", "libglm-dev", "fonts-liberation2"}) {
+        EXPECT_TRUE(holds(playPackages, needed)) << needed;
+    }
+    for (const char* testsOnly : {"googletest", "libgtest-dev", "libgmock-dev", "libbenchmark-dev",
+                                  "clang", "xvfb", "xdotool", "python3"}) {
+        EXPECT_FALSE(holds(playPackages, testsOnly)) << testsOnly;
+        EXPECT_TRUE(holds(testPackages, testsOnly)) << testsOnly;
+    }
+    for (const std::string& package : playPackages) {
+        EXPECT_TRUE(holds(testPackages, package)) << package;
+    }
+
+    // The play build, configured as the script does it, makes the game and its level compiler
+    // and nothing else.
+    std::vector<std::string> configure = dryRunWords(play.output, "configure");
+    ASSERT_FALSE(configure.empty()) << play.output;
+    EXPECT_EQ(configure[0], "build");
+    std::string arguments;
+    for (size_t i = 1; i < configure.size(); ++i) {
+        arguments += " '" + configure[i] + "'";
+    }
+    const fs::path build = folder.path() / "build";
+    const Finished configured =
+        runCommand("'" LUMENSPIRE_CMAKE "' -S '" LUMENSPIRE_SOURCE_DIR "' -B '" + build.string() +
+                       "'" + arguments,
+                   folder.path());
+    ASSERT_EQ(configured.exitCode, 0) << configured.output;
+    const Finished targets = runCommand(
+        "'" LUMENSPIRE_CMAKE "' --build '" + build.string() + "' --target help", folder.path());
+    ASSERT_EQ(targets.exitCode, 0) << targets.output;
+    std::vector<std::string> built;
+    for (const std::string& line : linesOf(targets.output)) {
+        // "... name" for each target, "... name.o" and the like for single files.
+        if (line.rfind("... ", 0) == 0 && line.find('.', 4) == std::string::npos) {
+            built.push_back(line.substr(4));
+        }
+    }
+    for (const char* target : {"lumenspire", "lumenspire_core", "level_compile"}) {
+        EXPECT_TRUE(holds(built, target)) << target;
+    }
+    for (const char* target : {"lumenspire_tests", "lumenspire_bench", "snapshot", "leveltool",
+                               "soak", "whole_game", "record_demos"}) {
+        EXPECT_FALSE(holds(built, target)) << target;
+    }
 }

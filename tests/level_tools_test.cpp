@@ -151,3 +151,36 @@ TEST(LevelCompile, WritesOnlyIntoAFolderThatExistsAndLeavesNothingAfterAFailure)
               std::string::npos);
     EXPECT_FALSE(fs::exists(folder.path() / "good.cpp.partial"));
 }
+
+// The table is moved into place only over a regular file or onto a new name: a pipe, a link or a
+// folder at the output (as a device node would be, which needs no more than a mistyped path when
+// run as the superuser) is refused and stays as it was.
+TEST(LevelCompile, RefusesAnOutputThatIsNotARegularFileAndLeavesItAsItWas) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string compile =
+        std::string(LUMENSPIRE_LEVEL_COMPILE) + " '" + LUMENSPIRE_SOURCE_DIR + "/data/levels' ";
+    ASSERT_EQ(mkfifo((folder.path() / "pipe.cpp").c_str(), 0600), 0);
+    fs::create_directory(folder.path() / "folder.cpp");
+    writeFile(folder.path() / "elsewhere.cpp", "someone else's file");
+    fs::create_symlink(folder.path() / "elsewhere.cpp", folder.path() / "link.cpp");
+    const struct {
+        const char* output;
+        fs::file_type kind;
+        const char* says;
+    } cases[] = {
+        {"pipe.cpp", fs::file_type::fifo, "it is a named pipe (FIFO), not a regular file"},
+        {"folder.cpp", fs::file_type::directory, "it is a directory, not a regular file"},
+        {"link.cpp", fs::file_type::symlink, "it is a symbolic link, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        Outcome outcome = run(folder.path(), compile + c.output);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.errors, std::string("level_compile: error: cannot write ") + c.output +
+                                      ": " + c.says + "\n");
+        EXPECT_EQ(fs::symlink_status(folder.path() / c.output).type(), c.kind);
+        EXPECT_FALSE(fs::exists(folder.path() / (std::string(c.output) + ".partial")));
+    }
+    EXPECT_EQ(readFile(folder.path() / "elsewhere.cpp"), "someone else's file");
+}

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/picture.h"
+#include "runtime/demo_file.h"
 #include "tests/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -53,7 +54,7 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 // A virtual X display of its own for one test, gone with the object.
 class VirtualDisplay {
   public:
-    VirtualDisplay() {
+    explicit VirtualDisplay(const char* screen = "1280x1024x24") {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0) {
             return;
@@ -62,8 +63,8 @@ class VirtualDisplay {
         if (pid_ == 0) {
             close(pipeEnds[0]);
             const std::string fd = std::to_string(pipeEnds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(pipeEnds[1]);
@@ -90,11 +91,45 @@ class VirtualDisplay {
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
     const std::string& name() const { return name_; } // "" when no server started
+    pid_t pid() const { return pid_; }
 
   private:
     pid_t pid_ = -1;
     std::string name_;
 };
+
+// Starts the built game in folder on the display and answers its launcher with the steps, shell
+// lines that may use $launcher (the launcher's window) and write into "$seen". Then the game
+// window must come: "game" and its size are added to what was seen, and the terminate signal
+// ends the game. What the steps and the end wrote comes back in seen.
+Outcome playOnDisplay(const VirtualDisplay& display, const fs::path& folder,
+                      const std::string& steps, std::string& seen) {
+    TempFolder scratch;
+    const fs::path script = scratch.path() / "play.sh";
+    const fs::path seenFile = scratch.path() / "seen.txt";
+    writeFile(script, R"(
+program=$1
+seen=$2
+"$program" & pid=$!
+# Only a mapped window takes input: one found by its name may not be shown yet.
+window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+launcher=$(window '^Lumenspire v\.1\.0 \(demo\)$')
+if [ -z "$launcher" ]; then kill -KILL $pid; echo "no launcher window" >&2; exit 90; fi
+)" + steps + R"(
+game=$(window '^Lumenspire$')
+if [ -z "$game" ]; then kill -KILL $pid; echo "no game window" >&2; exit 91; fi
+echo game >>"$seen"
+sleep 1
+xdotool getwindowgeometry --shell "$game" | grep -E '^(WIDTH|HEIGHT)=' >>"$seen"
+kill -TERM $pid
+wait $pid
+)");
+    const Outcome outcome = runIn(folder, "SDL_VIDEODRIVER=x11 DISPLAY=" + display.name() +
+                                              " bash '" + script.string() + "' " +
+                                              LUMENSPIRE_PROGRAM + " '" + seenFile.string() + "'");
+    seen = readFile(seenFile);
+    return outcome;
+}
 
 } // namespace
 
@@ -104,39 +139,49 @@ class VirtualDisplay {
 TEST(Program, ALauncherClickedOnARealDisplayStartsTheGameWithTheChoice) {
     VirtualDisplay display;
     ASSERT_FALSE(display.name().empty())
-        << "Xvfb and xdotool are needed (lumenspire.sh installs them)";
-    TempFolder folder, scratch;
+        << "Xvfb, xdotool and xprop are needed (lumenspire.sh installs them)";
+    TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
-    ASSERT_FALSE(scratch.path().empty());
-    const fs::path script = scratch.path() / "play.sh";
-    const fs::path seen = scratch.path() / "seen.txt";
-    writeFile(script, R"(
-program=$1
-seen=$2
-"$program" & pid=$!
-window() { timeout 20 xdotool search --sync --name "$1" 2>/dev/null | head -n 1; }
-launcher=$(window '^Lumenspire v\.1\.0 \(demo\)$')
-if [ -z "$launcher" ]; then kill -KILL $pid; echo "no launcher window" >&2; exit 90; fi
+    std::string seen;
+    const Outcome outcome = playOnDisplay(display, folder.path(), R"(
 xdotool mousemove --window "$launcher" 105 332 click 1 2>/dev/null # the 800x600 square
 xdotool mousemove --window "$launcher" 105 388 click 1 2>/dev/null # start
-game=$(window '^Lumenspire$')
-if [ -z "$game" ]; then kill -KILL $pid; echo "no game window" >&2; exit 91; fi
-echo game >"$seen"
-sleep 1
-xdotool getwindowgeometry --shell "$game" | grep -E '^(WIDTH|HEIGHT)=' >>"$seen"
-kill -TERM $pid
-wait $pid
-)");
-    Outcome outcome = runIn(folder.path(), "SDL_VIDEODRIVER=x11 DISPLAY=" + display.name() +
-                                               " bash '" + script.string() + "' " +
-                                               LUMENSPIRE_PROGRAM + " '" + seen.string() + "'");
+)",
+                                          seen);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
     EXPECT_EQ(outcome.errors, "");
     // No window manager runs on that display: the game covers the screen all the same.
-    EXPECT_EQ(readFile(seen), "game\nWIDTH=1280\nHEIGHT=1024\n");
+    EXPECT_EQ(seen, "game\nWIDTH=1280\nHEIGHT=1024\n");
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"config"});
     const std::string store = readFile(folder.path() / "config" / "lumenspire" / "settings");
     EXPECT_NE(store.find("LS_SIZE=1\nLS_COLORS=0\nLS_FILTERING=0\n"), std::string::npos) << store;
+}
+
+// On a display smaller than the largest size, answered with the keyboard alone: the launcher asks
+// the window manager for a caption with a close box and nothing more, Tab, the arrows and Space
+// choose 1024x768, Enter starts, and the game covers the 1280 x 720 screen, its picture scaled
+// down to fit.
+TEST(Program, TheLargestSizeChosenByKeyboardFitsASmallerDisplay) {
+    VirtualDisplay display("1280x720x24");
+    ASSERT_FALSE(display.name().empty())
+        << "Xvfb, xdotool and xprop are needed (lumenspire.sh installs them)";
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    std::string seen;
+    const Outcome outcome = playOnDisplay(display, folder.path(), R"(
+xprop -id "$launcher" _MOTIF_WM_HINTS >"$seen"
+xdotool key --window "$launcher" Tab Down Down space Return 2>/dev/null
+)",
+                                          seen);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+    EXPECT_EQ(outcome.errors, "");
+    // Functions move and close; decorations border, title and window menu: no minimise or
+    // maximise box.
+    EXPECT_EQ(seen, "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0x1a, 0x0, 0x0\n"
+                    "game\nWIDTH=1280\nHEIGHT=720\n");
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"config"});
+    const std::string store = readFile(folder.path() / "config" / "lumenspire" / "settings");
+    EXPECT_NE(store.find("LS_SIZE=2\nLS_COLORS=0\nLS_FILTERING=0\n"), std::string::npos) << store;
 }
 
 // The questions a player asks the program from a terminal: answered on the right stream with the
@@ -230,6 +275,97 @@ TEST(Program, WithoutADisplayTheLauncherSaysWhyAndEndsWithCode1) {
         // It ends at once: nothing is written.
         EXPECT_TRUE(namesIn(folder.path()).empty());
     }
+}
+
+// A replay asked to end the program says in its exit status how it went, and on standard error
+// why: a demo cut off or damaged plays what it can and ends with 4, as does one ended by a signal
+// from outside; a game that cannot start ends with 1.
+TEST(Program, AReplayAskedToEndSaysHowItWentInItsExitStatus) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const fs::path demos = fs::path(LUMENSPIRE_SOURCE_DIR) / "tests" / "demos";
+    const std::string whole = readFile(demos / "give-up.demo");
+    writeFile(folder.path() / "cut.demo", whole.substr(0, 39));
+    std::string damaged = whole;
+    damaged[damaged.size() / 2] ^= 0x55;
+    writeFile(folder.path() / "damaged.demo", damaged);
+    const std::string program = std::string(LUMENSPIRE_PROGRAM) + " --quit-at-end --play ";
+    const struct {
+        const char* label;
+        std::string commandLine;
+        int exitCode;
+        const char* says; // a line of standard error starts so
+    } cases[] = {
+        {"cut off", program + "cut.demo", 4,
+         "lumenspire: demo 'cut.demo': the demo is cut off in the chunk from frame 1; it plays up "
+         "to frame 0\n"},
+        {"damaged", program + "damaged.demo", 4,
+         "lumenspire: demo 'damaged.demo': the demo is "
+         "damaged in the chunk from frame "},
+        // The game-over demo runs for some fifteen seconds.
+        {"terminated",
+         "timeout --preserve-status -s TERM 3 " + program + "'" +
+             (demos / "game-over.demo").string() + "'",
+         4, "lumenspire: demo '"},
+        {"no display",
+         "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY timeout -s KILL 20 " + program +
+             "'" + (demos / "give-up.demo").string() + "'",
+         1, "Fatal error: HWND - CreateWindowEx failed ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Outcome outcome = runIn(folder.path(), c.commandLine);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.errors;
+        const size_t at = outcome.errors.find(c.says);
+        EXPECT_TRUE(at != std::string::npos && (at == 0 || outcome.errors[at - 1] == '\n'))
+            << outcome.errors;
+        if (std::string(c.label) == "terminated") {
+            EXPECT_NE(outcome.errors.find("the replay was interrupted"), std::string::npos)
+                << outcome.errors;
+        }
+    }
+}
+
+// When the display's X server dies under a recording, the game cannot go on, but the recording is
+// saved whole: every frame played, and its end record.
+TEST(Program, ARecordingSurvivesTheDeathOfTheDisplay) {
+    VirtualDisplay display;
+    if (display.name().empty()) {
+        GTEST_SKIP() << "Xvfb and xdotool are needed (lumenspire.sh installs them)";
+    }
+    TempFolder folder, scratch;
+    ASSERT_FALSE(folder.path().empty());
+    ASSERT_FALSE(scratch.path().empty());
+    const fs::path script = scratch.path() / "record.sh";
+    writeFile(script, R"(
+program=$1
+server=$2
+"$program" --record game.demo & pid=$!
+window() { timeout 20 xdotool search --sync --name "$1" 2>/dev/null | head -n 1; }
+launcher=$(window '^Lumenspire v\.1\.0 \(demo\)$')
+if [ -z "$launcher" ]; then kill -KILL $pid; echo "no launcher window" >&2; exit 90; fi
+xdotool mousemove --window "$launcher" 105 388 click 1 2>/dev/null # start
+game=$(window '^Lumenspire$')
+if [ -z "$game" ]; then kill -KILL $pid; echo "no game window" >&2; exit 91; fi
+sleep 2
+kill -KILL $server
+wait $pid
+)");
+    Outcome outcome =
+        runIn(folder.path(), "SDL_VIDEODRIVER=x11 DISPLAY=" + display.name() +
+                                 " timeout -s KILL 60 bash '" + script.string() + "' " +
+                                 LUMENSPIRE_PROGRAM + " " + std::to_string(display.pid()));
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.errors;
+    const std::string lost = "lumenspire: the connection to the display was lost; the game ends\n";
+    const size_t at = outcome.errors.find(lost);
+    ASSERT_NE(at, std::string::npos) << outcome.errors;
+    const std::string saved = outcome.errors.substr(at + lost.size());
+    const std::string text = readFile(folder.path() / "game.demo");
+    const DemoScan scan = scanDemo({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    EXPECT_EQ(scan.problem, DEMO_OK) << describeDemoProblem(scan);
+    EXPECT_GT(scan.playableFrames, 0u);
+    EXPECT_EQ(saved, "lumenspire: the recording to 'game.demo' was saved up to frame " +
+                         std::to_string(scan.playableFrames) + "\n");
 }
 
 TEST(Snapshot, DrawsTheTowerOfAnyLevelAtAnySizeAndAngle) {
@@ -342,14 +478,7 @@ TEST(Readme, QuickStartHoldsExactlyThePlayAndTestCommands) {
     // Every code block of the section, fenced or indented.
     std::vector<std::string> commands;
     bool fenced = false;
-    size_t at = 0;
-    while (at < section.size()) {
-        size_t next = section.find('\n', at);
-        if (next == std::string::npos) {
-            next = section.size();
-        }
-        const std::string line = section.substr(at, next - at);
-        at = next + 1;
+    for (const std::string& line : linesOf(section)) {
         if (line.rfind("```", 0) == 0) {
             fenced = !fenced;
         } else if (fenced || line.rfind("    ", 0) == 0 || line.rfind("\t", 0) == 0) {

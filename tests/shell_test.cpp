@@ -90,7 +90,7 @@ TEST(Shell, SwitchingAwayEndsTheRunWithTheLostDeviceMessage) {
         });
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "Fatal error: Alt-Tab - fast exit code (the game window lost the input focus)\n");
-        EXPECT_EQ(code, 0);
+        EXPECT_EQ(code, 1); // a fatal error
         EXPECT_GE(run.framesRendered(), 4);
         EXPECT_LE(run.framesRendered(), 6);
         ASSERT_EQ(run.messageBoxes().size(), 1u);
@@ -130,7 +130,7 @@ TEST(Shell, EachFailingStartUpStepShowsItsMessageAndNoFrameIsDrawn) {
         platform::clearFaults();
         platform::injectFault(test.fault);
         GameRun run;
-        EXPECT_EQ(run.run([](Frame&) {}), 0);
+        EXPECT_EQ(run.run([](Frame&) {}), 1); // a fatal error
         EXPECT_EQ(run.framesRendered(), 0);
         ASSERT_EQ(run.messageBoxes().size(), 1u);
         EXPECT_EQ(run.messageBoxes()[0].text, test.message);
@@ -159,7 +159,7 @@ TEST(Shell, FrameClockFailureUnwindsFromTheGraphicsResources) {
         platform::TestClock failing;
         c.breakClock(failing);
         platform::installTestClock(&failing);
-        EXPECT_EQ(run.run([](Frame&) {}), 0);
+        EXPECT_EQ(run.run([](Frame&) {}), 1); // a fatal error
         EXPECT_EQ(run.framesRendered(), 0);
         ASSERT_EQ(run.messageBoxes().size(), 1u);
         EXPECT_EQ(run.messageBoxes()[0].text, c.message);
@@ -293,7 +293,7 @@ TEST(Shell, AnUnselectedProfileFailsTheDisplayModeChange) {
     GameRun run;
     run.storeSettings(3, 0, 0);
     int code = run.run([](Frame&) {});
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, 1); // a fatal error
     EXPECT_EQ(run.framesRendered(), 0);
     ASSERT_EQ(run.messageBoxes().size(), 1u);
     EXPECT_EQ(run.messageBoxes()[0].text, "HWND - ChangeDisplaySettings failed");
@@ -391,7 +391,7 @@ TEST(Shell, TheGameStartsAtTheStoredSizeAndDepth) {
         int height = 0;
         platform::PixelFormat format = platform::FORMAT_UNKNOWN;
         EXPECT_EQ(run.run([&](Frame& frame) {
-            frame.pixels(width, height);
+            frame.size(width, height);
             format = device->format;
             frame.closeWindow();
         }),
@@ -420,7 +420,7 @@ TEST(Shell, ADamagedPictureEndsTheStartWithItsTextureMessage) {
     GameRun run;
     setPictureSource(truncatedHelp);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(run.run([](Frame&) {}), 0);
+    EXPECT_EQ(run.run([](Frame&) {}), 1); // a fatal error
     const std::string errors = testing::internal::GetCapturedStderr();
     setPictureSource(nullptr);
     // Standard error says what the picture reader found wrong, after the message.
@@ -441,7 +441,7 @@ TEST(Shell, AMissingPictureSaysWhichOnStandardError) {
                          : platform::findResource(platform::RESOURCE_PICTURE, id);
     });
     testing::internal::CaptureStderr();
-    EXPECT_EQ(run.run([](Frame&) {}), 0);
+    EXPECT_EQ(run.run([](Frame&) {}), 1); // a fatal error
     const std::string errors = testing::internal::GetCapturedStderr();
     setPictureSource(nullptr);
     EXPECT_EQ(errors, "Fatal error: DX_TXT - cannot initialize HELP texture (picture 171 is not "
@@ -497,7 +497,7 @@ TEST(Shell, SixteenBitColourFallsBackTo555AndWithoutEitherFindsNoDriver) {
             format = device->format;
             frame.closeWindow();
         }),
-                  0);
+                  c.message[0] ? 1 : 0); // 1: a fatal error
         EXPECT_EQ(format, c.format);
         if (c.message[0]) {
             ASSERT_EQ(run.messageBoxes().size(), 1u);
@@ -559,7 +559,7 @@ TEST(Shell, AFolderWhereTheLogCannotBeWrittenStillGetsTheMessage) {
     // A folder in the log's place: no one, not even the superuser, can write the log there.
     const std::filesystem::path log = run.folder() + "/" + errorLogName();
     std::filesystem::create_directory(log);
-    EXPECT_EQ(run.run([](Frame&) {}), 0);
+    EXPECT_EQ(run.run([](Frame&) {}), 1); // a fatal error
     ASSERT_EQ(run.messageBoxes().size(), 1u);
     EXPECT_EQ(run.messageBoxes()[0].text, "HWND - ChangeDisplaySettings failed");
     EXPECT_TRUE(std::filesystem::is_directory(log));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "fx/particle_system.h"
 #include "gameplay/gameplay.h"
@@ -141,11 +142,55 @@ enum SoakLead { LEAD_NONE, LEAD_NEW_GAME, LEAD_LEAVE_GAME };
 constexpr float NEW_GAME_FX = 0.5f;
 constexpr float NEW_GAME_FY = 0.475f;
 
+// The black layer over the menu above which the random input presses nothing: an EXIT chosen
+// then could end the fade before the soak has taken it back (a few frames of up to ten steps).
+constexpr int32_t LATE_IN_A_FADE = 128;
+
+// The screen the run stood on, in words.
+const char* screenName() {
+    switch (GameState) {
+    case STATE_MENU:
+        return menuLeaving ? "the title screen, fading out" : "the title screen";
+    case STATE_NEW_GAME:
+    case STATE_NEXT_TOWER:
+        return "the way into a tower";
+    case STATE_PLAYING:
+        return paused ? "the pause screen" : helpShown ? "the help screen" : "a tower in play";
+    case STATE_QUIT:
+        return "the way out of the program";
+    default:
+        return "no screen";
+    }
+}
+
+// Says why the run ended before its frames: the frame, the screen and the reason.
+void explainEarlyEnd(SoakReport& report, const std::vector<platform::ShownMessageBox>& boxes,
+                     bool exitTaken) {
+    char reason[160];
+    if (!boxes.empty()) {
+        std::snprintf(reason, sizeof reason, "a fatal error: %s", boxes.front().text.c_str());
+    } else if (GameState == STATE_QUIT) {
+        std::snprintf(reason, sizeof reason, "%s",
+                      exitTaken ? "EXIT was chosen and the fade ended before NEW GAME took it back"
+                                : "EXIT was chosen on the title screen");
+    } else {
+        std::snprintf(reason, sizeof reason, "the program ended with code %d", report.exitCode);
+    }
+    if (report.framesRun == 0) {
+        std::snprintf(report.endReason, sizeof report.endReason,
+                      "stopped before the first frame: %s", reason);
+        return;
+    }
+    std::snprintf(report.endReason, sizeof report.endReason, "stopped at frame %ld on %s: %s",
+                  report.framesRun, screenName(), reason);
+}
+
 } // namespace
 
 SoakReport runSoak(const SoakOptions& options) {
     SoakReport report;
     GameRun run;
+    run.drawEveryFrame(options.draw);
     // The seed also picks the screen size, the colour depth and the filtering; the launcher's
     // "start" is clicked with what it finds stored.
     run.storeSettings(static_cast<int32_t>(options.seed % 3),
@@ -162,6 +207,7 @@ SoakReport runSoak(const SoakOptions& options) {
     int leadWait = 0; // frames until the pointer's motion has reached the cursor
     int leadKey = 0;  // the key the lead holds down, 0 for none
     bool exitTaken = false;
+    bool quitWhileTakingBack = false;
     std::optional<AllocationCount> count;
 
     // Lets go of everything the random input holds, so that the lead's presses are new ones.
@@ -227,8 +273,9 @@ SoakReport runSoak(const SoakOptions& options) {
         if (frame.number == options.warmUpFrames && allocationsCounted) {
             count.emplace();
         }
-        if (frame.number == options.frames && count) {
-            report.allocations = count->allocationsMade(); // the frames only, not the shut-down
+        if (count) {
+            // As of this frame: what a run that ends early does on its way out is not counted.
+            report.allocations = count->allocationsMade();
         }
         report.menuFrames += GameState == STATE_MENU;
         report.playingFrames += GameState == STATE_PLAYING;
@@ -243,6 +290,7 @@ SoakReport runSoak(const SoakOptions& options) {
         // Where the screens led, and whether the soak has to lead on itself.
         sameStateFrames = GameState == lastState ? sameStateFrames + 1 : 0;
         if (GameState != lastState) {
+            quitWhileTakingBack = GameState == STATE_QUIT && exitTaken;
             if (lastState == STATE_MENU && GameState != STATE_QUIT) {
                 ++report.gamesStarted;
                 report.newGameClicks += lead == LEAD_NEW_GAME;
@@ -291,9 +339,12 @@ SoakReport runSoak(const SoakOptions& options) {
                             : pace < 90 ? 0.0001 * random.between(1, 100)
                             : pace < 98 ? 0.01 * random.between(1, 30)
                                         : 0.5 * random.between(1, 4));
+        const bool lateInAFade = GameState == STATE_MENU && fadeAlpha >= LATE_IN_A_FADE;
         for (int k = 0; k < soakKeyCount; ++k) {
             // ESC gives a tower up: pressed less often, so that towers are played for a while.
-            const int pressChance = soakKeys[k] == SDL_SCANCODE_ESCAPE ? 1 : 3;
+            // On the title screen it chooses EXIT, as a click does: not pressed late in a fade.
+            const bool escape = soakKeys[k] == SDL_SCANCODE_ESCAPE;
+            const int pressChance = escape ? (lateInAFade ? 0 : 1) : 3;
             if (random.chance(keyHeld[k] ? 25 : pressChance)) {
                 keyHeld[k] = !keyHeld[k];
                 if (keyHeld[k]) {
@@ -314,7 +365,7 @@ SoakReport runSoak(const SoakOptions& options) {
             const int reach = random.chance(95) ? 40 : 2000;
             frame.moveMouse(random.between(-reach, reach), random.between(-reach, reach));
         }
-        if (random.chance(leftHeld ? 30 : 8)) {
+        if (leftHeld ? lateInAFade || random.chance(30) : !lateInAFade && random.chance(8)) {
             leftHeld = !leftHeld;
             leftHeld ? frame.buttonDown(SDL_BUTTON_LEFT) : frame.buttonUp(SDL_BUTTON_LEFT);
         }
@@ -327,9 +378,9 @@ SoakReport runSoak(const SoakOptions& options) {
         }
     };
     report.exitCode = run.run(script, static_cast<int>(options.frames));
-    if (count && report.allocations < 0) {
-        report.allocations = count->allocationsMade(); // the run ended before its last frame
-    }
     report.messageBoxes = static_cast<long>(run.messageBoxes().size());
+    if (report.framesRun < options.frames) {
+        explainEarlyEnd(report, run.messageBoxes(), quitWhileTakingBack);
+    }
     return report;
 }

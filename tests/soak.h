@@ -17,6 +17,9 @@ struct SoakOptions {
     // Frames of random input in the menu, or in one game, before the soak leads on itself.
     long menuPatience = 120;
     long gamePatience = 1500;
+    // Frames are played without drawing unless asked: the invariants are the game's, not the
+    // driver's.
+    bool draw = false;
 };
 
 constexpr int SOAK_REPORTED = 8;
@@ -27,8 +30,10 @@ struct SoakReport {
     long violations = 0; // broken invariants, over all frames
     int reported = 0;
     char firstViolations[SOAK_REPORTED][200] = {}; // the first few, each with its frame
-    long allocations = -1;                         // after the warm-up; -1 when not counted
-    long messageBoxes = 0;                         // a fatal error ended the run
+    long allocations = -1; // by the frames after the warm-up; -1 when not counted
+    // Why a run that ended before its frames did so, and on which screen; empty otherwise.
+    char endReason[240] = {};
+    long messageBoxes = 0; // a fatal error ended the run
     long menuFrames = 0;
     long playingFrames = 0;
     long pausedFrames = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fx/particle_system.h"
+#include "platform/faults.h"
 #include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
@@ -15,13 +16,17 @@
 #include "tests/allocation_count.h"
 #include "tests/soak.h"
 
-TEST(Soak, ThreeThousandRandomFramesKeepEveryInvariant) {
+// A hundred thousand frames in all, in runs of a quarter each: a seed also picks the screen size,
+// the colour depth and the filtering.
+class SoakSeed : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(SoakSeed, RandomFramesKeepEveryInvariant) {
     SoakOptions options;
-    options.frames = 3000;
-    options.seed = 20261218;
+    options.frames = 25000;
+    options.seed = GetParam();
     const SoakReport report = runSoak(options);
     EXPECT_EQ(report.exitCode, 0);
-    EXPECT_EQ(report.framesRun, options.frames);
+    EXPECT_EQ(report.framesRun, options.frames) << report.endReason;
     EXPECT_EQ(report.messageBoxes, 0);
     EXPECT_EQ(report.violations, 0) << report.firstViolations[0] << "\n"
                                     << report.firstViolations[1];
@@ -37,7 +42,36 @@ TEST(Soak, ThreeThousandRandomFramesKeepEveryInvariant) {
     EXPECT_GT(report.towersLost, 0);
     EXPECT_GT(report.gamesLeft + report.gamesOver, 0); // a game ended and the menu came back
     EXPECT_NE(report.lastState, STATE_QUIT);
-    EXPECT_GT(report.exitsTurnedBack, 0); // this seed chooses EXIT at random, and is taken back
+    EXPECT_GT(report.exitsTurnedBack, 0); // EXIT was chosen at random, and taken back
+}
+
+INSTANTIATE_TEST_SUITE_P(Soak, SoakSeed, testing::Values(20261218u, 7u, 23u, 1u));
+
+// Seed 11 once chose EXIT at random so late in the menu's fade that the program ended before
+// NEW GAME could take it back.
+TEST(Soak, AnExitChosenLateInAFadeIsTakenBackInTime) {
+    SoakOptions options;
+    options.frames = 14500;
+    options.seed = 11;
+    const SoakReport report = runSoak(options);
+    EXPECT_EQ(report.framesRun, options.frames) << report.endReason;
+    EXPECT_STREQ(report.endReason, "");
+    EXPECT_GT(report.exitsTurnedBack, 0);
+}
+
+// A run that ends before its frames says where it stood and why, and counts nothing of the
+// way out as the game's.
+TEST(Soak, ARunThatEndsEarlySaysWhereAndWhy) {
+    platform::injectFault(platform::FAULT_DEVICE_CREATE);
+    SoakOptions options;
+    options.frames = 100;
+    const SoakReport report = runSoak(options);
+    platform::clearFaults();
+    EXPECT_EQ(report.framesRun, 0);
+    EXPECT_EQ(report.messageBoxes, 1);
+    EXPECT_STREQ(report.endReason,
+                 "stopped before the first frame: a fatal error: DX - no access to main dx driver");
+    EXPECT_LT(report.allocations, 0); // no frame was counted
 }
 
 // With little patience the soak leads on itself: NEW GAME clicked, the game paused and left.

@@ -3,7 +3,8 @@
 // "start", NEW GAME in the menu, level 1 solved by its proof, TOWER READY with both bonuses, the
 // next tower, three towers given up (LIFE LOST twice, then GAME OVER and the menu), a new game,
 // the help and pause screens, ESC from the pause to the menu, and EXIT. The caller is told of
-// every moment of it, on the frame it happens, to look at the game or the frame there.
+// every moment of it, on the frame it happens, to look at the game or the frame there: the frame
+// of a moment is drawn even in a run that draws no other.
 
 #include <cstdint>
 #include <functional>

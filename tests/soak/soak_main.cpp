@@ -1,9 +1,10 @@
 // soak: the random-input soak over the real program, headless, for as long as asked.
 //
-//   soak [--frames N] [--seed S]        N frames (default 1000000) of random input from seed S
+//   soak [--frames N] [--seed S] [--draw]   N frames (default 1000000) of random input from seed S,
+//                                           drawn only with --draw
 //
-// Ends with 0 when every invariant held after every frame and nothing was allocated after the
-// start, else 1 with the first broken invariants.
+// Ends with 0 when every invariant held after every frame, nothing was allocated after the start
+// and the run lasted its frames, else 1 with the first broken invariants or why it ended early.
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,11 @@
 int main(int argc, char** argv) {
     SoakOptions options;
     for (int i = 1; i < argc; i += 2) {
+        if (std::strcmp(argv[i], "--draw") == 0) {
+            options.draw = true;
+            --i; // a flag: no value follows
+            continue;
+        }
         char* end = nullptr;
         const long value = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
         const bool number = i + 1 < argc && end != argv[i + 1] && *end == 0 && value > 0;
@@ -22,7 +28,7 @@ int main(int argc, char** argv) {
         } else if (number && std::strcmp(argv[i], "--seed") == 0 && value <= 0xFFFFFFFFL) {
             options.seed = static_cast<uint32_t>(value);
         } else {
-            std::fprintf(stderr, "usage: soak [--frames N] [--seed S]\n");
+            std::fprintf(stderr, "usage: soak [--frames N] [--seed S] [--draw]\n");
             return 2;
         }
     }
@@ -45,6 +51,9 @@ int main(int argc, char** argv) {
     }
     for (int i = 0; i < report.reported; ++i) {
         std::printf("soak: broken: %s\n", report.firstViolations[i]);
+    }
+    if (report.endReason[0] != 0) {
+        std::printf("soak: %s\n", report.endReason);
     }
     if (report.violations > report.reported) {
         std::printf("soak: ... %ld broken invariants in all\n", report.violations);

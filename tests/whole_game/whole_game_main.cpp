@@ -246,6 +246,7 @@ int main(int argc, char** argv) {
     };
 
     GameRun game;
+    game.drawEveryFrame(); // the driver's time and memory are among the figures
     bool finished = false;
     const int code = playWholeGame(game, whole, level, finished);
     if (code != 0 || !finished) {

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_kind.h"
 #include "tools/levels/level_file.h"
 
 namespace {
@@ -36,7 +37,8 @@ void appendGrid(std::string& out, const LevelGrid& grid) {
 
 // Writes text beside output and moves it over once it is whole; false with the reason otherwise,
 // and nothing is left behind. Only into a folder that exists: a mistyped path is an error, not a
-// new tree of folders.
+// new tree of folders. Only over a regular file or onto a new name: the move would put the table
+// in place of a device, a pipe or a link, which are not ours to replace.
 bool writeWhole(const std::filesystem::path& output, const std::string& text, std::string& reason) {
     const std::filesystem::path parent = output.parent_path().empty() ? "." : output.parent_path();
     struct stat status;
@@ -44,10 +46,24 @@ bool writeWhole(const std::filesystem::path& output, const std::string& text, st
         reason = "the folder " + parent.string() + " does not exist";
         return false;
     }
+    if (lstat(output.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        reason =
+            std::string("it is ") + platform::fileKindName(status.st_mode) + ", not a regular file";
+        return false;
+    }
     const std::string partial = output.string() + ".partial";
-    int file = open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Without waiting and without following a link: whatever is not a plain file of ours stands
+    // in the way.
+    int file =
+        open(partial.c_str(),
+             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY, 0644);
     if (file < 0) {
-        reason = std::strerror(errno);
+        reason = partial + ": " + std::strerror(errno);
+        return false;
+    }
+    if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(file);
+        reason = partial + " is " + platform::fileKindName(status.st_mode) + ", not a regular file";
         return false;
     }
     size_t done = 0;

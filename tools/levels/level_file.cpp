@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "runtime/printable_text.h"
+
 namespace {
 
 std::string trimmed(const std::string& line) {
@@ -33,24 +35,10 @@ bool parseCount(const std::string& text, int32_t limit, int32_t& value) {
     return value >= 1 && value <= limit;
 }
 
-// A word from the file as a message quotes it: its start only, every byte that is not plain
-// printable text escaped, so that a huge or binary line cannot flood the terminal.
+// A word from the file as a message quotes it: its start only, escaped, so that a huge or binary
+// line cannot flood the terminal.
 std::string quoted(const std::string& word) {
-    constexpr size_t shown = 40;
-    std::string text = "'";
-    for (size_t i = 0; i < word.size() && i < shown; ++i) {
-        const unsigned char c = static_cast<unsigned char>(word[i]);
-        if (c < 0x20 || c > 0x7E || c == '\\') {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02x", c);
-            text += escape;
-        } else {
-            text += static_cast<char>(c);
-        }
-    }
-    if (word.size() > shown)
-        text += "...";
-    return text + "'";
+    return "'" + printableText(word) + "'";
 }
 
 struct Line {

@@ -9,7 +9,7 @@
 #include "app/demo.h"
 #include "app/shell.h"
 #include "platform/device.h"
-#include "platform/window.h"
+#include "runtime/exit_status.h"
 #include "runtime/window_devices.h"
 #include "tools/snapshot/snapshot_screen.h"
 
@@ -24,15 +24,17 @@ struct Capture {
     int height = 0;
 };
 
-// After every pass of the loop: the wanted one is read back, and the run ends there.
+// After every pass of the loop: the wanted one is read back, and the run ends there. Only that
+// one is drawn: every frame clears its whole picture, so the ones before it need not be.
 void takeFrame(void* context) {
     Capture& capture = *static_cast<Capture*>(context);
     if (capture.taken || ++capture.passes < capture.wanted) {
+        platform::setDrawing(capture.passes + 1 == capture.wanted);
         return;
     }
     platform::readBackFrame(device, capture.pixels, capture.width, capture.height);
     capture.taken = true;
-    platform::postQuitMessage(0);
+    stopReplay();
 }
 
 int usage(const char* problem) {
@@ -88,10 +90,13 @@ int snapshotDemoFrame(int argc, char** argv) {
     request.playPath = demo;
     request.quitAtEnd = true;
     setFrameHook(takeFrame, &capture);
+    platform::setDrawing(capture.wanted == 1);
     const int code = runGame(request);
     setFrameHook(nullptr, nullptr);
     if (!capture.taken) {
-        if (code == 0) {
+        // The replay ran to the demo's last frame, whether in step or not.
+        if (code == EXIT_STATUS_OK || code == EXIT_STATUS_OUT_OF_STEP ||
+            code == EXIT_STATUS_DEMO_CUT_SHORT) {
             std::fprintf(stderr, "snapshot: the demo '%s' ends after frame %u, before frame %ld\n",
                          demo.c_str(), demoReport().framesPlayed, capture.wanted);
         }
