@@ -86,7 +86,6 @@ BENCHMARK(gameplayFrameAt)
     ->Unit(benchmark::kMillisecond)
     ->Name("gameplayFrame/resolution");
 
-
 #ifdef LUMENSPIRE_REFERENCE_FRAME
 
 constexpr int PAIRED_FRAMES = 120;

@@ -92,6 +92,49 @@ BENCHMARK(wholeGameAllocations)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
+#ifdef LUMENSPIRE_REFERENCE_FRAME
+
+// The peak resident memory of the whole game beside that of the minimal GL program that draws a
+// gameplay frame's work with textures of the game's sizes, at the same screen size.
+void peakMemoryBesideReference(benchmark::State& state) {
+    static const int widths[] = {640, 800, 1024};
+    static const int heights[] = {480, 600, 768};
+    const int size = static_cast<int>(state.range(0));
+    std::map<std::string, double> game;
+    double referenceKib = 0.0;
+    for (auto _ : state) {
+        game = runWholeGame("--size " + std::to_string(size));
+        const std::string command = std::string(LUMENSPIRE_REFERENCE_FRAME) + " " +
+                                    std::to_string(widths[size]) + " " +
+                                    std::to_string(heights[size]) + " 60";
+        if (FILE* output = popen(command.c_str(), "r")) {
+            char name[64];
+            double value = 0.0;
+            while (std::fscanf(output, "%63s %lf", name, &value) == 2) {
+                if (std::strcmp(name, "peak_resident_kib") == 0) {
+                    referenceKib = value;
+                }
+            }
+            pclose(output);
+        }
+    }
+    if (game.empty() || referenceKib <= 0.0) {
+        state.SkipWithError("the game or the reference did not run to its end");
+        return;
+    }
+    state.counters["game_MiB"] = game["peak_resident_kib"] / 1024.0;
+    state.counters["reference_MiB"] = referenceKib / 1024.0;
+    state.counters["ratio"] = game["peak_resident_kib"] / referenceKib;
+}
+BENCHMARK(peakMemoryBesideReference)
+    ->ArgName("size")
+    ->DenseRange(0, 2)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+#endif
+
 // An X server of its own on a free display, which it names on a pipe; stopped by the destructor.
 struct OwnXServer {
     pid_t pid = -1;
@@ -106,10 +149,14 @@ struct OwnXServer {
         posix_spawn_file_actions_adddup2(&actions, names[1], 3);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        char* const arguments[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"),
-                                   const_cast<char*>("3"), const_cast<char*>("-screen"),
-                                   const_cast<char*>("0"), const_cast<char*>("1024x768x24"),
-                                   const_cast<char*>("-nolisten"), const_cast<char*>("tcp"),
+        char* const arguments[] = {const_cast<char*>("Xvfb"),
+                                   const_cast<char*>("-displayfd"),
+                                   const_cast<char*>("3"),
+                                   const_cast<char*>("-screen"),
+                                   const_cast<char*>("0"),
+                                   const_cast<char*>("1024x768x24"),
+                                   const_cast<char*>("-nolisten"),
+                                   const_cast<char*>("tcp"),
                                    nullptr};
         if (posix_spawnp(&pid, "Xvfb", &actions, nullptr, arguments, environ) != 0) {
             pid = -1;
@@ -134,9 +181,8 @@ struct OwnXServer {
 void framePacing(benchmark::State& state) {
     OwnXServer server;
     const std::string environment =
-        server.display >= 0
-            ? "SDL_VIDEODRIVER=x11 DISPLAY=:" + std::to_string(server.display)
-            : "SDL_VIDEODRIVER=offscreen";
+        server.display >= 0 ? "SDL_VIDEODRIVER=x11 DISPLAY=:" + std::to_string(server.display)
+                            : "SDL_VIDEODRIVER=offscreen";
     std::map<std::string, double> figures;
     for (auto _ : state) {
         figures = runWholeGame("--paced --size " + std::to_string(state.range(0)), environment);
