@@ -12,15 +12,11 @@ namespace platform {
 
 namespace {
 constexpr int SPRITE_BATCH_CAPACITY = 512;
-// Each batch of a frame goes into a buffer of its own: refilling a buffer that a draw of the same
-// frame still reads makes the driver finish that frame's drawing first.
-constexpr int SPRITE_BUFFERS = 8;
 } // namespace
 
 struct SpriteBatch {
     Device* device = nullptr;
-    GLuint buffers[SPRITE_BUFFERS] = {};
-    int nextBuffer = 0;
+    GLuint buffer = 0;
     Texture* texture = nullptr;
     int count = 0;
     bool translucent = false; // some sprite of the batch is drawn with an alpha below 0xFF
@@ -67,12 +63,12 @@ void flush(SpriteBatch& sprites) {
     screen[1][1] = -2.0f / static_cast<float>(device.height);
     screen[3][0] = -1.0f;
     screen[3][1] = 1.0f;
-    const GLuint buffer = sprites.buffers[sprites.nextBuffer];
-    sprites.nextBuffer = (sprites.nextBuffer + 1) % SPRITE_BUFFERS;
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    // New storage for every batch (the data call orphans the old), so no draw still reading the
+    // buffer holds up the upload.
+    glBindBuffer(GL_ARRAY_BUFFER, sprites.buffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sprites.count * 6 * sizeof(CubeVertex)),
                  sprites.vertices, GL_STREAM_DRAW);
-    drawWithState(device, state, buffer, sizeof(CubeVertex), 0,
+    drawWithState(device, state, sprites.buffer, sizeof(CubeVertex), 0,
                   static_cast<uint32_t>(sprites.count * 6), screen, true);
     sprites.count = 0;
     sprites.translucent = false;
@@ -89,7 +85,7 @@ SpriteBatch* createSpriteBatch(Device* device) {
         return nullptr;
     }
     sprites->device = device;
-    glGenBuffers(SPRITE_BUFFERS, sprites->buffers);
+    glGenBuffers(1, &sprites->buffer);
     return sprites;
 }
 
@@ -97,7 +93,7 @@ void releaseSpriteBatch(SpriteBatch* sprites) {
     if (!sprites) {
         return;
     }
-    glDeleteBuffers(SPRITE_BUFFERS, sprites->buffers);
+    glDeleteBuffers(1, &sprites->buffer);
     delete sprites;
 }
 
