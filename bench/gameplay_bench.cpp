@@ -5,6 +5,12 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "bench/game_screen.h"
 #include "fx/particle_systems.h"
 #include "gameplay/gameplay.h"
@@ -22,43 +28,54 @@
 
 namespace {
 
+// A full tower at rest with every burst flying, the HUD, the target picture and the cursor.
+void setUpFullTowerPlay() {
+    inGame = 1;
+    firstTower = true;
+    GameState = STATE_PLAYING;
+    startTower();
+    // Every slot holds a cube; the target is another, so the tower never completes.
+    static ColourGrid full, target;
+    for (int column = 0; column < TOWER_COLUMNS; ++column) {
+        for (int row = 0; row < TOWER_ROWS; ++row) {
+            full[column][row] = (column + row) % 8 + 1;
+            target[column][row] = 1;
+        }
+    }
+    loadTowerColours(full, target);
+    towerFlow = FLOW_NONE;
+    fadeAlpha = 0;
+    gameCounters.spirit = 50;
+    gameCounters.timeLeft = 99999;
+    inputState.cursorFracX = inputState.cursorFracY = 0.5f;
+    inputState.cursorPos = {screenWidth / 2.0f, screenHeight / 2.0f};
+    frameFactor = 1.0f / 60.0f;
+    fps = 60.0f;
+    trackTowerChanges(true); // as the game runs: a tower at rest keeps its buffer
+}
+
+// One frame of play, finished by the GL.
+void playOneFrame(int frame) {
+    ParticleSystem* const bursts[] = {burstLeft, burstRight, burstCentre, burstAbove, burstBelow};
+    // A click's bursts live for well under a second: start them again now and then.
+    if (frame % 20 == 0) {
+        for (ParticleSystem* system : bursts) {
+            system->emit(frame % 40 == 1 ? PARTICLE_SHARD : PARTICLE_SPARK, 0.0f, 0.0f);
+        }
+    }
+    gameplayFrame();
+    glFinish();
+}
+
 void gameplayFrameAt(benchmark::State& state) {
     if (openGameScreen(state, static_cast<int32_t>(state.range(0)))) {
-        inGame = 1;
-        firstTower = true;
-        GameState = STATE_PLAYING;
-        startTower();
-        // Every slot holds a cube; the target is another, so the tower never completes.
-        static ColourGrid full, target;
-        for (int column = 0; column < TOWER_COLUMNS; ++column) {
-            for (int row = 0; row < TOWER_ROWS; ++row) {
-                full[column][row] = (column + row) % 8 + 1;
-                target[column][row] = 1;
-            }
-        }
-        loadTowerColours(full, target);
-        towerFlow = FLOW_NONE;
-        fadeAlpha = 0;
-        gameCounters.spirit = 50;
-        gameCounters.timeLeft = 99999;
-        inputState.cursorFracX = inputState.cursorFracY = 0.5f;
-        inputState.cursorPos = {screenWidth / 2.0f, screenHeight / 2.0f};
-        frameFactor = 1.0f / 60.0f;
-        fps = 60.0f;
-        ParticleSystem* const bursts[] = {burstLeft, burstRight, burstCentre, burstAbove,
-                                          burstBelow};
+        setUpFullTowerPlay();
         int frame = 0;
         for (auto _ : state) {
-            // A click's bursts live for well under a second: start them again now and then.
-            if (frame++ % 20 == 0) {
-                for (ParticleSystem* system : bursts) {
-                    system->emit(frame % 40 == 1 ? PARTICLE_SHARD : PARTICLE_SPARK, 0.0f, 0.0f);
-                }
-            }
-            gameplayFrame();
-            glFinish();
+            playOneFrame(++frame);
         }
         benchmark::DoNotOptimize(towerTriangleCount);
+        trackTowerChanges(false);
         closeGameScreen();
     }
 }
@@ -68,5 +85,83 @@ BENCHMARK(gameplayFrameAt)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->Name("gameplayFrame/resolution");
+
+#ifdef LUMENSPIRE_REFERENCE_FRAME
+
+constexpr int PAIRED_FRAMES = 120;
+constexpr int PAIRED_ROUNDS = 5;
+
+// The reference program's median frame at the size, in milliseconds; 0 when it did not run.
+double referenceFrameMs(int width, int height) {
+    const std::string command = std::string(LUMENSPIRE_REFERENCE_FRAME) + " " +
+                                std::to_string(width) + " " + std::to_string(height) + " " +
+                                std::to_string(PAIRED_FRAMES);
+    FILE* output = popen(command.c_str(), "r");
+    if (!output) {
+        return 0.0;
+    }
+    char name[64];
+    double value = 0.0;
+    double frameMs = 0.0;
+    while (std::fscanf(output, "%63s %lf", name, &value) == 2) {
+        if (std::string(name) == "frame_ms") {
+            frameMs = value;
+        }
+    }
+    return pclose(output) == 0 ? frameMs : 0.0;
+}
+
+double median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// The game's frame beside the minimal GL program drawing the same work, in turns: each round
+// takes the median of as many frames of each, and the figures are the medians of the rounds.
+void gameplayFrameBesideReference(benchmark::State& state) {
+    if (!openGameScreen(state, static_cast<int32_t>(state.range(0)))) {
+        return;
+    }
+    setUpFullTowerPlay();
+    std::vector<double> game;
+    std::vector<double> reference;
+    int frame = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < PAIRED_ROUNDS; ++round) {
+            reference.push_back(referenceFrameMs(screenWidth, screenHeight));
+            std::vector<double> frames;
+            for (int i = 0; i < PAIRED_FRAMES + 10; ++i) {
+                const auto start = std::chrono::steady_clock::now();
+                playOneFrame(++frame);
+                const std::chrono::duration<double, std::milli> took =
+                    std::chrono::steady_clock::now() - start;
+                if (i >= 10) {
+                    frames.push_back(took.count());
+                }
+            }
+            game.push_back(median(frames));
+        }
+    }
+    trackTowerChanges(false);
+    closeGameScreen();
+    const double referenceMs = median(reference);
+    if (referenceMs <= 0.0) {
+        state.SkipWithError("the reference program did not run");
+        return;
+    }
+    state.counters["game_ms"] = median(game);
+    state.counters["reference_ms"] = referenceMs;
+    state.counters["ratio"] = median(game) / referenceMs;
+}
+BENCHMARK(gameplayFrameBesideReference)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Name("gameplayFrameBesideReference/resolution");
+
+#endif
 
 } // namespace

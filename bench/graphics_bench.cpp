@@ -1,6 +1,8 @@
 // The tower's vertex build (the copy alone, and with the buffer's lock and upload) against a plain
 // copy of as many bytes, and one headless frame of the tower scene at each screen size.
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -62,6 +64,7 @@ CubeVertex vertexSource[TOWER_VB_VERTICES];
 
 void buildFullTower(benchmark::State& state) {
     fillFullTower();
+    std::memset(vertexTarget, 0, sizeof vertexTarget); // its pages are touched before the timing
     float angle = static_cast<float>(state.range(0)) / 1000.0f;
     for (auto _ : state) {
         int triangles = writeTowerVertices(towerGrid, angle, vertexTarget);
@@ -105,6 +108,8 @@ void buildUnchanged(benchmark::State& state) {
 BENCHMARK(buildUnchanged)->Name("buildTowerVertices/unchangedTracked");
 
 void copyTowerBytes(benchmark::State& state) {
+    std::memset(vertexTarget, 0, sizeof vertexTarget);
+    std::memset(vertexSource, 1, sizeof vertexSource);
     for (auto _ : state) {
         std::memcpy(vertexTarget, vertexSource, sizeof vertexTarget);
         benchmark::ClobberMemory();
@@ -167,6 +172,42 @@ void presentFrame(benchmark::State& state) {
     releaseDevices();
     destroyMainWindow();
 }
+// The hold alone: an empty frame presented with the pacing on, as fast as the driver shows it, so
+// that the intervals between presents are the hold's own cadence against the refresh.
+void pacedPresent(benchmark::State& state) {
+    resolutionIndex = 0;
+    colorDepth = 32;
+    selectDisplayProfile();
+    if (!createMainWindow() || !createDevices()) {
+        state.SkipWithError("no headless device");
+        return;
+    }
+    platform::setFramePacing(true);
+    constexpr int FRAMES = 300;
+    std::vector<double> intervals;
+    for (auto _ : state) {
+        auto last = std::chrono::steady_clock::now();
+        for (int frame = 0; frame <= FRAMES; ++frame) {
+            platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u,
+                            1.0f);
+            platform::present(device);
+            const auto now = std::chrono::steady_clock::now();
+            if (frame > 0) {
+                intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+            }
+            last = now;
+        }
+    }
+    platform::setFramePacing(false);
+    releaseDevices();
+    destroyMainWindow();
+    std::sort(intervals.begin(), intervals.end());
+    state.counters["p50_ms"] = intervals[intervals.size() / 2];
+    state.counters["p99_ms"] = intervals[intervals.size() * 99 / 100];
+    state.counters["max_ms"] = intervals.back();
+}
+BENCHMARK(pacedPresent)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
 BENCHMARK(presentFrame)
     ->Args({0, 32})
     ->Args({1, 32})

@@ -55,8 +55,10 @@ void colourLayout(GLenum storage, GLenum& layout, GLenum& type) {
         type = GL_UNSIGNED_BYTE;
         return;
     default:
-        layout = GL_RGBA;
-        type = GL_UNSIGNED_BYTE;
+        // Stored in the window's own byte order, so that the driver can present it by its plain
+        // copy paths rather than by shading every pixel.
+        layout = GL_BGRA;
+        type = GL_UNSIGNED_INT_8_8_8_8_REV;
         return;
     }
 }
@@ -118,12 +120,23 @@ uint64_t displayFramePeriod(SDL_Window* window) {
     return SDL_GetPerformanceFrequency() / static_cast<uint64_t>(refresh);
 }
 
-void holdToRefreshRate() {
+// The one wait of the frame loop: the finished frame is held until its due time, one display
+// period after the previous frame's, so that frames are shown at even intervals however long each
+// took to draw. The due time is carried forward from frame to frame; a frame late by a whole
+// period or more starts the cadence anew rather than hurrying the ones after it.
+void holdToDueTime() {
     if (!pacingEnabled || framePeriod == 0) {
         return;
     }
+    // The driver may draw only when asked to show the frame; drawn now, the swap after the wait
+    // does nothing but show it.
+    glFinish();
     uint64_t now = SDL_GetPerformanceCounter();
-    if (nextPresent > now && nextPresent - now <= framePeriod) {
+    if (nextPresent == 0 || now >= nextPresent + framePeriod) {
+        nextPresent = now;
+        return;
+    }
+    if (now < nextPresent) {
         // Sleep through most of the wait, then spin the last stretch for an even cadence.
         uint64_t wait = nextPresent - now;
         uint32_t ms = static_cast<uint32_t>(wait * 1000 / SDL_GetPerformanceFrequency());
@@ -132,9 +145,20 @@ void holdToRefreshRate() {
         }
         while (SDL_GetPerformanceCounter() < nextPresent) {
         }
-        now = nextPresent;
     }
-    nextPresent = now + framePeriod;
+}
+
+// After the swap: the next frame is due one period later. A swap that itself waited for the
+// display's retrace sets the cadence from the display instead.
+void takeNextDueTime(uint64_t swapStart) {
+    if (!pacingEnabled || framePeriod == 0) {
+        return;
+    }
+    const uint64_t swapEnd = SDL_GetPerformanceCounter();
+    if (swapEnd - swapStart > framePeriod / 4) {
+        nextPresent = swapEnd;
+    }
+    nextPresent += framePeriod;
 }
 
 } // namespace
@@ -157,7 +181,8 @@ GraphicsSystem* createGraphicsSystem(WindowHandle window) {
     }
     graphicsSystem.context = context;
     graphicsSystem.window = window;
-    // Present with the retrace; where the driver does not wait, present() holds the frame.
+    // Present with the retrace; where the driver does not wait, present() holds the frame to its
+    // due time.
     if (SDL_GL_SetSwapInterval(1) != 0) {
         SDL_GL_SetSwapInterval(0);
     }
@@ -330,8 +355,10 @@ void present(Device* device) {
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         glBindTexture(GL_TEXTURE_2D, 0); // the next frame draws into it
     }
+    holdToDueTime();
+    const uint64_t swapStart = SDL_GetPerformanceCounter();
     SDL_GL_SwapWindow(window);
-    holdToRefreshRate();
+    takeNextDueTime(swapStart);
     glBindFramebuffer(GL_FRAMEBUFFER, device->framebuffer);
 }
 

@@ -72,9 +72,10 @@ PresentRect fitTarget(int targetWidth, int targetHeight, int windowWidth, int wi
 enum DeviceStatus { DEVICE_OK, DEVICE_LOST };
 DeviceStatus testCooperativeLevel(Device* device);
 
-// Present swaps with the retrace and then holds each frame to the display's refresh rate, which
-// costs nothing where the swap has already waited and keeps the pace where the driver does not.
-// Tests and benchmarks turn the hold off.
+// Present holds each finished frame until one display period after the previous one was shown
+// (the one place the frame loop waits), then swaps, so that frames are shown at even intervals;
+// where the swap itself waits for the retrace, the display sets the cadence. The frame clock still
+// measures the true time between frames. Tests and benchmarks turn the hold off.
 void setFramePacing(bool enabled);
 
 // Drawing can be switched off for runs whose frames nobody looks at (tests, demo checks, the

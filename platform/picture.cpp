@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -17,6 +18,15 @@ namespace platform {
 
 namespace {
 
+// A pixel's four channels (blue, green, red, alpha) as floats, and the same in double precision.
+using Channels = float __attribute__((vector_size(16)));
+using WideChannels = double __attribute__((vector_size(32)));
+
+Channels channelsOf(uint32_t pixel) {
+    return Channels{static_cast<float>(pixel & 0xFF), static_cast<float>((pixel >> 8) & 0xFF),
+                    static_cast<float>((pixel >> 16) & 0xFF), static_cast<float>(pixel >> 24)};
+}
+
 SDL_Surface* surfaceOf(const uint32_t* pixels, int width, int height) {
     return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
                                               width * 4, SDL_PIXELFORMAT_ARGB8888);
@@ -26,6 +36,10 @@ SDL_Surface* surfaceOf(const uint32_t* pixels, int width, int height) {
 
 void prepareDecoding() {
     IMG_Init(IMG_INIT_PNG);
+    // The pictures' large buffers live only until their textures are uploaded. Kept out of the
+    // heap, each is handed back to the system when it is freed, rather than staying resident in
+    // the heap of the thread that decoded it for the rest of the run.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 }
 
 bool decodePicture(const void* bytes, size_t size, Picture& picture) {
@@ -168,23 +182,21 @@ void stretchPixels(const uint32_t* source, int sourceWidth, int sourceHeight, ui
             int x0 = columns0[column];
             int x1 = columns1[column];
             float fx = weightsX[column];
-            uint32_t p00 = upper[x0];
-            uint32_t p01 = upper[x1];
-            uint32_t p10 = lower[x0];
-            uint32_t p11 = lower[x1];
+            // The four channels side by side, each with the same float arithmetic in the same
+            // order as one channel alone: the result is the same to the bit.
+            const Channels c00 = channelsOf(upper[x0]);
+            const Channels c01 = channelsOf(upper[x1]);
+            const Channels c10 = channelsOf(lower[x0]);
+            const Channels c11 = channelsOf(lower[x1]);
+            const Channels top = c00 + (c01 - c00) * fx;
+            const Channels bottom = c10 + (c11 - c10) * fx;
+            // The value is never negative, so adding a half in double precision (exact for a
+            // float) and truncating rounds halves away from zero, as lround does.
+            const WideChannels value =
+                __builtin_convertvector(top + (bottom - top) * fy, WideChannels) + 0.5;
             uint32_t result = 0;
-            for (int shift = 0; shift < 32; shift += 8) {
-                float c00 = static_cast<float>((p00 >> shift) & 0xFF);
-                float c01 = static_cast<float>((p01 >> shift) & 0xFF);
-                float c10 = static_cast<float>((p10 >> shift) & 0xFF);
-                float c11 = static_cast<float>((p11 >> shift) & 0xFF);
-                float top = c00 + (c01 - c00) * fx;
-                float bottom = c10 + (c11 - c10) * fx;
-                // The value is never negative, so adding a half in double precision (exact for
-                // a float) and truncating rounds halves away from zero, as lround does.
-                auto value =
-                    static_cast<uint32_t>(static_cast<double>(top + (bottom - top) * fy) + 0.5);
-                result |= std::min(value, 255u) << shift;
+            for (int channel = 0; channel < 4; ++channel) {
+                result |= std::min(static_cast<uint32_t>(value[channel]), 255u) << (channel * 8);
             }
             out[column] = result;
         }

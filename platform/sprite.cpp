@@ -12,13 +12,14 @@ namespace platform {
 
 namespace {
 constexpr int SPRITE_BATCH_CAPACITY = 512;
-}
+} // namespace
 
 struct SpriteBatch {
     Device* device = nullptr;
     GLuint buffer = 0;
     Texture* texture = nullptr;
     int count = 0;
+    bool translucent = false; // some sprite of the batch is drawn with an alpha below 0xFF
     bool begun = false;
     CubeVertex vertices[SPRITE_BATCH_CAPACITY * 6] = {};
 };
@@ -39,10 +40,15 @@ void flush(SpriteBatch& sprites) {
     render[RENDER_ALPHA_BLEND_ENABLE] = 1;
     render[RENDER_SRC_BLEND] = BLEND_SRC_ALPHA;
     render[RENDER_DEST_BLEND] = BLEND_INV_SRC_ALPHA;
-    render[RENDER_ALPHA_TEST_ENABLE] = 1;
-    render[RENDER_ALPHA_FUNC] = COMPARE_GREATER;
-    render[RENDER_ALPHA_REF] = 0;
+    // The classic sprite drawer's test that alpha is above 0 is left out: such a pixel blends
+    // to exactly what is behind it, so the test could change no pixel and only costs work.
+    render[RENDER_ALPHA_TEST_ENABLE] = 0;
     render[RENDER_FOG_ENABLE] = 0;
+    // A texture without alpha drawn in opaque colours covers what is behind it whole: the blend
+    // would change no pixel, so it is left out of the work.
+    if (sprites.texture && sprites.texture->format != FORMAT_A8R8G8B8 && !sprites.translucent) {
+        render[RENDER_ALPHA_BLEND_ENABLE] = 0;
+    }
     uint32_t* stage = state.stage;
     stage[STAGE_COLOR_OP] = STAGEOP_MODULATE;
     stage[STAGE_COLOR_ARG1] = STAGEARG_TEXTURE;
@@ -57,12 +63,15 @@ void flush(SpriteBatch& sprites) {
     screen[1][1] = -2.0f / static_cast<float>(device.height);
     screen[3][0] = -1.0f;
     screen[3][1] = 1.0f;
+    // New storage for every batch (the data call orphans the old), so no draw still reading the
+    // buffer holds up the upload.
     glBindBuffer(GL_ARRAY_BUFFER, sprites.buffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sprites.count * 6 * sizeof(CubeVertex)),
                  sprites.vertices, GL_STREAM_DRAW);
     drawWithState(device, state, sprites.buffer, sizeof(CubeVertex), 0,
                   static_cast<uint32_t>(sprites.count * 6), screen, true);
     sprites.count = 0;
+    sprites.translucent = false;
 }
 
 } // namespace
@@ -92,6 +101,7 @@ void beginSprites(SpriteBatch* sprites) {
     if (sprites) {
         sprites->begun = true;
         sprites->count = 0;
+        sprites->translucent = false;
         sprites->texture = nullptr;
     }
 }
@@ -136,6 +146,7 @@ void drawSprite(SpriteBatch* sprites, Texture* texture, const SpriteRect* source
                              {p1.x, p1.y, 0.0f, colour, u1, v0},
                              {p2.x, p2.y, 0.0f, colour, u0, v1},
                              {p3.x, p3.y, 0.0f, colour, u1, v1}};
+    sprites->translucent = sprites->translucent || (colour >> 24) != 0xFF;
     CubeVertex* out = &sprites->vertices[sprites->count * 6];
     out[0] = corners[0];
     out[1] = corners[1];

@@ -159,6 +159,12 @@ void releaseTexture(Texture* texture) {
     delete texture;
 }
 
+void releaseTexturePixels(Texture* texture) {
+    if (texture && !texture->locked) {
+        std::vector<uint32_t>().swap(texture->pixels);
+    }
+}
+
 bool getLevelDesc(Texture* texture, int level, SurfaceDesc& desc) {
     if (!texture || level != 0) {
         return false;
@@ -171,6 +177,10 @@ bool lockRect(Texture* texture, int level, LockedRect& locked) {
     // The memory is 32-bit; a texture that reports another format cannot be written as such.
     if (!texture || level != 0 || texture->locked ||
         (texture->format != FORMAT_A8R8G8B8 && texture->format != FORMAT_X8R8G8B8)) {
+        return false;
+    }
+    if (texture->pixels.empty()) {
+        setFailureReason("the texture's memory copy was let go after its upload");
         return false;
     }
     texture->locked = true;

@@ -41,6 +41,9 @@ Texture* createTextureFromDecoded(Device* device, DecodedTexture&& decoded);
 // A texture of this size and 32-bit format, cleared to transparent black.
 Texture* createTexture(Device* device, int width, int height, PixelFormat format);
 void releaseTexture(Texture* texture);
+// Lets the texture's memory copy go once it is uploaded: the texture still draws, but it can no
+// longer be locked. For the textures that are never written after they are made.
+void releaseTexturePixels(Texture* texture);
 
 struct SurfaceDesc {
     PixelFormat format = FORMAT_UNKNOWN;
@@ -54,6 +57,7 @@ struct LockedRect {
     int pitch = 0; // bytes
     void* bits = nullptr;
 };
+// False for a texture whose memory copy was let go.
 bool lockRect(Texture* texture, int level, LockedRect& locked);
 void unlockRect(Texture* texture, int level);
 

@@ -94,7 +94,8 @@ int32_t frontSideOf(float angle) {
     return 0;
 }
 
-int writeTowerVertices(const TowerGrid& grid, float angle, CubeVertex* out) {
+__attribute__((target_clones("avx2", "default"))) int
+writeTowerVertices(const TowerGrid& grid, float angle, CubeVertex* out) {
     int band = drawBandIndex(angle);
     if (band < 0) {
         return 0;

@@ -32,22 +32,23 @@ PictureSource pictureSource = builtInPicture;
 struct TextureStep {
     TextureId id;
     bool keyed;
+    bool locked; // written or read through a lock after it is made: its memory copy stays
     const char* failure;
 };
 
 // The order of creation; the 32-bit test follows INGAMEOPTIONS.
 const TextureStep textureSteps[] = {
-    {TEXTURE_CRYSTAL, false, "DX_TXT - cannot initialize CRYSTAL texture"},
-    {TEXTURE_MYST, false, "DX_TXT - cannot initialize MYST texture"},
-    {TEXTURE_FADE, false, "DX_TXT - cannot initialize FADE texture"},
-    {TEXTURE_FADEWHITE, false, "DX_TXT - cannot initialize FADEWHITE texture"},
-    {TEXTURE_MMBACK, false, "DX_TXT - cannot initialize MMBack texture"},
-    {TEXTURE_OPTIONS, true, "DX_TXT - cannot initialize OPTIONS texture"},
-    {TEXTURE_INGAMEOPTIONS, true, "DX_TXT - cannot initialize INGAMEOPTIONS texture"},
-    {TEXTURE_HELP, false, "DX_TXT - cannot initialize HELP texture"},
-    {TEXTURE_WORLDBROWN, false, "DX_TXT - cannot initialize WORLDBROWN texture"},
-    {TEXTURE_PARTICLE, false, "DX_TXT - cannot initialize PARTICLE texture"},
-    {TEXTURE_RESULTS, true, "DX_TXT - cannot initialize RESULTS texture"},
+    {TEXTURE_CRYSTAL, false, false, "DX_TXT - cannot initialize CRYSTAL texture"},
+    {TEXTURE_MYST, false, false, "DX_TXT - cannot initialize MYST texture"},
+    {TEXTURE_FADE, false, false, "DX_TXT - cannot initialize FADE texture"},
+    {TEXTURE_FADEWHITE, false, false, "DX_TXT - cannot initialize FADEWHITE texture"},
+    {TEXTURE_MMBACK, false, false, "DX_TXT - cannot initialize MMBack texture"},
+    {TEXTURE_OPTIONS, true, true, "DX_TXT - cannot initialize OPTIONS texture"},
+    {TEXTURE_INGAMEOPTIONS, true, true, "DX_TXT - cannot initialize INGAMEOPTIONS texture"},
+    {TEXTURE_HELP, false, false, "DX_TXT - cannot initialize HELP texture"},
+    {TEXTURE_WORLDBROWN, false, false, "DX_TXT - cannot initialize WORLDBROWN texture"},
+    {TEXTURE_PARTICLE, false, false, "DX_TXT - cannot initialize PARTICLE texture"},
+    {TEXTURE_RESULTS, true, false, "DX_TXT - cannot initialize RESULTS texture"},
 };
 
 constexpr int STEP_COUNT = sizeof textureSteps / sizeof textureSteps[0];
@@ -100,6 +101,9 @@ bool createTextureStep(int index) {
     if (!textures[step.id]) {
         logError(step.failure);
         return false;
+    }
+    if (!step.locked) {
+        platform::releaseTexturePixels(textures[step.id]); // the driver holds its own copy
     }
     return true;
 }

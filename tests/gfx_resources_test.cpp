@@ -106,6 +106,13 @@ TEST_F(GraphicsResourcesTest, CreatesEveryTextureTheSpriteDrawerAndTheBuffers) {
         ASSERT_TRUE(platform::getLevelDesc(textures[e.id], 0, desc)) << "texture " << e.id;
         EXPECT_EQ(desc.width, e.width) << "texture " << e.id;
         EXPECT_EQ(desc.height, e.height) << "texture " << e.id;
+        // Only the target picture and the atlas it is painted from keep their memory copy.
+        PixelCanvas canvas;
+        const bool kept = e.id == TEXTURE_OPTIONS || e.id == TEXTURE_INGAMEOPTIONS;
+        EXPECT_EQ(lockTexturePixels(e.id, canvas), kept) << "texture " << e.id;
+        if (kept) {
+            unlockTexturePixels(e.id);
+        }
     }
     EXPECT_NE(spriteBatch, nullptr);
     EXPECT_EQ(platform::vertexBufferLength(towerVB), 241920u);

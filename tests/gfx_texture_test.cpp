@@ -293,3 +293,53 @@ TEST_F(TextureTest, SpritesLeaveTheDepthBufferToThe3DPassesAfterThem) {
     releaseVertexBuffer(buffer);
     releaseTexture(picture);
 }
+
+TEST_F(TextureTest, OpaqueTexturesBlendWheneverASpriteOfTheBatchIsTranslucent) {
+    auto white = makePng(8, 8, [](int, int) { return 0xFFFFFFFFu; });
+    Texture* texture = load(white);
+    ASSERT_NE(texture, nullptr);
+    struct Case {
+        uint32_t first;
+        uint32_t second;
+    } cases[] = {{0xFFFF0000u, 0xFFFF0000u},
+                 {0x80FF0000u, 0x80FF0000u},
+                 {0xFFFF0000u, 0x80FF0000u},
+                 {0x80FF0000u, 0xFFFF0000u}};
+    for (const Case& c : cases) {
+        clear(device, CLEAR_TARGET, 0xFF00A000u, 1.0f);
+        beginScene(device);
+        beginSprites(sprites);
+        const glm::vec2 left(10.0f, 10.0f);
+        const glm::vec2 right(30.0f, 10.0f);
+        drawSprite(sprites, texture, nullptr, nullptr, nullptr, 0.0f, &left, c.first);
+        drawSprite(sprites, texture, nullptr, nullptr, nullptr, 0.0f, &right, c.second);
+        endSprites(sprites);
+        endScene(device);
+        const std::vector<uint32_t> frame = screen.frame();
+        for (const uint32_t* colour : {&c.first, &c.second}) {
+            const int x = colour == &c.first ? 14 : 34;
+            const uint32_t pixel = frame[14 * 640 + x];
+            if ((*colour >> 24) == 0xFF) {
+                EXPECT_EQ(pixel, 0xFFFF0000u) << std::hex << c.first << " " << c.second;
+            } else {
+                EXPECT_NEAR(static_cast<int>((pixel >> 16) & 0xFF), 128, 1);
+                EXPECT_NEAR(static_cast<int>((pixel >> 8) & 0xFF), 80, 1);
+            }
+        }
+    }
+    releaseTexture(texture);
+}
+
+TEST_F(TextureTest, ATextureWithoutItsMemoryCopyStillDrawsButCannotBeLocked) {
+    auto white = makePng(8, 8, [](int, int) { return 0xFFFFFFFFu; });
+    Texture* texture = load(white);
+    ASSERT_NE(texture, nullptr);
+    releaseTexturePixels(texture);
+    LockedRect locked;
+    EXPECT_FALSE(lockRect(texture, 0, locked));
+    EXPECT_EQ(locked.bits, nullptr);
+    drawWhole(texture, nullptr, glm::vec2(10.0f, 10.0f), 0xFFFFFFFFu);
+    const std::vector<uint32_t> frame = screen.frame();
+    EXPECT_EQ(std::count(frame.begin(), frame.end(), 0xFFFFFFFFu), 64);
+    releaseTexture(texture);
+}

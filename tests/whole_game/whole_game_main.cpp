@@ -1,14 +1,16 @@
 // whole_game: plays the scripted whole game (tests/whole_game.h) through the real program,
 // headless, and prints what it measured, one "name value" a line, for bench/ to report.
 //
-//   whole_game [--size 0|1|2] [--count-allocations]
+//   whole_game [--size 0|1|2] [--count-allocations | --paced]
 //
 // Without --count-allocations it times every frame of the game after start-up, split into the
 // driver's part (every GL call, the buffer swap and a glFinish at the end of the frame, so that
 // the frame's drawing is done inside it) and the game's own (the rest of the frame), as medians
 // over the menu's frames and over the gameplay screen's, and reports the peak resident memory of
 // the whole run. With it, the allocations after start-up are counted instead (that count looks at
-// every allocation's callers, which would swamp the timing).
+// every allocation's callers, which would swamp the timing). With --paced the game holds its
+// frames to the display's refresh as a player's does, and the intervals between the ends of its
+// buffer swaps are reported instead (run it under a real X server for the figures a player sees).
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -23,6 +25,7 @@
 #include <optional>
 
 #include "launcher/launcher_controls.h"
+#include "platform/device.h"
 #include "runtime/game_state.h"
 #include "tests/allocation_count.h"
 #include "tests/whole_game.h"
@@ -85,6 +88,33 @@ struct Samples {
 Samples menuSamples;
 Samples playSamples;
 
+// The ends of the buffer swaps while the paced game runs, in nanoseconds of the steady clock.
+bool pacedTiming = false;
+long long swapEnds[MAX_FRAMES];
+int swapCount = 0;
+
+// The intervals between the swaps: median, 99th percentile and largest in milliseconds, and the
+// share of the intervals over 20 ms.
+void printIntervals() {
+    static long long intervals[MAX_FRAMES];
+    const int count = swapCount > 1 ? swapCount - 1 : 0;
+    int over = 0;
+    for (int i = 0; i < count; ++i) {
+        intervals[i] = swapEnds[i + 1] - swapEnds[i];
+        over += intervals[i] > 20000000LL ? 1 : 0;
+    }
+    std::sort(intervals, intervals + count);
+    auto at = [&](double fraction) {
+        const int index = std::min(count - 1, static_cast<int>(fraction * count));
+        return count > 0 ? static_cast<double>(intervals[index]) / 1e6 : 0.0;
+    };
+    std::printf("intervals %d\n", count);
+    std::printf("interval_p50_ms %.2f\n", at(0.5));
+    std::printf("interval_p99_ms %.2f\n", at(0.99));
+    std::printf("interval_max_ms %.2f\n", count > 0 ? intervals[count - 1] / 1e6 : 0.0);
+    std::printf("over_20ms_percent %.2f\n", count > 0 ? 100.0 * over / count : 0.0);
+}
+
 double medianMicroseconds(long long* values, int count) {
     if (count == 0) {
         return 0.0;
@@ -104,19 +134,28 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
     } else {
         real(window);
     }
+    if (pacedTiming && swapCount < MAX_FRAMES) {
+        swapEnds[swapCount++] =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+                .count();
+    }
 }
 
 int main(int argc, char** argv) {
     int32_t size = 1;
     bool countAllocations = false;
+    bool paced = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc && argv[i + 1][0] >= '0' &&
             argv[i + 1][0] <= '2' && argv[i + 1][1] == 0) {
             size = argv[++i][0] - '0';
         } else if (std::strcmp(argv[i], "--count-allocations") == 0) {
             countAllocations = true;
+        } else if (std::strcmp(argv[i], "--paced") == 0) {
+            paced = true;
         } else {
-            std::fprintf(stderr, "usage: whole_game [--size 0|1|2] [--count-allocations]\n");
+            std::fprintf(stderr,
+                         "usage: whole_game [--size 0|1|2] [--count-allocations | --paced]\n");
             return 2;
         }
     }
@@ -149,6 +188,9 @@ int main(int argc, char** argv) {
             firstFrame = frame->number;
             if (countAllocations) {
                 count.emplace();
+            } else if (paced) {
+                platform::setFramePacing(true);
+                pacedTiming = true;
             } else {
                 installTimedGl<
                     &epoxy_glActiveTexture, &epoxy_glAttachShader, &epoxy_glCompileShader,
@@ -177,6 +219,7 @@ int main(int argc, char** argv) {
                 programAllocations = count->allocationsMade();
             }
             timing = false;
+            pacedTiming = false;
         }
     };
     whole.everyFrame = [&](Frame&) {
@@ -215,7 +258,9 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &usage);
     std::printf("frames %d\n", lastFrame - firstFrame);
     std::printf("peak_resident_kib %ld\n", usage.ru_maxrss);
-    if (countAllocations) {
+    if (paced) {
+        printIntervals();
+    } else if (countAllocations) {
         std::printf("program_allocations %ld\n", programAllocations);
         std::printf("process_allocations %ld\n", allAllocations);
     } else {

@@ -38,7 +38,10 @@ bool parseCount(const std::string& text, int32_t limit, int32_t& value) {
 // A word from the file as a message quotes it: its start only, escaped, so that a huge or binary
 // line cannot flood the terminal.
 std::string quoted(const std::string& word) {
-    return "'" + printableText(word) + "'";
+    std::string text(1, '\'');
+    text += printableText(word);
+    text += '\'';
+    return text;
 }
 
 struct Line {
