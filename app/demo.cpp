@@ -14,14 +14,14 @@
 #include "menu/menu.h"
 #include "platform/file_kind.h"
 #include "platform/window.h"
-#include "runtime/demo_file.h"
-#include "runtime/error_log.h"
-#include "runtime/exit_status.h"
-#include "runtime/frame_clock.h"
-#include "runtime/game_state.h"
-#include "runtime/printable_text.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
+#include "app/demo_file.h"
+#include "errors/error_log.h"
+#include "errors/exit_status.h"
+#include "clock/frame_clock.h"
+#include "frame/game_state.h"
+#include "errors/printable_text.h"
+#include "settings/settings.h"
+#include "devices/window_devices.h"
 
 namespace {
 

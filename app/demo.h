@@ -41,7 +41,7 @@ void closeDemo();
 // record and closed, and where it stands is told.
 void saveRecordingAtOnce();
 // For a replay asked to end the program: the exit status that says how it went (a status of
-// runtime/exit_status.h: in step to the end record, out of step, or cut short). Else 0.
+// errors/exit_status.h: in step to the end record, out of step, or cut short). Else 0.
 int demoExitCode();
 
 // How the last replay went.

@@ -5,9 +5,9 @@
 #include "gameplay/overlays.h"
 #include "platform/random.h"
 #include "render/tower_renderer.h"
-#include "runtime/demo_file.h"
-#include "runtime/game_state.h"
-#include "runtime/window_devices.h"
+#include "app/demo_file.h"
+#include "frame/game_state.h"
+#include "devices/window_devices.h"
 
 namespace {
 

@@ -2,8 +2,13 @@
 
 #include "app/demo.h"
 #include "audio/audio.h"
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
+#include "errors/error_log.h"
+#include "errors/exit_status.h"
 #include "fx/particle_systems.h"
 #include "gameplay/gameplay.h"
+#include "graphics/graphics_resources.h"
 #include "launcher/launcher.h"
 #include "menu/menu.h"
 #include "platform/clock.h"
@@ -12,14 +17,8 @@
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
-#include "runtime/error_log.h"
-#include "runtime/exit_status.h"
-#include "runtime/frame_clock.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
+#include "settings/settings.h"
 
-#include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
 
@@ -164,7 +163,7 @@ int runGame(const DemoRequest& demo) {
     shutdownAudio();
     const bool fatal = reportFatalError();
     platform::setDisplayLostHandler(nullptr);
-    SDL_Quit();
+    platform::endPlatform();
     if (fatal) {
         return EXIT_STATUS_FATAL;
     }

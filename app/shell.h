@@ -3,9 +3,9 @@
 // shut-down in reverse.
 
 #include "app/demo.h"
-#include "runtime/game_state.h"
+#include "frame/game_state.h"
 
-// The whole run: start-up, the loop, shut-down. Returns the exit status (runtime/exit_status.h):
+// The whole run: start-up, the loop, shut-down. Returns the exit status (errors/exit_status.h):
 // a fatal error, a demo or recording path refused, or how a replay asked to end went.
 int runGame(const DemoRequest& demo = {});
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/game_digest.h"
-#include "runtime/demo_file.h"
+#include "app/demo_file.h"
 
 namespace {
 

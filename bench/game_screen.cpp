@@ -4,9 +4,9 @@
 #include "platform/device.h"
 #include "platform/random.h"
 #include "puzzle/tower.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
+#include "graphics/graphics_resources.h"
+#include "settings/settings.h"
+#include "devices/window_devices.h"
 
 bool openGameScreen(benchmark::State& state, int32_t resolution) {
     resolutionIndex = resolution;

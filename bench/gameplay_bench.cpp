@@ -14,11 +14,11 @@
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
-#include "runtime/frame_clock.h"
-#include "runtime/game_state.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
+#include "clock/frame_clock.h"
+#include "frame/game_state.h"
+#include "graphics/graphics_resources.h"
+#include "settings/settings.h"
+#include "devices/window_devices.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "platform/device.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
+#include "graphics/graphics_resources.h"
+#include "settings/settings.h"
+#include "devices/window_devices.h"
 
 namespace {
 

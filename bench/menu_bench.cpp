@@ -11,10 +11,10 @@
 #include "platform/device.h"
 #include "platform/random.h"
 #include "puzzle/tower.h"
-#include "runtime/frame_clock.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
+#include "clock/frame_clock.h"
+#include "graphics/graphics_resources.h"
+#include "settings/settings.h"
+#include "devices/window_devices.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <new>
 
 #include "platform/random.h"
-#include "runtime/frame_clock.h"
-#include "runtime/graphics_resources.h"
+#include "clock/frame_clock.h"
+#include "graphics/graphics_resources.h"
 
 int particleVertexCursor = 0;
 int particleTriangleCount = 0;

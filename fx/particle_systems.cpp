@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "runtime/graphics_resources.h"
+#include "graphics/graphics_resources.h"
 
 ParticleSystem* burstLeft = nullptr;
 ParticleSystem* burstRight = nullptr;

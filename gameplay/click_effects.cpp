@@ -6,8 +6,8 @@
 #include "puzzle/drop_slots.h"
 #include "puzzle/undo.h"
 #include "render/tower_renderer.h"
-#include "runtime/frame_clock.h"
-#include "runtime/window_devices.h"
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
 
 namespace {
 

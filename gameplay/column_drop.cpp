@@ -3,7 +3,7 @@
 #include "audio/audio.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
-#include "runtime/frame_clock.h"
+#include "clock/frame_clock.h"
 
 void animateDrops() {
     advanceDrops(towerGrid, dropSlots, DROP_SPEED * frameFactor);

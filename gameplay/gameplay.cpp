@@ -13,11 +13,11 @@
 #include "puzzle/picking.h"
 #include "puzzle/undo.h"
 #include "render/tower_renderer.h"
-#include "runtime/frame_clock.h"
-#include "runtime/game_state.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
+#include "clock/frame_clock.h"
+#include "frame/game_state.h"
+#include "graphics/graphics_resources.h"
+#include "settings/settings.h"
+#include "devices/window_devices.h"
 
 bool towerReady = false;
 int32_t turnState = TURN_NONE;

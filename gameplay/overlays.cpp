@@ -7,10 +7,10 @@
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"
-#include "runtime/frame_clock.h"
-#include "runtime/game_state.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
+#include "clock/frame_clock.h"
+#include "frame/game_state.h"
+#include "settings/settings.h"
+#include "devices/window_devices.h"
 
 int32_t towerFlow = FLOW_NONE;
 int32_t flowHold = 0;

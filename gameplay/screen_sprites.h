@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "platform/sprite.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/settings.h"
+#include "graphics/graphics_resources.h"
+#include "settings/settings.h"
 
 extern platform::SpriteRect sourceRect;
 

@@ -5,8 +5,8 @@
 #include <glm/glm.hpp>
 
 #include "puzzle/levels.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/settings.h"
+#include "graphics/graphics_resources.h"
+#include "settings/settings.h"
 
 char digitText[DIGIT_TEXT_SIZE];
 

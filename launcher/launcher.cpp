@@ -10,9 +10,9 @@
 #include "platform/message_box.h"
 #include "platform/picture.h"
 #include "platform/resources.h"
-#include "runtime/exit_status.h"
-#include "runtime/game_state.h"
-#include "runtime/settings.h"
+#include "errors/exit_status.h"
+#include "frame/game_state.h"
+#include "settings/settings.h"
 
 platform::WindowHandle launcherWindow = nullptr;
 

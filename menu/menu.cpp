@@ -7,9 +7,9 @@
 #include "platform/sprite.h"
 #include "puzzle/levels.h"
 #include "render/tower_renderer.h"
-#include "runtime/frame_clock.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/window_devices.h"
+#include "clock/frame_clock.h"
+#include "graphics/graphics_resources.h"
+#include "devices/window_devices.h"
 
 bool menuReady = false;
 int32_t menuChoice = CHOICE_NONE;

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "runtime/game_state.h"
-#include "runtime/settings.h"
+#include "frame/game_state.h"
+#include "settings/settings.h"
 
 enum MenuChoice : int32_t { CHOICE_NONE = 0, CHOICE_EXIT = 3, CHOICE_NEW_GAME = 20 };
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "runtime/frame_clock.h"
-#include "runtime/graphics_resources.h"
+#include "clock/frame_clock.h"
+#include "graphics/graphics_resources.h"
 
 const float mistLayerSpeeds[MIST_LAYERS] = {2.3f, 2.8f, 3.3f, 3.8f};
 

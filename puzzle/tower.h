@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/cube_vertex.h"
-#include "runtime/graphics_resources.h"
+#include "graphics/graphics_resources.h"
 
 // 0 = no cube; 1 black, 2 magenta, 3 blue, 4 cyan, 5 green, 6 white, 7 orange, 8 red.
 using CrystalColor = int32_t;

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "fx/particle_system.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
+#include "graphics/graphics_resources.h"
+#include "settings/settings.h"
+#include "devices/window_devices.h"
 
 float towerAngle = 0.0f;
 int32_t frontSide = 0;

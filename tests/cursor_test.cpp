@@ -4,9 +4,9 @@
 
 #include "app/shell.h"
 #include "platform/clock.h"
-#include "runtime/frame_clock.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
+#include "clock/frame_clock.h"
+#include "settings/settings.h"
+#include "devices/window_devices.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "platform/clock.h"
 #include "platform/message_box.h"
-#include "runtime/error_log.h"
-#include "runtime/frame_clock.h"
+#include "errors/error_log.h"
+#include "clock/frame_clock.h"
 #include "tests/temp_folder.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/device_state.h"
 #include "platform/dialog_canvas.h"
 #include "platform/settings_store.h"
-#include "runtime/window_devices.h"
+#include "devices/window_devices.h"
 
 namespace {
 

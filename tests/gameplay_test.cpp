@@ -10,7 +10,7 @@
 #include "fx/particle_systems.h"
 #include "platform/vertex_buffer.h"
 #include "puzzle/drop_slots.h"
-#include "runtime/graphics_resources.h"
+#include "graphics/graphics_resources.h"
 #include "tests/gameplay_script.h"
 #include "tools/levels/level_file.h"
 

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "platform/picture.h"
-#include "runtime/error_log.h"
-#include "runtime/settings.h"
+#include "errors/error_log.h"
+#include "settings/settings.h"
 
 HeadlessScreen::HeadlessScreen(int32_t resolution, int32_t depth) {
     resolutionIndex = resolution;

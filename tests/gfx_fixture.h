@@ -11,7 +11,7 @@
 #include "platform/cube_vertex.h"
 #include "platform/device.h"
 #include "puzzle/tower.h"
-#include "runtime/window_devices.h"
+#include "devices/window_devices.h"
 
 struct ScreenSize {
     int32_t resolution;

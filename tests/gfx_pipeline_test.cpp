@@ -8,7 +8,7 @@
 #include "platform/texture.h"
 #include "platform/vertex_buffer.h"
 #include "render/tower_renderer.h"
-#include "runtime/settings.h"
+#include "settings/settings.h"
 #include "tests/gfx_fixture.h"
 
 using namespace platform;

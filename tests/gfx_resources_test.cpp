@@ -5,7 +5,7 @@
 
 #include "platform/faults.h"
 #include "puzzle/tower.h"
-#include "runtime/graphics_resources.h"
+#include "graphics/graphics_resources.h"
 #include "tests/gfx_fixture.h"
 
 namespace {

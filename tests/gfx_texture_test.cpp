@@ -7,7 +7,7 @@
 #include "platform/sprite.h"
 #include "platform/texture.h"
 #include "platform/vertex_buffer.h"
-#include "runtime/settings.h"
+#include "settings/settings.h"
 #include "tests/gfx_fixture.h"
 
 using namespace platform;

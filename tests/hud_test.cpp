@@ -6,8 +6,8 @@
 
 #include "hud/hud.h"
 #include "puzzle/levels.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/settings.h"
+#include "graphics/graphics_resources.h"
+#include "settings/settings.h"
 #include "tests/gfx_fixture.h"
 
 namespace {

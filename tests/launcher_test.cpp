@@ -15,8 +15,8 @@
 #include "platform/dialog_canvas.h"
 #include "platform/picture.h"
 #include "platform/resources.h"
-#include "runtime/game_state.h"
-#include "runtime/settings.h"
+#include "frame/game_state.h"
+#include "settings/settings.h"
 #include "tests/game_harness.h"
 
 namespace {

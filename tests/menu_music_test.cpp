@@ -9,7 +9,7 @@
 
 #include "audio/audio.h"
 #include "menu/menu.h"
-#include "runtime/window_devices.h"
+#include "devices/window_devices.h"
 #include "tests/game_harness.h"
 
 TEST(MenuMusic, RisesOneEverySixFramesWhileIdleFallsOneEveryTwoWhileLeavingThenStops) {

@@ -16,9 +16,9 @@
 #include "platform/pipeline.h"
 #include "puzzle/levels.h"
 #include "render/tower_renderer.h"
-#include "runtime/frame_clock.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/window_devices.h"
+#include "clock/frame_clock.h"
+#include "graphics/graphics_resources.h"
+#include "devices/window_devices.h"
 #include "tests/game_harness.h"
 #include "tests/gfx_fixture.h"
 

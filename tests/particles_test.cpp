@@ -7,8 +7,8 @@
 #include "fx/particle_systems.h"
 #include "platform/pipeline.h"
 #include "platform/random.h"
-#include "runtime/frame_clock.h"
-#include "runtime/graphics_resources.h"
+#include "clock/frame_clock.h"
+#include "graphics/graphics_resources.h"
 #include "tests/gfx_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/input.h"
 #include "platform/random.h"
 #include "platform/resources.h"
-#include "runtime/window_devices.h"
+#include "devices/window_devices.h"
 
 TEST(Random, FollowsTheClassicSequenceAndStaysInRange) {
     platform::seedRandom(1);

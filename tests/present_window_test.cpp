@@ -8,7 +8,7 @@
 
 #include "platform/device.h"
 #include "platform/window.h"
-#include "runtime/settings.h"
+#include "settings/settings.h"
 #include "tests/gfx_fixture.h"
 
 namespace {

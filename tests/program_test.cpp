@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/picture.h"
-#include "runtime/demo_file.h"
+#include "app/demo_file.h"
 #include "tests/temp_folder.h"
 
 namespace fs = std::filesystem;

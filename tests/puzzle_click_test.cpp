@@ -14,8 +14,8 @@
 #include "puzzle/undo.h"
 #include "puzzle_test_support.h"
 #include "render/tower_renderer.h"
-#include "runtime/frame_clock.h"
-#include "runtime/window_devices.h"
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
 
 namespace {
 

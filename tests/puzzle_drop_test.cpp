@@ -5,7 +5,7 @@
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
 #include "puzzle_test_support.h"
-#include "runtime/frame_clock.h"
+#include "clock/frame_clock.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "puzzle/replay.h"
 #include "puzzle/undo.h"
 #include "puzzle_test_support.h"
-#include "runtime/window_devices.h"
+#include "devices/window_devices.h"
 
 namespace {
 

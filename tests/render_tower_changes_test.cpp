@@ -2,7 +2,7 @@
 
 #include "platform/vertex_buffer.h"
 #include "render/tower_renderer.h"
-#include "runtime/graphics_resources.h"
+#include "graphics/graphics_resources.h"
 #include "tests/gfx_fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "platform/pipeline.h"
 #include "puzzle/picking.h"
 #include "render/tower_renderer.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/settings.h"
+#include "graphics/graphics_resources.h"
+#include "settings/settings.h"
 #include "tests/gfx_fixture.h"
 
 namespace {

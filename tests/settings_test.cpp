@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/settings_store.h"
-#include "runtime/settings.h"
+#include "settings/settings.h"
 #include "tests/temp_folder.h"
 
 namespace fs = std::filesystem;

@@ -15,9 +15,9 @@
 #include "platform/random.h"
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
-#include "runtime/error_log.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/window_devices.h"
+#include "errors/error_log.h"
+#include "graphics/graphics_resources.h"
+#include "devices/window_devices.h"
 #include "tests/game_harness.h"
 #include "tests/gfx_fixture.h"
 

@@ -16,7 +16,7 @@
 #include "launcher/launcher.h"
 #include "launcher/launcher_controls.h"
 #include "platform/window.h"
-#include "runtime/settings.h"
+#include "settings/settings.h"
 
 namespace {
 

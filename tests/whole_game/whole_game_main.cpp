@@ -23,7 +23,7 @@
 #include <optional>
 
 #include "launcher/launcher_controls.h"
-#include "runtime/game_state.h"
+#include "frame/game_state.h"
 #include "tests/allocation_count.h"
 #include "tests/whole_game.h"
 

@@ -9,8 +9,8 @@
 #include "app/demo.h"
 #include "app/shell.h"
 #include "platform/device.h"
-#include "runtime/exit_status.h"
-#include "runtime/window_devices.h"
+#include "errors/exit_status.h"
+#include "devices/window_devices.h"
 #include "tools/snapshot/snapshot_screen.h"
 
 namespace {

@@ -27,10 +27,10 @@
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
-#include "runtime/frame_clock.h"
-#include "runtime/game_state.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
+#include "clock/frame_clock.h"
+#include "frame/game_state.h"
+#include "settings/settings.h"
+#include "devices/window_devices.h"
 #include "tools/snapshot/snapshot_screen.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "menu/menu.h"
-#include "runtime/frame_clock.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
+#include "clock/frame_clock.h"
+#include "settings/settings.h"
+#include "devices/window_devices.h"
 #include "tools/snapshot/snapshot_screen.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include "platform/picture.h"
 #include "platform/random.h"
 #include "puzzle/tower.h"
-#include "runtime/error_log.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
+#include "errors/error_log.h"
+#include "graphics/graphics_resources.h"
+#include "settings/settings.h"
+#include "devices/window_devices.h"
 
 namespace {
 

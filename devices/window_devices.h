@@ -7,7 +7,7 @@
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/window.h"
-#include "runtime/settings.h"
+#include "settings/settings.h"
 
 // Classic keyboard scan codes of the keys the screens test.
 enum KeyCode : uint8_t {

@@ -1,7 +1,7 @@
-#include "runtime/window_devices.h"
+#include "devices/window_devices.h"
 
+#include "errors/error_log.h"
 #include "platform/failure_reason.h"
-#include "runtime/error_log.h"
 
 InputState inputState;
 platform::WindowHandle mainWindow = nullptr;

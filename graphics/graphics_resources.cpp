@@ -1,16 +1,16 @@
-#include "runtime/graphics_resources.h"
+#include "graphics/graphics_resources.h"
 
 #include <algorithm>
 #include <atomic>
 #include <system_error>
 #include <thread>
 
+#include "devices/window_devices.h"
+#include "errors/error_log.h"
 #include "platform/cube_vertex.h"
 #include "platform/failure_reason.h"
 #include "platform/picture.h"
 #include "platform/pipeline.h"
-#include "runtime/error_log.h"
-#include "runtime/window_devices.h"
 
 const int32_t texturePictureIds[TEXTURE_COUNT] = {148, 150, 151, 179, 152, 170, 154, 171, 164, 157};
 

@@ -1,4 +1,4 @@
-#include "runtime/settings.h"
+#include "settings/settings.h"
 
 #include "platform/settings_store.h"
 

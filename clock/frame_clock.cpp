@@ -1,10 +1,10 @@
-#include "runtime/frame_clock.h"
+#include "clock/frame_clock.h"
 
 #include <cstdint>
 
+#include "errors/error_log.h"
 #include "platform/clock.h"
 #include "platform/failure_reason.h"
-#include "runtime/error_log.h"
 
 float frameFactor = 0.0f;
 float fps = 0.0f;

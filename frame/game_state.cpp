@@ -1,3 +1,3 @@
-#include "runtime/game_state.h"
+#include "frame/game_state.h"
 
 int32_t GameState = STATE_MENU;
