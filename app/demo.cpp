@@ -9,19 +9,19 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/demo_file.h"
 #include "app/game_digest.h"
 #include "audio/audio.h"
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
+#include "errors/error_log.h"
+#include "errors/exit_status.h"
+#include "errors/printable_text.h"
+#include "frame/game_state.h"
 #include "menu/menu.h"
 #include "platform/file_kind.h"
 #include "platform/window.h"
-#include "app/demo_file.h"
-#include "errors/error_log.h"
-#include "errors/exit_status.h"
-#include "clock/frame_clock.h"
-#include "frame/game_state.h"
-#include "errors/printable_text.h"
 #include "settings/settings.h"
-#include "devices/window_devices.h"
 
 namespace {
 
@@ -324,7 +324,7 @@ const char* signalName(int signal) {
 }
 
 // The live input goes back in place and the game goes on from the menu, or ends.
-void endPlayback(bool atEnd) {
+void endPlayback(bool atEnd, InputState& inputState) {
     mode = DEMO_OFF;
     reachedEnd = atEnd;
     releaseSignals(interruptCatch);
@@ -403,18 +403,18 @@ bool openDemo(const DemoRequest& request) {
     return true;
 }
 
-bool takeDemoSettings() {
+bool takeDemoSettings(Settings& settings) {
     if (mode != DEMO_PLAY) {
         return false;
     }
-    resolutionIndex = scan.header.resolutionIndex;
-    colorDepth = scan.header.colorDepth;
-    filtering = scan.header.filtering;
+    settings.resolutionIndex = scan.header.resolutionIndex;
+    settings.colorDepth = scan.header.colorDepth;
+    settings.filtering = scan.header.filtering;
     GameState = STATE_MENU;
     return true;
 }
 
-uint32_t demoSeed(uint32_t liveSeed) {
+uint32_t demoSeed(uint32_t liveSeed, const Settings& settings) {
     if (mode == DEMO_PLAY) {
         return scan.header.seed;
     }
@@ -422,20 +422,20 @@ uint32_t demoSeed(uint32_t liveSeed) {
         DemoHeader header;
         std::strncpy(header.gameVersion, LUMENSPIRE_VERSION, sizeof header.gameVersion - 1);
         header.seed = liveSeed;
-        header.resolutionIndex = resolutionIndex;
-        header.colorDepth = colorDepth;
-        header.filtering = filtering;
+        header.resolutionIndex = settings.resolutionIndex;
+        header.colorDepth = settings.colorDepth;
+        header.filtering = settings.filtering;
         headerLength = encodeDemoHeader(header, headerBytes);
     }
     return liveSeed;
 }
 
-void takeDemoFrameTime() {
+void takeDemoFrameTime(InputState& inputState) {
     if (mode == DEMO_RECORD) {
         if (!recordingStarted) {
             startRecording();
         }
-        std::memcpy(&frameTimeBits, &frameFactor, sizeof frameTimeBits);
+        std::memcpy(&frameTimeBits, &frameTime().frameFactor, sizeof frameTimeBits);
         return;
     }
     if (mode != DEMO_PLAY) {
@@ -446,36 +446,38 @@ void takeDemoFrameTime() {
         catchSignals(interruptCatch);
     }
     if (!reader.next(playedFrame)) {
-        endPlayback(true); // a demo without frames
+        endPlayback(true, inputState); // a demo without frames
         return;
     }
-    std::memcpy(&frameFactor, &playedFrame.frameFactorBits, sizeof frameFactor);
-    fps = 1.0f / frameFactor;
-    cursorSpeed = fps;
+    FrameTime played;
+    std::memcpy(&played.frameFactor, &playedFrame.frameFactorBits, sizeof played.frameFactor);
+    played.fps = 1.0f / played.frameFactor;
+    played.cursorSpeed = played.fps;
+    setFrameTime(played);
 }
 
-void takeDemoInput() {
+void takeDemoInput(InputState& inputState) {
     if (mode != DEMO_PLAY) {
         return;
     }
     std::memcpy(liveKeys, inputState.keys, sizeof liveKeys);
     liveMouse = inputState.mouse;
     if (liveKeys[KEY_ESCAPE] & 0x80) {
-        endPlayback(false);
+        endPlayback(false, inputState);
         return;
     }
     std::memcpy(inputState.keys, playedFrame.keys, sizeof playedFrame.keys);
     inputState.mouse = playedFrame.mouse;
 }
 
-void endDemoPass() {
+void endDemoPass(Run& run) {
     if (mode == DEMO_RECORD) {
         ++passNumber;
         recordedFrame.frameFactorBits = frameTimeBits;
-        std::memcpy(recordedFrame.keys, inputState.keys, sizeof recordedFrame.keys);
-        recordedFrame.mouse = inputState.mouse;
+        std::memcpy(recordedFrame.keys, run.inputState.keys, sizeof recordedFrame.keys);
+        recordedFrame.mouse = run.inputState.mouse;
         recordedFrame.hasDigest = passNumber % DEMO_DIGEST_INTERVAL == 0;
-        recordedFrame.digest = recordedFrame.hasDigest ? currentGameDigest() : 0;
+        recordedFrame.digest = recordedFrame.hasDigest ? currentGameDigest(run) : 0;
         if (writer.add(recordedFrame)) {
             writeOrStop(writer.seal());
         }
@@ -486,7 +488,7 @@ void endDemoPass() {
     }
     passNumber = reader.framesRead();
     if (playedFrame.hasDigest && !outOfStep) {
-        if (currentGameDigest() == playedFrame.digest) {
+        if (currentGameDigest(run) == playedFrame.digest) {
             lastFrameInStep = passNumber;
             ++report.checksInStep;
         } else {
@@ -500,7 +502,7 @@ void endDemoPass() {
         }
     }
     if (reader.framesRead() >= scan.playableFrames) {
-        endPlayback(true);
+        endPlayback(true, run.inputState);
     }
 }
 

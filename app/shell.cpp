@@ -24,6 +24,7 @@
 
 namespace {
 
+Run run;
 FrameHook frameHook = nullptr;
 void* frameHookContext = nullptr;
 
@@ -44,17 +45,18 @@ void runLoop(platform::WindowMessage& message) {
             continue;
         }
         tickFrameClock();
-        takeDemoFrameTime();
+        takeDemoFrameTime(run.inputState);
+        const FrameView view = frameView();
         switch (GameState) {
         case STATE_MENU:
-            menuFrame();
+            menuFrame(view);
             break;
         case STATE_NEW_GAME:
         case STATE_NEXT_TOWER:
             enterGameplay();
             break;
         case STATE_PLAYING:
-            gameplayFrame();
+            gameplayFrame(view);
             break;
         case STATE_QUIT:
             platform::postQuitMessage(0);
@@ -62,10 +64,11 @@ void runLoop(platform::WindowMessage& message) {
         default:
             break;
         }
-        pollInputDevices();
-        takeDemoInput();
-        moveCursor();
-        endDemoPass();
+        pollInputDevices(run.inputState);
+        takeDemoInput(run.inputState);
+        moveCursor(run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
+                   run.displayProfile);
+        endDemoPass(run);
         if (frameHook) {
             frameHook(frameHookContext);
         }
@@ -89,24 +92,12 @@ void setFrameHook(FrameHook hook, void* context) {
     frameHookContext = context;
 }
 
-void moveCursor() {
-    inputState.cursorX += cursorSpeed * frameFactor * static_cast<float>(inputState.mouse.lX);
-    inputState.cursorY += cursorSpeed * frameFactor * static_cast<float>(inputState.mouse.lY);
-    if (inputState.cursorX < 0) {
-        inputState.cursorX = 0;
-    }
-    if (inputState.cursorX > static_cast<float>(screenWidth - 7)) {
-        inputState.cursorX = static_cast<float>(screenWidth - 7);
-    }
-    if (inputState.cursorY < 0) {
-        inputState.cursorY = 0;
-    }
-    if (inputState.cursorY > static_cast<float>(screenHeight - 7)) {
-        inputState.cursorY = static_cast<float>(screenHeight - 7);
-    }
-    inputState.cursorPos = {inputState.cursorX, inputState.cursorY};
-    inputState.cursorFracX = inputState.cursorX / static_cast<float>(screenWidth);
-    inputState.cursorFracY = inputState.cursorY / static_cast<float>(screenHeight);
+const Run& currentRun() {
+    return run;
+}
+
+FrameView frameView() {
+    return {run.inputState, frameTime().frameFactor, run.displayProfile, run.settings.filtering};
 }
 
 void enterGameplay() {
@@ -127,6 +118,7 @@ void enterGameplay() {
 }
 
 int runGame(const DemoRequest& demo) {
+    run = Run{}; // nothing of an earlier run in the same process carries over
     platform::WindowMessage message;
     if (!openDemo(demo)) {
         return EXIT_STATUS_DEMO_REFUSED;
@@ -136,13 +128,13 @@ int runGame(const DemoRequest& demo) {
     initAudio();
     createParticleSystems();
     // A replay brings its own settings and seed, and leaves the player's stored choices alone.
-    if (takeDemoSettings() || runLauncher()) {
-        platform::seedRandom(demoSeed(platform::millisecondClock()));
-        selectDisplayProfile();
+    if (takeDemoSettings(run.settings) || runLauncher(run.settings)) {
+        platform::seedRandom(demoSeed(platform::millisecondClock(), run.settings));
+        selectDisplayProfile(run.settings.resolutionIndex, run.displayProfile);
         // The pictures decode while the window and the device are made.
         startPictureDecoding();
-        if (createMainWindow()) {
-            if (createDevices()) {
+        if (createMainWindow(run.displayProfile, run.settings.colorDepth)) {
+            if (createDevices(run.displayProfile, run.settings.colorDepth)) {
                 if (initFrameClock() && createGraphicsResources()) {
                     buildCubeTemplates();
                     // The screens say when the grid changes, so a frame that turns nothing

@@ -3,6 +3,8 @@
 // shut-down in reverse.
 
 #include "app/demo.h"
+#include "app/run.h"
+#include "frame/frame_view.h"
 #include "frame/game_state.h"
 
 // The whole run: start-up, the loop, shut-down. Returns the exit status (errors/exit_status.h):
@@ -12,8 +14,13 @@ int runGame(const DemoRequest& demo = {});
 // One-pass transition into play for a new game or the next tower.
 void enterGameplay();
 
-// Moves the cursor by the mouse counts just polled and clamps it to the screen.
-void moveCursor();
+// The run as it stands: its settings, display profile and input, for the tools and tests that look
+// into a running game.
+const Run& currentRun();
+// What the loop gives the screen of this pass: the run's input, the frame time as it stands, the
+// display profile and the filtering. A test that runs parts of a screen inside a running game
+// takes it too.
+FrameView frameView();
 
 // Called after every pass that rendered a frame; the test harness scripts input and reads frames
 // through it. Null in the game.

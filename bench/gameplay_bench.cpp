@@ -6,28 +6,31 @@
 #include <epoxy/gl.h>
 
 #include "bench/game_screen.h"
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
+#include "frame/game_state.h"
 #include "fx/particle_systems.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/overlays.h"
+#include "graphics/graphics_resources.h"
 #include "platform/device.h"
 #include "platform/random.h"
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
-#include "clock/frame_clock.h"
-#include "frame/game_state.h"
-#include "graphics/graphics_resources.h"
 #include "settings/settings.h"
-#include "devices/window_devices.h"
 
 namespace {
 
 void gameplayFrameAt(benchmark::State& state) {
-    if (openGameScreen(state, static_cast<int32_t>(state.range(0)))) {
+    Run run;
+    if (openGameScreen(state, static_cast<int32_t>(state.range(0)), run)) {
+        const FrameView view{run.inputState, 1.0f / 60.0f, run.displayProfile,
+                             run.settings.filtering};
         inGame = 1;
         firstTower = true;
         GameState = STATE_PLAYING;
-        startTower();
+        startTower(view);
         // Every slot holds a cube; the target is another, so the tower never completes.
         static ColourGrid full, target;
         for (int column = 0; column < TOWER_COLUMNS; ++column) {
@@ -41,10 +44,10 @@ void gameplayFrameAt(benchmark::State& state) {
         fadeAlpha = 0;
         gameCounters.spirit = 50;
         gameCounters.timeLeft = 99999;
-        inputState.cursorFracX = inputState.cursorFracY = 0.5f;
-        inputState.cursorPos = {screenWidth / 2.0f, screenHeight / 2.0f};
-        frameFactor = 1.0f / 60.0f;
-        fps = 60.0f;
+        run.inputState.cursorFracX = run.inputState.cursorFracY = 0.5f;
+        run.inputState.cursorPos = {run.displayProfile.screenWidth / 2.0f,
+                                    run.displayProfile.screenHeight / 2.0f};
+        setFrameTime({1.0f / 60.0f, 60.0f, 60.0f});
         ParticleSystem* const bursts[] = {burstLeft, burstRight, burstCentre, burstAbove,
                                           burstBelow};
         int frame = 0;
@@ -55,7 +58,7 @@ void gameplayFrameAt(benchmark::State& state) {
                     system->emit(frame % 40 == 1 ? PARTICLE_SHARD : PARTICLE_SPARK, 0.0f, 0.0f);
                 }
             }
-            gameplayFrame();
+            gameplayFrame(view);
             glFinish();
         }
         benchmark::DoNotOptimize(towerTriangleCount);

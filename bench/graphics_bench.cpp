@@ -8,12 +8,12 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include "devices/window_devices.h"
+#include "graphics/graphics_resources.h"
 #include "platform/device.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
-#include "graphics/graphics_resources.h"
 #include "settings/settings.h"
-#include "devices/window_devices.h"
 
 namespace {
 
@@ -34,25 +34,23 @@ void fillFullTower() {
 
 // A headless screen at the given size whose tower vertex buffer is ready for the full tower;
 // false, with the benchmark skipped, where there is no device.
-bool openTowerScreen(benchmark::State& state, int32_t resolution) {
-    resolutionIndex = resolution;
-    colorDepth = 32;
-    selectDisplayProfile();
+bool openTowerScreen(benchmark::State& state, int32_t resolution, DisplayProfile& displayProfile) {
+    selectDisplayProfile(resolution, displayProfile);
     platform::setFramePacing(false);
-    if (!createMainWindow() || !createDevices()) {
+    if (!createMainWindow(displayProfile, 32) || !createDevices(displayProfile, 32)) {
         state.SkipWithError("no headless device");
         return false;
     }
-    towerVB = platform::createVertexBuffer(device, TOWER_VB_VERTICES * sizeof(CubeVertex),
-                                           platform::USAGE_WRITE_ONLY | platform::USAGE_DYNAMIC,
-                                           platform::VERTEX_FORMAT_CUBE, platform::POOL_DEFAULT);
+    GraphicsResources own;
+    own.towerVB = createDynamicBuffer(TOWER_VB_VERTICES);
+    useGraphicsResources(own);
     fillFullTower();
     return true;
 }
 
 void closeTowerScreen() {
-    platform::releaseVertexBuffer(towerVB);
-    towerVB = nullptr;
+    platform::releaseVertexBuffer(graphics().towerVB);
+    useGraphicsResources({});
     releaseDevices();
     destroyMainWindow();
 }
@@ -74,7 +72,8 @@ BENCHMARK(buildFullTower)->Arg(0)->Arg(1571)->Arg(4650)->Name("buildTowerVertice
 
 // The whole build as the frame runs it: the discarding lock, the copy and the upload on unlock.
 void buildIntoTheBuffer(benchmark::State& state) {
-    if (!openTowerScreen(state, 0)) {
+    DisplayProfile displayProfile;
+    if (!openTowerScreen(state, 0, displayProfile)) {
         return;
     }
     towerAngle = 1.571f;
@@ -90,7 +89,8 @@ BENCHMARK(buildIntoTheBuffer)->Name("buildTowerVertices/fullTowerIntoTowerVB");
 
 // The same with the change tracking on and nothing changed: the frame of a tower at rest.
 void buildUnchanged(benchmark::State& state) {
-    if (!openTowerScreen(state, 0)) {
+    DisplayProfile displayProfile;
+    if (!openTowerScreen(state, 0, displayProfile)) {
         return;
     }
     towerAngle = 1.571f;
@@ -115,13 +115,15 @@ BENCHMARK(copyTowerBytes)->Name("memcpy/241920bytes");
 
 // One frame of the tower scene at a turning angle, finished by the GL.
 void towerFrame(benchmark::State& state) {
-    filtering = 2;
-    if (!openTowerScreen(state, static_cast<int32_t>(state.range(0)))) {
+    DisplayProfile displayProfile;
+    if (!openTowerScreen(state, static_cast<int32_t>(state.range(0)), displayProfile)) {
         return;
     }
-    textures[TEXTURE_CRYSTAL] =
+    GraphicsResources own = graphics();
+    own.textures[TEXTURE_CRYSTAL] =
         platform::createTexture(device, 256, 256, platform::FORMAT_X8R8G8B8);
-    setupTowerScene();
+    useGraphicsResources(own);
+    setupTowerScene(displayProfile, 2);
     float angle = 0.0f;
     for (auto _ : state) {
         drawTowerScene(angle);
@@ -131,8 +133,7 @@ void towerFrame(benchmark::State& state) {
             angle = 0.0f;
         }
     }
-    platform::releaseTexture(textures[TEXTURE_CRYSTAL]);
-    textures[TEXTURE_CRYSTAL] = nullptr;
+    platform::releaseTexture(graphics().textures[TEXTURE_CRYSTAL]);
     closeTowerScreen();
 }
 BENCHMARK(towerFrame)
@@ -149,11 +150,12 @@ namespace {
 // present() alone at each screen size: the window's own framebuffer where the sizes match (the
 // offscreen desktop is 1024 x 768), the scaled copy of the target otherwise.
 void presentFrame(benchmark::State& state) {
-    resolutionIndex = static_cast<int32_t>(state.range(0));
-    colorDepth = static_cast<int32_t>(state.range(1));
-    selectDisplayProfile();
+    DisplayProfile displayProfile;
+    selectDisplayProfile(static_cast<int32_t>(state.range(0)), displayProfile);
+    const int32_t colorDepth = static_cast<int32_t>(state.range(1));
     platform::setFramePacing(false);
-    if (!createMainWindow() || !createDevices()) {
+    if (!createMainWindow(displayProfile, colorDepth) ||
+        !createDevices(displayProfile, colorDepth)) {
         state.SkipWithError("no headless device");
         return;
     }

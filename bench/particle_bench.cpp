@@ -5,10 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "fx/particle_system.h"
-#include "platform/random.h"
 #include "clock/frame_clock.h"
+#include "fx/particle_system.h"
 #include "graphics/graphics_resources.h"
+#include "platform/random.h"
 
 namespace {
 
@@ -24,7 +24,6 @@ void startFrame() {
 // are alive, as just after a click.
 void gameplayFrame(benchmark::State& state) {
     platform::seedRandom(1u);
-    frameFactor = 0.01f;
     ParticleSystem stars(30);
     ParticleSystem bursts[5] = {ParticleSystem(10), ParticleSystem(10), ParticleSystem(10),
                                 ParticleSystem(10), ParticleSystem(10)};
@@ -38,9 +37,9 @@ void gameplayFrame(benchmark::State& state) {
             }
         }
         startFrame();
-        stars.updateAndDraw();
+        stars.updateAndDraw(0.01f);
         for (ParticleSystem& burst : bursts) {
-            burst.updateAndDraw();
+            burst.updateAndDraw(0.01f);
         }
         benchmark::DoNotOptimize(particleTriangleCount);
         benchmark::ClobberMemory();
@@ -52,13 +51,12 @@ BENCHMARK(gameplayFrame)->Name("updateAndDraw/gameplay80");
 
 void menuFrame(benchmark::State& state) {
     platform::seedRandom(1u);
-    frameFactor = 0.01f;
     ParticleSystem motes(98);
     motes.emit(PARTICLE_MOTE, 0.0f, 0.0f);
     particleVertices = particleTarget;
     for (auto _ : state) {
         startFrame();
-        motes.updateAndDraw();
+        motes.updateAndDraw(0.01f);
         benchmark::DoNotOptimize(particleTriangleCount);
         benchmark::ClobberMemory();
     }

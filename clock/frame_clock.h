@@ -4,15 +4,23 @@
 
 #include <cstdint>
 
-extern float frameFactor; // seconds since the previous frame; always above 0 after a tick
-extern float fps;         // 1 / frameFactor
-extern float cursorSpeed; // fps, so that the cursor follows the raw mouse counts
+struct FrameTime {
+    float frameFactor = 0.0f; // seconds since the previous frame; always above 0 after a tick
+    float fps = 0.0f;         // 1 / frameFactor
+    float cursorSpeed = 1.0f; // fps, so that the cursor follows the raw mouse counts
+};
 
 bool initFrameClock();
 void tickFrameClock();
 
+// The time of the frame last ticked, or put in place.
+const FrameTime& frameTime();
+// A replay puts the recorded frame time in place of the one just measured; a tool or a test that
+// runs frames itself puts its own.
+void setFrameTime(const FrameTime& time);
+
 // Moves an alpha value one frame towards bound by a step of 1 (100 fps or more) up to 10 (below
-// 20 fps), clamped to the bound.
+// 20 fps, as frameTime() has it), clamped to the bound.
 int fadeStep(int value, int bound, bool up);
 
 // The full-screen black layer's alpha (0..255), shared by the menu's fades and the gameplay

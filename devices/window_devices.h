@@ -1,6 +1,7 @@
 #pragma once
 // The game window, its display mode, the rendering device and the polled mouse and keyboard,
-// with InputState: the keys, the mouse and the cursor as every screen reads them.
+// with InputState: the keys, the mouse and the cursor as every screen reads them. The run holds
+// its InputState (the shell); the devices poll into it and the cursor moves over it.
 
 #include <cstdint>
 
@@ -30,18 +31,29 @@ struct InputState {
     Vector2 cursorPos;
 };
 
-extern InputState inputState;
-
-extern platform::WindowHandle mainWindow;
+// The one rendering device of the run, null while there is none. Exported, not passed: every room
+// that draws draws through it, in every function of its frame, and a parameter in each of them
+// would say nothing more.
 extern platform::Device* device;
 
-bool createMainWindow();
+// The window of the display profile's size, in the colour depth chosen.
+bool createMainWindow(const DisplayProfile& displayProfile, int32_t colorDepth);
 void destroyMainWindow();
-bool createDevices();
+// The game window while it exists; null otherwise.
+platform::WindowHandle gameWindow();
+// The device with a back buffer of the display profile's size, and the mouse and keyboard.
+bool createDevices(const DisplayProfile& displayProfile, int32_t colorDepth);
 platform::PixelFormat choose16BitFormat();
 void releaseDevices();
 intptr_t gameWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
                         intptr_t lParam);
 
-// Reads keyboard and mouse into inputState (the results are not checked).
-void pollInputDevices();
+// Reads keyboard and mouse into input (the results are not checked).
+void pollInputDevices(InputState& input);
+
+// Moves the cursor by the mouse counts just polled, scaled by the frame's time and the cursor
+// speed, and clamps it to the screen.
+void moveCursor(InputState& input, float frameFactor, float cursorSpeed,
+                const DisplayProfile& displayProfile);
+// The whole cursor to the top-left corner, fractions too.
+void homeCursor(InputState& input);

@@ -3,9 +3,8 @@
 #include <cmath>
 #include <new>
 
-#include "platform/random.h"
-#include "clock/frame_clock.h"
 #include "graphics/graphics_resources.h"
+#include "platform/random.h"
 
 int particleVertexCursor = 0;
 int particleTriangleCount = 0;
@@ -179,8 +178,8 @@ void ParticleSystem::emit(int32_t kind, float x, float y) {
     }
 }
 
-void ParticleSystem::updateAndDraw() {
-    const float dt = frameFactor;
+void ParticleSystem::updateAndDraw(float seconds) {
+    const float dt = seconds;
     for (int i = 0; i < count_; ++i) {
         Particle& p = elements_[i];
         if (!p.alive) {

@@ -39,10 +39,11 @@ class ParticleSystem {
     // Restarts every element with this kind at or around (x, y); motes and orbiting stars ignore
     // the point. An unknown kind leaves the system as it was.
     void emit(int32_t kind, float x, float y);
-    // Moves every live element by one frame and appends its square (six vertices) at
-    // particleVertexCursor. An element that dies in this frame is still drawn once. Squares that
-    // would not fit in the buffer, or with no buffer locked, are moved but not written.
-    void updateAndDraw();
+    // Moves every live element by one frame of the given seconds and appends its square (six
+    // vertices) at particleVertexCursor. An element that dies in this frame is still drawn once.
+    // Squares that would not fit in the buffer, or with no buffer locked, are moved but not
+    // written.
+    void updateAndDraw(float seconds);
     void release();
 
     int count() const { return count_; }

@@ -42,10 +42,11 @@ void releaseParticleSystems() {
     }
 }
 
-void fillParticleBuffer(ParticleSystem* const* systems, int systemCount) {
+void fillParticleBuffer(ParticleSystem* const* systems, int systemCount, float seconds) {
     particleTriangleCount = 0;
     particleVertexCursor = 0;
     void* data = nullptr;
+    platform::VertexBuffer* particleVB = graphics().particleVB;
     if (particleVB &&
         platform::lockVertexBuffer(particleVB, 0, PARTICLE_VB_VERTICES * sizeof(CubeVertex), &data,
                                    platform::LOCK_DISCARD)) {
@@ -55,7 +56,7 @@ void fillParticleBuffer(ParticleSystem* const* systems, int systemCount) {
     }
     for (int i = 0; i < systemCount; ++i) {
         if (systems[i]) {
-            systems[i]->updateAndDraw();
+            systems[i]->updateAndDraw(seconds);
         }
     }
     if (particleVertices) {
@@ -64,13 +65,13 @@ void fillParticleBuffer(ParticleSystem* const* systems, int systemCount) {
     }
 }
 
-void fillGameplayParticles() {
+void fillGameplayParticles(float seconds) {
     ParticleSystem* const shown[] = {towerSparkles, burstLeft,  burstRight,
                                      burstCentre,   burstAbove, burstBelow};
-    fillParticleBuffer(shown, 6);
+    fillParticleBuffer(shown, 6, seconds);
 }
 
-void fillMenuParticles() {
+void fillMenuParticles(float seconds) {
     ParticleSystem* const shown[] = {menuMotes};
-    fillParticleBuffer(shown, 1);
+    fillParticleBuffer(shown, 1, seconds);
 }

@@ -17,12 +17,12 @@ extern ParticleSystem* towerSparkles;
 void createParticleSystems();
 void releaseParticleSystems();
 
-// One frame of particles: resets particleVertexCursor and particleTriangleCount, locks the whole
-// particle vertex buffer with discard, runs updateAndDraw on the given systems in order (null
-// ones are skipped) and unlocks. When the buffer cannot be locked the systems still move but
+// One frame of the given seconds: resets particleVertexCursor and particleTriangleCount, locks the
+// whole particle vertex buffer with discard, runs updateAndDraw on the given systems in order
+// (null ones are skipped) and unlocks. When the buffer cannot be locked the systems still move but
 // nothing is drawn.
-void fillParticleBuffer(ParticleSystem* const* systems, int systemCount);
+void fillParticleBuffer(ParticleSystem* const* systems, int systemCount, float seconds);
 // The gameplay screen's systems: the stars first, then the five bursts.
-void fillGameplayParticles();
+void fillGameplayParticles(float seconds);
 // The menu's motes.
-void fillMenuParticles();
+void fillMenuParticles(float seconds);

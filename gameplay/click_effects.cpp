@@ -6,8 +6,6 @@
 #include "puzzle/drop_slots.h"
 #include "puzzle/undo.h"
 #include "render/tower_renderer.h"
-#include "clock/frame_clock.h"
-#include "devices/window_devices.h"
 
 namespace {
 
@@ -46,20 +44,20 @@ void showCellOutcome(const CellOutcome& outcome, void*) {
     }
 }
 
-void aimAndClick() {
+void aimAndClick(const FrameView& view) {
     AimInput input;
-    input.cursorFracX = inputState.cursorFracX;
-    input.cursorFracY = inputState.cursorFracY;
-    input.buttonDown = inputState.mouse.buttons[0] != 0;
-    input.frameSeconds = frameFactor;
+    input.cursorFracX = view.inputState.cursorFracX;
+    input.cursorFracY = view.inputState.cursorFracY;
+    input.buttonDown = view.inputState.mouse.buttons[0] != 0;
+    input.frameSeconds = view.frameFactor;
     input.side = frontSide;
     if (pickAndClick(input, showCellOutcome, nullptr)) {
         markTowerChanged();
     }
 }
 
-void undoWithFlash() {
-    if (undoStep(towerGrid, inputState.mouse.buttons[1] != 0)) {
+void undoWithFlash(const FrameView& view) {
+    if (undoStep(towerGrid, view.inputState.mouse.buttons[1] != 0)) {
         playSound(SOUND_UNDO);
         undoFlashAlpha = 255;
         markTowerChanged();

@@ -1,23 +1,22 @@
 #include "gameplay/gameplay.h"
 
 #include "audio/audio.h"
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
+#include "frame/game_state.h"
 #include "fx/particle_system.h"
 #include "fx/particle_systems.h"
 #include "gameplay/click_effects.h"
 #include "gameplay/column_drop.h"
 #include "gameplay/overlays.h"
 #include "gameplay/screen_sprites.h"
+#include "graphics/graphics_resources.h"
 #include "hud/hud.h"
 #include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
 #include "puzzle/undo.h"
 #include "render/tower_renderer.h"
-#include "clock/frame_clock.h"
-#include "frame/game_state.h"
-#include "graphics/graphics_resources.h"
-#include "settings/settings.h"
-#include "devices/window_devices.h"
 
 bool towerReady = false;
 int32_t turnState = TURN_NONE;
@@ -49,17 +48,17 @@ constexpr float PANEL_EXTRA_HEIGHT = 0.12f;
 constexpr platform::SpriteRect panelRects[4] = {
     {0, 0, 165, 215}, {0, 256, 165, 471}, {256, 0, 421, 215}, {256, 256, 421, 471}};
 
-bool keyDown(uint8_t key) {
-    return (inputState.keys[key] & 0x80) != 0;
+bool keyDown(const InputState& input, uint8_t key) {
+    return (input.keys[key] & 0x80) != 0;
 }
 
 int32_t clampedSide(int32_t side) {
     return side < 1 ? 1 : (side > 4 ? 4 : side);
 }
 
-void startTurn() {
+void startTurn(const InputState& input) {
     // Both keys: the RIGHT start runs second and its values stand.
-    if (keyDown(KEY_LEFT)) {
+    if (keyDown(input, KEY_LEFT)) {
         playSound(SOUND_TOWER_TURN);
         turnProgress = 0.0f;
         turnState = TURN_LEFT;
@@ -68,7 +67,7 @@ void startTurn() {
         outgoingPanel = {0.0f, 0.0f};
         incomingPanel = {0.0f, PANEL_SLIDE_FROM};
     }
-    if (keyDown(KEY_RIGHT)) {
+    if (keyDown(input, KEY_RIGHT)) {
         playSound(SOUND_TOWER_TURN);
         turnProgress = 0.0f;
         turnState = TURN_RIGHT;
@@ -113,8 +112,8 @@ float snappedAngle(int32_t turn, float angle) {
     return angle;
 }
 
-void advanceTurn() {
-    const float f = frameFactor;
+void advanceTurn(float seconds) {
+    const float f = seconds;
     turnProgress += f;
     if (static_cast<double>(turnProgress) <= QUARTER_TURN) {
         if (turnState == TURN_LEFT) {
@@ -144,57 +143,57 @@ void advanceTurn() {
 }
 
 // While cubes fall nothing else moves; otherwise turning, then aiming and clicking, then undo.
-void interactionStep() {
+void interactionStep(const FrameView& view) {
     if (anyDropActive()) {
-        animateDrops();
+        animateDrops(view.frameFactor);
         return;
     }
     if (turnState != TURN_NONE) {
-        advanceTurn();
+        advanceTurn(view.frameFactor);
     }
     if (turnState == TURN_NONE && !paused) {
-        startTurn();
+        startTurn(view.inputState);
     }
     if (turnState == TURN_NONE) {
-        aimAndClick();
+        aimAndClick(view);
         if (!anyDropActive()) {
-            undoWithFlash();
+            undoWithFlash(view);
         }
     }
 }
 
 // Held keys repeat about every 0.06 s; only the width is tested, the height moves with it.
-void zoomStep() {
+void zoomStep(const FrameView& view) {
     if (static_cast<double>(zoomRepeatTimer) <= ZOOM_REPEAT) {
-        zoomRepeatTimer += frameFactor;
+        zoomRepeatTimer += view.frameFactor;
         return;
     }
     zoomRepeatTimer = 0.0f;
-    if (keyDown(KEY_EQUALS) && targetZoomX < 1.0f) {
+    if (keyDown(view.inputState, KEY_EQUALS) && targetZoomX < 1.0f) {
         targetZoomX += ZOOM_STEP;
         targetZoomY += ZOOM_STEP;
     }
-    if (keyDown(KEY_MINUS) && targetZoomX > 0.0f) {
+    if (keyDown(view.inputState, KEY_MINUS) && targetZoomX > 0.0f) {
         targetZoomX -= ZOOM_STEP;
         targetZoomY -= ZOOM_STEP;
     }
 }
 
 // Each key acts once per press: a key held while its action is blocked stays spent.
-void toggleKeys() {
-    const bool p = keyDown(KEY_P);
+void toggleKeys(const InputState& input) {
+    const bool p = keyDown(input, KEY_P);
     if (p && !pauseKeyLatch && !helpShown) {
         paused = !paused;
     }
     pauseKeyLatch = p;
 
-    const bool h = keyDown(KEY_H);
+    const bool h = keyDown(input, KEY_H);
     if (h && !helpKeyLatch && !paused) {
         helpShown = !helpShown;
     }
     helpKeyLatch = h;
 
-    const bool escape = keyDown(KEY_ESCAPE);
+    const bool escape = keyDown(input, KEY_ESCAPE);
     if (escape && !escapeKeyLatch) {
         if (paused) {
             GameState = STATE_MENU;
@@ -210,7 +209,7 @@ void toggleKeys() {
 
 } // namespace
 
-void setupTower() {
+void setupTower(const FrameView& view) {
     towerReady = true;
     resetDropSlots();
     particleTriangleCount = 0;
@@ -229,10 +228,10 @@ void setupTower() {
     towerAngle = 0.0f;
     turnState = TURN_NONE;
     turnProgress = 0.0f;
-    setupTowerScene();
+    setupTowerScene(view.displayProfile, view.filtering);
 }
 
-void startTower() {
+void startTower(const FrameView& view) {
     clockAccum = 0.0f;
     zoomRepeatTimer = 0.0f;
     targetSide = 1;
@@ -245,48 +244,49 @@ void startTower() {
     pauseKeyLatch = false;
     timeBonusSoundPending = true;
     spiritBonusSoundPending = true;
-    setupTower();
+    setupTower(view);
 }
 
-void drawGameplayScreen() {
+void drawGameplayScreen(const FrameView& view) {
     using namespace platform;
     clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
     beginScene(device);
 
-    beginSprites(spriteBatch);
-    drawScreenPicture(TEXTURE_WORLDBROWN, nullptr, 0.0f, 0.0f, spriteScale);
-    drawHudCounters();
-    const Vector2 pictureScale = {spriteScale.x + targetZoomX,
-                                  spriteScale.y + targetZoomY + PANEL_EXTRA_HEIGHT};
+    beginSprites(graphics().spriteBatch);
+    drawScreenPicture(TEXTURE_WORLDBROWN, nullptr, 0.0f, 0.0f, view.displayProfile.spriteScale);
+    drawHudCounters(view.displayProfile);
+    const Vector2 pictureScale = {view.displayProfile.spriteScale.x + targetZoomX,
+                                  view.displayProfile.spriteScale.y + targetZoomY +
+                                      PANEL_EXTRA_HEIGHT};
     drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(targetSide) - 1],
                       outgoingPanel.x, outgoingPanel.y, pictureScale);
     drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(incomingSide) - 1],
                       incomingPanel.x, incomingPanel.y, pictureScale);
-    endSprites(spriteBatch);
+    endSprites(graphics().spriteBatch);
 
     drawTowerPass();
     drawParticlePass();
 
-    beginSprites(spriteBatch);
-    drawOverlays();
-    endSprites(spriteBatch);
+    beginSprites(graphics().spriteBatch);
+    drawOverlays(view);
+    endSprites(graphics().spriteBatch);
 
     endScene(device);
     present(device);
     setTexture(device, 0, nullptr);
 }
 
-void gameplayFrame() {
+void gameplayFrame(const FrameView& view) {
     if (!towerReady) {
-        startTower();
+        startTower(view);
     }
-    drawGameplayScreen();
+    drawGameplayScreen(view);
     playLandingSounds();
-    interactionStep();
-    fillGameplayParticles();
+    interactionStep(view);
+    fillGameplayParticles(view.frameFactor);
     buildTowerVertices();
-    clockStep();
-    zoomStep();
-    toggleKeys();
+    clockStep(view);
+    zoomStep(view);
+    toggleKeys(view.inputState);
     endOfTowerChecks();
 }

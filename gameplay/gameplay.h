@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "frame/frame_view.h"
+
 extern bool towerReady; // the current tower has been set up; cleared to ask for a tower start
 
 enum TurnState : int32_t { TURN_NONE = 0, TURN_LEFT = 1, TURN_RIGHT = 2 };
@@ -31,10 +33,11 @@ extern bool pauseKeyLatch; // the key was down in the previous frame
 extern bool helpKeyLatch;
 extern bool escapeKeyLatch; // also holds back the loss of a life while ESC is held
 
-void gameplayFrame();
+void gameplayFrame(const FrameView& view);
 
 // The parts of a frame, in the order gameplayFrame runs them; the snapshot tool draws a scripted
 // state through the same calls.
-void startTower();         // the frame-side reset, then setupTower
-void setupTower();         // model, counters, camera and device states of a new tower
-void drawGameplayScreen(); // clear, backdrop, HUD, target pictures, passes, overlays, present
+void startTower(const FrameView& view); // the frame-side reset, then setupTower
+void setupTower(const FrameView& view); // model, counters, camera and device states of a new tower
+// Clear, backdrop, HUD, target pictures, passes, overlays, present.
+void drawGameplayScreen(const FrameView& view);

@@ -1,16 +1,14 @@
 #include "gameplay/overlays.h"
 
 #include "audio/audio.h"
+#include "clock/frame_clock.h"
+#include "frame/game_state.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/screen_sprites.h"
 #include "hud/hud.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"
-#include "clock/frame_clock.h"
-#include "frame/game_state.h"
-#include "settings/settings.h"
-#include "devices/window_devices.h"
 
 int32_t towerFlow = FLOW_NONE;
 int32_t flowHold = 0;
@@ -60,33 +58,30 @@ ClosingSequence closingOf(int32_t flow) {
     }
 }
 
-float atWidth(float fraction) {
-    return fraction * static_cast<float>(screenWidth);
-}
-float atHeight(float fraction) {
-    return fraction * static_cast<float>(screenHeight);
-}
-
-void drawWord(const platform::SpriteRect& rect, float x, float y) {
-    drawScreenPicture(TEXTURE_OPTIONS, &rect, atWidth(x), atHeight(y), spriteScale);
+void drawWord(const DisplayProfile& displayProfile, const platform::SpriteRect& rect, float x,
+              float y) {
+    drawScreenPicture(TEXTURE_OPTIONS, &rect, x * static_cast<float>(displayProfile.screenWidth),
+                      y * static_cast<float>(displayProfile.screenHeight),
+                      displayProfile.spriteScale);
 }
 
-void drawBlackLayer(int32_t alpha) {
-    drawScreenPicture(TEXTURE_FADE, nullptr, 0.0f, 0.0f, fadeScale, layerColour(alpha));
+void drawBlackLayer(const DisplayProfile& displayProfile, int32_t alpha) {
+    drawScreenPicture(TEXTURE_FADE, nullptr, 0.0f, 0.0f, displayProfile.fadeScale,
+                      layerColour(alpha));
 }
 
-void drawBonuses() {
+void drawBonuses(const DisplayProfile& displayProfile) {
     if (flowHold < TIME_BONUS_FROM) {
-        drawWord(timeBonusRect, 0.38f, 0.55f);
-        drawTimeBonus();
+        drawWord(displayProfile, timeBonusRect, 0.38f, 0.55f);
+        drawTimeBonus(displayProfile);
         if (timeBonusSoundPending) {
             playSound(SOUND_BONUS);
             timeBonusSoundPending = false;
         }
     }
     if (flowHold < SPIRIT_BONUS_FROM) {
-        drawWord(spiritBonusRect, 0.38f, 0.6f);
-        drawSpiritBonus();
+        drawWord(displayProfile, spiritBonusRect, 0.38f, 0.6f);
+        drawSpiritBonus(displayProfile);
         if (spiritBonusSoundPending) {
             playSound(SOUND_BONUS);
             spiritBonusSoundPending = false;
@@ -115,7 +110,7 @@ void endClosingSequence() {
 }
 
 // To black under the word image, a hold, then the hand-over; one step per frame.
-void closingStep() {
+void closingStep(const DisplayProfile& displayProfile) {
     const ClosingSequence sequence = closingOf(towerFlow);
     // The two clips play once at a time, so asking every frame sounds each once.
     if (towerFlow == FLOW_GAME_OVER) {
@@ -125,18 +120,18 @@ void closingStep() {
         playSound(SOUND_LIFE_LOST);
     }
     if (fadeAlpha < CLOSING_FADE_END) {
-        drawBlackLayer(fadeAlpha);
+        drawBlackLayer(displayProfile, fadeAlpha);
         fadeAlpha = fadeStep(fadeAlpha, 255, true);
-        drawWord(*sequence.word, sequence.wordX, 0.46f);
+        drawWord(displayProfile, *sequence.word, sequence.wordX, 0.46f);
         flowHold = sequence.hold;
         return;
     }
-    drawBlackLayer(255);
-    drawWord(*sequence.word, sequence.wordX, 0.46f);
+    drawBlackLayer(displayProfile, 255);
+    drawWord(displayProfile, *sequence.word, sequence.wordX, 0.46f);
     if (flowHold > 0) {
         flowHold = fadeStep(flowHold, 0, false);
         if (towerFlow == FLOW_TOWER_READY) {
-            drawBonuses();
+            drawBonuses(displayProfile);
         }
     }
     if (flowHold <= 0) {
@@ -146,30 +141,30 @@ void closingStep() {
 
 } // namespace
 
-void drawOverlays() {
+void drawOverlays(const FrameView& view) {
     if (fadeAlpha == 0) {
         const int32_t frame = aimFrame < 0 ? 0 : (aimFrame > 5 ? 5 : aimFrame);
-        drawScreenPicture(TEXTURE_OPTIONS, &cursorFrames[frame], inputState.cursorPos.x,
-                          inputState.cursorPos.y, spriteScale);
+        drawScreenPicture(TEXTURE_OPTIONS, &cursorFrames[frame], view.inputState.cursorPos.x,
+                          view.inputState.cursorPos.y, view.displayProfile.spriteScale);
     }
     if (helpHintActive && helpHintVisible) {
-        drawWord(hintRect, 0.7f, 0.05f);
+        drawWord(view.displayProfile, hintRect, 0.7f, 0.05f);
     }
     // Pause and help take the wand's charge every frame, so no click lands under them.
     if (paused) {
         aimTimer = 0.0f;
         aimFrame = 0;
-        drawBlackLayer(255);
-        drawWord(pauseRect, 0.3898f, 0.46f);
+        drawBlackLayer(view.displayProfile, 255);
+        drawWord(view.displayProfile, pauseRect, 0.3898f, 0.46f);
     }
     if (helpShown) {
         aimTimer = 0.0f;
         aimFrame = 0;
         helpHintActive = false;
-        drawScreenPicture(TEXTURE_HELP, nullptr, 0.0f, 0.0f, spriteScale);
+        drawScreenPicture(TEXTURE_HELP, nullptr, 0.0f, 0.0f, view.displayProfile.spriteScale);
     }
     if (undoFlashAlpha > 0) {
-        drawScreenPicture(TEXTURE_FADEWHITE, nullptr, 0.0f, 0.0f, fadeScale,
+        drawScreenPicture(TEXTURE_FADEWHITE, nullptr, 0.0f, 0.0f, view.displayProfile.fadeScale,
                           layerColour(undoFlashAlpha));
         undoFlashAlpha = fadeStep(undoFlashAlpha, 0, false);
         undoFlashAlpha = fadeStep(undoFlashAlpha, 0, false);
@@ -179,24 +174,24 @@ void drawOverlays() {
         break;
     case FLOW_FADE_IN:
         if (fadeAlpha > 0) {
-            drawBlackLayer(fadeAlpha);
+            drawBlackLayer(view.displayProfile, fadeAlpha);
             fadeAlpha = fadeStep(fadeAlpha, 0, false);
         } else {
             towerFlow = FLOW_NONE;
         }
         break;
     default:
-        closingStep();
+        closingStep(view.displayProfile);
         break;
     }
 }
 
-void clockStep() {
+void clockStep(const FrameView& view) {
     if (paused || fadeAlpha != 0 || helpShown) {
         return;
     }
     if (static_cast<double>(clockAccum) <= CLOCK_TICK) {
-        clockAccum += frameFactor;
+        clockAccum += view.frameFactor;
         return;
     }
     if (helpHintActive) {

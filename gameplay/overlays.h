@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "frame/frame_view.h"
+
 enum TowerFlow : int32_t {
     FLOW_NONE = 0,        // the tower is being played
     FLOW_FADE_IN = 1,     // the tower has just started; the black screen lifts
@@ -22,10 +24,10 @@ extern int32_t helpHintTicks;
 extern int32_t undoFlashAlpha; // 0..255, alpha of the white flash after an undo
 
 // Inside the second sprite batch of a frame.
-void drawOverlays();
+void drawOverlays(const FrameView& view);
 // One frame of the tower's clock and of the hint's blinking; stands still while paused, in help
 // and during any fade.
-void clockStep();
+void clockStep(const FrameView& view);
 // Complete with the tower still in play: the next tower, or the menu after the last. Out of time
 // or spirit: a life.
 void endOfTowerChecks();

@@ -13,6 +13,6 @@ void drawScreenPicture(TextureId texture, const platform::SpriteRect* rect, floa
         sourceRect = *rect;
         source = &sourceRect;
     }
-    platform::drawSprite(spriteBatch, textures[texture], source, &scaling, nullptr, 0.0f, &position,
-                         colour);
+    platform::drawSprite(graphics().spriteBatch, graphics().textures[texture], source, &scaling,
+                         nullptr, 0.0f, &position, colour);
 }

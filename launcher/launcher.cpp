@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "errors/exit_status.h"
+#include "frame/game_state.h"
 #include "launcher/launcher_controls.h"
 #include "launcher/launcher_paint.h"
 #include "platform/dialog_canvas.h"
@@ -10,8 +12,6 @@
 #include "platform/message_box.h"
 #include "platform/picture.h"
 #include "platform/resources.h"
-#include "errors/exit_status.h"
-#include "frame/game_state.h"
 #include "settings/settings.h"
 
 platform::WindowHandle launcherWindow = nullptr;
@@ -31,6 +31,7 @@ constexpr uint8_t KEY_NUMPAD_ENTER = 0x9C;
 LauncherHook launcherHook = nullptr;
 void* launcherHookContext = nullptr;
 
+Settings* edited = nullptr; // the settings the open dialog changes
 platform::DialogFont* font = nullptr;
 platform::Picture banner;
 platform::Canvas canvas;
@@ -123,7 +124,9 @@ intptr_t launcherWindowProc(platform::WindowHandle window, uint32_t message, uin
             GameState = STATE_QUIT;
             return 0;
         }
-        applyRadio(settings, id);
+        if (edited) {
+            applyRadio(*edited, id);
+        }
         return platform::defaultWindowProc(window, message, wParam, lParam);
     }
     case platform::MESSAGE_SYSCOMMAND:
@@ -153,7 +156,8 @@ intptr_t launcherWindowProc(platform::WindowHandle window, uint32_t message, uin
     }
 }
 
-void launcherDialog() {
+void launcherDialog(Settings& settings) {
+    edited = &settings;
     if (!platform::registerDialogClass(launcherWindowProc)) {
         windowCannotOpen();
     }
@@ -207,13 +211,14 @@ void launcherDialog() {
     font = nullptr;
     banner = {};
     canvas = {};
+    edited = nullptr;
 }
 
-bool runLauncher() {
+bool runLauncher(Settings& settings) {
     GameState = STATE_LAUNCHER;
-    loadSettings();
-    launcherDialog();
-    saveSettings(); // whatever the player chose
+    loadSettings(settings);
+    launcherDialog(settings);
+    saveSettings(settings); // whatever the player chose
     if (launcherWindow) {
         platform::destroyWindow(launcherWindow);
         launcherWindow = nullptr;

@@ -6,13 +6,16 @@
 #include <cstdint>
 
 #include "platform/window.h"
+#include "settings/settings.h"
 
-// True when the player pressed "start"; false after "quit" or the close box. A launcher that
-// cannot open its window shows the box "Error" / "Config" and ends the process with code 1.
-bool runLauncher();
+// Loads the settings from the store, lets the player change them and saves them. True when the
+// player pressed "start"; false after "quit" or the close box. A launcher that cannot open its
+// window shows the box "Error" / "Config" and ends the process with code 1.
+bool runLauncher(Settings& settings);
 
-// Builds the window and runs its loop until a choice is made (called by runLauncher).
-void launcherDialog();
+// Builds the window and runs its loop over the settings until a choice is made (called by
+// runLauncher).
+void launcherDialog(Settings& settings);
 intptr_t launcherWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
                             intptr_t lParam);
 // Paints the controls, the texts and the banner into the picture the window shows.

@@ -1,15 +1,15 @@
 #include "menu/menu.h"
 
 #include "audio/audio.h"
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
 #include "fx/particle_systems.h"
+#include "graphics/graphics_resources.h"
 #include "menu/mist.h"
 #include "platform/pipeline.h"
 #include "platform/sprite.h"
 #include "puzzle/levels.h"
 #include "render/tower_renderer.h"
-#include "clock/frame_clock.h"
-#include "graphics/graphics_resources.h"
-#include "devices/window_devices.h"
 
 bool menuReady = false;
 int32_t menuChoice = CHOICE_NONE;
@@ -45,23 +45,24 @@ glm::vec2 toVec2(const Vector2& v) {
 }
 
 // The fixed camera and the states of the menu scene; no fog here, the gameplay turns it on.
-void setupMenuDevice() {
+void setupMenuDevice(const FrameView& view) {
     using namespace platform;
     setRenderState(device, RENDER_LIGHTING, 0);
     setTransform(device, TRANSFORM_VIEW,
                  matrixLookAtLH(glm::vec3(0.0f, -9.8f, -85.0f), glm::vec3(0.0f, 0.0f, 0.0f),
                                 glm::vec3(0.0f, 1.0f, 0.0f)));
     setTransform(device, TRANSFORM_PROJECTION,
-                 matrixPerspectiveFovLH(
-                     0.7853982f, static_cast<float>(screenWidth) / static_cast<float>(screenHeight),
-                     1.0f, 150.0f));
+                 matrixPerspectiveFovLH(0.7853982f,
+                                        static_cast<float>(view.displayProfile.screenWidth) /
+                                            static_cast<float>(view.displayProfile.screenHeight),
+                                        1.0f, 150.0f));
     setTextureStageState(device, 0, STAGE_COLOR_OP, STAGEOP_MODULATE);
     setTextureStageState(device, 0, STAGE_COLOR_ARG1, STAGEARG_TEXTURE);
     setTextureStageState(device, 0, STAGE_COLOR_ARG2, STAGEARG_DIFFUSE);
     uint32_t filter = TEXFILTER_NONE;
-    if (filtering == 1) {
+    if (view.filtering == 1) {
         filter = TEXFILTER_POINT;
-    } else if (filtering == 2) {
+    } else if (view.filtering == 2) {
         filter = TEXFILTER_LINEAR;
     }
     setTextureStageState(device, 0, STAGE_MIN_FILTER, filter);
@@ -82,9 +83,9 @@ void drawMistPass() {
     setRenderState(device, RENDER_CULL_MODE, CULL_NONE);
     setRenderState(device, RENDER_SRC_BLEND, BLEND_ONE);
     setRenderState(device, RENDER_DEST_BLEND, BLEND_ONE);
-    setStreamSource(device, 0, backgroundMystVB, sizeof(CubeVertex));
+    setStreamSource(device, 0, graphics().backgroundMystVB, sizeof(CubeVertex));
     setVertexShader(device, VERTEX_FORMAT_CUBE);
-    setTexture(device, 0, textures[TEXTURE_MYST]);
+    setTexture(device, 0, graphics().textures[TEXTURE_MYST]);
     drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, MIST_TRIANGLES);
 }
 
@@ -98,32 +99,32 @@ void drawMenuParticlePass() {
     setTransform(device, TRANSFORM_WORLD, matrixTranslation(0.0f, 0.0f, 0.0f));
     setRenderState(device, RENDER_SRC_BLEND, BLEND_ONE);
     setRenderState(device, RENDER_DEST_BLEND, BLEND_ONE);
-    setStreamSource(device, 0, particleVB, sizeof(CubeVertex));
+    setStreamSource(device, 0, graphics().particleVB, sizeof(CubeVertex));
     setVertexShader(device, VERTEX_FORMAT_CUBE);
-    setTexture(device, 0, textures[TEXTURE_PARTICLE]);
+    setTexture(device, 0, graphics().textures[TEXTURE_PARTICLE]);
     drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(particleTriangleCount));
 }
 
-void drawWordsAndArrow() {
-    const glm::vec2 scale = toVec2(spriteScale);
+void drawWordsAndArrow(const FrameView& view) {
+    const glm::vec2 scale = toVec2(view.displayProfile.spriteScale);
     for (int word = 0; word < MENU_WORDS; ++word) {
         const glm::vec2 at = toVec2(menuWordPos[word]);
-        platform::drawSprite(spriteBatch, textures[TEXTURE_OPTIONS], &wordRects[word], &scale,
-                             nullptr, 0.0f, &at, wordColours[word]);
+        platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_OPTIONS],
+                             &wordRects[word], &scale, nullptr, 0.0f, &at, wordColours[word]);
     }
-    const glm::vec2 cursor = toVec2(inputState.cursorPos);
-    platform::drawSprite(spriteBatch, textures[TEXTURE_OPTIONS], &arrowRect, &scale, nullptr, 0.0f,
-                         &cursor, WHITE);
+    const glm::vec2 cursor = toVec2(view.inputState.cursorPos);
+    platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_OPTIONS], &arrowRect,
+                         &scale, nullptr, 0.0f, &cursor, WHITE);
 }
 
 // The black layer and the music of this frame; may hand over to the next screen.
-void fadeAndHandOver() {
+void fadeAndHandOver(const FrameView& view) {
     const uint32_t position = menuChoice == CHOICE_NONE ? musicFilePosition() : 0;
     const MenuFade fade = stepMenuFade(menuChoice, menuLeaving, fadeAlpha, position);
     if (fade.drawQuad) {
-        const glm::vec2 scale = toVec2(fadeScale);
-        platform::drawSprite(spriteBatch, textures[TEXTURE_FADE], nullptr, &scale, nullptr, 0.0f,
-                             nullptr, fade.quadColour);
+        const glm::vec2 scale = toVec2(view.displayProfile.fadeScale);
+        platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_FADE], nullptr,
+                             &scale, nullptr, 0.0f, nullptr, fade.quadColour);
     }
     fadeAlpha = fade.alpha;
     switch (fade.music) {
@@ -196,18 +197,14 @@ MenuFade stepMenuFade(int32_t choice, bool leaving, int32_t alpha, uint32_t musi
     return fade;
 }
 
-void buildMenuScene() {
+void buildMenuScene(const FrameView& view) {
     menuReady = true;
     inGame = 0;
     fadeAlpha = 255;
     menuLeaving = false;
     // The whole cursor goes to the corner, fractions too: a button still held from the game must
     // not find an entry where the cursor was.
-    inputState.cursorX = 0.0f;
-    inputState.cursorY = 0.0f;
-    inputState.cursorPos = {0.0f, 0.0f};
-    inputState.cursorFracX = 0.0f;
-    inputState.cursorFracY = 0.0f;
+    homeCursor(view.inputState);
     menuChoice = CHOICE_NONE;
     towerTriangleCount = 0;
     particleTriangleCount = 0;
@@ -222,53 +219,55 @@ void buildMenuScene() {
     fillMistBuffer();
     towerAngle = 0.0f;
     mistAngle = 0.0f;
-    setupMenuDevice();
+    setupMenuDevice(view);
 }
 
-void menuHitTest() {
+void menuHitTest(const FrameView& view) {
+    const InputState& input = view.inputState;
     menuWordsShown = true;
     for (int word = 0; word < MENU_WORDS; ++word) {
-        menuWordPos[word] = {WORD_FRAC_X * static_cast<float>(screenWidth),
-                             wordFracY[word] * static_cast<float>(screenHeight)};
+        menuWordPos[word] = {WORD_FRAC_X * static_cast<float>(view.displayProfile.screenWidth),
+                             wordFracY[word] *
+                                 static_cast<float>(view.displayProfile.screenHeight)};
     }
     // A choice read last frame starts the fade-out now, so the frame between has no fade at all.
     if (menuChoice != CHOICE_NONE) {
         menuLeaving = true;
     }
-    if (inputState.mouse.buttons[0] != 0) {
-        menuChoice = menuChoiceAt(inputState.cursorFracX, inputState.cursorFracY, menuChoice);
+    if (input.mouse.buttons[0] != 0) {
+        menuChoice = menuChoiceAt(input.cursorFracX, input.cursorFracY, menuChoice);
     }
 }
 
-void menuFrame() {
+void menuFrame(const FrameView& view) {
     if (!menuReady) {
-        buildMenuScene();
+        buildMenuScene(view);
     }
     platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
     platform::beginScene(device);
-    const glm::vec2 backdropScale = toVec2(spriteScale);
-    platform::beginSprites(spriteBatch);
-    platform::drawSprite(spriteBatch, textures[TEXTURE_MMBACK], nullptr, &backdropScale, nullptr,
-                         0.0f, nullptr, WHITE);
-    platform::endSprites(spriteBatch);
+    const glm::vec2 backdropScale = toVec2(view.displayProfile.spriteScale);
+    platform::beginSprites(graphics().spriteBatch);
+    platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_MMBACK], nullptr,
+                         &backdropScale, nullptr, 0.0f, nullptr, WHITE);
+    platform::endSprites(graphics().spriteBatch);
     drawMistPass();
     drawMenuTowerPass();
     drawMenuParticlePass();
-    platform::beginSprites(spriteBatch);
+    platform::beginSprites(graphics().spriteBatch);
     if (menuWordsShown) {
-        drawWordsAndArrow();
+        drawWordsAndArrow(view);
     }
-    fadeAndHandOver();
-    platform::endSprites(spriteBatch);
+    fadeAndHandOver(view);
+    platform::endSprites(graphics().spriteBatch);
     platform::endScene(device);
     platform::present(device);
     platform::setTexture(device, 0, nullptr);
 
     // What the next frame draws.
-    towerAngle = advanceMenuAngle(towerAngle, TOWER_TURN_RATE, frameFactor);
-    mistAngle = advanceMenuAngle(mistAngle, MIST_TURN_RATE, frameFactor);
-    fillMenuParticles(); // the motes of the next frame
+    towerAngle = advanceMenuAngle(towerAngle, TOWER_TURN_RATE, view.frameFactor);
+    mistAngle = advanceMenuAngle(mistAngle, MIST_TURN_RATE, view.frameFactor);
+    fillMenuParticles(view.frameFactor); // the motes of the next frame
     buildTowerVertices();
-    animateMist();
-    menuHitTest();
+    animateMist(view.frameFactor);
+    menuHitTest(view);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "frame/frame_view.h"
 #include "frame/game_state.h"
 #include "settings/settings.h"
 
@@ -20,11 +21,11 @@ extern float mistAngle;                 // the mist floor's turn, radians
 
 // One menu frame: set-up when needed, the frame drawn and presented, then everything the next
 // frame draws is prepared and a click is read. May hand over to a new game or to the end.
-void menuFrame();
+void menuFrame(const FrameView& view);
 // The scene of a fresh visit: fades, cursor, motes, tower, music, mist, camera and device states.
-void buildMenuScene();
+void buildMenuScene(const FrameView& view);
 // Places the words and reads a click; a choice read here starts the fade-out a frame later.
-void menuHitTest();
+void menuHitTest(const FrameView& view);
 
 // The entry a press at the cursor fractions chooses: the hit boxes are open intervals; outside
 // both the choice stays as it was.

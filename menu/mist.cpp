@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "clock/frame_clock.h"
 #include "graphics/graphics_resources.h"
 
 const float mistLayerSpeeds[MIST_LAYERS] = {2.3f, 2.8f, 3.3f, 3.8f};
@@ -42,6 +41,7 @@ CubeVertex* writeQuad(CubeVertex* out, float xLeft, float xRight, float zNear, f
 // The whole mist buffer written at once, so the lock may hand out fresh memory.
 void uploadMist() {
     void* data = nullptr;
+    platform::VertexBuffer* backgroundMystVB = graphics().backgroundMystVB;
     if (!platform::lockVertexBuffer(backgroundMystVB, 0, sizeof mistVertices, &data,
                                     platform::LOCK_DISCARD)) {
         return;
@@ -89,7 +89,7 @@ void fillMistBuffer() {
     uploadMist();
 }
 
-void animateMist() {
-    scrollMist(mistVertices, frameFactor);
+void animateMist(float seconds) {
+    scrollMist(mistVertices, seconds);
     uploadMist();
 }

@@ -28,4 +28,4 @@ void scrollMist(CubeVertex* vertices, float seconds);
 // The mist vertex buffer filled from the starting depths (at every menu set-up), and scrolled by
 // one frame (once per menu frame).
 void fillMistBuffer();
-void animateMist();
+void animateMist(float seconds);

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "devices/window_devices.h"
 #include "fx/particle_system.h"
 #include "graphics/graphics_resources.h"
 #include "settings/settings.h"
-#include "devices/window_devices.h"
 
 float towerAngle = 0.0f;
 int32_t frontSide = 0;
@@ -146,6 +146,7 @@ void markTowerChanged() {
 void buildTowerVertices() {
     frontSide = frontSideOf(towerAngle);
     int band = drawBandIndex(towerAngle);
+    platform::VertexBuffer* towerVB = graphics().towerVB;
     if (trackingChanges && !towerChanged && band >= 0 && band == builtBand &&
         towerVB == builtBuffer) {
         towerTriangleCount = builtTriangles; // the buffer already holds this view
@@ -166,16 +167,17 @@ void buildTowerVertices() {
     towerChanged = false;
 }
 
-void setupTowerScene() {
+void setupTowerScene(const DisplayProfile& displayProfile, int32_t filtering) {
     using namespace platform;
     setRenderState(device, RENDER_LIGHTING, 0);
     setRenderState(device, RENDER_CULL_MODE, CULL_NONE);
     viewMatrix = matrixLookAtLH(glm::vec3(0.0f, -15.2f, -47.0f), glm::vec3(0.0f, 4.1f, 0.0f),
                                 glm::vec3(0.0f, 1.0f, 0.0f));
     setTransform(device, TRANSFORM_VIEW, viewMatrix);
-    projectionMatrix = matrixPerspectiveFovLH(
-        0.7853982f, static_cast<float>(screenWidth) / static_cast<float>(screenHeight), 1.0f,
-        80.0f);
+    projectionMatrix = matrixPerspectiveFovLH(0.7853982f,
+                                              static_cast<float>(displayProfile.screenWidth) /
+                                                  static_cast<float>(displayProfile.screenHeight),
+                                              1.0f, 80.0f);
     setTransform(device, TRANSFORM_PROJECTION, projectionMatrix);
     setTextureStageState(device, 0, STAGE_COLOR_OP, STAGEOP_MODULATE);
     setTextureStageState(device, 0, STAGE_COLOR_ARG1, STAGEARG_TEXTURE);
@@ -221,8 +223,8 @@ void drawCubeBuffer(const platform::Matrix& world, platform::VertexBuffer* buffe
 // The tower buffer turned by towerAngle, with the blend factors of the screen that draws it.
 void drawTowerBuffer(uint32_t sourceBlend, uint32_t destinationBlend) {
     towerWorld = platform::matrixRotationY(towerAngle);
-    drawCubeBuffer(towerWorld, towerVB, textures[TEXTURE_CRYSTAL], towerTriangleCount, sourceBlend,
-                   destinationBlend);
+    drawCubeBuffer(towerWorld, graphics().towerVB, graphics().textures[TEXTURE_CRYSTAL],
+                   towerTriangleCount, sourceBlend, destinationBlend);
 }
 
 } // namespace
@@ -246,8 +248,8 @@ void drawParticlePass() {
     // Tested against the tower's depth, but the particles do not hide each other.
     setRenderState(device, RENDER_Z_WRITE_ENABLE, 0);
     particleWorld = matrixTranslation(0.0f, 0.0f, 0.0f);
-    drawCubeBuffer(particleWorld, particleVB, textures[TEXTURE_PARTICLE], particleTriangleCount,
-                   BLEND_ONE, BLEND_ONE);
+    drawCubeBuffer(particleWorld, graphics().particleVB, graphics().textures[TEXTURE_PARTICLE],
+                   particleTriangleCount, BLEND_ONE, BLEND_ONE);
 }
 
 void drawMenuTowerPass() {

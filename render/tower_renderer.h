@@ -7,6 +7,7 @@
 #include "platform/cube_vertex.h"
 #include "platform/pipeline.h"
 #include "puzzle/tower.h"
+#include "settings/settings.h"
 
 extern float towerAngle;       // radians; at rest 0, 1.571, 3.142 or 4.713
 extern int32_t frontSide;      // 0..3, the quarter of the tower facing the camera
@@ -61,8 +62,9 @@ void buildTowerVertices();
 void trackTowerChanges(bool enabled);
 void markTowerChanged();
 
-// The gameplay scene's fixed camera, fog and device states, set at every tower start.
-void setupTowerScene();
+// The gameplay scene's fixed camera (its aspect the display's), fog and device states with the
+// texture filter chosen, set at every tower start.
+void setupTowerScene(const DisplayProfile& displayProfile, int32_t filtering);
 
 // The two 3D passes of the gameplay frame, each skipped when it has nothing to draw.
 void drawTowerPass();

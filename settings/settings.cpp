@@ -2,17 +2,6 @@
 
 #include "platform/settings_store.h"
 
-Settings settings;
-DisplayProfile displayProfile;
-
-int32_t& resolutionIndex = settings.resolutionIndex;
-int32_t& colorDepth = settings.colorDepth;
-int32_t& filtering = settings.filtering;
-int32_t& screenWidth = displayProfile.screenWidth;
-int32_t& screenHeight = displayProfile.screenHeight;
-Vector2& spriteScale = displayProfile.spriteScale;
-Vector2& fadeScale = displayProfile.fadeScale;
-
 namespace {
 
 const DisplayProfile profiles[3] = {
@@ -29,31 +18,31 @@ int32_t readValue(const char* name) {
 
 } // namespace
 
-void loadSettings() {
-    resolutionIndex = readValue("LS_SIZE");
+void loadSettings(Settings& settings) {
+    settings.resolutionIndex = readValue("LS_SIZE");
     int32_t colorCode = readValue("LS_COLORS");
     if (colorCode == 0) {
-        colorDepth = 16;
+        settings.colorDepth = 16;
     } else if (colorCode == 1) {
-        colorDepth = 24;
+        settings.colorDepth = 24;
     } else if (colorCode == 2) {
-        colorDepth = 32;
+        settings.colorDepth = 32;
     }
-    filtering = readValue("LS_FILTERING");
+    settings.filtering = readValue("LS_FILTERING");
 }
 
-void saveSettings() {
-    int32_t colorCode = colorDepth == 16 ? 0 : colorDepth == 24 ? 1 : 2;
+void saveSettings(const Settings& settings) {
+    int32_t colorCode = settings.colorDepth == 16 ? 0 : settings.colorDepth == 24 ? 1 : 2;
     const platform::StoredValue values[] = {
-        {"LS_SIZE", resolutionIndex},
+        {"LS_SIZE", settings.resolutionIndex},
         {"LS_COLORS", colorCode},
-        {"LS_FILTERING", filtering},
+        {"LS_FILTERING", settings.filtering},
     };
     platform::writeStoredValues(values, 3); // a store that cannot be written loses the choices
 }
 
-void selectDisplayProfile() {
+void selectDisplayProfile(int32_t resolutionIndex, DisplayProfile& profile) {
     if (resolutionIndex >= 0 && resolutionIndex <= 2) {
-        displayProfile = profiles[resolutionIndex];
+        profile = profiles[resolutionIndex];
     }
 }

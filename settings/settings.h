@@ -1,6 +1,7 @@
 #pragma once
 // The three choices of the launcher, kept per user between runs, and the display profile that
-// the screen resolution gives.
+// the screen resolution gives. The run holds one of each (the shell); these are the rules that
+// read, write and derive them.
 
 #include <cstdint>
 
@@ -15,6 +16,9 @@ struct Vector2 {
     float y = 0.0f;
 };
 
+// What the screens draw at: the screen's size in pixels and the scales of the sprites and of the
+// full-screen fade quads. The default is no size the game has: a profile never selected makes no
+// window.
 struct DisplayProfile {
     int32_t screenWidth = 9999;
     int32_t screenHeight = 9999;
@@ -22,22 +26,11 @@ struct DisplayProfile {
     Vector2 fadeScale;
 };
 
-extern Settings settings;
-extern DisplayProfile displayProfile;
-
-// Shorthands for the fields that every drawing room reads.
-extern int32_t& resolutionIndex;
-extern int32_t& colorDepth;
-extern int32_t& filtering;
-extern int32_t& screenWidth;
-extern int32_t& screenHeight;
-extern Vector2& spriteScale;
-extern Vector2& fadeScale;
-
-// Reads "LS_SIZE", "LS_COLORS" and "LS_FILTERING" from the store; a missing or damaged value
-// reads as 0.
-void loadSettings();
+// Reads "LS_SIZE", "LS_COLORS" and "LS_FILTERING" from the store into settings; a missing or
+// damaged value reads as 0, and a colour code outside 0..2 leaves the depth as it was.
+void loadSettings(Settings& settings);
 // Writes the three values back ("LS_COLORS" as the code 0, 1 or 2 of the depth kept).
-void saveSettings();
-// Sets the display profile for resolutionIndex 0..2; any other index leaves it untouched.
-void selectDisplayProfile();
+void saveSettings(const Settings& settings);
+// Sets profile to the display profile of resolutionIndex 0..2; any other index leaves it
+// untouched.
+void selectDisplayProfile(int32_t resolutionIndex, DisplayProfile& profile);

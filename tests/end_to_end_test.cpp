@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell.h"
 #include "audio/audio.h"
 #include "launcher/launcher_controls.h"
 #include "platform/picture.h"
@@ -103,8 +104,8 @@ TEST_P(EndToEnd, APlayerSolvesLevelOneLosesTheGameStartsAnotherAndExits) {
             shot("01_menu", *frame);
             break;
         case MOMENT_LEVEL_ONE:
-            EXPECT_EQ(screenWidth, size.width);
-            EXPECT_EQ(screenHeight, size.height);
+            EXPECT_EQ(currentRun().displayProfile.screenWidth, size.width);
+            EXPECT_EQ(currentRun().displayProfile.screenHeight, size.height);
             EXPECT_EQ(gameCounters.levelNumber, 1);
             EXPECT_EQ(gameCounters.lives, 3);
             EXPECT_EQ(gameCounters.spirit, level.spirit);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/shell.h"
+#include "devices/window_devices.h"
 #include "fx/particle_systems.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_controls.h"
@@ -16,12 +17,11 @@
 #include "platform/device_state.h"
 #include "platform/dialog_canvas.h"
 #include "platform/settings_store.h"
-#include "devices/window_devices.h"
 
 namespace {
 
 uint32_t mainWindowId() {
-    SDL_Window* window = platform::sdlWindow(mainWindow);
+    SDL_Window* window = platform::sdlWindow(gameWindow());
     return window ? SDL_GetWindowID(window) : 0;
 }
 

@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/shell.h"
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
+#include "frame/game_state.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/overlays.h"
 #include "menu/menu.h"
@@ -18,10 +22,7 @@
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
-#include "clock/frame_clock.h"
-#include "frame/game_state.h"
 #include "settings/settings.h"
-#include "devices/window_devices.h"
 #include "tests/game_harness.h"
 #include "tools/levels/level_file.h"
 
@@ -149,7 +150,8 @@ inline void press(Play& play, int scancode) {
 // Moves the real pointer until a press there would choose the menu entry.
 inline PlayStep aimAtMenuEntry(int32_t choice) {
     return [choice, wait = 0](Frame& frame) mutable {
-        if (menuChoiceAt(inputState.cursorFracX, inputState.cursorFracY, CHOICE_NONE) == choice) {
+        if (menuChoiceAt(currentRun().inputState.cursorFracX, currentRun().inputState.cursorFracY,
+                         CHOICE_NONE) == choice) {
             return true;
         }
         if (wait > 0) {
@@ -159,8 +161,10 @@ inline PlayStep aimAtMenuEntry(int32_t choice) {
         // The middles of the two hit boxes.
         const float fx = choice == CHOICE_NEW_GAME ? 0.5f : 0.4977f;
         const float fy = choice == CHOICE_NEW_GAME ? 0.475f : 0.635f;
-        frame.moveMouse(static_cast<int>(std::lround(fx * screenWidth - inputState.cursorX)),
-                        static_cast<int>(std::lround(fy * screenHeight - inputState.cursorY)));
+        frame.moveMouse(static_cast<int>(std::lround(fx * currentRun().displayProfile.screenWidth -
+                                                     currentRun().inputState.cursorX)),
+                        static_cast<int>(std::lround(fy * currentRun().displayProfile.screenHeight -
+                                                     currentRun().inputState.cursorY)));
         wait = 2;
         return false;
     };
@@ -197,7 +201,8 @@ inline bool bandCentre(int column, int row, int side, float& fracX, float& fracY
 
 inline bool cursorOnCell(int column, int row) {
     PickedCell cell;
-    return pickCell(inputState.cursorFracX, inputState.cursorFracY, frontSide, cell) &&
+    return pickCell(currentRun().inputState.cursorFracX, currentRun().inputState.cursorFracY,
+                    frontSide, cell) &&
            cell.column == column && cell.row == row;
 }
 
@@ -215,9 +220,16 @@ inline PlayStep aimAt(int column, int row) {
         if (!bandCentre(column, row, frontSide, fx, fy)) {
             return false;
         }
-        const int dx = static_cast<int>(std::lround(fx * screenWidth - inputState.cursorX));
-        const int dy = static_cast<int>(std::lround(fy * screenHeight - inputState.cursorY));
-        frame.moveMouse(dx == 0 ? (fx * screenWidth > inputState.cursorX ? 1 : -1) : dx, dy);
+        const int dx = static_cast<int>(std::lround(fx * currentRun().displayProfile.screenWidth -
+                                                    currentRun().inputState.cursorX));
+        const int dy = static_cast<int>(std::lround(fy * currentRun().displayProfile.screenHeight -
+                                                    currentRun().inputState.cursorY));
+        frame.moveMouse(dx == 0 ? (fx * currentRun().displayProfile.screenWidth >
+                                           currentRun().inputState.cursorX
+                                       ? 1
+                                       : -1)
+                                : dx,
+                        dy);
         wait = 2;
         return false;
     };

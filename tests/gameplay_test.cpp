@@ -8,9 +8,9 @@
 #include "audio/audio.h"
 #include "fx/particle_system.h"
 #include "fx/particle_systems.h"
+#include "graphics/graphics_resources.h"
 #include "platform/vertex_buffer.h"
 #include "puzzle/drop_slots.h"
-#include "graphics/graphics_resources.h"
 #include "tests/gameplay_script.h"
 #include "tools/levels/level_file.h"
 
@@ -92,11 +92,11 @@ TEST(GameplayPlay, TheTowerBufferAlwaysHoldsWhatAFullBuildWrites) {
         dropFrames += anyDropActive();
         const int triangles = writeTowerVertices(towerGrid, towerAngle, expected);
         void* data = nullptr;
-        ASSERT_TRUE(platform::lockVertexBuffer(towerVB, 0, sizeof expected, &data,
+        ASSERT_TRUE(platform::lockVertexBuffer(graphics().towerVB, 0, sizeof expected, &data,
                                                platform::LOCK_READ_ONLY));
         const bool same = triangles == towerTriangleCount &&
                           std::memcmp(data, expected, triangles * 3 * sizeof(CubeVertex)) == 0;
-        platform::unlockVertexBuffer(towerVB);
+        platform::unlockVertexBuffer(graphics().towerVB);
         mismatches += !same;
         ++framesChecked;
     });
@@ -137,19 +137,19 @@ TEST(GameplayPlay, FirstFrameOfATowerDrawsNoCubesAndNoParticles) {
     int width = 0, height = 0;
     play.then(untilInPlay()).then(frames(5)).then([&](Frame& frame) {
         // A tower start, then its frame shown without the opening fade over it.
-        startTower();
+        startTower(frameView());
         EXPECT_EQ(towerTriangleCount, 0);
         EXPECT_EQ(particleTriangleCount, 0);
         fadeAlpha = 0;
         towerFlow = FLOW_NONE;
         frame.drawNext();
-        drawGameplayScreen();
+        drawGameplayScreen(frameView());
         started = frame.pixels(width, height);
         // The next frame draws what this one built.
-        fillGameplayParticles();
+        fillGameplayParticles(frameTime().frameFactor);
         buildTowerVertices();
         EXPECT_GT(towerTriangleCount, 0);
-        drawGameplayScreen();
+        drawGameplayScreen(frameView());
         built = frame.pixels(width, height);
         return true;
     });
@@ -178,7 +178,7 @@ TEST(GameplayPlay, QuarterTurnTakesItsTimeAtAnyFrameRateAndSnapsToTheQuarter) {
         play.then(untilTrue([] { return turnState == TURN_LEFT; }))
             .then(keyUp(SDL_SCANCODE_LEFT))
             .then([&](Frame&) {
-                seconds += frameFactor;
+                seconds += frameTime().frameFactor;
                 ++turnFrames;
                 return turnState == TURN_NONE;
             })
@@ -266,7 +266,8 @@ TEST(GameplayPlay, ZoomStopsAtItsBoundsAndLastsIntoLaterTowers) {
         .then([&, last = targetZoomX](Frame&) mutable {
             growSteps += targetZoomX != last;
             last = targetZoomX;
-            return growSteps > 45 || (growSteps > 0 && frameFactor > 0 && targetZoomX >= 1.0f);
+            return growSteps > 45 ||
+                   (growSteps > 0 && frameTime().frameFactor > 0 && targetZoomX >= 1.0f);
         })
         .then(frames(30))
         .then(keyUp(SDL_SCANCODE_EQUALS))

@@ -221,8 +221,7 @@ TEST_F(PipelineTest, FilteringSettingPicksNearestOrLinearTexels) {
         bool blended;
     } cases[] = {{0, false}, {1, false}, {2, true}, {7, false}, {-1, false}};
     for (const Case& c : cases) {
-        filtering = c.setting;
-        setupTowerScene();
+        setupTowerScene(screen.displayProfile(), c.setting);
         setRenderState(device, RENDER_ALPHA_BLEND_ENABLE, 0);
         setTransform(device, TRANSFORM_WORLD, matrixIdentity());
         setStreamSource(device, 0, buffer, sizeof(CubeVertex));

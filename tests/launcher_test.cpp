@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "app/shell.h"
+#include "frame/game_state.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_controls.h"
 #include "launcher/launcher_paint.h"
 #include "platform/dialog_canvas.h"
 #include "platform/picture.h"
 #include "platform/resources.h"
-#include "frame/game_state.h"
 #include "settings/settings.h"
 #include "tests/game_harness.h"
 
@@ -193,10 +194,10 @@ std::function<void(Frame&)> noteModeAndClose(GameSeen& seen) {
     return [&seen](Frame& frame) {
         if (frame.number == 1) {
             // The game's mode is the display profile and the depth it was started with.
-            seen.width = screenWidth;
-            seen.height = screenHeight;
-            seen.bits = colorDepth;
-            seen.filtering = filtering;
+            seen.width = currentRun().displayProfile.screenWidth;
+            seen.height = currentRun().displayProfile.screenHeight;
+            seen.bits = currentRun().settings.colorDepth;
+            seen.filtering = currentRun().settings.filtering;
             EXPECT_EQ(launcherWindow, nullptr) << "the launcher is gone before the game shows";
         }
         if (frame.number == 2) {
@@ -260,7 +261,7 @@ TEST(Launcher, ClickedChoicesShowAtOnceAndTheGameRunsWithThem) {
         }
         if (frame.number == 2) {
             shownAfter = pressedRadios(shoot(frame));
-            setAfter = settings;
+            setAfter = currentRun().settings;
             frame.press(CONTROL_START);
         }
     });
@@ -293,7 +294,6 @@ TEST(Launcher, StoredValuesOutsideAGroupShowNoneOfItsRadiosAndAreKept) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.size << " " << c.colors << " " << c.filtering);
         GameRun run;
-        settings = Settings{}; // as a run finds them before the first load
         run.storeSettings(c.size, c.colors, c.filtering);
         std::vector<int32_t> pressed;
         run.setLauncherScript([&](LauncherFrame& frame) {
@@ -408,7 +408,7 @@ TEST(Launcher, AButtonShowsPressedWhileHeldOverItAndActsOnlyWhenLetGoThere) {
             break;
         case 6:
             pressedAtEnd = pressedRadios(shot);
-            sizeAtEnd = resolutionIndex;
+            sizeAtEnd = currentRun().settings.resolutionIndex;
             stateAtEnd = GameState;
             frame.press(CONTROL_QUIT);
             break;
@@ -540,7 +540,8 @@ TEST(Launcher, ThePictureShowsTheBannerTheControlsAndEveryTextInItsPlace) {
             EXPECT_EQ(shot.at(c.x + c.width - 20, c.y + c.height - 2), SHADOW);
             EXPECT_EQ(shot.at(c.x + c.width - 20, c.y + c.height - 1), WHITE);
             EXPECT_EQ(shot.at(c.x - 1, middle), LAUNCHER_FACE);
-        } else if (radioGroupOf(c.id) < 0 || selectedRadio(settings, radioGroupOf(c.id)) != c.id) {
+        } else if (radioGroupOf(c.id) < 0 ||
+                   selectedRadio(currentRun().settings, radioGroupOf(c.id)) != c.id) {
             EXPECT_EQ(shownAs(shot, c.id), SHOWN_RAISED);
             EXPECT_EQ(shot.at(c.x - 1, c.y - 1), LAUNCHER_FACE);
             EXPECT_EQ(shot.at(c.x + c.width, c.y + c.height), LAUNCHER_FACE);

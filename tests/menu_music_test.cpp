@@ -7,9 +7,10 @@
 
 #include <cmath>
 
+#include "app/shell.h"
 #include "audio/audio.h"
-#include "menu/menu.h"
 #include "devices/window_devices.h"
+#include "menu/menu.h"
 #include "tests/game_harness.h"
 
 TEST(MenuMusic, RisesOneEverySixFramesWhileIdleFallsOneEveryTwoWhileLeavingThenStops) {
@@ -41,8 +42,9 @@ TEST(MenuMusic, RisesOneEverySixFramesWhileIdleFallsOneEveryTwoWhileLeavingThenS
             if (frame.number == passedAt + 1 + IDLE_FRAMES) {
                 volumeBeforePress = musicVolume;
                 pressAt = frame.number;
-                frame.moveMouse(320 - static_cast<int>(std::lround(inputState.cursorX)),
-                                228 - static_cast<int>(std::lround(inputState.cursorY)));
+                frame.moveMouse(
+                    320 - static_cast<int>(std::lround(currentRun().inputState.cursorX)),
+                    228 - static_cast<int>(std::lround(currentRun().inputState.cursorY)));
                 frame.buttonDown(SDL_BUTTON_LEFT);
             }
             if (pressAt && frame.number == pressAt + 1) {

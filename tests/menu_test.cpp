@@ -9,16 +9,17 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "app/shell.h"
 #include "audio/audio.h"
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
+#include "graphics/graphics_resources.h"
 #include "menu/menu.h"
 #include "menu/mist.h"
 #include "platform/device_state.h"
 #include "platform/pipeline.h"
 #include "puzzle/levels.h"
 #include "render/tower_renderer.h"
-#include "clock/frame_clock.h"
-#include "graphics/graphics_resources.h"
-#include "devices/window_devices.h"
 #include "tests/game_harness.h"
 #include "tests/gfx_fixture.h"
 
@@ -37,8 +38,8 @@ constexpr Point OUTSIDE_AT{100, 400};
 // Moves the cursor onto the point and presses the left button; the menu reads the press at the
 // end of the second frame from here.
 void pressAt(Frame& frame, Point at) {
-    frame.moveMouse(at.x - static_cast<int>(std::lround(inputState.cursorX)),
-                    at.y - static_cast<int>(std::lround(inputState.cursorY)));
+    frame.moveMouse(at.x - static_cast<int>(std::lround(currentRun().inputState.cursorX)),
+                    at.y - static_cast<int>(std::lround(currentRun().inputState.cursorY)));
     frame.buttonDown(SDL_BUTTON_LEFT);
 }
 
@@ -121,7 +122,7 @@ TEST(MenuCore, AFullTurnTakesAboutTheSameTimeAtAnyFrameRateAndRestartsAtZero) {
 }
 
 TEST(MenuCore, TheBlackLayerAndTheMusicFollowTheChoice) {
-    fps = 60.0f; // a fade step of 5
+    setFrameTime({1.0f / 60.0f, 60.0f, 60.0f}); // a fade step of 5
     const struct {
         const char* label;
         int32_t choice;
@@ -324,7 +325,7 @@ TEST(Menu, TheFirstFrameAfterTheSetUpHasNeitherTowerNorMotes) {
         if (frame.number <= 3) {
             // Below the words, in front of the tower's lower rows.
             tower[frame.number - 1] = brightness(frame, 0.42f, 0.58f, 0.66f, 0.69f);
-            mistDrawnLast[frame.number - 1] = device->state.stream == backgroundMystVB;
+            mistDrawnLast[frame.number - 1] = device->state.stream == graphics().backgroundMystVB;
         }
         if (frame.number == 1) {
             trianglesForFrameTwo = towerTriangleCount;
@@ -359,11 +360,12 @@ TEST(Menu, TheTowerAndTheMistTurnAndTheMistDriftsWithTheFrameTime) {
             if (frame.number == frames) {
                 tower = towerAngle;
                 mist = mistAngle;
-                seconds = frameFactor * static_cast<float>(frames);
+                seconds = frameTime().frameFactor * static_cast<float>(frames);
                 void* data = nullptr;
-                ASSERT_TRUE(platform::lockVertexBuffer(backgroundMystVB, 0, 0, &data, 0));
+                ASSERT_TRUE(
+                    platform::lockVertexBuffer(graphics().backgroundMystVB, 0, 0, &data, 0));
                 std::memcpy(drawn, data, sizeof drawn);
-                platform::unlockVertexBuffer(backgroundMystVB);
+                platform::unlockVertexBuffer(graphics().backgroundMystVB);
                 frame.closeWindow();
             }
         });
@@ -410,7 +412,7 @@ TEST(Menu, AGameThatEndsComesBackToAFreshMenu) {
         if (phase == 1) {
             phase = 2;
             // The gameplay's scene, fog on, as the game leaves it, and what it writes at its end.
-            setupTowerScene();
+            setupTowerScene(currentRun().displayProfile, currentRun().settings.filtering);
             platform::setRenderState(device, platform::RENDER_Z_WRITE_ENABLE, 0);
             GameState = STATE_MENU;
             backAt = frame.number + 1;
@@ -420,8 +422,8 @@ TEST(Menu, AGameThatEndsComesBackToAFreshMenu) {
             auto& seen = frame.number == backAt ? first : later;
             seen = {menuReady,
                     fadeAlpha,
-                    inputState.cursorX,
-                    inputState.cursorY,
+                    currentRun().inputState.cursorX,
+                    currentRun().inputState.cursorY,
                     menuChoice,
                     inGame,
                     musicStartCount[MUSIC_MENU] - menuStartsBefore,

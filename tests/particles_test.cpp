@@ -3,17 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include "clock/frame_clock.h"
 #include "fx/particle_system.h"
 #include "fx/particle_systems.h"
+#include "graphics/graphics_resources.h"
 #include "platform/pipeline.h"
 #include "platform/random.h"
-#include "clock/frame_clock.h"
-#include "graphics/graphics_resources.h"
 #include "tests/gfx_fixture.h"
 
 namespace {
 
 constexpr int GUARD_VERTICES = 60;
+
+// The seconds of the frame the systems are moved by, as the screens pass their frame's.
+float frameFactor = 0.01f;
 constexpr uint32_t UNTOUCHED = 0xDEADBEEFu;
 
 // A particle buffer with a guard behind its 600 vertices, locked for the whole test.
@@ -179,7 +182,7 @@ TEST_F(ParticleFrame, SquaresSitOnTheKindsPlaneInTheirAtlasQuarter) {
         system.emit(c.kind, 0.0f, 0.0f);
         std::vector<Particle> before(system.elements(), system.elements() + 3);
         startFrame();
-        system.updateAndDraw();
+        system.updateAndDraw(frameFactor);
         ASSERT_EQ(particleVertexCursor, 18);
         ASSERT_EQ(particleTriangleCount, 6);
         for (int k = 0; k < 3; ++k) {
@@ -217,7 +220,7 @@ TEST_F(ParticleFrame, ASecondClickRestartsTheWholeBurstAtTheNewPoint) {
     system.emit(PARTICLE_SPARK, 0.0f, 0.0f);
     frameFactor = 0.5f;
     for (int frame = 0; frame < 4; ++frame) {
-        system.updateAndDraw();
+        system.updateAndDraw(frameFactor);
     }
     system.emit(PARTICLE_SHARD, 5.0f, -3.0f);
     for (int i = 0; i < 10; ++i) {
@@ -248,7 +251,7 @@ TEST_F(ParticleFrame, ABurstElementIsDrawnInTheFrameItDiesAndNeverAfter) {
             }
         }
         startFrame();
-        system.updateAndDraw();
+        system.updateAndDraw(frameFactor);
         ASSERT_EQ(squaresWritten(), static_cast<int>(liveBefore.size())) << frame;
         ASSERT_EQ(particleTriangleCount, 2 * squaresWritten());
         for (size_t k = 0; k < liveBefore.size(); ++k) {
@@ -268,7 +271,7 @@ TEST_F(ParticleFrame, ABurstElementIsDrawnInTheFrameItDiesAndNeverAfter) {
     // A burst that has died out writes nothing.
     startFrame();
     buffer.assign(buffer.size(), CubeVertex{0, 0, 0, UNTOUCHED, 0, 0});
-    system.updateAndDraw();
+    system.updateAndDraw(frameFactor);
     EXPECT_EQ(particleVertexCursor, 0);
     EXPECT_EQ(particleTriangleCount, 0);
     EXPECT_TRUE(untouchedFrom(0));
@@ -294,7 +297,7 @@ TEST_F(ParticleFrame, AMoteAboveTheTopStartsAgainAtTheBottomBeforeItIsDrawn) {
     motes.emit(PARTICLE_MOTE, 0.0f, 0.0f);
     std::vector<Particle> before(motes.elements(), motes.elements() + 98);
     frameFactor = 0.001f;
-    motes.updateAndDraw();
+    motes.updateAndDraw(frameFactor);
     ASSERT_EQ(squaresWritten(), 98);
     int restarted = 0;
     for (int k = 0; k < 98; ++k) {
@@ -337,7 +340,7 @@ TEST_F(ParticleFrame, ASystemWithNothingAliveWritesNothing) {
             system.emit(PARTICLE_MOTE, 0.0f, 0.0f);
         }
         startFrame();
-        system.updateAndDraw();
+        system.updateAndDraw(frameFactor);
         EXPECT_EQ(particleVertexCursor, 0);
         EXPECT_EQ(particleTriangleCount, 0);
         EXPECT_TRUE(untouchedFrom(0));
@@ -365,8 +368,8 @@ TEST_F(ParticleFrame, NothingIsWrittenPastTheBuffer) {
     stars.emit(PARTICLE_ORBIT, 0.0f, 0.0f);
     for (int frame = 0; frame < 3; ++frame) {
         startFrame();
-        motes.updateAndDraw();
-        stars.updateAndDraw();
+        motes.updateAndDraw(frameFactor);
+        stars.updateAndDraw(frameFactor);
         EXPECT_EQ(particleVertexCursor, PARTICLE_VB_VERTICES);
         EXPECT_EQ(particleTriangleCount, PARTICLE_VB_VERTICES / 3);
         EXPECT_TRUE(untouchedFrom(PARTICLE_VB_VERTICES));
@@ -377,7 +380,7 @@ TEST_F(ParticleFrame, NothingIsWrittenPastTheBuffer) {
     particleVertices = nullptr;
     startFrame();
     const float phase = stars.elements()[0].growth;
-    stars.updateAndDraw();
+    stars.updateAndDraw(frameFactor);
     EXPECT_EQ(particleVertexCursor, 0);
     EXPECT_EQ(particleTriangleCount, 0);
     EXPECT_NE(stars.elements()[0].growth, phase);
@@ -387,10 +390,10 @@ TEST_F(ParticleFrame, NothingIsWrittenPastTheBuffer) {
 TEST(ParticleBuffer, TheGameplayFillWritesTheStarsThenTheBurstsIntoTheLockedBuffer) {
     HeadlessScreen screen(0);
     ASSERT_TRUE(screen.ready());
-    particleVB = platform::createVertexBuffer(device, PARTICLE_VB_VERTICES * sizeof(CubeVertex),
-                                              platform::USAGE_WRITE_ONLY | platform::USAGE_DYNAMIC,
-                                              platform::VERTEX_FORMAT_CUBE, platform::POOL_DEFAULT);
-    ASSERT_NE(particleVB, nullptr);
+    GraphicsResources own;
+    own.particleVB = createDynamicBuffer(PARTICLE_VB_VERTICES);
+    useGraphicsResources(own);
+    ASSERT_NE(graphics().particleVB, nullptr);
     createParticleSystems();
     frameFactor = 0.01f;
     towerSparkles->emit(PARTICLE_ORBIT, 0.0f, 0.0f);
@@ -398,28 +401,29 @@ TEST(ParticleBuffer, TheGameplayFillWritesTheStarsThenTheBurstsIntoTheLockedBuff
     menuMotes->emit(PARTICLE_MOTE, 0.0f, 0.0f);
     particleVertexCursor = 123;
     particleTriangleCount = 45;
-    fillGameplayParticles();
+    fillGameplayParticles(frameFactor);
     EXPECT_EQ(particleVertexCursor, 40 * 6);
     EXPECT_EQ(particleTriangleCount, 80);
     EXPECT_EQ(particleVertices, nullptr);
 
     void* data = nullptr;
-    ASSERT_TRUE(platform::lockVertexBuffer(particleVB, 0, 0, &data, platform::LOCK_READ_ONLY));
+    ASSERT_TRUE(
+        platform::lockVertexBuffer(graphics().particleVB, 0, 0, &data, platform::LOCK_READ_ONLY));
     const CubeVertex* written = static_cast<const CubeVertex*>(data);
     EXPECT_EQ(written[0].z, 0.0f); // a star first
     EXPECT_EQ(written[0].diffuse, 0xFFFFFFFFu);
     EXPECT_EQ(written[30 * 6].z, -10.0f); // then the centre burst
     EXPECT_EQ(written[30 * 6].diffuse, burstCentre->elements()[0].colour);
-    platform::unlockVertexBuffer(particleVB);
+    platform::unlockVertexBuffer(graphics().particleVB);
 
-    fillMenuParticles();
+    fillMenuParticles(frameFactor);
     EXPECT_EQ(particleTriangleCount, 98 * 2);
 
     // With no buffer the systems move and nothing is counted.
-    platform::releaseVertexBuffer(particleVB);
-    particleVB = nullptr;
+    platform::releaseVertexBuffer(graphics().particleVB);
+    useGraphicsResources({});
     const float phase = towerSparkles->elements()[0].growth;
-    fillGameplayParticles();
+    fillGameplayParticles(frameFactor);
     EXPECT_EQ(particleTriangleCount, 0);
     EXPECT_NE(towerSparkles->elements()[0].growth, phase);
     releaseParticleSystems();

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "audio/audio.h"
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
 #include "gameplay/click_effects.h"
 #include "puzzle/click_rule.h"
 #include "puzzle/drop_slots.h"
@@ -14,8 +16,6 @@
 #include "puzzle/undo.h"
 #include "puzzle_test_support.h"
 #include "render/tower_renderer.h"
-#include "clock/frame_clock.h"
-#include "devices/window_devices.h"
 
 namespace {
 
@@ -312,17 +312,17 @@ class DrillTest : public ClickTest {
         frontSide = 0;
         resetAim();
         resetDropSlots();
-        inputState.cursorFracX = 0.47f; // column 3
-        inputState.cursorFracY = 0.60f; // row 4
-        inputState.mouse.buttons[0] = 0;
+        testFrame.inputState.cursorFracX = 0.47f; // column 3
+        testFrame.inputState.cursorFracY = 0.60f; // row 4
+        testFrame.inputState.mouse.buttons[0] = 0;
     }
 
     // One gameplay frame's worth of aiming: nothing runs while cubes fall.
     void frames(int count, float seconds) {
-        frameFactor = seconds;
+        testFrame.frameFactor = seconds;
         for (int i = 0; i < count; ++i) {
             if (!anyDropActive()) {
-                aimAndClick();
+                aimAndClick(testFrame.view());
             }
         }
     }
@@ -331,7 +331,7 @@ class DrillTest : public ClickTest {
 TEST_F(DrillTest, HeldButtonClicksAtEveryFullCharge) {
     placeColours({{{3, 4}, 8}});
     gameCounters.spirit = 10;
-    inputState.mouse.buttons[0] = 0x80;
+    testFrame.inputState.mouse.buttons[0] = 0x80;
 
     frames(5, 0.07f);
     EXPECT_EQ(aimFrame, 5);
@@ -353,7 +353,7 @@ TEST_F(DrillTest, ChargeNeedsSpiritAndTheLastUnitStillClicks) {
     gameCounters.spirit = 1;
     frames(5, 0.07f);
     ASSERT_EQ(aimFrame, 5);
-    inputState.mouse.buttons[0] = 0x80;
+    testFrame.inputState.mouse.buttons[0] = 0x80;
     frames(1, 0.07f);
     EXPECT_EQ(towerGrid[3][4].colour, 6);
     EXPECT_EQ(gameCounters.spirit, 0);
@@ -369,7 +369,7 @@ TEST_F(DrillTest, ChargedWandClicksNothingOnceTheSpiritIsGone) {
     frames(5, 0.07f);
     ASSERT_EQ(aimFrame, 5);
     gameCounters.spirit = 0; // the tower given up while the wand was charged
-    inputState.mouse.buttons[0] = 0x80;
+    testFrame.inputState.mouse.buttons[0] = 0x80;
     frames(10, 0.07f);
     EXPECT_EQ(towerGrid[3][4].colour, 8);
     EXPECT_EQ(gameCounters.spirit, 0);
@@ -387,12 +387,12 @@ TEST_F(DrillTest, ChargeUnwindsOffTheCubes) {
     for (const Case& test : {Case{0.348f, 0.60f, "a gap"}, Case{0.52f, 0.60f, "an empty cell"},
                              Case{0.1f, 0.1f, "off the tower"}}) {
         SCOPED_TRACE(test.where);
-        inputState.cursorFracX = 0.47f;
-        inputState.cursorFracY = 0.60f;
+        testFrame.inputState.cursorFracX = 0.47f;
+        testFrame.inputState.cursorFracY = 0.60f;
         frames(5, 0.07f);
         ASSERT_EQ(aimFrame, 5);
-        inputState.cursorFracX = test.x;
-        inputState.cursorFracY = test.y;
+        testFrame.inputState.cursorFracX = test.x;
+        testFrame.inputState.cursorFracY = test.y;
         frames(1, 0.035f);
         EXPECT_EQ(aimFrame, 5); // 3.5 hundredths: not yet a step
         frames(1, 0.035f);
@@ -409,8 +409,8 @@ TEST_F(DrillTest, FullChargeOnAnEmptyCellIsLostAtOnce) {
     gameCounters.spirit = 5;
     frames(5, 0.07f);
     ASSERT_EQ(aimFrame, 5);
-    inputState.cursorFracX = 0.52f; // column 4, empty
-    inputState.mouse.buttons[0] = 0x80;
+    testFrame.inputState.cursorFracX = 0.52f; // column 4, empty
+    testFrame.inputState.mouse.buttons[0] = 0x80;
     frames(1, 0.001f);
     EXPECT_EQ(aimFrame, 0);
     EXPECT_FALSE(aimOnCube);
@@ -421,7 +421,7 @@ TEST_F(DrillTest, FrontSideChoosesTheColumn) {
     placeColours({{{0, 4}, 8}, {{3, 4}, 8}, {{17, 4}, 8}});
     gameCounters.spirit = 5;
     frontSide = 2;
-    inputState.mouse.buttons[0] = 0x80;
+    testFrame.inputState.mouse.buttons[0] = 0x80;
     frames(6, 0.07f);
     EXPECT_EQ(towerGrid[17][4].colour, 6);
     EXPECT_EQ(towerGrid[3][4].colour, 8);

@@ -16,6 +16,16 @@
 #include "puzzle/tower.h"
 #include "puzzle/undo.h"
 
+// What the gameplay screen's click, undo and drop steps are given from outside in a frame: the
+// input the test sets, the frame's seconds and an 800 x 600 display.
+struct TestFrame {
+    InputState inputState;
+    float frameFactor = 1.0f / 60.0f;
+    DisplayProfile displayProfile{800, 600, {0.781f, 0.588f}, {50.0f, 37.5f}};
+    FrameView view() { return {inputState, frameFactor, displayProfile, 0}; }
+};
+inline TestFrame testFrame;
+
 // The model as a tower start leaves it, with templates built and a known random sequence.
 inline void resetPuzzleState(uint32_t seed) {
     platform::seedRandom(seed);
@@ -24,6 +34,7 @@ inline void resetPuzzleState(uint32_t seed) {
     resetUndoHistory();
     resetAim();
     gameCounters = GameCounters{};
+    testFrame = TestFrame{};
 }
 
 // A click on towerGrid as the game shows it: drops, bursts and sounds.

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "audio/audio.h"
+#include "devices/window_devices.h"
 #include "gameplay/click_effects.h"
 #include "gameplay/overlays.h"
 #include "puzzle/levels.h"
 #include "puzzle/replay.h"
 #include "puzzle/undo.h"
 #include "puzzle_test_support.h"
-#include "devices/window_devices.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ class UndoTest : public ::testing::Test {
         loadTowerColours(start, target);
         gameCounters.spirit = 10;
         gameCounters.timeLeft = 500;
-        inputState.mouse.buttons[1] = 0;
+        testFrame.inputState.mouse.buttons[1] = 0;
         undoSoundsBefore = soundRequestCount[SOUND_UNDO];
     }
 
@@ -40,10 +40,10 @@ class UndoTest : public ::testing::Test {
     static inline int undoSoundsBefore = 0;
 
     static void pressAndReleaseRight() {
-        inputState.mouse.buttons[1] = 0x80;
-        undoWithFlash();
-        inputState.mouse.buttons[1] = 0;
-        undoWithFlash();
+        testFrame.inputState.mouse.buttons[1] = 0x80;
+        undoWithFlash(testFrame.view());
+        testFrame.inputState.mouse.buttons[1] = 0;
+        undoWithFlash(testFrame.view());
     }
 
     static void saveColours(ColourGrid& grid) {
@@ -174,24 +174,24 @@ TEST_F(UndoTest, ActsOnReleaseOnlyWhenArmedWhileSomethingCouldBeUndone) {
 
     // Held with nothing to undo: not armed, so a click during the press and the release do
     // nothing.
-    inputState.mouse.buttons[1] = 0x80;
-    undoWithFlash();
+    testFrame.inputState.mouse.buttons[1] = 0x80;
+    undoWithFlash(testFrame.view());
     EXPECT_FALSE(undoHistory.undoArmed);
-    inputState.mouse.buttons[1] = 0;
+    testFrame.inputState.mouse.buttons[1] = 0;
     ASSERT_TRUE(replayClick(5, 9, 0.016f));
-    undoWithFlash();
+    undoWithFlash(testFrame.view());
     EXPECT_EQ(undoHistory.undoCount, 1);
 
     // Pressed, then frames without undoStep (a turn or a drop), released: the undo comes with
     // the first call after, and only once.
-    inputState.mouse.buttons[1] = 0x80;
-    undoWithFlash();
-    undoWithFlash();
+    testFrame.inputState.mouse.buttons[1] = 0x80;
+    undoWithFlash(testFrame.view());
+    undoWithFlash(testFrame.view());
     EXPECT_EQ(undoHistory.undoCount, 1);
     EXPECT_EQ(gameCounters.spirit, 9);
-    inputState.mouse.buttons[1] = 0;
-    undoWithFlash();
-    undoWithFlash();
+    testFrame.inputState.mouse.buttons[1] = 0;
+    undoWithFlash(testFrame.view());
+    undoWithFlash(testFrame.view());
     expectColours(before);
     EXPECT_EQ(gameCounters.spirit, 10);
     EXPECT_EQ(undoSounds(), 1);
@@ -201,8 +201,8 @@ TEST_F(UndoTest, PressBeforeADropReleasedDuringItUndoesOnceTheCubesHaveLanded) {
     ASSERT_TRUE(replayClick(3, 9, 0.016f));
     ColourGrid afterFirst;
     saveColours(afterFirst);
-    inputState.mouse.buttons[1] = 0x80;
-    undoWithFlash();
+    testFrame.inputState.mouse.buttons[1] = 0x80;
+    undoWithFlash(testFrame.view());
     ASSERT_TRUE(undoHistory.undoArmed);
 
     // With the right button still down, a click destroys (5, 7) and (5, 6); the column drops,
@@ -212,7 +212,7 @@ TEST_F(UndoTest, PressBeforeADropReleasedDuringItUndoesOnceTheCubesHaveLanded) {
     int frames = 0;
     while (replayDropFrame(0.016f)) {
         if (++frames == 3) {
-            inputState.mouse.buttons[1] = 0;
+            testFrame.inputState.mouse.buttons[1] = 0;
         }
     }
     ASSERT_GT(frames, 3);
@@ -221,23 +221,23 @@ TEST_F(UndoTest, PressBeforeADropReleasedDuringItUndoesOnceTheCubesHaveLanded) {
     EXPECT_EQ(gameCounters.spirit, 8);
 
     // The first undoStep after the drop takes back the click made during the press.
-    undoWithFlash();
+    undoWithFlash(testFrame.view());
     expectColours(afterFirst);
     expectCubesAtRest();
     EXPECT_EQ(gameCounters.spirit, 9);
     EXPECT_EQ(undoHistory.undoCount, 1);
     EXPECT_EQ(undoSounds(), 1);
-    undoWithFlash();
+    undoWithFlash(testFrame.view());
     EXPECT_EQ(undoSounds(), 1);
 }
 
 TEST_F(UndoTest, TowerStartEmptiesTheHistory) {
     ASSERT_TRUE(replayClick(5, 9, 0.016f));
-    inputState.mouse.buttons[1] = 0x80;
-    undoWithFlash();
+    testFrame.inputState.mouse.buttons[1] = 0x80;
+    undoWithFlash(testFrame.view());
     resetUndoHistory();
-    inputState.mouse.buttons[1] = 0;
-    undoWithFlash();
+    testFrame.inputState.mouse.buttons[1] = 0;
+    undoWithFlash(testFrame.view());
     EXPECT_EQ(undoSounds(), 0);
     EXPECT_EQ(gameCounters.spirit, 9);
 }

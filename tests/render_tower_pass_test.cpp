@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "fx/particle_system.h"
+#include "graphics/graphics_resources.h"
 #include "platform/pipeline.h"
 #include "puzzle/picking.h"
 #include "render/tower_renderer.h"
-#include "graphics/graphics_resources.h"
 #include "settings/settings.h"
 #include "tests/gfx_fixture.h"
 
@@ -28,12 +28,6 @@ platform::Texture* whiteTexture() {
     return texture;
 }
 
-platform::VertexBuffer* dynamicBuffer(int vertices) {
-    return platform::createVertexBuffer(device, vertices * sizeof(CubeVertex),
-                                        platform::USAGE_WRITE_ONLY | platform::USAGE_DYNAMIC,
-                                        platform::VERTEX_FORMAT_CUBE, platform::POOL_DEFAULT);
-}
-
 // The gameplay scene over white textures, the tower built from towerGrid.
 class TowerScene {
   public:
@@ -41,24 +35,24 @@ class TowerScene {
         if (!screen.ready()) {
             return;
         }
-        textures[TEXTURE_CRYSTAL] = whiteTexture();
-        textures[TEXTURE_PARTICLE] = whiteTexture();
-        towerVB = dynamicBuffer(TOWER_VB_VERTICES);
-        particleVB = dynamicBuffer(PARTICLE_VB_VERTICES);
+        GraphicsResources own;
+        own.textures[TEXTURE_CRYSTAL] = whiteTexture();
+        own.textures[TEXTURE_PARTICLE] = whiteTexture();
+        own.towerVB = createDynamicBuffer(TOWER_VB_VERTICES);
+        own.particleVB = createDynamicBuffer(PARTICLE_VB_VERTICES);
+        useGraphicsResources(own);
         clearTestTower(towerGrid);
-        filtering = 2;
-        setupTowerScene();
+        setupTowerScene(screen.displayProfile(), 2);
     }
     ~TowerScene() {
         for (TextureId id : {TEXTURE_CRYSTAL, TEXTURE_PARTICLE}) {
-            platform::releaseTexture(textures[id]);
-            textures[id] = nullptr;
+            platform::releaseTexture(graphics().textures[id]);
         }
-        platform::releaseVertexBuffer(towerVB);
-        platform::releaseVertexBuffer(particleVB);
-        towerVB = particleVB = nullptr;
+        platform::releaseVertexBuffer(graphics().towerVB);
+        platform::releaseVertexBuffer(graphics().particleVB);
+        useGraphicsResources({});
     }
-    bool ready() const { return screen.ready() && towerVB && particleVB; }
+    bool ready() const { return screen.ready() && graphics().towerVB && graphics().particleVB; }
     std::vector<uint32_t> render(float angle) {
         drawTowerScene(angle);
         return screen.frame();
@@ -236,14 +230,15 @@ TEST(TowerPasses, ParticlesAddUpAndHideBehindTheTowerOnly) {
     ASSERT_TRUE(scene.ready());
     placeTestCube(towerGrid[3][5], 3, 5, 0xFF404040u); // centre (-1.075, -5.75, -7.525)
     void* data = nullptr;
-    ASSERT_TRUE(platform::lockVertexBuffer(particleVB, 0, 0, &data, platform::LOCK_DISCARD));
+    ASSERT_TRUE(
+        platform::lockVertexBuffer(graphics().particleVB, 0, 0, &data, platform::LOCK_DISCARD));
     auto* out = static_cast<CubeVertex*>(data);
     // Two in front of the tower, the second behind the first: without z-writes both add up.
     out = writeQuad(out, 3.0f, -6.0f, 5.0f, -4.0f, -20.0f, 0xFF400000u);
     out = writeQuad(out, 3.0f, -6.0f, 5.0f, -4.0f, -19.0f, 0xFF400000u);
     // Inside the tower: hidden where the cube stands in front, seen beside it.
     out = writeQuad(out, -6.0f, -7.0f, 4.0f, -4.5f, 0.0f, 0xFF000080u);
-    platform::unlockVertexBuffer(particleVB);
+    platform::unlockVertexBuffer(graphics().particleVB);
     particleTriangleCount = 6;
     std::vector<uint32_t> frame = scene.render(0.0f);
     auto at = [&](float x, float y, float z) {

@@ -1,4 +1,5 @@
 #include "tests/soak.h"
+#include "app/shell.h"
 
 #include <SDL.h>
 #include <cmath>
@@ -6,19 +7,19 @@
 #include <optional>
 #include <vector>
 
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
+#include "frame/game_state.h"
 #include "fx/particle_system.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/overlays.h"
+#include "graphics/graphics_resources.h"
 #include "menu/menu.h"
 #include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
-#include "clock/frame_clock.h"
-#include "frame/game_state.h"
-#include "graphics/graphics_resources.h"
 #include "settings/settings.h"
-#include "devices/window_devices.h"
 #include "tests/allocation_count.h"
 #include "tests/game_harness.h"
 
@@ -59,8 +60,29 @@ bool broken(char* message, int size, const char* format, long a = 0, long b = 0,
 
 } // namespace
 
-bool checkRunInvariants(char* message, int size) {
-    switch (GameState) {
+RunMoment sampleRunMoment() {
+    RunMoment moment;
+    moment.GameState = GameState;
+    moment.towerGrid = &towerGrid;
+    moment.dropping = anyDropActive();
+    for (int slot = 0; slot < DROP_SLOT_COUNT; ++slot) {
+        moment.dropSlots[slot] = dropSlots[slot];
+    }
+    moment.gameCounters = gameCounters;
+    moment.particleVertexCursor = particleVertexCursor;
+    moment.particleTriangleCount = particleTriangleCount;
+    moment.towerTriangleCount = towerTriangleCount;
+    moment.frontSide = frontSide;
+    moment.towerAngle = towerAngle;
+    moment.frameTime = frameTime();
+    moment.fadeAlpha = fadeAlpha;
+    moment.inputState = currentRun().inputState;
+    moment.displayProfile = currentRun().displayProfile;
+    return moment;
+}
+
+bool checkRunInvariants(const RunMoment& moment, char* message, int size) {
+    switch (moment.GameState) {
     case STATE_MENU:
     case STATE_NEW_GAME:
     case STATE_NEXT_TOWER:
@@ -68,25 +90,26 @@ bool checkRunInvariants(char* message, int size) {
     case STATE_QUIT:
         break;
     default:
-        return broken(message, size, "GameState %ld is no screen state", GameState);
+        return broken(message, size, "GameState %ld is no screen state", moment.GameState);
     }
-    const bool dropping = anyDropActive();
+    const bool dropping = moment.dropping;
+    const TowerGrid& grid = *moment.towerGrid;
     for (int column = 0; column < TOWER_COLUMNS; ++column) {
         for (int row = 0; row < TOWER_ROWS; ++row) {
-            const TowerCell& cell = towerGrid[column][row];
+            const TowerCell& cell = grid[column][row];
             if (!inRange(cell.colour, 0, COLOUR_RED) || !inRange(cell.target, 0, COLOUR_RED)) {
                 return broken(message, size, "column %ld row %ld holds colour %ld", column, row,
                               cell.colour != 0 ? cell.colour : cell.target);
             }
             // Row 0 is the top: with no drop running, a column is a stack on the bottom row.
-            if (!dropping && row > 0 && cell.colour == 0 && towerGrid[column][row - 1].colour) {
+            if (!dropping && row > 0 && cell.colour == 0 && grid[column][row - 1].colour) {
                 return broken(message, size,
                               "column %ld row %ld is empty under a cube with no drop running",
                               column, row);
             }
         }
     }
-    for (const DropSlot& slot : dropSlots) {
+    for (const DropSlot& slot : moment.dropSlots) {
         if (slot.active &&
             (!inRange(slot.column, 0, TOWER_COLUMNS - 1) || !inRange(slot.row, 0, TOWER_ROWS - 1) ||
              !std::isfinite(slot.progress) || slot.progress < 0.0f)) {
@@ -94,7 +117,7 @@ bool checkRunInvariants(char* message, int size) {
                           slot.column, slot.row, std::lround(slot.progress));
         }
     }
-    const GameCounters& counters = gameCounters;
+    const GameCounters& counters = moment.gameCounters;
     if (!inRange(counters.lives, 0, 3) || !inRange(counters.spirit, 0, 99999) ||
         !inRange(counters.timeLeft, 0, 99999)) {
         return broken(message, size, "lives %ld, spirit %ld, time left %ld", counters.lives,
@@ -105,30 +128,37 @@ bool checkRunInvariants(char* message, int size) {
         return broken(message, size, "score %ld, towers left %ld, level %ld", counters.score,
                       counters.towersLeft, counters.levelNumber);
     }
-    if (!inRange(particleVertexCursor, 0, PARTICLE_VB_VERTICES) ||
-        !inRange(particleTriangleCount * 3L, 0, PARTICLE_VB_VERTICES)) {
+    if (!inRange(moment.particleVertexCursor, 0, PARTICLE_VB_VERTICES) ||
+        !inRange(moment.particleTriangleCount * 3L, 0, PARTICLE_VB_VERTICES)) {
         return broken(message, size, "%ld particle vertices written, %ld triangles drawn",
-                      particleVertexCursor, particleTriangleCount);
+                      moment.particleVertexCursor, moment.particleTriangleCount);
     }
-    if (!inRange(towerTriangleCount, 0, TOWER_VB_VERTICES / 3) || !inRange(frontSide, 0, 3) ||
-        !std::isfinite(towerAngle)) {
+    if (!inRange(moment.towerTriangleCount, 0, TOWER_VB_VERTICES / 3) ||
+        !inRange(moment.frontSide, 0, 3) || !std::isfinite(moment.towerAngle)) {
         return broken(message, size, "tower of %ld triangles, front side %ld, angle %ld mrad",
-                      towerTriangleCount, frontSide,
-                      std::isfinite(towerAngle) ? std::lround(towerAngle * 1000.0f) : -1);
+                      moment.towerTriangleCount, moment.frontSide,
+                      std::isfinite(moment.towerAngle) ? std::lround(moment.towerAngle * 1000.0f)
+                                                       : -1);
     }
-    if (!(frameFactor > 0.0f) || !std::isfinite(frameFactor) || !std::isfinite(fps)) {
+    if (!(moment.frameTime.frameFactor > 0.0f) || !std::isfinite(moment.frameTime.frameFactor) ||
+        !std::isfinite(moment.frameTime.fps)) {
         return broken(message, size, "frame factor %ld us",
-                      std::isfinite(frameFactor) ? std::lround(frameFactor * 1e6f) : -1);
+                      std::isfinite(moment.frameTime.frameFactor)
+                          ? std::lround(moment.frameTime.frameFactor * 1e6f)
+                          : -1);
     }
-    if (!inRange(fadeAlpha, 0, 255)) {
-        return broken(message, size, "fade alpha %ld", fadeAlpha);
+    if (!inRange(moment.fadeAlpha, 0, 255)) {
+        return broken(message, size, "fade alpha %ld", moment.fadeAlpha);
     }
-    const InputState& input = inputState;
-    if (!(input.cursorX >= 0.0f && input.cursorX <= static_cast<float>(screenWidth - 7) &&
-          input.cursorY >= 0.0f && input.cursorY <= static_cast<float>(screenHeight - 7) &&
+    const InputState& input = moment.inputState;
+    if (!(input.cursorX >= 0.0f &&
+          input.cursorX <= static_cast<float>(moment.displayProfile.screenWidth - 7) &&
+          input.cursorY >= 0.0f &&
+          input.cursorY <= static_cast<float>(moment.displayProfile.screenHeight - 7) &&
           input.cursorFracX < 1.0f && input.cursorFracY < 1.0f)) {
         return broken(message, size, "cursor at %ld, %ld on a screen %ld wide",
-                      std::lround(input.cursorX), std::lround(input.cursorY), screenWidth);
+                      std::lround(input.cursorX), std::lround(input.cursorY),
+                      moment.displayProfile.screenWidth);
     }
     return true;
 }
@@ -230,8 +260,8 @@ SoakReport runSoak(const SoakOptions& options) {
 
     // In the menu: the pointer onto NEW GAME, the left button held there until the menu leaves.
     auto leadToNewGame = [&](Frame& frame) {
-        if (menuChoiceAt(inputState.cursorFracX, inputState.cursorFracY, CHOICE_NONE) ==
-            CHOICE_NEW_GAME) {
+        if (menuChoiceAt(currentRun().inputState.cursorFracX, currentRun().inputState.cursorFracY,
+                         CHOICE_NONE) == CHOICE_NEW_GAME) {
             if (!leftHeld) {
                 frame.buttonDown(SDL_BUTTON_LEFT);
                 leftHeld = true;
@@ -243,8 +273,10 @@ SoakReport runSoak(const SoakOptions& options) {
             return;
         }
         frame.moveMouse(
-            static_cast<int>(std::lround(NEW_GAME_FX * screenWidth - inputState.cursorX)),
-            static_cast<int>(std::lround(NEW_GAME_FY * screenHeight - inputState.cursorY)));
+            static_cast<int>(std::lround(NEW_GAME_FX * currentRun().displayProfile.screenWidth -
+                                         currentRun().inputState.cursorX)),
+            static_cast<int>(std::lround(NEW_GAME_FY * currentRun().displayProfile.screenHeight -
+                                         currentRun().inputState.cursorY)));
         leadWait = 2;
     };
 
@@ -262,7 +294,7 @@ SoakReport runSoak(const SoakOptions& options) {
     auto script = [&](Frame& frame) {
         report.framesRun = frame.number;
         char message[160];
-        if (!checkRunInvariants(message, sizeof message)) {
+        if (!checkRunInvariants(sampleRunMoment(), message, sizeof message)) {
             if (report.reported < SOAK_REPORTED) {
                 std::snprintf(report.firstViolations[report.reported++],
                               sizeof report.firstViolations[0], "frame %d: %s", frame.number,
@@ -356,8 +388,11 @@ SoakReport runSoak(const SoakOptions& options) {
             // button presses choose it.
             const float entryY[] = {NEW_GAME_FY, 0.55f, 0.635f};
             const float fy = entryY[random.below(3)];
-            frame.moveMouse(static_cast<int>(std::lround(0.5f * screenWidth - inputState.cursorX)),
-                            static_cast<int>(std::lround(fy * screenHeight - inputState.cursorY)));
+            frame.moveMouse(
+                static_cast<int>(std::lround(0.5f * currentRun().displayProfile.screenWidth -
+                                             currentRun().inputState.cursorX)),
+                static_cast<int>(std::lround(fy * currentRun().displayProfile.screenHeight -
+                                             currentRun().inputState.cursorY)));
         } else if (random.chance(70)) {
             const int reach = random.chance(95) ? 40 : 2000;
             frame.moveMouse(random.between(-reach, reach), random.between(-reach, reach));

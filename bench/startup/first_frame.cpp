@@ -85,10 +85,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     setenv("XDG_CONFIG_HOME", folder, 1);
-    resolutionIndex = argc > 1 ? std::atoi(argv[1]) : 1;
-    colorDepth = argc > 2 ? std::atoi(argv[2]) : 32;
-    filtering = argc > 3 ? std::atoi(argv[3]) : 2;
-    saveSettings();
+    Settings settings;
+    settings.resolutionIndex = argc > 1 ? std::atoi(argv[1]) : 1;
+    settings.colorDepth = argc > 2 ? std::atoi(argv[2]) : 32;
+    settings.filtering = argc > 3 ? std::atoi(argv[3]) : 2;
+    saveSettings(settings);
     setLauncherHook(launcherFrameShown, nullptr);
     setFrameHook(firstFrameShown, nullptr);
     int code = runGame();

@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
+#include "frame/game_state.h"
 #include "fx/particle_systems.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/overlays.h"
@@ -27,10 +30,7 @@
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
-#include "clock/frame_clock.h"
-#include "frame/game_state.h"
 #include "settings/settings.h"
-#include "devices/window_devices.h"
 #include "tools/snapshot/snapshot_screen.h"
 
 namespace {
@@ -191,11 +191,13 @@ void loadLevel(const Scene& scene) {
     gameCounters.levelNumber = record.number;
 }
 
-void render(const void* scripted) {
+void render(const void* scripted, Run& run) {
     const Scene& scene = *static_cast<const Scene*>(scripted);
+    const FrameView view{run.inputState, SNAPSHOT_FRAME, run.displayProfile,
+                         run.settings.filtering};
     inGame = 1;
     firstTower = true;
-    startTower(); // the first tower's set-up: camera, states, the circling stars
+    startTower(view); // the first tower's set-up: camera, states, the circling stars
     loadLevel(scene);
     towerAngle = scene.angle;
     targetSide = frontSideOf(scene.angle) + 1;
@@ -203,15 +205,15 @@ void render(const void* scripted) {
     targetZoomX = targetZoomY = scene.zoom;
     helpHintActive = scene.hint;
     helpHintVisible = scene.hint;
-    inputState.cursorX = scene.cursorX * static_cast<float>(screenWidth);
-    inputState.cursorY = scene.cursorY * static_cast<float>(screenHeight);
-    inputState.cursorPos = {inputState.cursorX, inputState.cursorY};
-    frameFactor = SNAPSHOT_FRAME;
-    fps = 60.0f;
+    InputState& input = run.inputState;
+    input.cursorX = scene.cursorX * static_cast<float>(run.displayProfile.screenWidth);
+    input.cursorY = scene.cursorY * static_cast<float>(run.displayProfile.screenHeight);
+    input.cursorPos = {input.cursorX, input.cursorY};
+    setFrameTime({SNAPSHOT_FRAME, 60.0f, frameTime().cursorSpeed});
 
     // The buffers a frame draws are those the frame before it filled.
     buildTowerVertices();
-    fillGameplayParticles();
+    fillGameplayParticles(SNAPSHOT_FRAME);
     towerFlow = scene.flow;
     fadeAlpha = scene.flow == FLOW_FADE_IN ? 255 : 0;
     flowHold = 0;
@@ -222,7 +224,7 @@ void render(const void* scripted) {
         aimFrame = scene.aim;
         undoFlashAlpha = frame + 1 == scene.flowFrames ? scene.flash : 0;
         GameState = STATE_PLAYING;
-        drawGameplayScreen();
+        drawGameplayScreen(view);
     }
 }
 

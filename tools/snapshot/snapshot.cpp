@@ -26,14 +26,14 @@
 #include "fx/particle_systems.h"
 #include "tools/snapshot/demo_frame.h"
 
+#include "clock/frame_clock.h"
+#include "graphics/graphics_resources.h"
 #include "platform/device.h"
 #include "platform/picture.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
-#include "clock/frame_clock.h"
-#include "graphics/graphics_resources.h"
 #include "tools/snapshot/gameplay_scene.h"
 #include "tools/snapshot/menu_scene.h"
 #include "tools/snapshot/snapshot_screen.h"
@@ -243,17 +243,17 @@ void runParticles(const Options& options) {
         burstCentre->emit(PARTICLE_SPARK, cell.burstX, cell.burstY);
     }
     const int frames = std::max(1, static_cast<int>(std::lround(options.time * 100.0f)));
-    frameFactor = options.time / static_cast<float>(frames);
+    const float seconds = options.time / static_cast<float>(frames);
     for (int frame = 0; frame < frames; ++frame) {
-        fillGameplayParticles();
+        fillGameplayParticles(seconds);
     }
 }
 
 // The tower of the level at its angle, the particle pass after it when a time is given.
-void drawScene(const void* scene) {
+void drawScene(const void* scene, Run& run) {
     const Options& options = *static_cast<const Options*>(scene);
     fillTower(options.level);
-    setupTowerScene();
+    setupTowerScene(run.displayProfile, run.settings.filtering);
     if (options.time >= 0.0f) {
         runParticles(options);
     }
