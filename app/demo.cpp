@@ -324,13 +324,13 @@ const char* signalName(int signal) {
 }
 
 // The live input goes back in place and the game goes on from the menu, or ends.
-void endPlayback(bool atEnd, InputState& inputState) {
+void endPlayback(bool atEnd, Run& run) {
     mode = DEMO_OFF;
     reachedEnd = atEnd;
     releaseSignals(interruptCatch);
     report.framesPlayed = reader.framesRead();
-    std::memcpy(inputState.keys, liveKeys, sizeof liveKeys);
-    inputState.mouse = liveMouse;
+    std::memcpy(run.inputState.keys, liveKeys, sizeof liveKeys);
+    run.inputState.mouse = liveMouse;
     if (quitAtEnd) {
         if (!atEnd) {
             tell("lumenspire: demo '%s': %s\n",
@@ -340,10 +340,10 @@ void endPlayback(bool atEnd, InputState& inputState) {
         platform::postQuitMessage(0);
         return;
     }
-    if (GameState != STATE_MENU && GameState != STATE_QUIT) {
+    if (run.GameState != STATE_MENU && run.GameState != STATE_QUIT) {
         stopSounds();
         stopMusic();
-        GameState = STATE_MENU;
+        run.GameState = STATE_MENU;
     }
     menuReady = false; // the menu sets itself up afresh
 }
@@ -410,7 +410,6 @@ bool takeDemoSettings(Settings& settings) {
     settings.resolutionIndex = scan.header.resolutionIndex;
     settings.colorDepth = scan.header.colorDepth;
     settings.filtering = scan.header.filtering;
-    GameState = STATE_MENU;
     return true;
 }
 
@@ -430,7 +429,7 @@ uint32_t demoSeed(uint32_t liveSeed, const Settings& settings) {
     return liveSeed;
 }
 
-void takeDemoFrameTime(InputState& inputState) {
+void takeDemoFrameTime(Run& run) {
     if (mode == DEMO_RECORD) {
         if (!recordingStarted) {
             startRecording();
@@ -446,7 +445,7 @@ void takeDemoFrameTime(InputState& inputState) {
         catchSignals(interruptCatch);
     }
     if (!reader.next(playedFrame)) {
-        endPlayback(true, inputState); // a demo without frames
+        endPlayback(true, run); // a demo without frames
         return;
     }
     FrameTime played;
@@ -456,18 +455,18 @@ void takeDemoFrameTime(InputState& inputState) {
     setFrameTime(played);
 }
 
-void takeDemoInput(InputState& inputState) {
+void takeDemoInput(Run& run) {
     if (mode != DEMO_PLAY) {
         return;
     }
-    std::memcpy(liveKeys, inputState.keys, sizeof liveKeys);
-    liveMouse = inputState.mouse;
+    std::memcpy(liveKeys, run.inputState.keys, sizeof liveKeys);
+    liveMouse = run.inputState.mouse;
     if (liveKeys[KEY_ESCAPE] & 0x80) {
-        endPlayback(false, inputState);
+        endPlayback(false, run);
         return;
     }
-    std::memcpy(inputState.keys, playedFrame.keys, sizeof playedFrame.keys);
-    inputState.mouse = playedFrame.mouse;
+    std::memcpy(run.inputState.keys, playedFrame.keys, sizeof playedFrame.keys);
+    run.inputState.mouse = playedFrame.mouse;
 }
 
 void endDemoPass(Run& run) {
@@ -502,7 +501,7 @@ void endDemoPass(Run& run) {
         }
     }
     if (reader.framesRead() >= scan.playableFrames) {
-        endPlayback(true, run.inputState);
+        endPlayback(true, run);
     }
 }
 
@@ -532,7 +531,7 @@ void saveRecordingAtOnce() {
     mode = DEMO_OFF;
 }
 
-void closeDemo() {
+void closeDemo(const Run& run) {
     releaseSignals(crashCatch);
     releaseSignals(interruptCatch);
     finishRecording();
@@ -542,7 +541,7 @@ void closeDemo() {
     }
     if (mode == DEMO_PLAY) {
         const std::string frames = std::to_string(reader.framesRead());
-        if (GameState == STATE_QUIT && !outOfStep) {
+        if (run.GameState == STATE_QUIT && !outOfStep) {
             // The game ended itself while the recorded one went on: the replay left the
             // recording.
             outOfStep = true;

@@ -27,10 +27,10 @@ bool takeDemoSettings(Settings& settings);
 uint32_t demoSeed(uint32_t liveSeed, const Settings& settings);
 
 // A replay puts the recorded frame time in place of the one just measured. A replay that ends
-// here gives the live input back to the run.
-void takeDemoFrameTime(InputState& input);
+// here gives the live input back to the run and goes on from the menu.
+void takeDemoFrameTime(Run& run);
 // A replay puts the recorded input in place of the live input just polled; a live ESC ends it.
-void takeDemoInput(InputState& input);
+void takeDemoInput(Run& run);
 // Records the pass just run, or checks it against the demo and ends the replay after its last
 // frame.
 void endDemoPass(Run& run);
@@ -38,8 +38,8 @@ void endDemoPass(Run& run);
 // Ends the replay where it stands, as the program itself asks (no word is said), and the run.
 void stopReplay();
 // Writes what is left of a recording and closes the file; tells a replay that was ended from
-// outside before the demo's end.
-void closeDemo();
+// outside (or by the game's own end) before the demo's end.
+void closeDemo(const Run& run);
 // The process must end at once (the display is gone): the recording is written out with its end
 // record and closed, and where it stands is told.
 void saveRecordingAtOnce();

@@ -5,7 +5,7 @@
 #include "app/demo_file.h"
 #include "devices/window_devices.h"
 #include "frame/game_state.h"
-#include "gameplay/overlays.h"
+#include "gameplay/gameplay.h"
 #include "platform/random.h"
 #include "render/tower_renderer.h"
 
@@ -48,9 +48,9 @@ GameStateSample sampleGameState(const Run& run) {
     GameStateSample sample;
     sample.grid = &towerGrid;
     sample.counters = gameCounters;
-    sample.gameState = GameState;
+    sample.gameState = run.GameState;
     sample.towerAngle = towerAngle;
-    sample.towerFlow = towerFlow;
+    sample.towerFlow = gameplayScreen().overlays.towerFlow;
     sample.cursorX = run.inputState.cursorX;
     sample.cursorY = run.inputState.cursorY;
     sample.randomState = platform::currentRandomState();

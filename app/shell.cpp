@@ -45,18 +45,18 @@ void runLoop(platform::WindowMessage& message) {
             continue;
         }
         tickFrameClock();
-        takeDemoFrameTime(run.inputState);
+        takeDemoFrameTime(run);
         const FrameView view = frameView();
-        switch (GameState) {
+        switch (run.GameState) {
         case STATE_MENU:
-            menuFrame(view);
+            run.GameState = menuFrame(view);
             break;
         case STATE_NEW_GAME:
         case STATE_NEXT_TOWER:
-            enterGameplay();
+            run.GameState = enterGameplay(run.GameState);
             break;
         case STATE_PLAYING:
-            gameplayFrame(view);
+            run.GameState = gameplayFrame(view);
             break;
         case STATE_QUIT:
             platform::postQuitMessage(0);
@@ -65,7 +65,7 @@ void runLoop(platform::WindowMessage& message) {
             break;
         }
         pollInputDevices(run.inputState);
-        takeDemoInput(run.inputState);
+        takeDemoInput(run);
         moveCursor(run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
                    run.displayProfile);
         endDemoPass(run);
@@ -96,25 +96,30 @@ const Run& currentRun() {
     return run;
 }
 
+void setScreenState(int32_t state) {
+    run.GameState = state;
+}
+
 FrameView frameView() {
     return {run.inputState, frameTime().frameFactor, run.displayProfile, run.settings.filtering};
 }
 
-void enterGameplay() {
-    if (GameState == STATE_NEW_GAME) {
+int32_t enterGameplay(int32_t state) {
+    if (state == STATE_NEW_GAME) {
         menuReady = false;
         menuChoice = CHOICE_NONE;
         menuWordsShown = false;
         menuLeaving = false;
         inGame = 1;
-        GameState = STATE_PLAYING;
+        state = STATE_PLAYING;
         firstTower = true;
-        towerReady = false;
+        requestTowerStart();
     }
-    if (GameState == STATE_NEXT_TOWER) {
-        GameState = STATE_PLAYING;
-        towerReady = false;
+    if (state == STATE_NEXT_TOWER) {
+        state = STATE_PLAYING;
+        requestTowerStart();
     }
+    return state;
 }
 
 int runGame(const DemoRequest& demo) {
@@ -128,7 +133,11 @@ int runGame(const DemoRequest& demo) {
     initAudio();
     createParticleSystems();
     // A replay brings its own settings and seed, and leaves the player's stored choices alone.
-    if (takeDemoSettings(run.settings) || runLauncher(run.settings)) {
+    // The launcher's state while it is open; a replay takes its settings and starts at the menu.
+    run.GameState = STATE_LAUNCHER;
+    const bool started = takeDemoSettings(run.settings) || runLauncher(run.settings);
+    run.GameState = started ? STATE_MENU : STATE_QUIT;
+    if (started) {
         platform::seedRandom(demoSeed(platform::millisecondClock(), run.settings));
         selectDisplayProfile(run.settings.resolutionIndex, run.displayProfile);
         // The pictures decode while the window and the device are made.
@@ -150,7 +159,7 @@ int runGame(const DemoRequest& demo) {
         destroyMainWindow();
         dropDecodedPictures();
     }
-    closeDemo();
+    closeDemo(run);
     releaseParticleSystems();
     shutdownAudio();
     const bool fatal = reportFatalError();

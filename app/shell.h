@@ -11,8 +11,8 @@
 // a fatal error, a demo or recording path refused, or how a replay asked to end went.
 int runGame(const DemoRequest& demo = {});
 
-// One-pass transition into play for a new game or the next tower.
-void enterGameplay();
+// One-pass transition into play for a new game or the next tower: the state to go on with.
+int32_t enterGameplay(int32_t state);
 
 // The run as it stands: its settings, display profile and input, for the tools and tests that look
 // into a running game.
@@ -21,6 +21,9 @@ const Run& currentRun();
 // display profile and the filtering. A test that runs parts of a screen inside a running game
 // takes it too.
 FrameView frameView();
+// The state the loop dispatches on next: for the tests of the loop, which put states the screens
+// never hand over (none, or the end).
+void setScreenState(int32_t state);
 
 // Called after every pass that rendered a frame; the test harness scripts input and reads frames
 // through it. Null in the game.

@@ -29,7 +29,6 @@ void gameplayFrameAt(benchmark::State& state) {
                              run.settings.filtering};
         inGame = 1;
         firstTower = true;
-        GameState = STATE_PLAYING;
         startTower(view);
         // Every slot holds a cube; the target is another, so the tower never completes.
         static ColourGrid full, target;
@@ -40,8 +39,10 @@ void gameplayFrameAt(benchmark::State& state) {
             }
         }
         loadTowerColours(full, target);
-        towerFlow = FLOW_NONE;
-        fadeAlpha = 0;
+        GameplayScreen scene = gameplayScreen();
+        scene.overlays.towerFlow = FLOW_NONE;
+        scene.overlays.fadeAlpha = 0;
+        setGameplayScene(scene);
         gameCounters.spirit = 50;
         gameCounters.timeLeft = 99999;
         run.inputState.cursorFracX = run.inputState.cursorFracY = 0.5f;

@@ -56,10 +56,10 @@ void aimAndClick(const FrameView& view) {
     }
 }
 
-void undoWithFlash(const FrameView& view) {
+void undoWithFlash(OverlayBlock& overlays, const FrameView& view) {
     if (undoStep(towerGrid, view.inputState.mouse.buttons[1] != 0)) {
         playSound(SOUND_UNDO);
-        undoFlashAlpha = 255;
+        overlays.undoFlashAlpha = 255;
         markTowerChanged();
     }
 }

@@ -3,6 +3,7 @@
 // this turns it into bursts, sounds, column drops and the white flash.
 
 #include "frame/frame_view.h"
+#include "gameplay/overlays.h"
 #include "puzzle/picking.h"
 
 // One changed cell of a click: a destroyed cube starts its column's drop and is heard vanishing;
@@ -13,5 +14,5 @@ void showCellOutcome(const CellOutcome& outcome, void* context);
 // One frame of aiming and clicking from the frame's input and time and the face in front.
 void aimAndClick(const FrameView& view);
 
-// One frame of the right button: a restored click is heard and flashes white.
-void undoWithFlash(const FrameView& view);
+// One frame of the right button: a restored click is heard and flashes the overlays' white layer.
+void undoWithFlash(OverlayBlock& overlays, const FrameView& view);

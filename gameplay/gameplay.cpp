@@ -18,23 +18,9 @@
 #include "puzzle/undo.h"
 #include "render/tower_renderer.h"
 
-bool towerReady = false;
-int32_t turnState = TURN_NONE;
-float turnProgress = 0.0f;
-int32_t targetSide = 1;
-int32_t incomingSide = 1;
-PanelOffset outgoingPanel;
-PanelOffset incomingPanel;
-float targetZoomX = 0.4f;
-float targetZoomY = 0.4f;
-float zoomRepeatTimer = 0.0f;
-bool paused = false;
-bool helpShown = false;
-bool pauseKeyLatch = false;
-bool helpKeyLatch = false;
-bool escapeKeyLatch = false;
-
 namespace {
+
+GameplayScreen screen;
 
 constexpr float PANEL_SLIDE_SPEED = 270.0f; // pixels per second
 constexpr float PANEL_SLIDE_FROM = -400.0f;
@@ -60,21 +46,21 @@ void startTurn(const InputState& input) {
     // Both keys: the RIGHT start runs second and its values stand.
     if (keyDown(input, KEY_LEFT)) {
         playSound(SOUND_TOWER_TURN);
-        turnProgress = 0.0f;
-        turnState = TURN_LEFT;
+        screen.turnProgress = 0.0f;
+        screen.turnState = TURN_LEFT;
         aimFrame = 0;
-        incomingSide = targetSide + 1 > 4 ? 1 : targetSide + 1;
-        outgoingPanel = {0.0f, 0.0f};
-        incomingPanel = {0.0f, PANEL_SLIDE_FROM};
+        screen.incomingSide = screen.targetSide + 1 > 4 ? 1 : screen.targetSide + 1;
+        screen.outgoingPanel = {0.0f, 0.0f};
+        screen.incomingPanel = {0.0f, PANEL_SLIDE_FROM};
     }
     if (keyDown(input, KEY_RIGHT)) {
         playSound(SOUND_TOWER_TURN);
-        turnProgress = 0.0f;
-        turnState = TURN_RIGHT;
+        screen.turnProgress = 0.0f;
+        screen.turnState = TURN_RIGHT;
         aimFrame = 0;
-        incomingSide = targetSide - 1 < 1 ? 4 : targetSide - 1;
-        outgoingPanel = {0.0f, 0.0f};
-        incomingPanel = {PANEL_SLIDE_FROM, 0.0f};
+        screen.incomingSide = screen.targetSide - 1 < 1 ? 4 : screen.targetSide - 1;
+        screen.outgoingPanel = {0.0f, 0.0f};
+        screen.incomingPanel = {PANEL_SLIDE_FROM, 0.0f};
     }
 }
 
@@ -114,18 +100,18 @@ float snappedAngle(int32_t turn, float angle) {
 
 void advanceTurn(float seconds) {
     const float f = seconds;
-    turnProgress += f;
-    if (static_cast<double>(turnProgress) <= QUARTER_TURN) {
-        if (turnState == TURN_LEFT) {
-            outgoingPanel.x -= PANEL_SLIDE_SPEED * f;
-            if (incomingPanel.y < 0.0f) {
-                incomingPanel.y += PANEL_SLIDE_SPEED * f;
+    screen.turnProgress += f;
+    if (static_cast<double>(screen.turnProgress) <= QUARTER_TURN) {
+        if (screen.turnState == TURN_LEFT) {
+            screen.outgoingPanel.x -= PANEL_SLIDE_SPEED * f;
+            if (screen.incomingPanel.y < 0.0f) {
+                screen.incomingPanel.y += PANEL_SLIDE_SPEED * f;
             }
             towerAngle += f;
         } else {
-            outgoingPanel.y -= PANEL_SLIDE_SPEED * f;
-            if (incomingPanel.x < 0.0f) {
-                incomingPanel.x += PANEL_SLIDE_SPEED * f;
+            screen.outgoingPanel.y -= PANEL_SLIDE_SPEED * f;
+            if (screen.incomingPanel.x < 0.0f) {
+                screen.incomingPanel.x += PANEL_SLIDE_SPEED * f;
             }
             towerAngle -= f;
             if (towerAngle < 0.0f) {
@@ -134,10 +120,10 @@ void advanceTurn(float seconds) {
         }
         return;
     }
-    const int32_t turn = turnState;
-    turnState = TURN_NONE;
-    targetSide = incomingSide;
-    incomingPanel = {0.0f, 0.0f};
+    const int32_t turn = screen.turnState;
+    screen.turnState = TURN_NONE;
+    screen.targetSide = screen.incomingSide;
+    screen.incomingPanel = {0.0f, 0.0f};
     stopSound(SOUND_TOWER_TURN);
     towerAngle = snappedAngle(turn, towerAngle);
 }
@@ -148,55 +134,55 @@ void interactionStep(const FrameView& view) {
         animateDrops(view.frameFactor);
         return;
     }
-    if (turnState != TURN_NONE) {
+    if (screen.turnState != TURN_NONE) {
         advanceTurn(view.frameFactor);
     }
-    if (turnState == TURN_NONE && !paused) {
+    if (screen.turnState == TURN_NONE && !screen.paused) {
         startTurn(view.inputState);
     }
-    if (turnState == TURN_NONE) {
+    if (screen.turnState == TURN_NONE) {
         aimAndClick(view);
         if (!anyDropActive()) {
-            undoWithFlash(view);
+            undoWithFlash(screen.overlays, view);
         }
     }
 }
 
 // Held keys repeat about every 0.06 s; only the width is tested, the height moves with it.
 void zoomStep(const FrameView& view) {
-    if (static_cast<double>(zoomRepeatTimer) <= ZOOM_REPEAT) {
-        zoomRepeatTimer += view.frameFactor;
+    if (static_cast<double>(screen.zoomRepeatTimer) <= ZOOM_REPEAT) {
+        screen.zoomRepeatTimer += view.frameFactor;
         return;
     }
-    zoomRepeatTimer = 0.0f;
-    if (keyDown(view.inputState, KEY_EQUALS) && targetZoomX < 1.0f) {
-        targetZoomX += ZOOM_STEP;
-        targetZoomY += ZOOM_STEP;
+    screen.zoomRepeatTimer = 0.0f;
+    if (keyDown(view.inputState, KEY_EQUALS) && screen.targetZoomX < 1.0f) {
+        screen.targetZoomX += ZOOM_STEP;
+        screen.targetZoomY += ZOOM_STEP;
     }
-    if (keyDown(view.inputState, KEY_MINUS) && targetZoomX > 0.0f) {
-        targetZoomX -= ZOOM_STEP;
-        targetZoomY -= ZOOM_STEP;
+    if (keyDown(view.inputState, KEY_MINUS) && screen.targetZoomX > 0.0f) {
+        screen.targetZoomX -= ZOOM_STEP;
+        screen.targetZoomY -= ZOOM_STEP;
     }
 }
 
 // Each key acts once per press: a key held while its action is blocked stays spent.
 void toggleKeys(const InputState& input) {
     const bool p = keyDown(input, KEY_P);
-    if (p && !pauseKeyLatch && !helpShown) {
-        paused = !paused;
+    if (p && !screen.pauseKeyLatch && !screen.helpShown) {
+        screen.paused = !screen.paused;
     }
-    pauseKeyLatch = p;
+    screen.pauseKeyLatch = p;
 
     const bool h = keyDown(input, KEY_H);
-    if (h && !helpKeyLatch && !paused) {
-        helpShown = !helpShown;
+    if (h && !screen.helpKeyLatch && !screen.paused) {
+        screen.helpShown = !screen.helpShown;
     }
-    helpKeyLatch = h;
+    screen.helpKeyLatch = h;
 
     const bool escape = keyDown(input, KEY_ESCAPE);
-    if (escape && !escapeKeyLatch) {
-        if (paused) {
-            GameState = STATE_MENU;
+    if (escape && !screen.escapeKeyLatch) {
+        if (screen.paused) {
+            screen.handOver = STATE_MENU;
             stopMusic();
         } else {
             // Giving up: the loss check takes the life once ESC is released.
@@ -204,20 +190,20 @@ void toggleKeys(const InputState& input) {
             gameCounters.timeLeft = 0;
         }
     }
-    escapeKeyLatch = escape;
+    screen.escapeKeyLatch = escape;
 }
 
 } // namespace
 
 void setupTower(const FrameView& view) {
-    towerReady = true;
+    screen.towerReady = true;
     resetDropSlots();
     particleTriangleCount = 0;
     if (towerSparkles) {
         towerSparkles->emit(PARTICLE_ORBIT, 0.0f, 0.0f);
     }
     resetUndoHistory();
-    undoFlashAlpha = 0;
+    screen.overlays.undoFlashAlpha = 0;
     towerTriangleCount = 0;
     resetAim();
     const TowerMusic music = buildTower();
@@ -226,24 +212,24 @@ void setupTower(const FrameView& view) {
         startMusic(music);
     }
     towerAngle = 0.0f;
-    turnState = TURN_NONE;
-    turnProgress = 0.0f;
+    screen.turnState = TURN_NONE;
+    screen.turnProgress = 0.0f;
     setupTowerScene(view.displayProfile, view.filtering);
 }
 
 void startTower(const FrameView& view) {
-    clockAccum = 0.0f;
-    zoomRepeatTimer = 0.0f;
-    targetSide = 1;
-    incomingSide = 1;
-    outgoingPanel = {0.0f, 0.0f};
-    incomingPanel = {0.0f, 0.0f};
-    towerFlow = FLOW_FADE_IN;
-    fadeAlpha = 255;
-    paused = false;
-    pauseKeyLatch = false;
-    timeBonusSoundPending = true;
-    spiritBonusSoundPending = true;
+    screen.overlays.clockAccum = 0.0f;
+    screen.zoomRepeatTimer = 0.0f;
+    screen.targetSide = 1;
+    screen.incomingSide = 1;
+    screen.outgoingPanel = {0.0f, 0.0f};
+    screen.incomingPanel = {0.0f, 0.0f};
+    screen.overlays.towerFlow = FLOW_FADE_IN;
+    screen.overlays.fadeAlpha = 255;
+    screen.paused = false;
+    screen.pauseKeyLatch = false;
+    screen.overlays.timeBonusSoundPending = true;
+    screen.overlays.spiritBonusSoundPending = true;
     setupTower(view);
 }
 
@@ -255,20 +241,20 @@ void drawGameplayScreen(const FrameView& view) {
     beginSprites(graphics().spriteBatch);
     drawScreenPicture(TEXTURE_WORLDBROWN, nullptr, 0.0f, 0.0f, view.displayProfile.spriteScale);
     drawHudCounters(view.displayProfile);
-    const Vector2 pictureScale = {view.displayProfile.spriteScale.x + targetZoomX,
-                                  view.displayProfile.spriteScale.y + targetZoomY +
+    const Vector2 pictureScale = {view.displayProfile.spriteScale.x + screen.targetZoomX,
+                                  view.displayProfile.spriteScale.y + screen.targetZoomY +
                                       PANEL_EXTRA_HEIGHT};
-    drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(targetSide) - 1],
-                      outgoingPanel.x, outgoingPanel.y, pictureScale);
-    drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(incomingSide) - 1],
-                      incomingPanel.x, incomingPanel.y, pictureScale);
+    drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(screen.targetSide) - 1],
+                      screen.outgoingPanel.x, screen.outgoingPanel.y, pictureScale);
+    drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(screen.incomingSide) - 1],
+                      screen.incomingPanel.x, screen.incomingPanel.y, pictureScale);
     endSprites(graphics().spriteBatch);
 
     drawTowerPass();
     drawParticlePass();
 
     beginSprites(graphics().spriteBatch);
-    drawOverlays(view);
+    drawOverlays(screen, view);
     endSprites(graphics().spriteBatch);
 
     endScene(device);
@@ -276,8 +262,9 @@ void drawGameplayScreen(const FrameView& view) {
     setTexture(device, 0, nullptr);
 }
 
-void gameplayFrame(const FrameView& view) {
-    if (!towerReady) {
+int32_t gameplayFrame(const FrameView& view) {
+    screen.handOver = STATE_PLAYING;
+    if (!screen.towerReady) {
         startTower(view);
     }
     drawGameplayScreen(view);
@@ -285,8 +272,21 @@ void gameplayFrame(const FrameView& view) {
     interactionStep(view);
     fillGameplayParticles(view.frameFactor);
     buildTowerVertices();
-    clockStep(view);
+    clockStep(screen, view);
     zoomStep(view);
     toggleKeys(view.inputState);
-    endOfTowerChecks();
+    endOfTowerChecks(screen);
+    return screen.handOver;
+}
+
+const GameplayScreen& gameplayScreen() {
+    return screen;
+}
+
+void requestTowerStart() {
+    screen.towerReady = false;
+}
+
+void setGameplayScene(const GameplayScreen& scene) {
+    screen = scene;
 }

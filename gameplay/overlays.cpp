@@ -10,15 +10,6 @@
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"
 
-int32_t towerFlow = FLOW_NONE;
-int32_t flowHold = 0;
-bool timeBonusSoundPending = true;
-bool spiritBonusSoundPending = true;
-float clockAccum = 0.0f;
-bool helpHintVisible = false;
-int32_t helpHintTicks = 0;
-int32_t undoFlashAlpha = 0;
-
 namespace {
 
 constexpr double CLOCK_TICK = 0.3;
@@ -70,141 +61,141 @@ void drawBlackLayer(const DisplayProfile& displayProfile, int32_t alpha) {
                       layerColour(alpha));
 }
 
-void drawBonuses(const DisplayProfile& displayProfile) {
-    if (flowHold < TIME_BONUS_FROM) {
+void drawBonuses(OverlayBlock& overlays, const DisplayProfile& displayProfile) {
+    if (overlays.flowHold < TIME_BONUS_FROM) {
         drawWord(displayProfile, timeBonusRect, 0.38f, 0.55f);
         drawTimeBonus(displayProfile);
-        if (timeBonusSoundPending) {
+        if (overlays.timeBonusSoundPending) {
             playSound(SOUND_BONUS);
-            timeBonusSoundPending = false;
+            overlays.timeBonusSoundPending = false;
         }
     }
-    if (flowHold < SPIRIT_BONUS_FROM) {
+    if (overlays.flowHold < SPIRIT_BONUS_FROM) {
         drawWord(displayProfile, spiritBonusRect, 0.38f, 0.6f);
         drawSpiritBonus(displayProfile);
-        if (spiritBonusSoundPending) {
+        if (overlays.spiritBonusSoundPending) {
             playSound(SOUND_BONUS);
-            spiritBonusSoundPending = false;
+            overlays.spiritBonusSoundPending = false;
         }
     }
 }
 
 // The hold is over: the screen hands over to the next tower or to the menu.
-void endClosingSequence() {
-    switch (towerFlow) {
+void endClosingSequence(GameplayScreen& screen) {
+    switch (screen.overlays.towerFlow) {
     case FLOW_GAME_OVER:
-        GameState = STATE_MENU;
+        screen.handOver = STATE_MENU;
         stopSounds();
         stopMusic();
         break;
     case FLOW_LIFE_LOST:
-        GameState = STATE_NEXT_TOWER;
+        screen.handOver = STATE_NEXT_TOWER;
         stopSounds();
         break;
     default:
         gameCounters.score += gameCounters.timeLeft + 10 * gameCounters.spirit;
-        GameState = STATE_NEXT_TOWER;
+        screen.handOver = STATE_NEXT_TOWER;
         stopSounds();
         break;
     }
 }
 
 // To black under the word image, a hold, then the hand-over; one step per frame.
-void closingStep(const DisplayProfile& displayProfile) {
-    const ClosingSequence sequence = closingOf(towerFlow);
+void closingStep(GameplayScreen& screen, const DisplayProfile& displayProfile) {
+    const ClosingSequence sequence = closingOf(screen.overlays.towerFlow);
     // The two clips play once at a time, so asking every frame sounds each once.
-    if (towerFlow == FLOW_GAME_OVER) {
+    if (screen.overlays.towerFlow == FLOW_GAME_OVER) {
         playSound(SOUND_GAME_OVER);
         rampMusicVolume(true);
-    } else if (towerFlow == FLOW_LIFE_LOST) {
+    } else if (screen.overlays.towerFlow == FLOW_LIFE_LOST) {
         playSound(SOUND_LIFE_LOST);
     }
-    if (fadeAlpha < CLOSING_FADE_END) {
-        drawBlackLayer(displayProfile, fadeAlpha);
-        fadeAlpha = fadeStep(fadeAlpha, 255, true);
+    if (screen.overlays.fadeAlpha < CLOSING_FADE_END) {
+        drawBlackLayer(displayProfile, screen.overlays.fadeAlpha);
+        screen.overlays.fadeAlpha = fadeStep(screen.overlays.fadeAlpha, 255, true);
         drawWord(displayProfile, *sequence.word, sequence.wordX, 0.46f);
-        flowHold = sequence.hold;
+        screen.overlays.flowHold = sequence.hold;
         return;
     }
     drawBlackLayer(displayProfile, 255);
     drawWord(displayProfile, *sequence.word, sequence.wordX, 0.46f);
-    if (flowHold > 0) {
-        flowHold = fadeStep(flowHold, 0, false);
-        if (towerFlow == FLOW_TOWER_READY) {
-            drawBonuses(displayProfile);
+    if (screen.overlays.flowHold > 0) {
+        screen.overlays.flowHold = fadeStep(screen.overlays.flowHold, 0, false);
+        if (screen.overlays.towerFlow == FLOW_TOWER_READY) {
+            drawBonuses(screen.overlays, displayProfile);
         }
     }
-    if (flowHold <= 0) {
-        endClosingSequence();
+    if (screen.overlays.flowHold <= 0) {
+        endClosingSequence(screen);
     }
 }
 
 } // namespace
 
-void drawOverlays(const FrameView& view) {
-    if (fadeAlpha == 0) {
+void drawOverlays(GameplayScreen& screen, const FrameView& view) {
+    if (screen.overlays.fadeAlpha == 0) {
         const int32_t frame = aimFrame < 0 ? 0 : (aimFrame > 5 ? 5 : aimFrame);
         drawScreenPicture(TEXTURE_OPTIONS, &cursorFrames[frame], view.inputState.cursorPos.x,
                           view.inputState.cursorPos.y, view.displayProfile.spriteScale);
     }
-    if (helpHintActive && helpHintVisible) {
+    if (helpHintActive && screen.overlays.helpHintVisible) {
         drawWord(view.displayProfile, hintRect, 0.7f, 0.05f);
     }
     // Pause and help take the wand's charge every frame, so no click lands under them.
-    if (paused) {
+    if (screen.paused) {
         aimTimer = 0.0f;
         aimFrame = 0;
         drawBlackLayer(view.displayProfile, 255);
         drawWord(view.displayProfile, pauseRect, 0.3898f, 0.46f);
     }
-    if (helpShown) {
+    if (screen.helpShown) {
         aimTimer = 0.0f;
         aimFrame = 0;
         helpHintActive = false;
         drawScreenPicture(TEXTURE_HELP, nullptr, 0.0f, 0.0f, view.displayProfile.spriteScale);
     }
-    if (undoFlashAlpha > 0) {
+    if (screen.overlays.undoFlashAlpha > 0) {
         drawScreenPicture(TEXTURE_FADEWHITE, nullptr, 0.0f, 0.0f, view.displayProfile.fadeScale,
-                          layerColour(undoFlashAlpha));
-        undoFlashAlpha = fadeStep(undoFlashAlpha, 0, false);
-        undoFlashAlpha = fadeStep(undoFlashAlpha, 0, false);
+                          layerColour(screen.overlays.undoFlashAlpha));
+        screen.overlays.undoFlashAlpha = fadeStep(screen.overlays.undoFlashAlpha, 0, false);
+        screen.overlays.undoFlashAlpha = fadeStep(screen.overlays.undoFlashAlpha, 0, false);
     }
-    switch (towerFlow) {
+    switch (screen.overlays.towerFlow) {
     case FLOW_NONE:
         break;
     case FLOW_FADE_IN:
-        if (fadeAlpha > 0) {
-            drawBlackLayer(view.displayProfile, fadeAlpha);
-            fadeAlpha = fadeStep(fadeAlpha, 0, false);
+        if (screen.overlays.fadeAlpha > 0) {
+            drawBlackLayer(view.displayProfile, screen.overlays.fadeAlpha);
+            screen.overlays.fadeAlpha = fadeStep(screen.overlays.fadeAlpha, 0, false);
         } else {
-            towerFlow = FLOW_NONE;
+            screen.overlays.towerFlow = FLOW_NONE;
         }
         break;
     default:
-        closingStep(view.displayProfile);
+        closingStep(screen, view.displayProfile);
         break;
     }
 }
 
-void clockStep(const FrameView& view) {
-    if (paused || fadeAlpha != 0 || helpShown) {
+void clockStep(GameplayScreen& screen, const FrameView& view) {
+    if (screen.paused || screen.overlays.fadeAlpha != 0 || screen.helpShown) {
         return;
     }
-    if (static_cast<double>(clockAccum) <= CLOCK_TICK) {
-        clockAccum += view.frameFactor;
+    if (static_cast<double>(screen.overlays.clockAccum) <= CLOCK_TICK) {
+        screen.overlays.clockAccum += view.frameFactor;
         return;
     }
     if (helpHintActive) {
-        ++helpHintTicks;
-        if (helpHintTicks > HINT_HIDDEN_TICKS) {
-            helpHintVisible = true;
+        ++screen.overlays.helpHintTicks;
+        if (screen.overlays.helpHintTicks > HINT_HIDDEN_TICKS) {
+            screen.overlays.helpHintVisible = true;
         }
-        if (helpHintTicks > HINT_CYCLE_TICKS) {
-            helpHintTicks = 0;
-            helpHintVisible = false;
+        if (screen.overlays.helpHintTicks > HINT_CYCLE_TICKS) {
+            screen.overlays.helpHintTicks = 0;
+            screen.overlays.helpHintVisible = false;
         }
     }
-    clockAccum = 0.0f; // the excess over a tick is dropped
+    screen.overlays.clockAccum = 0.0f; // the excess over a tick is dropped
     if (gameCounters.timeLeft > 0) {
         --gameCounters.timeLeft;
         if (gameCounters.timeLeft < TICKING_BELOW) {
@@ -213,23 +204,24 @@ void clockStep(const FrameView& view) {
     }
 }
 
-void endOfTowerChecks() {
+void endOfTowerChecks(GameplayScreen& screen) {
     const bool complete = towerIsComplete();
-    if (complete && towerFlow == FLOW_NONE) {
+    if (complete && screen.overlays.towerFlow == FLOW_NONE) {
         --gameCounters.towersLeft;
         if (gameCounters.towersLeft == 0) {
             // The last tower of the game: straight back to the menu, no overlay, no bonus.
-            GameState = STATE_MENU;
+            screen.handOver = STATE_MENU;
             stopMusic();
         } else {
-            towerFlow = FLOW_TOWER_READY;
-            fadeAlpha = 0;
+            screen.overlays.towerFlow = FLOW_TOWER_READY;
+            screen.overlays.fadeAlpha = 0;
         }
     }
-    if (!escapeKeyLatch && !complete && (gameCounters.timeLeft == 0 || gameCounters.spirit == 0) &&
-        towerFlow == FLOW_NONE) {
+    if (!screen.escapeKeyLatch && !complete &&
+        (gameCounters.timeLeft == 0 || gameCounters.spirit == 0) &&
+        screen.overlays.towerFlow == FLOW_NONE) {
         --gameCounters.lives;
-        towerFlow = gameCounters.lives == 0 ? FLOW_GAME_OVER : FLOW_LIFE_LOST;
-        fadeAlpha = 0;
+        screen.overlays.towerFlow = gameCounters.lives == 0 ? FLOW_GAME_OVER : FLOW_LIFE_LOST;
+        screen.overlays.fadeAlpha = 0;
     }
 }

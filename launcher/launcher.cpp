@@ -32,6 +32,8 @@ LauncherHook launcherHook = nullptr;
 void* launcherHookContext = nullptr;
 
 Settings* edited = nullptr; // the settings the open dialog changes
+// STATE_LAUNCHER while the dialog is open, then STATE_MENU for "start" or STATE_QUIT.
+int32_t answer = STATE_LAUNCHER;
 platform::DialogFont* font = nullptr;
 platform::Picture banner;
 platform::Canvas canvas;
@@ -117,11 +119,11 @@ intptr_t launcherWindowProc(platform::WindowHandle window, uint32_t message, uin
     case platform::MESSAGE_COMMAND: {
         const int32_t id = static_cast<int32_t>(wParam & 0xFFFF);
         if (id == CONTROL_START) {
-            GameState = STATE_MENU;
+            answer = STATE_MENU;
             return 0;
         }
         if (id == CONTROL_QUIT) {
-            GameState = STATE_QUIT;
+            answer = STATE_QUIT;
             return 0;
         }
         if (edited) {
@@ -131,7 +133,7 @@ intptr_t launcherWindowProc(platform::WindowHandle window, uint32_t message, uin
     }
     case platform::MESSAGE_SYSCOMMAND:
         if (wParam == platform::SYSCOMMAND_CLOSE) {
-            GameState = STATE_QUIT;
+            answer = STATE_QUIT;
             platform::postQuitMessage(0);
             return 0;
         }
@@ -205,7 +207,7 @@ void launcherDialog(Settings& settings) {
             launcherHook(launcherHookContext);
         }
         platform::holdToDisplayRefresh(launcherWindow);
-    } while (GameState == STATE_LAUNCHER);
+    } while (answer == STATE_LAUNCHER);
 
     platform::closeDialogFont(font);
     font = nullptr;
@@ -215,7 +217,7 @@ void launcherDialog(Settings& settings) {
 }
 
 bool runLauncher(Settings& settings) {
-    GameState = STATE_LAUNCHER;
+    answer = STATE_LAUNCHER;
     loadSettings(settings);
     launcherDialog(settings);
     saveSettings(settings); // whatever the player chose
@@ -225,5 +227,5 @@ bool runLauncher(Settings& settings) {
     }
     // What the dialog's keys and buttons left down is not held in the game.
     platform::clearInputState();
-    return GameState != STATE_QUIT;
+    return answer != STATE_QUIT;
 }

@@ -117,8 +117,8 @@ void drawWordsAndArrow(const FrameView& view) {
                          &scale, nullptr, 0.0f, &cursor, WHITE);
 }
 
-// The black layer and the music of this frame; may hand over to the next screen.
-void fadeAndHandOver(const FrameView& view) {
+// The black layer and the music of this frame; the screen state to go on with.
+int32_t fadeAndHandOver(const FrameView& view) {
     const uint32_t position = menuChoice == CHOICE_NONE ? musicFilePosition() : 0;
     const MenuFade fade = stepMenuFade(menuChoice, menuLeaving, fadeAlpha, position);
     if (fade.drawQuad) {
@@ -140,9 +140,7 @@ void fadeAndHandOver(const FrameView& view) {
     case MENU_MUSIC_NONE:
         break;
     }
-    if (fade.nextState != STATE_MENU) {
-        GameState = fade.nextState;
-    }
+    return fade.nextState;
 }
 
 } // namespace
@@ -239,7 +237,7 @@ void menuHitTest(const FrameView& view) {
     }
 }
 
-void menuFrame(const FrameView& view) {
+int32_t menuFrame(const FrameView& view) {
     if (!menuReady) {
         buildMenuScene(view);
     }
@@ -257,7 +255,7 @@ void menuFrame(const FrameView& view) {
     if (menuWordsShown) {
         drawWordsAndArrow(view);
     }
-    fadeAndHandOver(view);
+    const int32_t next = fadeAndHandOver(view);
     platform::endSprites(graphics().spriteBatch);
     platform::endScene(device);
     platform::present(device);
@@ -270,4 +268,5 @@ void menuFrame(const FrameView& view) {
     buildTowerVertices();
     animateMist(view.frameFactor);
     menuHitTest(view);
+    return next;
 }

@@ -20,8 +20,9 @@ extern Vector2 menuWordPos[MENU_WORDS]; // top-left corners in pixels
 extern float mistAngle;                 // the mist floor's turn, radians
 
 // One menu frame: set-up when needed, the frame drawn and presented, then everything the next
-// frame draws is prepared and a click is read. May hand over to a new game or to the end.
-void menuFrame(const FrameView& view);
+// frame draws is prepared and a click is read. Returns the screen state to go on with: the menu,
+// or once it has faded out, a new game or the end.
+int32_t menuFrame(const FrameView& view);
 // The scene of a fresh visit: fades, cursor, motes, tower, music, mist, camera and device states.
 void buildMenuScene(const FrameView& view);
 // Places the words and reads a click; a choice read here starts the fade-out a frame later.

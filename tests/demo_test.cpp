@@ -46,7 +46,7 @@ struct Ending {
 };
 
 void writeEnding(const fs::path& file, int frames) {
-    Ending ending{currentGameDigest(currentRun()), gameCounters, GameState, frames};
+    Ending ending{currentGameDigest(currentRun()), gameCounters, currentRun().GameState, frames};
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(&ending), sizeof ending);
 }
@@ -209,7 +209,7 @@ TEST(Demo, ARecordedGameReplaysInAFreshRunFrameForFrame) {
     EXPECT_EQ(report.outOfStepAt, 0u);
     EXPECT_EQ(currentGameDigest(currentRun()), recorded.digest);
     EXPECT_EQ(std::memcmp(&gameCounters, &recorded.counters, sizeof gameCounters), 0);
-    EXPECT_EQ(GameState, recorded.gameState);
+    EXPECT_EQ(currentRun().GameState, recorded.gameState);
     // The player's stored choices are neither taken nor touched.
     EXPECT_EQ(currentRun().settings.resolutionIndex, 1);
     EXPECT_EQ(filesUnder(replay.configFolder()), storedBefore);
@@ -467,7 +467,7 @@ TEST(Demo, EscapeEndsTheReplayAndTheMenuFollows) {
             }
             if (frame.number > 71) {
                 EXPECT_FALSE(demoPlaying());
-                EXPECT_EQ(GameState, STATE_MENU);
+                EXPECT_EQ(currentRun().GameState, STATE_MENU);
                 ++livePasses;
             }
         },

@@ -140,7 +140,8 @@ TEST_P(EndToEnd, APlayerSolvesLevelOneLosesTheGameStartsAnotherAndExits) {
         case MOMENT_TOWER_LOST:
             --livesLeft;
             EXPECT_EQ(gameCounters.lives, livesLeft);
-            EXPECT_EQ(towerFlow, livesLeft > 0 ? FLOW_LIFE_LOST : FLOW_GAME_OVER);
+            EXPECT_EQ(gameplayScreen().overlays.towerFlow,
+                      livesLeft > 0 ? FLOW_LIFE_LOST : FLOW_GAME_OVER);
             EXPECT_EQ(soundRequestCount[SOUND_LIFE_LOST], lifeLostSounds + (livesLeft > 0));
             break;
         case MOMENT_LIFE_LOST:
@@ -150,7 +151,7 @@ TEST_P(EndToEnd, APlayerSolvesLevelOneLosesTheGameStartsAnotherAndExits) {
             shot("06_game_over", *frame);
             break;
         case MOMENT_LEFT_GAME:
-            EXPECT_EQ(GameState, STATE_MENU);
+            EXPECT_EQ(currentRun().GameState, STATE_MENU);
             EXPECT_GT(soundRequestCount[SOUND_GAME_OVER], 0);
             break;
         case MOMENT_MENU_AGAIN:
@@ -170,7 +171,7 @@ TEST_P(EndToEnd, APlayerSolvesLevelOneLosesTheGameStartsAnotherAndExits) {
             shot("10_paused", *frame);
             break;
         case MOMENT_LEFT_FROM_PAUSE:
-            EXPECT_EQ(GameState, STATE_MENU);
+            EXPECT_EQ(currentRun().GameState, STATE_MENU);
             EXPECT_EQ(gameCounters.lives, 3); // leaving from the pause costs nothing
             break;
         case MOMENT_MENU_BEFORE_EXIT:

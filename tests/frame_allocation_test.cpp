@@ -104,7 +104,7 @@ TEST(FrameAllocations, TheGameplayFramesAllocateNothing) {
     run.run([&](Frame& frame) {
         switch (frame.number) {
         case 1:
-            GameState = STATE_NEW_GAME;
+            setScreenState(STATE_NEW_GAME);
             break;
         case 70:
             frame.keyDown(SDL_SCANCODE_LEFT);
@@ -125,7 +125,7 @@ TEST(FrameAllocations, TheGameplayFramesAllocateNothing) {
         case 260:
             made = count->allocationsMade();
             delete count;
-            EXPECT_EQ(towerFlow, FLOW_LIFE_LOST);
+            EXPECT_EQ(gameplayScreen().overlays.towerFlow, FLOW_LIFE_LOST);
             frame.closeWindow();
             break;
         default:

@@ -62,7 +62,7 @@ class Play {
         const int code = game.run(
             [&](Frame& frame) {
                 if (frame.number == 1 && !fromTheMenu_) {
-                    GameState = STATE_NEW_GAME;
+                    setScreenState(STATE_NEW_GAME);
                     return;
                 }
                 if (check_) {
@@ -97,8 +97,10 @@ class Play {
 
 // The tower is in play: started, and its opening fade over.
 inline PlayStep untilInPlay() {
-    return
-        [](Frame&) { return GameState == STATE_PLAYING && towerReady && towerFlow == FLOW_NONE; };
+    return [](Frame&) {
+        return currentRun().GameState == STATE_PLAYING && gameplayScreen().towerReady &&
+               gameplayScreen().overlays.towerFlow == FLOW_NONE;
+    };
 }
 
 inline PlayStep untilTrue(std::function<bool()> condition) {
@@ -109,7 +111,7 @@ inline PlayStep untilTrue(std::function<bool()> condition) {
 // screen's first frame changes what it shares.
 inline PlayStep whenLeavingPlay(std::function<void()> checks) {
     return [checks = std::move(checks)](Frame&) {
-        if (GameState == STATE_PLAYING) {
+        if (currentRun().GameState == STATE_PLAYING) {
             return false;
         }
         checks();
@@ -262,13 +264,13 @@ inline void clickCube(Play& play, int column, int row) {
 inline PlayStep turnTo(int side) {
     return [side, pressed = 0](Frame& frame) mutable {
         if (pressed != 0) {
-            if (turnState != TURN_NONE) {
+            if (gameplayScreen().turnState != TURN_NONE) {
                 frame.keyUp(pressed);
                 pressed = 0;
             }
             return false;
         }
-        if (turnState != TURN_NONE) {
+        if (gameplayScreen().turnState != TURN_NONE) {
             return false;
         }
         if (frontSide == side) {

@@ -211,7 +211,7 @@ TEST(Launcher, AFirstRunShowsTheSmallestChoicesAndStartTakesThemIntoTheGame) {
     Shot first;
     run.setLauncherScript([&](LauncherFrame& frame) {
         if (frame.number == 1) {
-            EXPECT_EQ(GameState, STATE_LAUNCHER);
+            EXPECT_EQ(currentRun().GameState, STATE_LAUNCHER);
             // Placed by the usable area of the display, with the frame's corner where it asks.
             SDL_Rect area;
             ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &area), 0);
@@ -370,7 +370,7 @@ TEST(Launcher, EveryWayOutSavesTheChoicesAndOnlyStartAndEnterOpenTheGame) {
         EXPECT_EQ(code, 0);
         EXPECT_EQ(run.launcherFramesShown(), 2);
         EXPECT_EQ(run.framesRendered() > 0, c.starts);
-        EXPECT_EQ(GameState, c.starts ? STATE_MENU : STATE_QUIT);
+        EXPECT_EQ(currentRun().GameState, c.starts ? STATE_MENU : STATE_QUIT);
         EXPECT_TRUE(run.messageBoxes().empty());
         EXPECT_EQ(launcherWindow, nullptr);
         EXPECT_EQ(storedLines(run), storeOf(1, 0, 1));
@@ -409,7 +409,7 @@ TEST(Launcher, AButtonShowsPressedWhileHeldOverItAndActsOnlyWhenLetGoThere) {
         case 6:
             pressedAtEnd = pressedRadios(shot);
             sizeAtEnd = currentRun().settings.resolutionIndex;
-            stateAtEnd = GameState;
+            stateAtEnd = currentRun().GameState;
             frame.press(CONTROL_QUIT);
             break;
         }

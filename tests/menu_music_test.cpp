@@ -56,11 +56,11 @@ TEST(MenuMusic, RisesOneEverySixFramesWhileIdleFallsOneEveryTwoWhileLeavingThenS
             if (pressAt && frame.number == pressAt + 3) {
                 volumeAfterChosenFrame = musicVolume;
             }
-            if (menuLeaving && GameState == STATE_MENU && frame.number > pressAt + 3) {
+            if (menuLeaving && currentRun().GameState == STATE_MENU && frame.number > pressAt + 3) {
                 ++leavingFrames;
             }
-            if (GameState != STATE_MENU && leftTo == STATE_MENU) {
-                leftTo = GameState;
+            if (currentRun().GameState != STATE_MENU && leftTo == STATE_MENU) {
+                leftTo = currentRun().GameState;
                 volumeAtEnd = musicVolume;
                 playingAtEnd = Mix_PlayingMusic() != 0;
                 frame.closeWindow();

@@ -248,10 +248,10 @@ TEST(Menu, NewGameAndExitLeadWhereTheLastChoiceBeforeTheEndOfTheFadeSays) {
                 if (frame.number >= 71 && (frame.number - 71) % 20 == 0) {
                     frame.buttonUp(SDL_BUTTON_LEFT);
                 }
-                if (leftTo == STATE_MENU && GameState != STATE_MENU) {
-                    leftTo = GameState;
+                if (leftTo == STATE_MENU && currentRun().GameState != STATE_MENU) {
+                    leftTo = currentRun().GameState;
                     titleWhenLeaving = titleBrightness(frame);
-                    if (GameState == STATE_NEW_GAME) {
+                    if (currentRun().GameState == STATE_NEW_GAME) {
                         frame.closeWindow();
                     }
                 }
@@ -296,7 +296,7 @@ TEST(Menu, PressingOnContinueOrBesideTheEntriesDoesNothing) {
     EXPECT_EQ(choice, CHOICE_NONE);
     EXPECT_FALSE(leaving);
     EXPECT_EQ(alpha, 0);
-    EXPECT_EQ(GameState, STATE_MENU);
+    EXPECT_EQ(currentRun().GameState, STATE_MENU);
 }
 
 namespace {
@@ -403,7 +403,7 @@ TEST(Menu, AGameThatEndsComesBackToAFreshMenu) {
         if (frame.number == 61) {
             frame.buttonUp(SDL_BUTTON_LEFT);
         }
-        if (phase == 0 && GameState == STATE_PLAYING) {
+        if (phase == 0 && currentRun().GameState == STATE_PLAYING) {
             // The player holds the button down on the tower as the game ends.
             phase = 1;
             pressAt(frame, {330, 235});
@@ -414,7 +414,7 @@ TEST(Menu, AGameThatEndsComesBackToAFreshMenu) {
             // The gameplay's scene, fog on, as the game leaves it, and what it writes at its end.
             setupTowerScene(currentRun().displayProfile, currentRun().settings.filtering);
             platform::setRenderState(device, platform::RENDER_Z_WRITE_ENABLE, 0);
-            GameState = STATE_MENU;
+            setScreenState(STATE_MENU);
             backAt = frame.number + 1;
             return;
         }

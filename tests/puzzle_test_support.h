@@ -9,6 +9,7 @@
 #include "fx/particle_system.h"
 #include "fx/particle_systems.h"
 #include "gameplay/click_effects.h"
+#include "gameplay/overlays.h"
 #include "platform/random.h"
 #include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
@@ -16,9 +17,10 @@
 #include "puzzle/tower.h"
 #include "puzzle/undo.h"
 
-// What the gameplay screen's click, undo and drop steps are given from outside in a frame: the
-// input the test sets, the frame's seconds and an 800 x 600 display.
+// What the gameplay screen's click, undo and drop steps are given in a frame: the input the test
+// sets, the frame's seconds and an 800 x 600 display; and the overlays the undo flashes.
 struct TestFrame {
+    OverlayBlock overlays;
     InputState inputState;
     float frameFactor = 1.0f / 60.0f;
     DisplayProfile displayProfile{800, 600, {0.781f, 0.588f}, {50.0f, 37.5f}};

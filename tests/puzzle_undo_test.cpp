@@ -41,9 +41,9 @@ class UndoTest : public ::testing::Test {
 
     static void pressAndReleaseRight() {
         testFrame.inputState.mouse.buttons[1] = 0x80;
-        undoWithFlash(testFrame.view());
+        undoWithFlash(testFrame.overlays, testFrame.view());
         testFrame.inputState.mouse.buttons[1] = 0;
-        undoWithFlash(testFrame.view());
+        undoWithFlash(testFrame.overlays, testFrame.view());
     }
 
     static void saveColours(ColourGrid& grid) {
@@ -159,12 +159,12 @@ TEST_F(UndoTest, TimeCostStopsAtOneAndTheScoreKeepsItsPoints) {
         ASSERT_TRUE(replayClick(5, 9, 0.016f));
         const int32_t score = gameCounters.score;
         gameCounters.timeLeft = test.before;
-        undoFlashAlpha = 0;
+        testFrame.overlays.undoFlashAlpha = 0;
         pressAndReleaseRight();
         EXPECT_EQ(gameCounters.timeLeft, test.after) << test.before;
         EXPECT_EQ(gameCounters.spirit, 10);
         EXPECT_EQ(gameCounters.score, score);
-        EXPECT_EQ(undoFlashAlpha, 255);
+        EXPECT_EQ(testFrame.overlays.undoFlashAlpha, 255);
     }
 }
 
@@ -175,23 +175,23 @@ TEST_F(UndoTest, ActsOnReleaseOnlyWhenArmedWhileSomethingCouldBeUndone) {
     // Held with nothing to undo: not armed, so a click during the press and the release do
     // nothing.
     testFrame.inputState.mouse.buttons[1] = 0x80;
-    undoWithFlash(testFrame.view());
+    undoWithFlash(testFrame.overlays, testFrame.view());
     EXPECT_FALSE(undoHistory.undoArmed);
     testFrame.inputState.mouse.buttons[1] = 0;
     ASSERT_TRUE(replayClick(5, 9, 0.016f));
-    undoWithFlash(testFrame.view());
+    undoWithFlash(testFrame.overlays, testFrame.view());
     EXPECT_EQ(undoHistory.undoCount, 1);
 
     // Pressed, then frames without undoStep (a turn or a drop), released: the undo comes with
     // the first call after, and only once.
     testFrame.inputState.mouse.buttons[1] = 0x80;
-    undoWithFlash(testFrame.view());
-    undoWithFlash(testFrame.view());
+    undoWithFlash(testFrame.overlays, testFrame.view());
+    undoWithFlash(testFrame.overlays, testFrame.view());
     EXPECT_EQ(undoHistory.undoCount, 1);
     EXPECT_EQ(gameCounters.spirit, 9);
     testFrame.inputState.mouse.buttons[1] = 0;
-    undoWithFlash(testFrame.view());
-    undoWithFlash(testFrame.view());
+    undoWithFlash(testFrame.overlays, testFrame.view());
+    undoWithFlash(testFrame.overlays, testFrame.view());
     expectColours(before);
     EXPECT_EQ(gameCounters.spirit, 10);
     EXPECT_EQ(undoSounds(), 1);
@@ -202,7 +202,7 @@ TEST_F(UndoTest, PressBeforeADropReleasedDuringItUndoesOnceTheCubesHaveLanded) {
     ColourGrid afterFirst;
     saveColours(afterFirst);
     testFrame.inputState.mouse.buttons[1] = 0x80;
-    undoWithFlash(testFrame.view());
+    undoWithFlash(testFrame.overlays, testFrame.view());
     ASSERT_TRUE(undoHistory.undoArmed);
 
     // With the right button still down, a click destroys (5, 7) and (5, 6); the column drops,
@@ -221,23 +221,23 @@ TEST_F(UndoTest, PressBeforeADropReleasedDuringItUndoesOnceTheCubesHaveLanded) {
     EXPECT_EQ(gameCounters.spirit, 8);
 
     // The first undoStep after the drop takes back the click made during the press.
-    undoWithFlash(testFrame.view());
+    undoWithFlash(testFrame.overlays, testFrame.view());
     expectColours(afterFirst);
     expectCubesAtRest();
     EXPECT_EQ(gameCounters.spirit, 9);
     EXPECT_EQ(undoHistory.undoCount, 1);
     EXPECT_EQ(undoSounds(), 1);
-    undoWithFlash(testFrame.view());
+    undoWithFlash(testFrame.overlays, testFrame.view());
     EXPECT_EQ(undoSounds(), 1);
 }
 
 TEST_F(UndoTest, TowerStartEmptiesTheHistory) {
     ASSERT_TRUE(replayClick(5, 9, 0.016f));
     testFrame.inputState.mouse.buttons[1] = 0x80;
-    undoWithFlash(testFrame.view());
+    undoWithFlash(testFrame.overlays, testFrame.view());
     resetUndoHistory();
     testFrame.inputState.mouse.buttons[1] = 0;
-    undoWithFlash(testFrame.view());
+    undoWithFlash(testFrame.overlays, testFrame.view());
     EXPECT_EQ(undoSounds(), 0);
     EXPECT_EQ(gameCounters.spirit, 9);
 }

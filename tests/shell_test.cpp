@@ -235,7 +235,7 @@ TEST(Shell, AStateOutsideTheTableDrawsNothingButKeepsTheLoopRunning) {
     int frames = 0;
     run.run([&](Frame& frame) {
         if (frame.number == 1) {
-            GameState = 12345;
+            setScreenState(12345);
         }
         if (frame.number == 10) {
             frames = frame.number;
@@ -243,14 +243,14 @@ TEST(Shell, AStateOutsideTheTableDrawsNothingButKeepsTheLoopRunning) {
         }
     });
     EXPECT_EQ(frames, 10);
-    EXPECT_EQ(GameState, 12345);
+    EXPECT_EQ(currentRun().GameState, 12345);
 }
 
 TEST(Shell, QuitStateEndsTheLoop) {
     GameRun run;
     int code = run.run([](Frame& frame) {
         if (frame.number == 2) {
-            GameState = STATE_QUIT;
+            setScreenState(STATE_QUIT);
         }
     });
     EXPECT_EQ(code, 0);
@@ -258,34 +258,34 @@ TEST(Shell, QuitStateEndsTheLoop) {
 }
 
 TEST(EnterGameplay, ANewGameResetsTheMenuAndArmsTheFirstTower) {
-    GameState = STATE_NEW_GAME;
     menuReady = true;
     menuChoice = CHOICE_NEW_GAME;
     menuWordsShown = true;
     menuLeaving = true;
     inGame = 0;
     firstTower = false;
-    towerReady = true;
-    enterGameplay();
-    EXPECT_EQ(GameState, STATE_PLAYING);
+    GameplayScreen scene;
+    scene.towerReady = true;
+    setGameplayScene(scene);
+    EXPECT_EQ(enterGameplay(STATE_NEW_GAME), STATE_PLAYING);
     EXPECT_FALSE(menuReady);
     EXPECT_EQ(menuChoice, CHOICE_NONE);
     EXPECT_FALSE(menuWordsShown);
     EXPECT_FALSE(menuLeaving);
     EXPECT_EQ(inGame, 1);
     EXPECT_TRUE(firstTower);
-    EXPECT_FALSE(towerReady);
+    EXPECT_FALSE(gameplayScreen().towerReady);
 }
 
 TEST(EnterGameplay, TheNextTowerOnlyAsksForATowerStart) {
-    GameState = STATE_NEXT_TOWER;
     inGame = 1;
     firstTower = false;
-    towerReady = true;
+    GameplayScreen scene;
+    scene.towerReady = true;
+    setGameplayScene(scene);
     menuReady = true;
-    enterGameplay();
-    EXPECT_EQ(GameState, STATE_PLAYING);
-    EXPECT_FALSE(towerReady);
+    EXPECT_EQ(enterGameplay(STATE_NEXT_TOWER), STATE_PLAYING);
+    EXPECT_FALSE(gameplayScreen().towerReady);
     EXPECT_FALSE(firstTower);
     EXPECT_TRUE(menuReady);
 }

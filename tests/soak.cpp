@@ -62,7 +62,7 @@ bool broken(char* message, int size, const char* format, long a = 0, long b = 0,
 
 RunMoment sampleRunMoment() {
     RunMoment moment;
-    moment.GameState = GameState;
+    moment.GameState = currentRun().GameState;
     moment.towerGrid = &towerGrid;
     moment.dropping = anyDropActive();
     for (int slot = 0; slot < DROP_SLOT_COUNT; ++slot) {
@@ -178,14 +178,16 @@ constexpr int32_t LATE_IN_A_FADE = 128;
 
 // The screen the run stood on, in words.
 const char* screenName() {
-    switch (GameState) {
+    switch (currentRun().GameState) {
     case STATE_MENU:
         return menuLeaving ? "the title screen, fading out" : "the title screen";
     case STATE_NEW_GAME:
     case STATE_NEXT_TOWER:
         return "the way into a tower";
     case STATE_PLAYING:
-        return paused ? "the pause screen" : helpShown ? "the help screen" : "a tower in play";
+        return gameplayScreen().paused      ? "the pause screen"
+               : gameplayScreen().helpShown ? "the help screen"
+                                            : "a tower in play";
     case STATE_QUIT:
         return "the way out of the program";
     default:
@@ -199,7 +201,7 @@ void explainEarlyEnd(SoakReport& report, const std::vector<platform::ShownMessag
     char reason[160];
     if (!boxes.empty()) {
         std::snprintf(reason, sizeof reason, "a fatal error: %s", boxes.front().text.c_str());
-    } else if (GameState == STATE_QUIT) {
+    } else if (currentRun().GameState == STATE_QUIT) {
         std::snprintf(reason, sizeof reason, "%s",
                       exitTaken ? "EXIT was chosen and the fade ended before NEW GAME took it back"
                                 : "EXIT was chosen on the title screen");
@@ -287,7 +289,9 @@ SoakReport runSoak(const SoakOptions& options) {
             leadKey = 0;
             return;
         }
-        leadKey = helpShown ? SDL_SCANCODE_H : !paused ? SDL_SCANCODE_P : SDL_SCANCODE_ESCAPE;
+        leadKey = gameplayScreen().helpShown ? SDL_SCANCODE_H
+                  : !gameplayScreen().paused ? SDL_SCANCODE_P
+                                             : SDL_SCANCODE_ESCAPE;
         frame.keyDown(leadKey);
     };
 
@@ -309,26 +313,29 @@ SoakReport runSoak(const SoakOptions& options) {
             // As of this frame: what a run that ends early does on its way out is not counted.
             report.allocations = count->allocationsMade();
         }
-        report.menuFrames += GameState == STATE_MENU;
-        report.playingFrames += GameState == STATE_PLAYING;
-        report.pausedFrames += GameState == STATE_PLAYING && paused;
-        report.helpFrames += GameState == STATE_PLAYING && helpShown;
-        if (towerFlow != lastFlow && (towerFlow == FLOW_LIFE_LOST || towerFlow == FLOW_GAME_OVER)) {
+        report.menuFrames += currentRun().GameState == STATE_MENU;
+        report.playingFrames += currentRun().GameState == STATE_PLAYING;
+        report.pausedFrames += currentRun().GameState == STATE_PLAYING && gameplayScreen().paused;
+        report.helpFrames += currentRun().GameState == STATE_PLAYING && gameplayScreen().helpShown;
+        if (gameplayScreen().overlays.towerFlow != lastFlow &&
+            (gameplayScreen().overlays.towerFlow == FLOW_LIFE_LOST ||
+             gameplayScreen().overlays.towerFlow == FLOW_GAME_OVER)) {
             ++report.towersLost;
-            report.gamesOver += towerFlow == FLOW_GAME_OVER;
+            report.gamesOver += gameplayScreen().overlays.towerFlow == FLOW_GAME_OVER;
         }
-        lastFlow = towerFlow;
+        lastFlow = gameplayScreen().overlays.towerFlow;
 
         // Where the screens led, and whether the soak has to lead on itself.
-        sameStateFrames = GameState == lastState ? sameStateFrames + 1 : 0;
-        if (GameState != lastState) {
-            quitWhileTakingBack = GameState == STATE_QUIT && exitTaken;
-            if (lastState == STATE_MENU && GameState != STATE_QUIT) {
+        sameStateFrames = currentRun().GameState == lastState ? sameStateFrames + 1 : 0;
+        if (currentRun().GameState != lastState) {
+            quitWhileTakingBack = currentRun().GameState == STATE_QUIT && exitTaken;
+            if (lastState == STATE_MENU && currentRun().GameState != STATE_QUIT) {
                 ++report.gamesStarted;
                 report.newGameClicks += lead == LEAD_NEW_GAME;
                 report.exitsTurnedBack += exitTaken;
             }
-            if (lastState == STATE_PLAYING && GameState == STATE_MENU && paused) {
+            if (lastState == STATE_PLAYING && currentRun().GameState == STATE_MENU &&
+                gameplayScreen().paused) {
                 ++report.gamesLeft;
                 report.pauseExits += lead == LEAD_LEAVE_GAME;
             }
@@ -342,14 +349,14 @@ SoakReport runSoak(const SoakOptions& options) {
             lead = LEAD_NONE;
             exitTaken = false;
         }
-        lastState = GameState;
-        report.lastState = GameState;
-        if (lead == LEAD_NONE && GameState == STATE_MENU &&
+        lastState = currentRun().GameState;
+        report.lastState = currentRun().GameState;
+        if (lead == LEAD_NONE && currentRun().GameState == STATE_MENU &&
             (menuChoice == CHOICE_EXIT || sameStateFrames > options.menuPatience)) {
             exitTaken = menuChoice == CHOICE_EXIT;
             lead = LEAD_NEW_GAME;
             releaseAll(frame);
-        } else if (lead == LEAD_NONE && GameState == STATE_PLAYING &&
+        } else if (lead == LEAD_NONE && currentRun().GameState == STATE_PLAYING &&
                    sameStateFrames > options.gamePatience) {
             lead = LEAD_LEAVE_GAME;
             releaseAll(frame);
@@ -383,7 +390,7 @@ SoakReport runSoak(const SoakOptions& options) {
                 }
             }
         }
-        if (GameState == STATE_MENU && random.chance(3)) {
+        if (currentRun().GameState == STATE_MENU && random.chance(3)) {
             // Now and then the pointer makes for one of the three entries, where the random
             // button presses choose it.
             const float entryY[] = {NEW_GAME_FY, 0.55f, 0.635f};
@@ -397,7 +404,8 @@ SoakReport runSoak(const SoakOptions& options) {
             const int reach = random.chance(95) ? 40 : 2000;
             frame.moveMouse(random.between(-reach, reach), random.between(-reach, reach));
         }
-        const bool lateInAFade = GameState == STATE_MENU && fadeAlpha >= LATE_IN_A_FADE;
+        const bool lateInAFade =
+            currentRun().GameState == STATE_MENU && fadeAlpha >= LATE_IN_A_FADE;
         if (leftHeld ? lateInAFade || random.chance(30) : !lateInAFade && random.chance(8)) {
             leftHeld = !leftHeld;
             leftHeld ? frame.buttonDown(SDL_BUTTON_LEFT) : frame.buttonUp(SDL_BUTTON_LEFT);

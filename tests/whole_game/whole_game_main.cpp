@@ -22,8 +22,8 @@
 #include <cstring>
 #include <optional>
 
-#include "launcher/launcher_controls.h"
 #include "frame/game_state.h"
+#include "launcher/launcher_controls.h"
 #include "tests/allocation_count.h"
 #include "tests/whole_game.h"
 
@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
             glFinish();
         }
         if (frameStart != Clock::time_point()) {
-            Samples& samples = GameState == STATE_MENU ? menuSamples : playSamples;
+            Samples& samples = currentRun().GameState == STATE_MENU ? menuSamples : playSamples;
             const long long frameNanos =
                 std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - frameStart)
                     .count();

@@ -191,8 +191,8 @@ void loadLevel(const Scene& scene) {
     gameCounters.levelNumber = record.number;
 }
 
-void render(const void* scripted, Run& run) {
-    const Scene& scene = *static_cast<const Scene*>(scripted);
+void render(const void* options, Run& run) {
+    const Scene& scene = *static_cast<const Scene*>(options);
     const FrameView view{run.inputState, SNAPSHOT_FRAME, run.displayProfile,
                          run.settings.filtering};
     inGame = 1;
@@ -200,11 +200,12 @@ void render(const void* scripted, Run& run) {
     startTower(view); // the first tower's set-up: camera, states, the circling stars
     loadLevel(scene);
     towerAngle = scene.angle;
-    targetSide = frontSideOf(scene.angle) + 1;
-    incomingSide = targetSide;
-    targetZoomX = targetZoomY = scene.zoom;
+    GameplayScreen shown = gameplayScreen();
+    shown.targetSide = frontSideOf(scene.angle) + 1;
+    shown.incomingSide = shown.targetSide;
+    shown.targetZoomX = shown.targetZoomY = scene.zoom;
     helpHintActive = scene.hint;
-    helpHintVisible = scene.hint;
+    shown.overlays.helpHintVisible = scene.hint;
     InputState& input = run.inputState;
     input.cursorX = scene.cursorX * static_cast<float>(run.displayProfile.screenWidth);
     input.cursorY = scene.cursorY * static_cast<float>(run.displayProfile.screenHeight);
@@ -214,16 +215,18 @@ void render(const void* scripted, Run& run) {
     // The buffers a frame draws are those the frame before it filled.
     buildTowerVertices();
     fillGameplayParticles(SNAPSHOT_FRAME);
-    towerFlow = scene.flow;
-    fadeAlpha = scene.flow == FLOW_FADE_IN ? 255 : 0;
-    flowHold = 0;
+    shown.overlays.towerFlow = scene.flow;
+    shown.overlays.fadeAlpha = scene.flow == FLOW_FADE_IN ? 255 : 0;
+    shown.overlays.flowHold = 0;
+    setGameplayScene(shown);
     for (int frame = 0; frame < scene.flowFrames; ++frame) {
         // The overlay block takes the charge under pause and help; the script sets it each frame.
-        paused = scene.paused;
-        helpShown = scene.help;
+        shown = gameplayScreen();
+        shown.paused = scene.paused;
+        shown.helpShown = scene.help;
+        shown.overlays.undoFlashAlpha = frame + 1 == scene.flowFrames ? scene.flash : 0;
+        setGameplayScene(shown);
         aimFrame = scene.aim;
-        undoFlashAlpha = frame + 1 == scene.flowFrames ? scene.flash : 0;
-        GameState = STATE_PLAYING;
         drawGameplayScreen(view);
     }
 }

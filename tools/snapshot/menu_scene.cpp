@@ -114,7 +114,6 @@ void placeCursor(Run& run, float x, float y) {
 // The menu's frames up to the chosen time, the cursor held where it was asked for.
 void playMenu(const void* scene, Run& run) {
     const MenuOptions& options = *static_cast<const MenuOptions*>(scene);
-    GameState = STATE_MENU;
     setFrameTime({FRAME_SECONDS, 1.0f / FRAME_SECONDS, 1.0f / FRAME_SECONDS});
     const FrameView view{run.inputState, FRAME_SECONDS, run.displayProfile, run.settings.filtering};
     const long frames = std::lround(options.time / FRAME_SECONDS) + 1;
