@@ -345,7 +345,7 @@ void endPlayback(bool atEnd, Run& run) {
         stopMusic();
         run.GameState = STATE_MENU;
     }
-    menuReady = false; // the menu sets itself up afresh
+    rebuildMenu();
 }
 
 } // namespace

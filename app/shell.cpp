@@ -106,10 +106,7 @@ FrameView frameView() {
 
 int32_t enterGameplay(int32_t state) {
     if (state == STATE_NEW_GAME) {
-        menuReady = false;
-        menuChoice = CHOICE_NONE;
-        menuWordsShown = false;
-        menuLeaving = false;
+        leaveMenu();
         inGame = 1;
         state = STATE_PLAYING;
         firstTower = true;

@@ -23,7 +23,7 @@ void menuFrameAt(benchmark::State& state) {
     if (!openGameScreen(state, static_cast<int32_t>(state.range(0)), run)) {
         return;
     }
-    menuReady = false;
+    rebuildMenu();
     setFrameTime({1.0f / 60.0f, 60.0f, 60.0f});
     const FrameView view{run.inputState, 1.0f / 60.0f, run.displayProfile, run.settings.filtering};
     // Past the fade-in, with the words shown.

@@ -6,8 +6,6 @@
 #include "platform/clock.h"
 #include "platform/failure_reason.h"
 
-int32_t fadeAlpha = 0;
-
 namespace {
 
 FrameTime current;

@@ -22,7 +22,3 @@ void setFrameTime(const FrameTime& time);
 // Moves an alpha value one frame towards bound by a step of 1 (100 fps or more) up to 10 (below
 // 20 fps, as frameTime() has it), clamped to the bound.
 int fadeStep(int value, int bound, bool up);
-
-// The full-screen black layer's alpha (0..255), shared by the menu's fades and the gameplay
-// overlays.
-extern int32_t fadeAlpha;

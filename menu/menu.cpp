@@ -11,14 +11,9 @@
 #include "puzzle/levels.h"
 #include "render/tower_renderer.h"
 
-bool menuReady = false;
-int32_t menuChoice = CHOICE_NONE;
-bool menuWordsShown = false;
-bool menuLeaving = false;
-Vector2 menuWordPos[MENU_WORDS];
-float mistAngle = 0.0f;
-
 namespace {
+
+MenuScreen menu;
 
 constexpr float FULL_TURN = 6.284f; // a little past 2 pi: the angle restarts at 0 beyond it
 constexpr float TOWER_TURN_RATE = 0.1f;
@@ -79,7 +74,7 @@ void setupMenuDevice(const FrameView& view) {
 // The mist floor, added onto the backdrop from both sides, turning slowly.
 void drawMistPass() {
     using namespace platform;
-    setTransform(device, TRANSFORM_WORLD, matrixRotationY(mistAngle));
+    setTransform(device, TRANSFORM_WORLD, matrixRotationY(menu.mistAngle));
     setRenderState(device, RENDER_CULL_MODE, CULL_NONE);
     setRenderState(device, RENDER_SRC_BLEND, BLEND_ONE);
     setRenderState(device, RENDER_DEST_BLEND, BLEND_ONE);
@@ -108,7 +103,7 @@ void drawMenuParticlePass() {
 void drawWordsAndArrow(const FrameView& view) {
     const glm::vec2 scale = toVec2(view.displayProfile.spriteScale);
     for (int word = 0; word < MENU_WORDS; ++word) {
-        const glm::vec2 at = toVec2(menuWordPos[word]);
+        const glm::vec2 at = toVec2(menu.menuWordPos[word]);
         platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_OPTIONS],
                              &wordRects[word], &scale, nullptr, 0.0f, &at, wordColours[word]);
     }
@@ -119,14 +114,14 @@ void drawWordsAndArrow(const FrameView& view) {
 
 // The black layer and the music of this frame; the screen state to go on with.
 int32_t fadeAndHandOver(const FrameView& view) {
-    const uint32_t position = menuChoice == CHOICE_NONE ? musicFilePosition() : 0;
-    const MenuFade fade = stepMenuFade(menuChoice, menuLeaving, fadeAlpha, position);
+    const uint32_t position = menu.menuChoice == CHOICE_NONE ? musicFilePosition() : 0;
+    const MenuFade fade = stepMenuFade(menu.menuChoice, menu.menuLeaving, menu.fadeAlpha, position);
     if (fade.drawQuad) {
         const glm::vec2 scale = toVec2(view.displayProfile.fadeScale);
         platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_FADE], nullptr,
                              &scale, nullptr, 0.0f, nullptr, fade.quadColour);
     }
-    fadeAlpha = fade.alpha;
+    menu.fadeAlpha = fade.alpha;
     switch (fade.music) {
     case MENU_MUSIC_RAMP_IN:
         rampMusicVolume(false);
@@ -144,6 +139,25 @@ int32_t fadeAndHandOver(const FrameView& view) {
 }
 
 } // namespace
+
+const MenuScreen& menuScreen() {
+    return menu;
+}
+
+void leaveMenu() {
+    menu.menuReady = false;
+    menu.menuChoice = CHOICE_NONE;
+    menu.menuWordsShown = false;
+    menu.menuLeaving = false;
+}
+
+void rebuildMenu() {
+    menu.menuReady = false;
+}
+
+void setMenuScene(const MenuScreen& scene) {
+    menu = scene;
+}
 
 int32_t menuChoiceAt(float x, float y, int32_t choice) {
     if (x > 0.39f && x < 0.61f && y > 0.46f && y < 0.49f) {
@@ -196,14 +210,14 @@ MenuFade stepMenuFade(int32_t choice, bool leaving, int32_t alpha, uint32_t musi
 }
 
 void buildMenuScene(const FrameView& view) {
-    menuReady = true;
+    menu.menuReady = true;
     inGame = 0;
-    fadeAlpha = 255;
-    menuLeaving = false;
+    menu.fadeAlpha = 255;
+    menu.menuLeaving = false;
     // The whole cursor goes to the corner, fractions too: a button still held from the game must
     // not find an entry where the cursor was.
     homeCursor(view.inputState);
-    menuChoice = CHOICE_NONE;
+    menu.menuChoice = CHOICE_NONE;
     towerTriangleCount = 0;
     particleTriangleCount = 0;
     if (menuMotes) {
@@ -216,29 +230,29 @@ void buildMenuScene(const FrameView& view) {
     }
     fillMistBuffer();
     towerAngle = 0.0f;
-    mistAngle = 0.0f;
+    menu.mistAngle = 0.0f;
     setupMenuDevice(view);
 }
 
 void menuHitTest(const FrameView& view) {
     const InputState& input = view.inputState;
-    menuWordsShown = true;
+    menu.menuWordsShown = true;
     for (int word = 0; word < MENU_WORDS; ++word) {
-        menuWordPos[word] = {WORD_FRAC_X * static_cast<float>(view.displayProfile.screenWidth),
-                             wordFracY[word] *
-                                 static_cast<float>(view.displayProfile.screenHeight)};
+        menu.menuWordPos[word] = {WORD_FRAC_X * static_cast<float>(view.displayProfile.screenWidth),
+                                  wordFracY[word] *
+                                      static_cast<float>(view.displayProfile.screenHeight)};
     }
     // A choice read last frame starts the fade-out now, so the frame between has no fade at all.
-    if (menuChoice != CHOICE_NONE) {
-        menuLeaving = true;
+    if (menu.menuChoice != CHOICE_NONE) {
+        menu.menuLeaving = true;
     }
     if (input.mouse.buttons[0] != 0) {
-        menuChoice = menuChoiceAt(input.cursorFracX, input.cursorFracY, menuChoice);
+        menu.menuChoice = menuChoiceAt(input.cursorFracX, input.cursorFracY, menu.menuChoice);
     }
 }
 
 int32_t menuFrame(const FrameView& view) {
-    if (!menuReady) {
+    if (!menu.menuReady) {
         buildMenuScene(view);
     }
     platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
@@ -252,7 +266,7 @@ int32_t menuFrame(const FrameView& view) {
     drawMenuTowerPass();
     drawMenuParticlePass();
     platform::beginSprites(graphics().spriteBatch);
-    if (menuWordsShown) {
+    if (menu.menuWordsShown) {
         drawWordsAndArrow(view);
     }
     const int32_t next = fadeAndHandOver(view);
@@ -263,7 +277,7 @@ int32_t menuFrame(const FrameView& view) {
 
     // What the next frame draws.
     towerAngle = advanceMenuAngle(towerAngle, TOWER_TURN_RATE, view.frameFactor);
-    mistAngle = advanceMenuAngle(mistAngle, MIST_TURN_RATE, view.frameFactor);
+    menu.mistAngle = advanceMenuAngle(menu.mistAngle, MIST_TURN_RATE, view.frameFactor);
     fillMenuParticles(view.frameFactor); // the motes of the next frame
     buildTowerVertices();
     animateMist(view.frameFactor);

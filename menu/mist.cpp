@@ -6,9 +6,9 @@
 
 const float mistLayerSpeeds[MIST_LAYERS] = {2.3f, 2.8f, 3.3f, 3.8f};
 
-CubeVertex mistVertices[MIST_VERTICES];
-
 namespace {
+
+CubeVertex mistVertices[MIST_VERTICES];
 
 constexpr float layerOffsetX[MIST_LAYERS] = {0.0f, 20.0f, -20.0f, 0.0f};
 constexpr float layerHeight[MIST_LAYERS] = {-17.0f, -16.2f, -15.4f, -14.6f};

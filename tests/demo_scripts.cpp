@@ -22,8 +22,10 @@ namespace {
 
 // A menu entry chosen once the menu shows its words.
 void chooseWhenShown(Play& play, int32_t choice) {
-    play.then(untilTrue(
-        [] { return currentRun().GameState == STATE_MENU && menuReady && menuWordsShown; }));
+    play.then(untilTrue([] {
+        return currentRun().GameState == STATE_MENU && menuScreen().menuReady &&
+               menuScreen().menuWordsShown;
+    }));
     chooseInMenu(play, choice);
 }
 

@@ -56,7 +56,8 @@ TEST(MenuMusic, RisesOneEverySixFramesWhileIdleFallsOneEveryTwoWhileLeavingThenS
             if (pressAt && frame.number == pressAt + 3) {
                 volumeAfterChosenFrame = musicVolume;
             }
-            if (menuLeaving && currentRun().GameState == STATE_MENU && frame.number > pressAt + 3) {
+            if (menuScreen().menuLeaving && currentRun().GameState == STATE_MENU &&
+                frame.number > pressAt + 3) {
                 ++leavingFrames;
             }
             if (currentRun().GameState != STATE_MENU && leftTo == STATE_MENU) {

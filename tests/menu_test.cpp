@@ -182,9 +182,9 @@ TEST(Menu, AClickDuringTheFadeInIsTakenAtOnceAndTheFadeOutStartsWhereItStood) {
         }
         if (k >= 0 && k < 5) {
             title[k] = titleBrightness(frame);
-            alpha[k] = fadeAlpha;
-            choice[k] = menuChoice;
-            leaving[k] = menuLeaving;
+            alpha[k] = menuScreen().fadeAlpha;
+            choice[k] = menuScreen().menuChoice;
+            leaving[k] = menuScreen().menuLeaving;
         }
         if (k == 0) {
             pressAt(frame, NEW_GAME_AT);
@@ -225,7 +225,7 @@ TEST(Menu, NewGameAndExitLeadWhereTheLastChoiceBeforeTheEndOfTheFadeSays) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        menuReady = false; // as in a program just started
+        rebuildMenu(); // as in a program just started
         GameRun run;
         run.storeSettings(0, 2, 0);
         int32_t leftTo = STATE_MENU;
@@ -234,7 +234,7 @@ TEST(Menu, NewGameAndExitLeadWhereTheLastChoiceBeforeTheEndOfTheFadeSays) {
         int code = run.run(
             [&](Frame& frame) {
                 // The frame that leaves the menu is looked at: it ends the fade-out.
-                if (menuLeaving) {
+                if (menuScreen().menuLeaving) {
                     frame.drawNext();
                 }
                 const int press = (frame.number - 70) / 20;
@@ -242,7 +242,7 @@ TEST(Menu, NewGameAndExitLeadWhereTheLastChoiceBeforeTheEndOfTheFadeSays) {
                     press < static_cast<int>(c.presses.size())) {
                     pressAt(frame, c.presses[press]);
                     if (press == 1) {
-                        alphaAtSecondPress = fadeAlpha;
+                        alphaAtSecondPress = menuScreen().fadeAlpha;
                     }
                 }
                 if (frame.number >= 71 && (frame.number - 71) % 20 == 0) {
@@ -287,9 +287,9 @@ TEST(Menu, PressingOnContinueOrBesideTheEntriesDoesNothing) {
             frame.buttonUp(SDL_BUTTON_LEFT);
         }
         if (frame.number == 100) {
-            choice = menuChoice;
-            leaving = menuLeaving;
-            alpha = fadeAlpha;
+            choice = menuScreen().menuChoice;
+            leaving = menuScreen().menuLeaving;
+            alpha = menuScreen().fadeAlpha;
             frame.closeWindow();
         }
     });
@@ -348,7 +348,7 @@ TEST(Menu, TheFirstFrameAfterTheSetUpHasNeitherTowerNorMotes) {
 TEST(Menu, TheTowerAndTheMistTurnAndTheMistDriftsWithTheFrameTime) {
     for (double framesPerSecond : {30.0, 144.0}) {
         SCOPED_TRACE(framesPerSecond);
-        menuReady = false; // as in a program just started
+        rebuildMenu(); // as in a program just started
         GameRun run;
         run.setFrameSeconds(1.0 / framesPerSecond);
         const int frames = static_cast<int>(3 * framesPerSecond);
@@ -359,7 +359,7 @@ TEST(Menu, TheTowerAndTheMistTurnAndTheMistDriftsWithTheFrameTime) {
         run.run([&](Frame& frame) {
             if (frame.number == frames) {
                 tower = towerAngle;
-                mist = mistAngle;
+                mist = menuScreen().mistAngle;
                 seconds = frameTime().frameFactor * static_cast<float>(frames);
                 void* data = nullptr;
                 ASSERT_TRUE(
@@ -420,11 +420,11 @@ TEST(Menu, AGameThatEndsComesBackToAFreshMenu) {
         }
         if (phase == 2 && (frame.number == backAt || frame.number == backAt + 1)) {
             auto& seen = frame.number == backAt ? first : later;
-            seen = {menuReady,
-                    fadeAlpha,
+            seen = {menuScreen().menuReady,
+                    menuScreen().fadeAlpha,
                     currentRun().inputState.cursorX,
                     currentRun().inputState.cursorY,
-                    menuChoice,
+                    menuScreen().menuChoice,
                     inGame,
                     musicStartCount[MUSIC_MENU] - menuStartsBefore,
                     platform::getRenderState(device, platform::RENDER_FOG_ENABLE),

@@ -258,20 +258,22 @@ TEST(Shell, QuitStateEndsTheLoop) {
 }
 
 TEST(EnterGameplay, ANewGameResetsTheMenuAndArmsTheFirstTower) {
-    menuReady = true;
-    menuChoice = CHOICE_NEW_GAME;
-    menuWordsShown = true;
-    menuLeaving = true;
+    MenuScreen menu;
+    menu.menuReady = true;
+    menu.menuChoice = CHOICE_NEW_GAME;
+    menu.menuWordsShown = true;
+    menu.menuLeaving = true;
+    setMenuScene(menu);
     inGame = 0;
     firstTower = false;
     GameplayScreen scene;
     scene.towerReady = true;
     setGameplayScene(scene);
     EXPECT_EQ(enterGameplay(STATE_NEW_GAME), STATE_PLAYING);
-    EXPECT_FALSE(menuReady);
-    EXPECT_EQ(menuChoice, CHOICE_NONE);
-    EXPECT_FALSE(menuWordsShown);
-    EXPECT_FALSE(menuLeaving);
+    EXPECT_FALSE(menuScreen().menuReady);
+    EXPECT_EQ(menuScreen().menuChoice, CHOICE_NONE);
+    EXPECT_FALSE(menuScreen().menuWordsShown);
+    EXPECT_FALSE(menuScreen().menuLeaving);
     EXPECT_EQ(inGame, 1);
     EXPECT_TRUE(firstTower);
     EXPECT_FALSE(gameplayScreen().towerReady);
@@ -283,11 +285,13 @@ TEST(EnterGameplay, TheNextTowerOnlyAsksForATowerStart) {
     GameplayScreen scene;
     scene.towerReady = true;
     setGameplayScene(scene);
-    menuReady = true;
+    MenuScreen menu;
+    menu.menuReady = true;
+    setMenuScene(menu);
     EXPECT_EQ(enterGameplay(STATE_NEXT_TOWER), STATE_PLAYING);
     EXPECT_FALSE(gameplayScreen().towerReady);
     EXPECT_FALSE(firstTower);
-    EXPECT_TRUE(menuReady);
+    EXPECT_TRUE(menuScreen().menuReady);
 }
 TEST(Shell, AnUnselectedProfileFailsTheDisplayModeChange) {
     GameRun run;

@@ -75,7 +75,8 @@ RunMoment sampleRunMoment() {
     moment.frontSide = frontSide;
     moment.towerAngle = towerAngle;
     moment.frameTime = frameTime();
-    moment.fadeAlpha = fadeAlpha;
+    moment.menuFadeAlpha = menuScreen().fadeAlpha;
+    moment.gameplayFadeAlpha = gameplayScreen().overlays.fadeAlpha;
     moment.inputState = currentRun().inputState;
     moment.displayProfile = currentRun().displayProfile;
     return moment;
@@ -147,8 +148,9 @@ bool checkRunInvariants(const RunMoment& moment, char* message, int size) {
                           ? std::lround(moment.frameTime.frameFactor * 1e6f)
                           : -1);
     }
-    if (!inRange(moment.fadeAlpha, 0, 255)) {
-        return broken(message, size, "fade alpha %ld", moment.fadeAlpha);
+    if (!inRange(moment.menuFadeAlpha, 0, 255) || !inRange(moment.gameplayFadeAlpha, 0, 255)) {
+        return broken(message, size, "fade alpha %ld in the menu, %ld in play",
+                      moment.menuFadeAlpha, moment.gameplayFadeAlpha);
     }
     const InputState& input = moment.inputState;
     if (!(input.cursorX >= 0.0f &&
@@ -180,7 +182,7 @@ constexpr int32_t LATE_IN_A_FADE = 128;
 const char* screenName() {
     switch (currentRun().GameState) {
     case STATE_MENU:
-        return menuLeaving ? "the title screen, fading out" : "the title screen";
+        return menuScreen().menuLeaving ? "the title screen, fading out" : "the title screen";
     case STATE_NEW_GAME:
     case STATE_NEXT_TOWER:
         return "the way into a tower";
@@ -352,8 +354,8 @@ SoakReport runSoak(const SoakOptions& options) {
         lastState = currentRun().GameState;
         report.lastState = currentRun().GameState;
         if (lead == LEAD_NONE && currentRun().GameState == STATE_MENU &&
-            (menuChoice == CHOICE_EXIT || sameStateFrames > options.menuPatience)) {
-            exitTaken = menuChoice == CHOICE_EXIT;
+            (menuScreen().menuChoice == CHOICE_EXIT || sameStateFrames > options.menuPatience)) {
+            exitTaken = menuScreen().menuChoice == CHOICE_EXIT;
             lead = LEAD_NEW_GAME;
             releaseAll(frame);
         } else if (lead == LEAD_NONE && currentRun().GameState == STATE_PLAYING &&
@@ -405,7 +407,7 @@ SoakReport runSoak(const SoakOptions& options) {
             frame.moveMouse(random.between(-reach, reach), random.between(-reach, reach));
         }
         const bool lateInAFade =
-            currentRun().GameState == STATE_MENU && fadeAlpha >= LATE_IN_A_FADE;
+            currentRun().GameState == STATE_MENU && menuScreen().fadeAlpha >= LATE_IN_A_FADE;
         if (leftHeld ? lateInAFade || random.chance(30) : !lateInAFade && random.chance(8)) {
             leftHeld = !leftHeld;
             leftHeld ? frame.buttonDown(SDL_BUTTON_LEFT) : frame.buttonUp(SDL_BUTTON_LEFT);

@@ -69,7 +69,8 @@ struct RunMoment {
     int32_t frontSide = 0;
     float towerAngle = 0.0f;
     FrameTime frameTime;
-    int32_t fadeAlpha = 0;
+    int32_t menuFadeAlpha = 0;     // the menu's black layer
+    int32_t gameplayFadeAlpha = 0; // the gameplay overlays' black layer
     InputState inputState;
     DisplayProfile displayProfile;
 };

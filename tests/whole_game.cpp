@@ -14,8 +14,10 @@
 namespace {
 
 PlayStep untilMenuShown() {
-    return untilTrue(
-        [] { return currentRun().GameState == STATE_MENU && menuWordsShown && fadeAlpha == 0; });
+    return untilTrue([] {
+        return currentRun().GameState == STATE_MENU && menuScreen().menuWordsShown &&
+               menuScreen().fadeAlpha == 0;
+    });
 }
 
 } // namespace
