@@ -2,7 +2,11 @@
 
 #include <glm/glm.hpp>
 
+namespace {
+
 platform::SpriteRect sourceRect;
+
+} // namespace
 
 void drawScreenPicture(TextureId texture, const platform::SpriteRect* rect, float x, float y,
                        const Vector2& scale, uint32_t colour) {

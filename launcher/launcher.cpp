@@ -14,9 +14,9 @@
 #include "platform/resources.h"
 #include "settings/settings.h"
 
-platform::WindowHandle launcherWindow = nullptr;
-
 namespace {
+
+platform::WindowHandle dialogWindow = nullptr;
 
 constexpr char launcherTitle[] = "Lumenspire v.1.0 (demo)";
 constexpr int ICON_PICTURE = 103;
@@ -106,6 +106,10 @@ void setLauncherHook(LauncherHook hook, void* context) {
     launcherHookContext = context;
 }
 
+platform::WindowHandle launcherWindow() {
+    return dialogWindow;
+}
+
 void paintLauncher() {
     paintLauncherCanvas(canvas, font, banner, look);
 }
@@ -168,14 +172,14 @@ void launcherDialog(Settings& settings) {
     int right = 380;
     int bottom = 430;
     platform::usableDisplayArea(left, top, right, bottom);
-    launcherWindow = platform::createDialogWindow(launcherTitle, right / 2 - 190, bottom / 2 - 215,
-                                                  LAUNCHER_CLIENT_WIDTH, LAUNCHER_CLIENT_HEIGHT);
-    if (!launcherWindow) {
+    dialogWindow = platform::createDialogWindow(launcherTitle, right / 2 - 190, bottom / 2 - 215,
+                                                LAUNCHER_CLIENT_WIDTH, LAUNCHER_CLIENT_HEIGHT);
+    if (!dialogWindow) {
         windowCannotOpen();
     }
     platform::Picture icon;
     if (decodeResource(ICON_PICTURE, icon)) {
-        platform::setWindowIcon(launcherWindow, icon);
+        platform::setWindowIcon(dialogWindow, icon);
     }
     font = platform::openDialogFont(FONT_POINTS);
     if (!font) {
@@ -202,11 +206,11 @@ void launcherDialog(Settings& settings) {
             platform::dispatchMessage(message);
             continue;
         }
-        platform::presentCanvas(launcherWindow, canvas);
+        platform::presentCanvas(dialogWindow, canvas);
         if (launcherHook) {
             launcherHook(launcherHookContext);
         }
-        platform::holdToDisplayRefresh(launcherWindow);
+        platform::holdToDisplayRefresh(dialogWindow);
     } while (answer == STATE_LAUNCHER);
 
     platform::closeDialogFont(font);
@@ -221,9 +225,9 @@ bool runLauncher(Settings& settings) {
     loadSettings(settings);
     launcherDialog(settings);
     saveSettings(settings); // whatever the player chose
-    if (launcherWindow) {
-        platform::destroyWindow(launcherWindow);
-        launcherWindow = nullptr;
+    if (dialogWindow) {
+        platform::destroyWindow(dialogWindow);
+        dialogWindow = nullptr;
     }
     // What the dialog's keys and buttons left down is not held in the game.
     platform::clearInputState();

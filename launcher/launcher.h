@@ -22,7 +22,7 @@ intptr_t launcherWindowProc(platform::WindowHandle window, uint32_t message, uin
 void paintLauncher();
 
 // The launcher's window while it is open; null otherwise.
-extern platform::WindowHandle launcherWindow;
+platform::WindowHandle launcherWindow();
 
 // Called after every pass of the launcher's loop that showed its picture; the test harness
 // scripts the dialog through it. Null in the game.

@@ -10,10 +10,6 @@
 float towerAngle = 0.0f;
 int32_t frontSide = 0;
 int towerTriangleCount = 0;
-platform::Matrix towerWorld(1.0f);
-platform::Matrix particleWorld(1.0f);
-platform::Matrix viewMatrix(1.0f);
-platform::Matrix projectionMatrix(1.0f);
 
 // Each band draws the side farthest from the camera first, and each cube's faces far to near.
 const DrawBand drawBands[DRAW_BAND_COUNT] = {
@@ -167,18 +163,29 @@ void buildTowerVertices() {
     towerChanged = false;
 }
 
+namespace {
+
+TowerTransforms transforms;
+
+} // namespace
+
+const TowerTransforms& towerTransforms() {
+    return transforms;
+}
+
 void setupTowerScene(const DisplayProfile& displayProfile, int32_t filtering) {
     using namespace platform;
     setRenderState(device, RENDER_LIGHTING, 0);
     setRenderState(device, RENDER_CULL_MODE, CULL_NONE);
-    viewMatrix = matrixLookAtLH(glm::vec3(0.0f, -15.2f, -47.0f), glm::vec3(0.0f, 4.1f, 0.0f),
-                                glm::vec3(0.0f, 1.0f, 0.0f));
-    setTransform(device, TRANSFORM_VIEW, viewMatrix);
-    projectionMatrix = matrixPerspectiveFovLH(0.7853982f,
-                                              static_cast<float>(displayProfile.screenWidth) /
-                                                  static_cast<float>(displayProfile.screenHeight),
-                                              1.0f, 80.0f);
-    setTransform(device, TRANSFORM_PROJECTION, projectionMatrix);
+    transforms.viewMatrix = matrixLookAtLH(
+        glm::vec3(0.0f, -15.2f, -47.0f), glm::vec3(0.0f, 4.1f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    setTransform(device, TRANSFORM_VIEW, transforms.viewMatrix);
+    transforms.projectionMatrix =
+        matrixPerspectiveFovLH(0.7853982f,
+                               static_cast<float>(displayProfile.screenWidth) /
+                                   static_cast<float>(displayProfile.screenHeight),
+                               1.0f, 80.0f);
+    setTransform(device, TRANSFORM_PROJECTION, transforms.projectionMatrix);
     setTextureStageState(device, 0, STAGE_COLOR_OP, STAGEOP_MODULATE);
     setTextureStageState(device, 0, STAGE_COLOR_ARG1, STAGEARG_TEXTURE);
     setTextureStageState(device, 0, STAGE_COLOR_ARG2, STAGEARG_DIFFUSE);
@@ -222,8 +229,8 @@ void drawCubeBuffer(const platform::Matrix& world, platform::VertexBuffer* buffe
 
 // The tower buffer turned by towerAngle, with the blend factors of the screen that draws it.
 void drawTowerBuffer(uint32_t sourceBlend, uint32_t destinationBlend) {
-    towerWorld = platform::matrixRotationY(towerAngle);
-    drawCubeBuffer(towerWorld, graphics().towerVB, graphics().textures[TEXTURE_CRYSTAL],
+    transforms.towerWorld = platform::matrixRotationY(towerAngle);
+    drawCubeBuffer(transforms.towerWorld, graphics().towerVB, graphics().textures[TEXTURE_CRYSTAL],
                    towerTriangleCount, sourceBlend, destinationBlend);
 }
 
@@ -247,9 +254,10 @@ void drawParticlePass() {
     }
     // Tested against the tower's depth, but the particles do not hide each other.
     setRenderState(device, RENDER_Z_WRITE_ENABLE, 0);
-    particleWorld = matrixTranslation(0.0f, 0.0f, 0.0f);
-    drawCubeBuffer(particleWorld, graphics().particleVB, graphics().textures[TEXTURE_PARTICLE],
-                   particleTriangleCount, BLEND_ONE, BLEND_ONE);
+    transforms.particleWorld = matrixTranslation(0.0f, 0.0f, 0.0f);
+    drawCubeBuffer(transforms.particleWorld, graphics().particleVB,
+                   graphics().textures[TEXTURE_PARTICLE], particleTriangleCount, BLEND_ONE,
+                   BLEND_ONE);
 }
 
 void drawMenuTowerPass() {

@@ -12,10 +12,6 @@
 extern float towerAngle;       // radians; at rest 0, 1.571, 3.142 or 4.713
 extern int32_t frontSide;      // 0..3, the quarter of the tower facing the camera
 extern int towerTriangleCount; // triangles of the last build, 12 per cube
-extern platform::Matrix towerWorld;
-extern platform::Matrix particleWorld;
-extern platform::Matrix viewMatrix;
-extern platform::Matrix projectionMatrix;
 
 enum CubeFace : int32_t {
     FACE_TOP = 0,
@@ -61,6 +57,16 @@ void buildTowerVertices();
 // buffer was made anew. With the tracking off (the default) every build writes the buffer.
 void trackTowerChanges(bool enabled);
 void markTowerChanged();
+
+// The transforms the passes last set on the device: the tower's turn and the particles' place in
+// the world, the gameplay camera and its projection.
+struct TowerTransforms {
+    platform::Matrix towerWorld{1.0f};
+    platform::Matrix particleWorld{1.0f};
+    platform::Matrix viewMatrix{1.0f};
+    platform::Matrix projectionMatrix{1.0f};
+};
+const TowerTransforms& towerTransforms();
 
 // The gameplay scene's fixed camera (its aspect the display's), fog and device states with the
 // texture filter chosen, set at every tower start.

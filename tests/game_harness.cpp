@@ -56,7 +56,7 @@ void pushButton(uint32_t type, int button) {
 constexpr int maxLauncherFrames = 600;
 
 uint32_t launcherWindowId() {
-    SDL_Window* window = platform::sdlWindow(launcherWindow);
+    SDL_Window* window = platform::sdlWindow(launcherWindow());
     return window ? SDL_GetWindowID(window) : 0;
 }
 
@@ -124,7 +124,7 @@ void LauncherFrame::closeWindow() {
 }
 std::vector<uint32_t> LauncherFrame::pixels(int& width, int& height) const {
     std::vector<uint32_t> result;
-    platform::readBackWindow(launcherWindow, result, width, height);
+    platform::readBackWindow(launcherWindow(), result, width, height);
     return result;
 }
 

@@ -43,7 +43,7 @@ TEST(GameplayPlay, LevelOneByItsProofEndsInTowerReadyAndTheNextTowerIsDrawn) {
     play.then(untilInPlay()).then(act([&] {
         EXPECT_EQ(gameCounters.levelNumber, 1);
         EXPECT_EQ(gameCounters.spirit, 12);
-        bonusSoundsBefore = soundRequestCount[SOUND_BONUS];
+        bonusSoundsBefore = audioState().soundRequestCount[SOUND_BONUS];
     }));
     clickProof(play, level.solution);
     play.then(untilTrue([&] { return gameplayScreen().overlays.towerFlow == FLOW_TOWER_READY; }))
@@ -61,7 +61,7 @@ TEST(GameplayPlay, LevelOneByItsProofEndsInTowerReadyAndTheNextTowerIsDrawn) {
         .then(act([&] {
             bonusesShown = !gameplayScreen().overlays.timeBonusSoundPending &&
                            !gameplayScreen().overlays.spiritBonusSoundPending &&
-                           soundRequestCount[SOUND_BONUS] == bonusSoundsBefore + 2;
+                           audioState().soundRequestCount[SOUND_BONUS] == bonusSoundsBefore + 2;
             bonus = gameCounters.timeLeft + 10 * gameCounters.spirit;
         }));
     play.then(untilTrue([] {
@@ -354,7 +354,7 @@ TEST(GameplayPlay, PauseAndHelpBlockEachOtherAndAKeyHeldThroughABlockStaysSpent)
     // ESC in the pause screen leaves for the menu: no life lost, no overlay.
     press(play, SDL_SCANCODE_P);
     play.then(act([] {
-        EXPECT_EQ(musicStartCount[MUSIC_GAME], 1);
+        EXPECT_EQ(audioState().musicStartCount[MUSIC_GAME], 1);
         EXPECT_EQ(Mix_PlayingMusic(), 1);
     }));
     play.then(keyDown(SDL_SCANCODE_ESCAPE)).then(whenLeavingPlay([] {
@@ -556,7 +556,9 @@ TEST(GameplayPlay, RightButtonTakesTheClickBackWithASoundAndAFlashFadingTwoSteps
     Play play;
     int undoSounds = 0;
     int32_t flash = 0;
-    play.then(untilInPlay()).then(act([&] { undoSounds = soundRequestCount[SOUND_UNDO]; }));
+    play.then(untilInPlay()).then(act([&] {
+        undoSounds = audioState().soundRequestCount[SOUND_UNDO];
+    }));
     clickCube(play, 0, 0);
     play.then(act([] {
         EXPECT_EQ(towerGrid[0][0].colour, 1);
@@ -576,7 +578,7 @@ TEST(GameplayPlay, RightButtonTakesTheClickBackWithASoundAndAFlashFadingTwoSteps
             flash = gameplayScreen().overlays.undoFlashAlpha;
             EXPECT_EQ(towerGrid[0][0].colour, 3);
             EXPECT_EQ(gameCounters.spirit, 12);
-            EXPECT_EQ(soundRequestCount[SOUND_UNDO], undoSounds + 1);
+            EXPECT_EQ(audioState().soundRequestCount[SOUND_UNDO], undoSounds + 1);
         }))
         .then(act([&] {
             EXPECT_EQ(gameplayScreen().overlays.undoFlashAlpha,
@@ -596,14 +598,14 @@ TEST(GameplayPlay, LosingTheLastLifeFadesTheMusicUnderGameOverAndEndsInTheMenu) 
     play.then(untilTrue([] { return gameplayScreen().overlays.towerFlow == FLOW_GAME_OVER; }))
         .then(act([&] {
             EXPECT_EQ(gameCounters.lives, 0);
-            volumeAtFall = musicVolume;
+            volumeAtFall = audioState().musicVolume;
         }));
     play.then(whenLeavingPlay([&] {
         EXPECT_EQ(currentRun().GameState, STATE_MENU);
-        EXPECT_LT(musicVolume, volumeAtFall);
+        EXPECT_LT(audioState().musicVolume, volumeAtFall);
         EXPECT_EQ(Mix_PlayingMusic(), 0);
-        EXPECT_GT(soundRequestCount[SOUND_GAME_OVER], 0);
-        EXPECT_EQ(soundRequestCount[SOUND_LIFE_LOST], 0);
+        EXPECT_GT(audioState().soundRequestCount[SOUND_GAME_OVER], 0);
+        EXPECT_EQ(audioState().soundRequestCount[SOUND_LIFE_LOST], 0);
     }));
     play.run(game);
     ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();

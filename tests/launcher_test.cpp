@@ -198,7 +198,7 @@ std::function<void(Frame&)> noteModeAndClose(GameSeen& seen) {
             seen.height = currentRun().displayProfile.screenHeight;
             seen.bits = currentRun().settings.colorDepth;
             seen.filtering = currentRun().settings.filtering;
-            EXPECT_EQ(launcherWindow, nullptr) << "the launcher is gone before the game shows";
+            EXPECT_EQ(launcherWindow(), nullptr) << "the launcher is gone before the game shows";
         }
         if (frame.number == 2) {
             frame.closeWindow();
@@ -216,7 +216,7 @@ TEST(Launcher, AFirstRunShowsTheSmallestChoicesAndStartTakesThemIntoTheGame) {
             SDL_Rect area;
             ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &area), 0);
             int x = 0, y = 0, top = 0, left = 0;
-            SDL_Window* window = platform::sdlWindow(launcherWindow);
+            SDL_Window* window = platform::sdlWindow(launcherWindow());
             SDL_GetWindowPosition(window, &x, &y);
             SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr);
             EXPECT_EQ(x - left, (area.x + area.w) / 2 - 190);
@@ -239,7 +239,7 @@ TEST(Launcher, AFirstRunShowsTheSmallestChoicesAndStartTakesThemIntoTheGame) {
     EXPECT_EQ(seen.height, 480);
     EXPECT_EQ(seen.bits, 16);
     EXPECT_EQ(seen.filtering, 0);
-    EXPECT_EQ(launcherWindow, nullptr);
+    EXPECT_EQ(launcherWindow(), nullptr);
     EXPECT_TRUE(run.messageBoxes().empty());
     EXPECT_EQ(storedLines(run), storeOf(0, 0, 0));
 }
@@ -372,7 +372,7 @@ TEST(Launcher, EveryWayOutSavesTheChoicesAndOnlyStartAndEnterOpenTheGame) {
         EXPECT_EQ(run.framesRendered() > 0, c.starts);
         EXPECT_EQ(currentRun().GameState, c.starts ? STATE_MENU : STATE_QUIT);
         EXPECT_TRUE(run.messageBoxes().empty());
-        EXPECT_EQ(launcherWindow, nullptr);
+        EXPECT_EQ(launcherWindow(), nullptr);
         EXPECT_EQ(storedLines(run), storeOf(1, 0, 1));
     }
 }

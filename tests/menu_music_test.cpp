@@ -33,14 +33,14 @@ TEST(MenuMusic, RisesOneEverySixFramesWhileIdleFallsOneEveryTwoWhileLeavingThenS
                 // The stream decodes in real time; give it some between frames.
                 if (musicFilePosition() > 19000) {
                     passedAt = frame.number;
-                    volumeAtMark = musicVolume;
+                    volumeAtMark = audioState().musicVolume;
                 } else {
                     SDL_Delay(5);
                 }
                 return;
             }
             if (frame.number == passedAt + 1 + IDLE_FRAMES) {
-                volumeBeforePress = musicVolume;
+                volumeBeforePress = audioState().musicVolume;
                 pressAt = frame.number;
                 frame.moveMouse(
                     320 - static_cast<int>(std::lround(currentRun().inputState.cursorX)),
@@ -51,10 +51,10 @@ TEST(MenuMusic, RisesOneEverySixFramesWhileIdleFallsOneEveryTwoWhileLeavingThenS
                 frame.buttonUp(SDL_BUTTON_LEFT);
             }
             if (pressAt && frame.number == pressAt + 2) {
-                volumeWhenChosen = musicVolume; // read at the end of this frame
+                volumeWhenChosen = audioState().musicVolume; // read at the end of this frame
             }
             if (pressAt && frame.number == pressAt + 3) {
-                volumeAfterChosenFrame = musicVolume;
+                volumeAfterChosenFrame = audioState().musicVolume;
             }
             if (menuScreen().menuLeaving && currentRun().GameState == STATE_MENU &&
                 frame.number > pressAt + 3) {
@@ -62,7 +62,7 @@ TEST(MenuMusic, RisesOneEverySixFramesWhileIdleFallsOneEveryTwoWhileLeavingThenS
             }
             if (currentRun().GameState != STATE_MENU && leftTo == STATE_MENU) {
                 leftTo = currentRun().GameState;
-                volumeAtEnd = musicVolume;
+                volumeAtEnd = audioState().musicVolume;
                 playingAtEnd = Mix_PlayingMusic() != 0;
                 frame.closeWindow();
             }

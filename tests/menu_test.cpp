@@ -395,7 +395,7 @@ TEST(Menu, AGameThatEndsComesBackToAFreshMenu) {
         int32_t menuStarts;
         uint32_t fog, zWrite;
     } first{}, later{};
-    const int menuStartsBefore = musicStartCount[MUSIC_MENU];
+    const int menuStartsBefore = audioState().musicStartCount[MUSIC_MENU];
     run.run([&](Frame& frame) {
         if (frame.number == 60) {
             pressAt(frame, NEW_GAME_AT);
@@ -426,7 +426,7 @@ TEST(Menu, AGameThatEndsComesBackToAFreshMenu) {
                     currentRun().inputState.cursorY,
                     menuScreen().menuChoice,
                     inGame,
-                    musicStartCount[MUSIC_MENU] - menuStartsBefore,
+                    audioState().musicStartCount[MUSIC_MENU] - menuStartsBefore,
                     platform::getRenderState(device, platform::RENDER_FOG_ENABLE),
                     platform::getRenderState(device, platform::RENDER_Z_WRITE_ENABLE)};
             if (frame.number == backAt + 1) {

@@ -76,8 +76,8 @@ TEST_F(ClickTest, HelpScreenExampleLowersTheCubeTwoAndItsNeighboursOne) {
     }
     EXPECT_EQ(gameCounters.spirit, 3);
     EXPECT_EQ(gameCounters.score, 10 + 2 + 4 * 1);
-    EXPECT_EQ(soundRequestCount[SOUND_CUBE_CHANGE], 1);
-    EXPECT_EQ(soundRequestCount[SOUND_CUBE_VANISH], 0);
+    EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBE_CHANGE], 1);
+    EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBE_VANISH], 0);
     EXPECT_FALSE(anyDropActive());
     EXPECT_TRUE(burstAt(*burstCentre, PARTICLE_SPARK, -1.0f, -4.0f));
     EXPECT_TRUE(burstAt(*burstAbove, PARTICLE_SPARK, -1.0f, -2.0f));
@@ -114,9 +114,7 @@ TEST_F(ClickTest, DestroyedCubesScoreFiveVanishAndRequestTheirDrops) {
         SCOPED_TRACE(testing::Message()
                      << "centre " << test.centre << " neighbours " << test.neighbour);
         resetDropSlots();
-        for (int32_t& count : soundRequestCount) {
-            count = 0;
-        }
+        const AudioState before = audioState();
         placeColours({{{10, 5}, test.centre},
                       {{10, 4}, test.neighbour},
                       {{10, 6}, test.neighbour},
@@ -130,8 +128,12 @@ TEST_F(ClickTest, DestroyedCubesScoreFiveVanishAndRequestTheirDrops) {
             EXPECT_EQ(towerGrid[n.column][n.row].colour, test.neighbourAfter);
         }
         EXPECT_EQ(gameCounters.score, test.score);
-        EXPECT_EQ(soundRequestCount[SOUND_CUBE_VANISH], test.vanishSounds);
-        EXPECT_EQ(soundRequestCount[SOUND_CUBE_CHANGE], test.centreDrops ? 0 : 1);
+        EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBE_VANISH] -
+                      before.soundRequestCount[SOUND_CUBE_VANISH],
+                  test.vanishSounds);
+        EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBE_CHANGE] -
+                      before.soundRequestCount[SOUND_CUBE_CHANGE],
+                  test.centreDrops ? 0 : 1);
         EXPECT_EQ(dropSlots[DROP_CENTRE].active, test.centreDrops);
         for (int slot : {DROP_ABOVE, DROP_BELOW, DROP_LEFT, DROP_RIGHT}) {
             EXPECT_EQ(dropSlots[slot].active, test.neighboursDrop) << "slot " << slot;
@@ -188,7 +190,7 @@ TEST_F(ClickTest, SeamNeighboursChangeWithoutABurstAndCornersReachTheNextFace) {
         SCOPED_TRACE(test.clicked);
         BurstSystems fresh;
         resetDropSlots();
-        soundRequestCount[SOUND_CUBE_VANISH] = 0;
+        const int32_t vanishedBefore = audioState().soundRequestCount[SOUND_CUBE_VANISH];
         placeColours(
             {{{test.clicked, 3}, 4}, {{test.seamNeighbour, 3}, 1}, {{test.otherNeighbour, 3}, 3}});
         clickAt(test.clicked, 3, 0.0f, -2.0f);
@@ -196,7 +198,7 @@ TEST_F(ClickTest, SeamNeighboursChangeWithoutABurstAndCornersReachTheNextFace) {
         EXPECT_EQ(towerGrid[test.seamNeighbour][3].colour, 0);
         EXPECT_EQ(towerGrid[test.otherNeighbour][3].colour, 2);
         // The seam neighbour was destroyed: heard and dropped, but never shown bursting.
-        EXPECT_EQ(soundRequestCount[SOUND_CUBE_VANISH], 1);
+        EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBE_VANISH] - vanishedBefore, 1);
         const int seamSlot = test.seamIsLeft ? DROP_LEFT : DROP_RIGHT;
         EXPECT_TRUE(dropSlots[seamSlot].active);
         EXPECT_EQ(dropSlots[seamSlot].column, test.seamNeighbour);

@@ -111,11 +111,11 @@ TEST_F(DropTest, ClickedColumnFillsFromTheBottomUpWhileTheSidesFallTogether) {
     EXPECT_TRUE(dropSlots[DROP_ABOVE].landingPending);
     EXPECT_TRUE(dropSlots[DROP_LEFT].landingPending);
     EXPECT_TRUE(dropSlots[DROP_RIGHT].landingPending);
-    const int landedBefore = soundRequestCount[SOUND_CUBES_LAND];
+    const int landedBefore = audioState().soundRequestCount[SOUND_CUBES_LAND];
     playLandingSounds();
-    EXPECT_EQ(soundRequestCount[SOUND_CUBES_LAND], landedBefore + 3);
+    EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBES_LAND], landedBefore + 3);
     playLandingSounds();
-    EXPECT_EQ(soundRequestCount[SOUND_CUBES_LAND], landedBefore + 3);
+    EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBES_LAND], landedBefore + 3);
 }
 
 TEST_F(DropTest, TopRowDropMovesOnlyTheEmptyCellAndLandsSilently) {
@@ -134,9 +134,9 @@ TEST_F(DropTest, TopRowDropMovesOnlyTheEmptyCellAndLandsSilently) {
     EXPECT_EQ(towerGrid[5][1].colour, 3);
     EXPECT_NEAR(towerGrid[5][0].vertices[0].y, oldY - CUBE_PITCH, 1e-4f);
     expectAtSlot(5, 1, 1);
-    const int landed = soundRequestCount[SOUND_CUBES_LAND];
+    const int landed = audioState().soundRequestCount[SOUND_CUBES_LAND];
     playLandingSounds();
-    EXPECT_EQ(soundRequestCount[SOUND_CUBES_LAND], landed);
+    EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBES_LAND], landed);
 }
 
 TEST_F(DropTest, LongFrameMovesExactlyOneRowAcrossTheSeam) {
@@ -173,9 +173,9 @@ TEST_F(DropTest, TowerStartClearsEveryDrop) {
     }
     resetDropSlots();
     EXPECT_FALSE(anyDropActive());
-    const int landed = soundRequestCount[SOUND_CUBES_LAND];
+    const int landed = audioState().soundRequestCount[SOUND_CUBES_LAND];
     playLandingSounds();
-    EXPECT_EQ(soundRequestCount[SOUND_CUBES_LAND], landed);
+    EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBES_LAND], landed);
 }
 
 } // namespace

@@ -33,10 +33,12 @@ class UndoTest : public ::testing::Test {
         gameCounters.spirit = 10;
         gameCounters.timeLeft = 500;
         testFrame.inputState.mouse.buttons[1] = 0;
-        undoSoundsBefore = soundRequestCount[SOUND_UNDO];
+        undoSoundsBefore = audioState().soundRequestCount[SOUND_UNDO];
     }
 
-    static int undoSounds() { return soundRequestCount[SOUND_UNDO] - undoSoundsBefore; }
+    static int undoSounds() {
+        return audioState().soundRequestCount[SOUND_UNDO] - undoSoundsBefore;
+    }
     static inline int undoSoundsBefore = 0;
 
     static void pressAndReleaseRight() {

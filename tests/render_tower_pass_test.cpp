@@ -242,7 +242,8 @@ TEST(TowerPasses, ParticlesAddUpAndHideBehindTheTowerOnly) {
     particleTriangleCount = 6;
     std::vector<uint32_t> frame = scene.render(0.0f);
     auto at = [&](float x, float y, float z) {
-        glm::vec4 clip = projectionMatrix * viewMatrix * glm::vec4(x, y, z, 1.0f);
+        glm::vec4 clip = towerTransforms().projectionMatrix * towerTransforms().viewMatrix *
+                         glm::vec4(x, y, z, 1.0f);
         int px = static_cast<int>((clip.x / clip.w + 1.0f) / 2.0f * 640.0f);
         int py = static_cast<int>((1.0f - clip.y / clip.w) / 2.0f * 480.0f);
         return frame[static_cast<size_t>(py) * 640 + px];
@@ -276,7 +277,7 @@ TEST(TowerPasses, MenuCullingKeepsTheOutwardFacesThatFaceTheCamera) {
         faces[inwardFace[side]] = inward;
         placeTestCube(towerGrid[column][5], column, 5, faces);
         const CubePosition centre = slotCentre(column, 5);
-        glm::vec4 clip = projectionMatrix * viewMatrix *
+        glm::vec4 clip = towerTransforms().projectionMatrix * towerTransforms().viewMatrix *
                          platform::matrixRotationY(restingAngles[side]) *
                          glm::vec4(centre.x, centre.y, centre.z, 1.0f);
         int px = static_cast<int>((clip.x / clip.w + 1.0f) / 2.0f * 640.0f);

@@ -32,7 +32,7 @@ long long monotonicNanoseconds() {
 void pushLauncherEvent(uint32_t type, int x, int y) {
     SDL_Event event{};
     event.type = type;
-    SDL_Window* window = platform::sdlWindow(launcherWindow);
+    SDL_Window* window = platform::sdlWindow(launcherWindow());
     if (type == SDL_MOUSEMOTION) {
         event.motion.windowID = window ? SDL_GetWindowID(window) : 0;
         event.motion.x = x;
