@@ -6,7 +6,7 @@
 #include "devices/window_devices.h"
 #include "errors/error_log.h"
 #include "errors/exit_status.h"
-#include "fx/particle_systems.h"
+#include "fx/particle_effects.h"
 #include "gameplay/gameplay.h"
 #include "graphics/graphics_resources.h"
 #include "launcher/launcher.h"

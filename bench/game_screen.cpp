@@ -1,7 +1,7 @@
 #include "bench/game_screen.h"
 
 #include "devices/window_devices.h"
-#include "fx/particle_systems.h"
+#include "fx/particle_effects.h"
 #include "graphics/graphics_resources.h"
 #include "platform/device.h"
 #include "platform/random.h"

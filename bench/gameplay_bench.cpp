@@ -9,7 +9,7 @@
 #include "clock/frame_clock.h"
 #include "devices/window_devices.h"
 #include "frame/game_state.h"
-#include "fx/particle_systems.h"
+#include "fx/particle_effects.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/overlays.h"
 #include "graphics/graphics_resources.h"
@@ -49,8 +49,10 @@ void gameplayFrameAt(benchmark::State& state) {
         run.inputState.cursorPos = {run.displayProfile.screenWidth / 2.0f,
                                     run.displayProfile.screenHeight / 2.0f};
         setFrameTime({1.0f / 60.0f, 60.0f, 60.0f});
-        ParticleSystem* const bursts[] = {burstLeft, burstRight, burstCentre, burstAbove,
-                                          burstBelow};
+        ParticleSystem* const bursts[] = {particleEffects().burstLeft, particleEffects().burstRight,
+                                          particleEffects().burstCentre,
+                                          particleEffects().burstAbove,
+                                          particleEffects().burstBelow};
         int frame = 0;
         for (auto _ : state) {
             // A click's bursts live for well under a second: start them again now and then.

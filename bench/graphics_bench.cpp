@@ -126,7 +126,7 @@ void towerFrame(benchmark::State& state) {
     setupTowerScene(displayProfile, 2);
     float angle = 0.0f;
     for (auto _ : state) {
-        drawTowerScene(angle);
+        drawTowerScene(angle, 0);
         glFinish();
         angle += 0.01f;
         if (angle > 6.28f) {

@@ -8,7 +8,7 @@
 #include "bench/game_screen.h"
 #include "clock/frame_clock.h"
 #include "devices/window_devices.h"
-#include "fx/particle_systems.h"
+#include "fx/particle_effects.h"
 #include "graphics/graphics_resources.h"
 #include "menu/menu.h"
 #include "platform/device.h"

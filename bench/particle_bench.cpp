@@ -14,10 +14,11 @@ namespace {
 
 CubeVertex particleTarget[PARTICLE_VB_VERTICES];
 CubeVertex particleSource[PARTICLE_VB_VERTICES];
+ParticleBatch batch; // what the systems of one frame write into
 
 void startFrame() {
-    particleVertexCursor = 0;
-    particleTriangleCount = 0;
+    batch.particleVertexCursor = 0;
+    batch.particleTriangleCount = 0;
 }
 
 // The stars and five bursts; the bursts are started again every 64 frames so that most of them
@@ -28,7 +29,7 @@ void gameplayFrame(benchmark::State& state) {
     ParticleSystem bursts[5] = {ParticleSystem(10), ParticleSystem(10), ParticleSystem(10),
                                 ParticleSystem(10), ParticleSystem(10)};
     stars.emit(PARTICLE_ORBIT, 0.0f, 0.0f);
-    particleVertices = particleTarget;
+    batch.particleVertices = particleTarget;
     int frame = 0;
     for (auto _ : state) {
         if ((frame++ & 63) == 0) {
@@ -37,15 +38,15 @@ void gameplayFrame(benchmark::State& state) {
             }
         }
         startFrame();
-        stars.updateAndDraw(0.01f);
+        stars.updateAndDraw(0.01f, batch);
         for (ParticleSystem& burst : bursts) {
-            burst.updateAndDraw(0.01f);
+            burst.updateAndDraw(0.01f, batch);
         }
-        benchmark::DoNotOptimize(particleTriangleCount);
+        benchmark::DoNotOptimize(batch.particleTriangleCount);
         benchmark::ClobberMemory();
     }
-    particleVertices = nullptr;
-    state.counters["squares"] = particleTriangleCount / 2;
+    batch.particleVertices = nullptr;
+    state.counters["squares"] = batch.particleTriangleCount / 2;
 }
 BENCHMARK(gameplayFrame)->Name("updateAndDraw/gameplay80");
 
@@ -53,15 +54,15 @@ void menuFrame(benchmark::State& state) {
     platform::seedRandom(1u);
     ParticleSystem motes(98);
     motes.emit(PARTICLE_MOTE, 0.0f, 0.0f);
-    particleVertices = particleTarget;
+    batch.particleVertices = particleTarget;
     for (auto _ : state) {
         startFrame();
-        motes.updateAndDraw(0.01f);
-        benchmark::DoNotOptimize(particleTriangleCount);
+        motes.updateAndDraw(0.01f, batch);
+        benchmark::DoNotOptimize(batch.particleTriangleCount);
         benchmark::ClobberMemory();
     }
-    particleVertices = nullptr;
-    state.counters["squares"] = particleTriangleCount / 2;
+    batch.particleVertices = nullptr;
+    state.counters["squares"] = batch.particleTriangleCount / 2;
 }
 BENCHMARK(menuFrame)->Name("updateAndDraw/menu98");
 

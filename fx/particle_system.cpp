@@ -6,10 +6,6 @@
 #include "graphics/graphics_resources.h"
 #include "platform/random.h"
 
-int particleVertexCursor = 0;
-int particleTriangleCount = 0;
-CubeVertex* particleVertices = nullptr;
-
 namespace {
 
 constexpr float FIELD_LIMIT = 20.0f; // sparks and shards die outside this square
@@ -178,7 +174,7 @@ void ParticleSystem::emit(int32_t kind, float x, float y) {
     }
 }
 
-void ParticleSystem::updateAndDraw(float seconds) {
+void ParticleSystem::updateAndDraw(float seconds, ParticleBatch& batch) {
     const float dt = seconds;
     for (int i = 0; i < count_; ++i) {
         Particle& p = elements_[i];
@@ -187,11 +183,11 @@ void ParticleSystem::updateAndDraw(float seconds) {
         }
         move(p, dt);
         // Whatever the systems hold, nothing goes past the end of the buffer.
-        if (particleVertices && particleVertexCursor >= 0 &&
-            particleVertexCursor + 6 <= PARTICLE_VB_VERTICES) {
-            writeSquare(p, particleVertices + particleVertexCursor);
-            particleVertexCursor += 6;
-            particleTriangleCount += 2;
+        if (batch.particleVertices && batch.particleVertexCursor >= 0 &&
+            batch.particleVertexCursor + 6 <= PARTICLE_VB_VERTICES) {
+            writeSquare(p, batch.particleVertices + batch.particleVertexCursor);
+            batch.particleVertexCursor += 6;
+            batch.particleTriangleCount += 2;
         }
     }
 }

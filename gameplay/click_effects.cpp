@@ -1,7 +1,7 @@
 #include "gameplay/click_effects.h"
 
 #include "audio/audio.h"
-#include "fx/particle_systems.h"
+#include "fx/particle_effects.h"
 #include "gameplay/overlays.h"
 #include "puzzle/drop_slots.h"
 #include "puzzle/undo.h"
@@ -12,15 +12,15 @@ namespace {
 ParticleSystem* burstOfSlot(int32_t slot) {
     switch (slot) {
     case DROP_CENTRE:
-        return burstCentre;
+        return particleEffects().burstCentre;
     case DROP_ABOVE:
-        return burstAbove;
+        return particleEffects().burstAbove;
     case DROP_BELOW:
-        return burstBelow;
+        return particleEffects().burstBelow;
     case DROP_LEFT:
-        return burstLeft;
+        return particleEffects().burstLeft;
     case DROP_RIGHT:
-        return burstRight;
+        return particleEffects().burstRight;
     default:
         return nullptr;
     }

@@ -4,8 +4,8 @@
 #include "clock/frame_clock.h"
 #include "devices/window_devices.h"
 #include "frame/game_state.h"
+#include "fx/particle_effects.h"
 #include "fx/particle_system.h"
-#include "fx/particle_systems.h"
 #include "gameplay/click_effects.h"
 #include "gameplay/column_drop.h"
 #include "gameplay/overlays.h"
@@ -198,9 +198,9 @@ void toggleKeys(const InputState& input) {
 void setupTower(const FrameView& view) {
     screen.towerReady = true;
     resetDropSlots();
-    particleTriangleCount = 0;
-    if (towerSparkles) {
-        towerSparkles->emit(PARTICLE_ORBIT, 0.0f, 0.0f);
+    clearParticleFrame();
+    if (particleEffects().towerSparkles) {
+        particleEffects().towerSparkles->emit(PARTICLE_ORBIT, 0.0f, 0.0f);
     }
     resetUndoHistory();
     screen.overlays.undoFlashAlpha = 0;
@@ -251,7 +251,7 @@ void drawGameplayScreen(const FrameView& view) {
     endSprites(graphics().spriteBatch);
 
     drawTowerPass();
-    drawParticlePass();
+    drawParticlePass(particleFrame().particleTriangleCount);
 
     beginSprites(graphics().spriteBatch);
     drawOverlays(screen, view);

@@ -3,7 +3,7 @@
 #include "audio/audio.h"
 #include "clock/frame_clock.h"
 #include "devices/window_devices.h"
-#include "fx/particle_systems.h"
+#include "fx/particle_effects.h"
 #include "graphics/graphics_resources.h"
 #include "menu/mist.h"
 #include "platform/pipeline.h"
@@ -88,6 +88,7 @@ void drawMistPass() {
 // z-writes as they are.
 void drawMenuParticlePass() {
     using namespace platform;
+    const int particleTriangleCount = particleFrame().particleTriangleCount;
     if (particleTriangleCount == 0) {
         return;
     }
@@ -219,9 +220,9 @@ void buildMenuScene(const FrameView& view) {
     homeCursor(view.inputState);
     menu.menuChoice = CHOICE_NONE;
     towerTriangleCount = 0;
-    particleTriangleCount = 0;
-    if (menuMotes) {
-        menuMotes->emit(PARTICLE_MOTE, 0.0f, 0.0f);
+    clearParticleFrame();
+    if (particleEffects().menuMotes) {
+        particleEffects().menuMotes->emit(PARTICLE_MOTE, 0.0f, 0.0f);
     }
     const TowerMusic music = buildTower(); // the all-black menu tower, as inGame is 0
     markTowerChanged();

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "devices/window_devices.h"
-#include "fx/particle_system.h"
 #include "graphics/graphics_resources.h"
 #include "settings/settings.h"
 
@@ -247,7 +246,7 @@ void drawTowerPass() {
     drawTowerBuffer(BLEND_SRC_ALPHA, BLEND_SRC_COLOR);
 }
 
-void drawParticlePass() {
+void drawParticlePass(int particleTriangleCount) {
     using namespace platform;
     if (particleTriangleCount <= 0) {
         return;
@@ -269,12 +268,12 @@ void drawMenuTowerPass() {
     drawTowerBuffer(BLEND_SRC_COLOR, BLEND_SRC_ALPHA);
 }
 
-void drawTowerScene(float angle) {
+void drawTowerScene(float angle, int particleTriangleCount) {
     towerAngle = angle;
     buildTowerVertices();
     platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
     platform::beginScene(device);
     drawTowerPass();
-    drawParticlePass();
+    drawParticlePass(particleTriangleCount);
     platform::endScene(device);
 }

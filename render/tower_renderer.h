@@ -72,13 +72,15 @@ const TowerTransforms& towerTransforms();
 // texture filter chosen, set at every tower start.
 void setupTowerScene(const DisplayProfile& displayProfile, int32_t filtering);
 
-// The two 3D passes of the gameplay frame, each skipped when it has nothing to draw.
+// The two 3D passes of the gameplay frame, each skipped when it has nothing to draw: the tower
+// buffer, and the particle buffer with the triangles its last fill wrote.
 void drawTowerPass();
-void drawParticlePass();
+void drawParticlePass(int particleTriangleCount);
 // The main menu's tower pass: culled, with the blend factors exchanged, z-write left alone.
 void drawMenuTowerPass();
 
 // The tower alone at this angle: the buffer rebuilt, then one scene on a cleared black frame with
-// the tower pass and the particle pass. The screens compose their own frames from the passes, with
-// their sprites in between; this is the frame of the tools, the benchmarks and the render tests.
-void drawTowerScene(float angle);
+// the tower pass and the particle pass of that many triangles. The screens compose their own frames
+// from the passes, with their sprites in between; this is the frame of the tools, the benchmarks
+// and the render tests.
+void drawTowerScene(float angle, int particleTriangleCount);

@@ -43,7 +43,7 @@ TEST(FrameAllocations, TheFramePathsOfTheGraphicsAllocateNothing) {
                              nullptr, nullptr, 0.0f, &at, 0x80FFFFFFu);
         platform::endSprites(graphics().spriteBatch);
         drawTowerPass();
-        drawParticlePass();
+        drawParticlePass(2);
         platform::endScene(device);
         platform::present(device);
         // After the present, as the screens do: the buffers for the next frame.
@@ -57,7 +57,6 @@ TEST(FrameAllocations, TheFramePathsOfTheGraphicsAllocateNothing) {
             static_cast<CubeVertex*>(data)[0].y += 0.01f;
             platform::unlockVertexBuffer(graphics().backgroundMystVB);
         }
-        particleTriangleCount = 2;
         towerAngle = angle;
         buildTowerVertices();
     };

@@ -10,7 +10,7 @@
 
 #include "app/shell.h"
 #include "devices/window_devices.h"
-#include "fx/particle_systems.h"
+#include "fx/particle_effects.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_controls.h"
 #include "platform/device.h"

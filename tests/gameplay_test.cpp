@@ -6,8 +6,8 @@
 #include <string>
 
 #include "audio/audio.h"
+#include "fx/particle_effects.h"
 #include "fx/particle_system.h"
-#include "fx/particle_systems.h"
 #include "graphics/graphics_resources.h"
 #include "platform/vertex_buffer.h"
 #include "puzzle/drop_slots.h"
@@ -149,7 +149,7 @@ TEST(GameplayPlay, FirstFrameOfATowerDrawsNoCubesAndNoParticles) {
         // A tower start, then its frame shown without the opening fade over it.
         startTower(frameView());
         EXPECT_EQ(towerTriangleCount, 0);
-        EXPECT_EQ(particleTriangleCount, 0);
+        EXPECT_EQ(particleFrame().particleTriangleCount, 0);
         GameplayScreen scene = gameplayScreen();
         scene.overlays.fadeAlpha = 0;
         scene.overlays.towerFlow = FLOW_NONE;

@@ -79,11 +79,11 @@ TEST_F(ClickTest, HelpScreenExampleLowersTheCubeTwoAndItsNeighboursOne) {
     EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBE_CHANGE], 1);
     EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBE_VANISH], 0);
     EXPECT_FALSE(anyDropActive());
-    EXPECT_TRUE(burstAt(*burstCentre, PARTICLE_SPARK, -1.0f, -4.0f));
-    EXPECT_TRUE(burstAt(*burstAbove, PARTICLE_SPARK, -1.0f, -2.0f));
-    EXPECT_TRUE(burstAt(*burstBelow, PARTICLE_SPARK, -1.0f, -6.0f));
-    EXPECT_TRUE(burstAt(*burstLeft, PARTICLE_SPARK, -3.0f, -4.0f));
-    EXPECT_TRUE(burstAt(*burstRight, PARTICLE_SPARK, 1.0f, -4.0f));
+    EXPECT_TRUE(burstAt(*particleEffects().burstCentre, PARTICLE_SPARK, -1.0f, -4.0f));
+    EXPECT_TRUE(burstAt(*particleEffects().burstAbove, PARTICLE_SPARK, -1.0f, -2.0f));
+    EXPECT_TRUE(burstAt(*particleEffects().burstBelow, PARTICLE_SPARK, -1.0f, -6.0f));
+    EXPECT_TRUE(burstAt(*particleEffects().burstLeft, PARTICLE_SPARK, -3.0f, -4.0f));
+    EXPECT_TRUE(burstAt(*particleEffects().burstRight, PARTICLE_SPARK, 1.0f, -4.0f));
     // The recoloured cubes show their new colour's atlas row.
     EXPECT_NEAR(towerGrid[3][4].vertices[7].v, 5 * 0.125f + 0.001953125f, 1e-6f);
     EXPECT_NEAR(towerGrid[2][4].vertices[7].v, 4 * 0.125f + 0.001953125f, 1e-6f);
@@ -145,10 +145,10 @@ TEST_F(ClickTest, DestroyedCubesScoreFiveVanishAndRequestTheirDrops) {
                 EXPECT_EQ(dropSlots[slot].row, expected[slot].row);
                 EXPECT_EQ(dropSlots[slot].progress, 0.0f);
             }
-            EXPECT_TRUE(burstAt(*burstAbove, PARTICLE_SHARD, 1.0f, -4.0f));
+            EXPECT_TRUE(burstAt(*particleEffects().burstAbove, PARTICLE_SHARD, 1.0f, -4.0f));
         }
         if (test.centreDrops) {
-            EXPECT_TRUE(burstAt(*burstCentre, PARTICLE_SHARD, 1.0f, -6.0f));
+            EXPECT_TRUE(burstAt(*particleEffects().burstCentre, PARTICLE_SHARD, 1.0f, -6.0f));
         }
     }
 }
@@ -202,8 +202,10 @@ TEST_F(ClickTest, SeamNeighboursChangeWithoutABurstAndCornersReachTheNextFace) {
         const int seamSlot = test.seamIsLeft ? DROP_LEFT : DROP_RIGHT;
         EXPECT_TRUE(dropSlots[seamSlot].active);
         EXPECT_EQ(dropSlots[seamSlot].column, test.seamNeighbour);
-        ParticleSystem& seamBurst = test.seamIsLeft ? *burstLeft : *burstRight;
-        ParticleSystem& otherBurst = test.seamIsLeft ? *burstRight : *burstLeft;
+        ParticleSystem& seamBurst =
+            test.seamIsLeft ? *particleEffects().burstLeft : *particleEffects().burstRight;
+        ParticleSystem& otherBurst =
+            test.seamIsLeft ? *particleEffects().burstRight : *particleEffects().burstLeft;
         EXPECT_FALSE(anyAlive(seamBurst));
         EXPECT_TRUE(burstAt(otherBurst, PARTICLE_SPARK, test.seamIsLeft ? 2.0f : -2.0f, -2.0f));
     }
@@ -215,8 +217,8 @@ TEST_F(ClickTest, SeamNeighboursChangeWithoutABurstAndCornersReachTheNextFace) {
         clickAt(corner, 2, 7.1f, 0.0f);
         EXPECT_EQ(towerGrid[corner - 1][2].colour, 4) << corner;
         EXPECT_EQ(towerGrid[corner + 1][2].colour, 4) << corner;
-        EXPECT_TRUE(burstAt(*burstLeft, PARTICLE_SPARK, 5.1f, 0.0f)) << corner;
-        EXPECT_TRUE(burstAt(*burstRight, PARTICLE_SPARK, 9.1f, 0.0f)) << corner;
+        EXPECT_TRUE(burstAt(*particleEffects().burstLeft, PARTICLE_SPARK, 5.1f, 0.0f)) << corner;
+        EXPECT_TRUE(burstAt(*particleEffects().burstRight, PARTICLE_SPARK, 9.1f, 0.0f)) << corner;
     }
 }
 
@@ -624,9 +626,9 @@ TEST_F(ClickTest, ClickDrawsEachCellsVariantThenItsBurstInRuleOrder) {
             ASSERT_EQ(got.v, variants[i][v].v) << i;
         }
     }
-    EXPECT_TRUE(sameParticles(*burstCentre, centre));
-    EXPECT_TRUE(sameParticles(*burstAbove, above));
-    EXPECT_TRUE(sameParticles(*burstBelow, below));
-    EXPECT_TRUE(sameParticles(*burstLeft, left));
-    EXPECT_TRUE(sameParticles(*burstRight, right));
+    EXPECT_TRUE(sameParticles(*particleEffects().burstCentre, centre));
+    EXPECT_TRUE(sameParticles(*particleEffects().burstAbove, above));
+    EXPECT_TRUE(sameParticles(*particleEffects().burstBelow, below));
+    EXPECT_TRUE(sameParticles(*particleEffects().burstLeft, left));
+    EXPECT_TRUE(sameParticles(*particleEffects().burstRight, right));
 }

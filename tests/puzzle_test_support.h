@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "fx/particle_effects.h"
 #include "fx/particle_system.h"
-#include "fx/particle_systems.h"
 #include "gameplay/click_effects.h"
 #include "gameplay/overlays.h"
 #include "platform/random.h"
@@ -71,13 +71,15 @@ struct BurstSystems {
     std::unique_ptr<ParticleSystem> below = std::make_unique<ParticleSystem>(10);
 
     BurstSystems() {
-        burstLeft = left.get();
-        burstRight = right.get();
-        burstCentre = centre.get();
-        burstAbove = above.get();
-        burstBelow = below.get();
+        ParticleEffects effects;
+        effects.burstLeft = left.get();
+        effects.burstRight = right.get();
+        effects.burstCentre = centre.get();
+        effects.burstAbove = above.get();
+        effects.burstBelow = below.get();
+        useParticleEffects(effects);
     }
-    ~BurstSystems() { burstLeft = burstRight = burstCentre = burstAbove = burstBelow = nullptr; }
+    ~BurstSystems() { useParticleEffects({}); }
 };
 
 // A burst started at (x, y): its first element lives, has the kind and starts at or just beside

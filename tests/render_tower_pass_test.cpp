@@ -53,8 +53,9 @@ class TowerScene {
         useGraphicsResources({});
     }
     bool ready() const { return screen.ready() && graphics().towerVB && graphics().particleVB; }
-    std::vector<uint32_t> render(float angle) {
-        drawTowerScene(angle);
+    // The scene at the angle, with the particle buffer's first triangles drawn after the tower.
+    std::vector<uint32_t> render(float angle, int particleTriangles = 0) {
+        drawTowerScene(angle, particleTriangles);
         return screen.frame();
     }
 
@@ -239,8 +240,7 @@ TEST(TowerPasses, ParticlesAddUpAndHideBehindTheTowerOnly) {
     // Inside the tower: hidden where the cube stands in front, seen beside it.
     out = writeQuad(out, -6.0f, -7.0f, 4.0f, -4.5f, 0.0f, 0xFF000080u);
     platform::unlockVertexBuffer(graphics().particleVB);
-    particleTriangleCount = 6;
-    std::vector<uint32_t> frame = scene.render(0.0f);
+    std::vector<uint32_t> frame = scene.render(0.0f, 6);
     auto at = [&](float x, float y, float z) {
         glm::vec4 clip = towerTransforms().projectionMatrix * towerTransforms().viewMatrix *
                          glm::vec4(x, y, z, 1.0f);
@@ -254,8 +254,7 @@ TEST(TowerPasses, ParticlesAddUpAndHideBehindTheTowerOnly) {
 
     EXPECT_EQ(at(-5.0f, -5.0f, 0.0f), 0xFF000080u);
     // Drawn with nothing in the particle buffer's count, the pass leaves the frame alone.
-    particleTriangleCount = 0;
-    frame = scene.render(0.0f);
+    frame = scene.render(0.0f, 0);
     EXPECT_EQ(at(4.0f, -5.0f, -20.0f), 0xFF000000u);
 }
 
@@ -313,7 +312,6 @@ TEST(TowerPasses, EachPassSetsItsOwnStatesAndTheMenuLeavesZWriteAlone) {
     towerAngle = 2.0f;
     buildTowerVertices();
     ASSERT_EQ(towerTriangleCount, 12);
-    particleTriangleCount = 2;
     struct Case {
         void (*pass)();
         uint32_t zWriteBefore;
@@ -324,7 +322,7 @@ TEST(TowerPasses, EachPassSetsItsOwnStatesAndTheMenuLeavesZWriteAlone) {
         bool turned;
     } cases[] = {
         {drawTowerPass, 0, 1, CULL_NONE, BLEND_SRC_ALPHA, BLEND_SRC_COLOR, true},
-        {drawParticlePass, 1, 0, CULL_CW, BLEND_ONE, BLEND_ONE, false},
+        {[] { drawParticlePass(2); }, 1, 0, CULL_CW, BLEND_ONE, BLEND_ONE, false},
         {drawMenuTowerPass, 0, 0, CULL_CCW, BLEND_SRC_COLOR, BLEND_SRC_ALPHA, true},
         {drawMenuTowerPass, 1, 1, CULL_CCW, BLEND_SRC_COLOR, BLEND_SRC_ALPHA, true},
     };

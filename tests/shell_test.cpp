@@ -9,7 +9,7 @@
 #include "app/shell.h"
 #include "devices/window_devices.h"
 #include "errors/error_log.h"
-#include "fx/particle_systems.h"
+#include "fx/particle_effects.h"
 #include "gameplay/gameplay.h"
 #include "graphics/graphics_resources.h"
 #include "menu/menu.h"
@@ -359,8 +359,11 @@ TEST(Shell, TheSevenParticleSystemsLiveFromStartUpToShutDown) {
     GameRun run;
     int counts[7] = {};
     run.run([&](Frame& frame) {
-        ParticleSystem* const systems[7] = {burstLeft,  burstRight, burstCentre,  burstAbove,
-                                            burstBelow, menuMotes,  towerSparkles};
+        ParticleSystem* const systems[7] = {
+            particleEffects().burstLeft,    particleEffects().burstRight,
+            particleEffects().burstCentre,  particleEffects().burstAbove,
+            particleEffects().burstBelow,   particleEffects().menuMotes,
+            particleEffects().towerSparkles};
         for (int i = 0; i < 7; ++i) {
             counts[i] = systems[i] ? systems[i]->count() : -1;
         }
@@ -371,7 +374,9 @@ TEST(Shell, TheSevenParticleSystemsLiveFromStartUpToShutDown) {
         EXPECT_EQ(counts[i], expected[i]) << "system " << i;
     }
     for (ParticleSystem* system :
-         {burstLeft, burstRight, burstCentre, burstAbove, burstBelow, menuMotes, towerSparkles}) {
+         {particleEffects().burstLeft, particleEffects().burstRight, particleEffects().burstCentre,
+          particleEffects().burstAbove, particleEffects().burstBelow, particleEffects().menuMotes,
+          particleEffects().towerSparkles}) {
         EXPECT_EQ(system, nullptr);
     }
 }

@@ -10,7 +10,7 @@
 #include "clock/frame_clock.h"
 #include "devices/window_devices.h"
 #include "frame/game_state.h"
-#include "fx/particle_system.h"
+#include "fx/particle_effects.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/overlays.h"
 #include "graphics/graphics_resources.h"
@@ -69,8 +69,8 @@ RunMoment sampleRunMoment() {
         moment.dropSlots[slot] = dropSlots[slot];
     }
     moment.gameCounters = gameCounters;
-    moment.particleVertexCursor = particleVertexCursor;
-    moment.particleTriangleCount = particleTriangleCount;
+    moment.particleVertexCursor = particleFrame().particleVertexCursor;
+    moment.particleTriangleCount = particleFrame().particleTriangleCount;
     moment.towerTriangleCount = towerTriangleCount;
     moment.frontSide = frontSide;
     moment.towerAngle = towerAngle;

@@ -23,7 +23,7 @@
 #include "clock/frame_clock.h"
 #include "devices/window_devices.h"
 #include "frame/game_state.h"
-#include "fx/particle_systems.h"
+#include "fx/particle_effects.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/overlays.h"
 #include "puzzle/levels.h"

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "fx/particle_systems.h"
+#include "fx/particle_effects.h"
 #include "tools/snapshot/demo_frame.h"
 
 #include "clock/frame_clock.h"
@@ -236,11 +236,11 @@ void fillTower(int level) {
 // The stars from the tower start and the click's sparks, run in frames of a hundredth of a second
 // up to the chosen time; the last frame fills the particle buffer that the pass draws.
 void runParticles(const Options& options) {
-    towerSparkles->emit(PARTICLE_ORBIT, 0.0f, 0.0f);
+    particleEffects().towerSparkles->emit(PARTICLE_ORBIT, 0.0f, 0.0f);
     if (options.burstColumn >= 0) {
         const PickedCell cell =
             burstPointOf(options.burstColumn, options.burstRow, frontSideOf(options.angle));
-        burstCentre->emit(PARTICLE_SPARK, cell.burstX, cell.burstY);
+        particleEffects().burstCentre->emit(PARTICLE_SPARK, cell.burstX, cell.burstY);
     }
     const int frames = std::max(1, static_cast<int>(std::lround(options.time * 100.0f)));
     const float seconds = options.time / static_cast<float>(frames);
@@ -257,7 +257,7 @@ void drawScene(const void* scene, Run& run) {
     if (options.time >= 0.0f) {
         runParticles(options);
     }
-    drawTowerScene(options.angle);
+    drawTowerScene(options.angle, particleFrame().particleTriangleCount);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "audio/audio.h"
 #include "devices/window_devices.h"
 #include "errors/error_log.h"
-#include "fx/particle_systems.h"
+#include "fx/particle_effects.h"
 #include "graphics/graphics_resources.h"
 #include "platform/device.h"
 #include "platform/picture.h"

@@ -1,18 +1,13 @@
-#include "fx/particle_systems.h"
+#include "fx/particle_effects.h"
 
 #include <new>
 
 #include "graphics/graphics_resources.h"
 
-ParticleSystem* burstLeft = nullptr;
-ParticleSystem* burstRight = nullptr;
-ParticleSystem* burstCentre = nullptr;
-ParticleSystem* burstAbove = nullptr;
-ParticleSystem* burstBelow = nullptr;
-ParticleSystem* menuMotes = nullptr;
-ParticleSystem* towerSparkles = nullptr;
-
 namespace {
+
+ParticleEffects effects;
+ParticleBatch batch;
 
 constexpr int SYSTEM_COUNT = 7;
 
@@ -21,7 +16,8 @@ constexpr int SYSTEM_COUNT = 7;
 alignas(ParticleSystem) unsigned char particleStorage[SYSTEM_COUNT][sizeof(ParticleSystem)];
 
 ParticleSystem** const particleSystems[SYSTEM_COUNT] = {
-    &burstLeft, &burstRight, &burstCentre, &burstAbove, &burstBelow, &menuMotes, &towerSparkles};
+    &effects.burstLeft,  &effects.burstRight, &effects.burstCentre,  &effects.burstAbove,
+    &effects.burstBelow, &effects.menuMotes,  &effects.towerSparkles};
 const int particleCounts[SYSTEM_COUNT] = {10, 10, 10, 10, 10, 98, 30};
 
 } // namespace
@@ -42,36 +38,51 @@ void releaseParticleSystems() {
     }
 }
 
+const ParticleEffects& particleEffects() {
+    return effects;
+}
+
+void useParticleEffects(const ParticleEffects& own) {
+    effects = own;
+}
+
 void fillParticleBuffer(ParticleSystem* const* systems, int systemCount, float seconds) {
-    particleTriangleCount = 0;
-    particleVertexCursor = 0;
+    batch = ParticleBatch{};
     void* data = nullptr;
     platform::VertexBuffer* particleVB = graphics().particleVB;
     if (particleVB &&
         platform::lockVertexBuffer(particleVB, 0, PARTICLE_VB_VERTICES * sizeof(CubeVertex), &data,
                                    platform::LOCK_DISCARD)) {
-        particleVertices = static_cast<CubeVertex*>(data);
+        batch.particleVertices = static_cast<CubeVertex*>(data);
     } else {
-        particleVertices = nullptr;
+        batch.particleVertices = nullptr;
     }
     for (int i = 0; i < systemCount; ++i) {
         if (systems[i]) {
-            systems[i]->updateAndDraw(seconds);
+            systems[i]->updateAndDraw(seconds, batch);
         }
     }
-    if (particleVertices) {
+    if (batch.particleVertices) {
         platform::unlockVertexBuffer(particleVB);
-        particleVertices = nullptr;
+        batch.particleVertices = nullptr;
     }
 }
 
 void fillGameplayParticles(float seconds) {
-    ParticleSystem* const shown[] = {towerSparkles, burstLeft,  burstRight,
-                                     burstCentre,   burstAbove, burstBelow};
+    ParticleSystem* const shown[] = {effects.towerSparkles, effects.burstLeft,  effects.burstRight,
+                                     effects.burstCentre,   effects.burstAbove, effects.burstBelow};
     fillParticleBuffer(shown, 6, seconds);
 }
 
 void fillMenuParticles(float seconds) {
-    ParticleSystem* const shown[] = {menuMotes};
+    ParticleSystem* const shown[] = {effects.menuMotes};
     fillParticleBuffer(shown, 1, seconds);
+}
+
+const ParticleBatch& particleFrame() {
+    return batch;
+}
+
+void clearParticleFrame() {
+    batch.particleTriangleCount = 0;
 }
