@@ -25,8 +25,7 @@
 namespace {
 
 Run run;
-FrameHook frameHook = nullptr;
-void* frameHookContext = nullptr;
+FrameHooks hooks;
 
 // One pass: a message, or a frame when none is pending.
 void runLoop(platform::WindowMessage& message) {
@@ -69,8 +68,8 @@ void runLoop(platform::WindowMessage& message) {
         moveCursor(run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
                    run.displayProfile);
         endDemoPass(run);
-        if (frameHook) {
-            frameHook(frameHookContext);
+        if (hooks.frameRendered) {
+            hooks.frameRendered(hooks.context);
         }
     }
 }
@@ -87,9 +86,8 @@ void displayLost() {
 
 } // namespace
 
-void setFrameHook(FrameHook hook, void* context) {
-    frameHook = hook;
-    frameHookContext = context;
+void setFrameHooks(const FrameHooks& scripted) {
+    hooks = scripted;
 }
 
 const Run& currentRun() {
@@ -132,7 +130,8 @@ int runGame(const DemoRequest& demo) {
     // A replay brings its own settings and seed, and leaves the player's stored choices alone.
     // The launcher's state while it is open; a replay takes its settings and starts at the menu.
     run.GameState = STATE_LAUNCHER;
-    const bool started = takeDemoSettings(run.settings) || runLauncher(run.settings);
+    const bool started = takeDemoSettings(run.settings) ||
+                         runLauncher(run.settings, hooks.launcherShown, hooks.context);
     run.GameState = started ? STATE_MENU : STATE_QUIT;
     if (started) {
         platform::seedRandom(demoSeed(platform::millisecondClock(), run.settings));

@@ -206,10 +206,10 @@ void setupTower(const FrameView& view) {
     screen.overlays.undoFlashAlpha = 0;
     towerTriangleCount = 0;
     resetAim();
-    const TowerMusic music = buildTower();
+    const BuiltTower tower = buildTower();
     markTowerChanged();
-    if (music != TOWER_MUSIC_NONE) {
-        startMusic(music);
+    if (tower.musicToStart != TOWER_MUSIC_NONE) {
+        startMusic(tower.musicToStart);
     }
     towerAngle = 0.0f;
     screen.turnState = TURN_NONE;

@@ -28,9 +28,6 @@ constexpr uint8_t KEY_ESCAPE = 0x01;
 constexpr uint8_t KEY_RETURN = 0x1C;
 constexpr uint8_t KEY_NUMPAD_ENTER = 0x9C;
 
-LauncherHook launcherHook = nullptr;
-void* launcherHookContext = nullptr;
-
 Settings* edited = nullptr; // the settings the open dialog changes
 // STATE_LAUNCHER while the dialog is open, then STATE_MENU for "start" or STATE_QUIT.
 int32_t answer = STATE_LAUNCHER;
@@ -101,11 +98,6 @@ intptr_t controlsTakeMouse(platform::WindowHandle window, uint32_t message, intp
 
 } // namespace
 
-void setLauncherHook(LauncherHook hook, void* context) {
-    launcherHook = hook;
-    launcherHookContext = context;
-}
-
 platform::WindowHandle launcherWindow() {
     return dialogWindow;
 }
@@ -162,7 +154,7 @@ intptr_t launcherWindowProc(platform::WindowHandle window, uint32_t message, uin
     }
 }
 
-void launcherDialog(Settings& settings) {
+void launcherDialog(Settings& settings, LauncherHook shown, void* context) {
     edited = &settings;
     if (!platform::registerDialogClass(launcherWindowProc)) {
         windowCannotOpen();
@@ -207,8 +199,8 @@ void launcherDialog(Settings& settings) {
             continue;
         }
         platform::presentCanvas(dialogWindow, canvas);
-        if (launcherHook) {
-            launcherHook(launcherHookContext);
+        if (shown) {
+            shown(context);
         }
         platform::holdToDisplayRefresh(dialogWindow);
     } while (answer == STATE_LAUNCHER);
@@ -220,10 +212,10 @@ void launcherDialog(Settings& settings) {
     edited = nullptr;
 }
 
-bool runLauncher(Settings& settings) {
+bool runLauncher(Settings& settings, LauncherHook shown, void* context) {
     answer = STATE_LAUNCHER;
     loadSettings(settings);
-    launcherDialog(settings);
+    launcherDialog(settings, shown, context);
     saveSettings(settings); // whatever the player chose
     if (dialogWindow) {
         platform::destroyWindow(dialogWindow);

@@ -224,10 +224,10 @@ void buildMenuScene(const FrameView& view) {
     if (particleEffects().menuMotes) {
         particleEffects().menuMotes->emit(PARTICLE_MOTE, 0.0f, 0.0f);
     }
-    const TowerMusic music = buildTower(); // the all-black menu tower, as inGame is 0
+    const BuiltTower tower = buildTower(); // the all-black menu tower, as inGame is 0
     markTowerChanged();
-    if (music != TOWER_MUSIC_NONE) {
-        startMusic(music);
+    if (tower.musicToStart != TOWER_MUSIC_NONE) {
+        startMusic(tower.musicToStart);
     }
     fillMistBuffer();
     towerAngle = 0.0f;

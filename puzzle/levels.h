@@ -44,6 +44,11 @@ enum TowerMusic : int32_t { TOWER_MUSIC_NONE = -1, TOWER_MUSIC_MENU = 0, TOWER_M
 // Fills the two grids of the next tower and sets the counters; says which music starts with it.
 TowerMusic selectLevel(ColourGrid& start, ColourGrid& target);
 
+// What a built tower asks of its caller: the music to start with it, if any.
+struct BuiltTower {
+    TowerMusic musicToStart = TOWER_MUSIC_NONE;
+};
+
 // Clears the grid, takes the next level from selectLevel, places its cubes and paints the
-// target panels; passes on the music cue.
-TowerMusic buildTower();
+// target panels.
+BuiltTower buildTower();

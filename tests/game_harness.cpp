@@ -216,8 +216,7 @@ GameRun::~GameRun() {
     platform::setDrawing(true);
     platform::installTestClock(nullptr);
     platform::recordMessageBoxes(nullptr);
-    setFrameHook(nullptr, nullptr);
-    setLauncherHook(nullptr, nullptr);
+    setFrameHooks({});
     if (!previousDirectory_.empty() && chdir(previousDirectory_.c_str()) != 0) {
         // Nothing sensible is left to do; the folder is removed all the same.
     }
@@ -285,14 +284,12 @@ int GameRun::run(const std::function<void(Frame&)>& script, int maxFrames) {
     closeRequested_ = false;
     launcherFrames_ = 0;
     platform::setDrawing(drawEveryFrame_);
-    setFrameHook(&GameRun::onFrame, this);
-    setLauncherHook(&GameRun::onLauncherFrame, this);
+    setFrameHooks({&GameRun::onLauncherFrame, &GameRun::onFrame, this});
     std::FILE* messages = std::tmpfile();
     demo_.messages = messages;
     int code = runGame(demo_);
     demo_.messages = nullptr;
-    setFrameHook(nullptr, nullptr);
-    setLauncherHook(nullptr, nullptr);
+    setFrameHooks({});
     demoMessages_.clear();
     if (messages) {
         std::rewind(messages);

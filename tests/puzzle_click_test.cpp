@@ -12,8 +12,8 @@
 #include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
-#include "puzzle/replay.h"
 #include "puzzle/undo.h"
+#include "puzzle/unscreened_play.h"
 #include "puzzle_test_support.h"
 #include "render/tower_renderer.h"
 
@@ -457,7 +457,7 @@ TEST_F(ClickTest, LevelOneFallsToItsTwelveClicks) {
                            {8, 6}, {13, 6}, {15, 6}, {20, 6}, {22, 6}, {27, 6}};
     for (size_t i = 0; i < std::size(clicks); ++i) {
         EXPECT_FALSE(towerIsComplete()) << "before click " << i;
-        ASSERT_TRUE(replayClick(clicks[i].column, clicks[i].row, 1.0f / 60.0f));
+        ASSERT_TRUE(playClick(clicks[i].column, clicks[i].row, 1.0f / 60.0f));
     }
     EXPECT_TRUE(towerIsComplete());
     EXPECT_EQ(gameCounters.spirit, 0);
@@ -466,17 +466,17 @@ TEST_F(ClickTest, LevelOneFallsToItsTwelveClicks) {
 TEST_F(ClickTest, ReplayRefusesEmptyAndOutsideCellsAndRunsDropsToTheEnd) {
     placeColours({{{5, 9}, 1}, {{5, 8}, 4}, {{5, 7}, 6}});
     gameCounters.spirit = 3;
-    EXPECT_FALSE(replayClick(5, 6, 0.016f));
-    EXPECT_FALSE(replayClick(28, 9, 0.016f));
-    EXPECT_FALSE(replayClick(5, -1, 0.016f));
+    EXPECT_FALSE(playClick(5, 6, 0.016f));
+    EXPECT_FALSE(playClick(28, 9, 0.016f));
+    EXPECT_FALSE(playClick(5, -1, 0.016f));
     EXPECT_EQ(gameCounters.spirit, 3);
     EXPECT_EQ(undoHistory.undoCount, 0);
 
     // While the cubes fall no click is taken, as in play.
-    ASSERT_TRUE(replayClickOnly(5, 9));
-    EXPECT_FALSE(replayClickOnly(5, 8));
+    ASSERT_TRUE(playClickOnly(5, 9));
+    EXPECT_FALSE(playClickOnly(5, 8));
     EXPECT_EQ(gameCounters.spirit, 2);
-    while (replayDropFrame(0.0f)) { // a frame time of 0 still finishes
+    while (playDropFrame(0.0f)) { // a frame time of 0 still finishes
     }
     EXPECT_FALSE(anyDropActive());
     EXPECT_EQ(towerGrid[5][9].colour, 3);

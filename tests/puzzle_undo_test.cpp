@@ -5,8 +5,8 @@
 #include "gameplay/click_effects.h"
 #include "gameplay/overlays.h"
 #include "puzzle/levels.h"
-#include "puzzle/replay.h"
 #include "puzzle/undo.h"
+#include "puzzle/unscreened_play.h"
 #include "puzzle_test_support.h"
 
 namespace {
@@ -86,9 +86,9 @@ class UndoTest : public ::testing::Test {
 TEST_F(UndoTest, ThreeUndosGoBackBeforeTheFirstClickAndAFourthDoesNothing) {
     ColourGrid before;
     saveColours(before);
-    ASSERT_TRUE(replayClick(5, 8, 0.016f));
-    ASSERT_TRUE(replayClick(6, 8, 0.016f));
-    ASSERT_TRUE(replayClick(4, 9, 0.016f));
+    ASSERT_TRUE(playClick(5, 8, 0.016f));
+    ASSERT_TRUE(playClick(6, 8, 0.016f));
+    ASSERT_TRUE(playClick(4, 9, 0.016f));
     EXPECT_EQ(gameCounters.spirit, 7);
 
     for (int i = 0; i < 3; ++i) {
@@ -108,12 +108,12 @@ TEST_F(UndoTest, ThreeUndosGoBackBeforeTheFirstClickAndAFourthDoesNothing) {
 
 TEST_F(UndoTest, FourthClickLosesTheOldestAndANewClickAfterUndosStacksOnWhatIsLeft) {
     ColourGrid afterFirst, afterSecond;
-    ASSERT_TRUE(replayClick(5, 7, 0.016f));
+    ASSERT_TRUE(playClick(5, 7, 0.016f));
     saveColours(afterFirst);
-    ASSERT_TRUE(replayClick(6, 7, 0.016f));
+    ASSERT_TRUE(playClick(6, 7, 0.016f));
     saveColours(afterSecond);
-    ASSERT_TRUE(replayClick(6, 9, 0.016f));
-    ASSERT_TRUE(replayClick(3, 9, 0.016f));
+    ASSERT_TRUE(playClick(6, 9, 0.016f));
+    ASSERT_TRUE(playClick(3, 9, 0.016f));
     EXPECT_EQ(undoHistory.undoCount, 3);
     for (int i = 0; i < 4; ++i) {
         pressAndReleaseRight();
@@ -121,14 +121,14 @@ TEST_F(UndoTest, FourthClickLosesTheOldestAndANewClickAfterUndosStacksOnWhatIsLe
     expectColours(afterFirst);
 
     // Two steps forward again, two undos back, a new click: two undos are available.
-    ASSERT_TRUE(replayClick(6, 7, 0.016f));
-    ASSERT_TRUE(replayClick(6, 9, 0.016f));
+    ASSERT_TRUE(playClick(6, 7, 0.016f));
+    ASSERT_TRUE(playClick(6, 9, 0.016f));
     pressAndReleaseRight();
     pressAndReleaseRight();
     EXPECT_EQ(undoHistory.undoCount, 0);
-    ASSERT_TRUE(replayClick(7, 8, 0.016f));
+    ASSERT_TRUE(playClick(7, 8, 0.016f));
     EXPECT_EQ(undoHistory.undoCount, 1);
-    ASSERT_TRUE(replayClick(5, 7, 0.016f));
+    ASSERT_TRUE(playClick(5, 7, 0.016f));
     EXPECT_EQ(undoHistory.undoCount, 2);
     pressAndReleaseRight();
     pressAndReleaseRight();
@@ -140,7 +140,7 @@ TEST_F(UndoTest, DestroyedCubeReturnsToItsHeightAndTheDroppedCubesToTheirSlots) 
     // (5, 7) and (5, 6) are 1s: a click destroys both, and the column drops two rows.
     ColourGrid before;
     saveColours(before);
-    ASSERT_TRUE(replayClick(5, 7, 0.02f));
+    ASSERT_TRUE(playClick(5, 7, 0.02f));
     EXPECT_EQ(towerGrid[5][7].colour, 6);
     EXPECT_EQ(towerGrid[5][6].colour, 7);
     EXPECT_EQ(towerGrid[5][4].colour, 0);
@@ -158,7 +158,7 @@ TEST_F(UndoTest, TimeCostStopsAtOneAndTheScoreKeepsItsPoints) {
     };
     for (const Case& test : {Case{25, 15}, Case{11, 1}, Case{10, 1}, Case{5, 1}, Case{1, 1}}) {
         SetUp();
-        ASSERT_TRUE(replayClick(5, 9, 0.016f));
+        ASSERT_TRUE(playClick(5, 9, 0.016f));
         const int32_t score = gameCounters.score;
         gameCounters.timeLeft = test.before;
         testFrame.overlays.undoFlashAlpha = 0;
@@ -180,7 +180,7 @@ TEST_F(UndoTest, ActsOnReleaseOnlyWhenArmedWhileSomethingCouldBeUndone) {
     undoWithFlash(testFrame.overlays, testFrame.view());
     EXPECT_FALSE(undoHistory.undoArmed);
     testFrame.inputState.mouse.buttons[1] = 0;
-    ASSERT_TRUE(replayClick(5, 9, 0.016f));
+    ASSERT_TRUE(playClick(5, 9, 0.016f));
     undoWithFlash(testFrame.overlays, testFrame.view());
     EXPECT_EQ(undoHistory.undoCount, 1);
 
@@ -200,7 +200,7 @@ TEST_F(UndoTest, ActsOnReleaseOnlyWhenArmedWhileSomethingCouldBeUndone) {
 }
 
 TEST_F(UndoTest, PressBeforeADropReleasedDuringItUndoesOnceTheCubesHaveLanded) {
-    ASSERT_TRUE(replayClick(3, 9, 0.016f));
+    ASSERT_TRUE(playClick(3, 9, 0.016f));
     ColourGrid afterFirst;
     saveColours(afterFirst);
     testFrame.inputState.mouse.buttons[1] = 0x80;
@@ -209,10 +209,10 @@ TEST_F(UndoTest, PressBeforeADropReleasedDuringItUndoesOnceTheCubesHaveLanded) {
 
     // With the right button still down, a click destroys (5, 7) and (5, 6); the column drops,
     // and the gameplay frame runs no undoStep while it does. The button is let go mid-drop.
-    ASSERT_TRUE(replayClickOnly(5, 7));
+    ASSERT_TRUE(playClickOnly(5, 7));
     ASSERT_TRUE(anyDropActive());
     int frames = 0;
-    while (replayDropFrame(0.016f)) {
+    while (playDropFrame(0.016f)) {
         if (++frames == 3) {
             testFrame.inputState.mouse.buttons[1] = 0;
         }
@@ -234,7 +234,7 @@ TEST_F(UndoTest, PressBeforeADropReleasedDuringItUndoesOnceTheCubesHaveLanded) {
 }
 
 TEST_F(UndoTest, TowerStartEmptiesTheHistory) {
-    ASSERT_TRUE(replayClick(5, 9, 0.016f));
+    ASSERT_TRUE(playClick(5, 9, 0.016f));
     testFrame.inputState.mouse.buttons[1] = 0x80;
     undoWithFlash(testFrame.overlays, testFrame.view());
     resetUndoHistory();

@@ -90,8 +90,7 @@ int main(int argc, char** argv) {
     settings.colorDepth = argc > 2 ? std::atoi(argv[2]) : 32;
     settings.filtering = argc > 3 ? std::atoi(argv[3]) : 2;
     saveSettings(settings);
-    setLauncherHook(launcherFrameShown, nullptr);
-    setFrameHook(firstFrameShown, nullptr);
+    setFrameHooks({launcherFrameShown, firstFrameShown, nullptr});
     int code = runGame();
     std::filesystem::remove_all(folder);
     return code;
