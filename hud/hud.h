@@ -11,6 +11,7 @@
 
 // The decimal text of the value being printed: room for any 32-bit signed value and its end.
 constexpr int DIGIT_TEXT_SIZE = 12;
+// Shared by layoutDigits and drawDigit, which prints a character of it by index.
 extern char digitText[DIGIT_TEXT_SIZE];
 
 // The digits' atlas rectangles in OPTIONS, by digit.

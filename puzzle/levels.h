@@ -31,6 +31,9 @@ struct GameCounters {
     int32_t towersLeft = 0;
     int32_t levelNumber = 0;
 };
+// The state of a game, exported because a game is more than one room's: the level choice sets the
+// counters and flags, the click, undo and clock rules move the counters, the HUD prints them, the
+// screens end towers by them, the shell starts games, and the digest and the tools read them.
 extern GameCounters gameCounters;
 
 extern int32_t inGame;      // 1 while a game runs, 0 when the menu tower is built

@@ -9,6 +9,9 @@
 #include "puzzle/tower.h"
 #include "settings/settings.h"
 
+// How the tower is drawn, held by the renderer for both screens that show it: the screen shown
+// turns it (the gameplay's quarter turns, the menu's slow turn), the build reads it, and the
+// picking, the digest and the tests read the face in front.
 extern float towerAngle;       // radians; at rest 0, 1.571, 3.142 or 4.713
 extern int32_t frontSide;      // 0..3, the quarter of the tower facing the camera
 extern int towerTriangleCount; // triangles of the last build, 12 per cube
