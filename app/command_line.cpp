@@ -21,6 +21,27 @@ const char kAbout[] =
     "ladder until the side facing you shows the target pattern. Started without\n"
     "options, the game opens its settings window, then the game itself.\n";
 
+// What the player presses, screen by screen.
+const char kControls[] =
+    "\nIn the settings window:\n"
+    "  Tab, Shift+Tab     move the focus through the choices and the two buttons\n"
+    "  arrow keys         move the focus within a group\n"
+    "  Space              press what has the focus\n"
+    "  Enter              start (or the focused button); Escape quits\n"
+    "\nOn the title screen:\n"
+    "  left button        choose NEW GAME or EXIT\n"
+    "  Enter              NEW GAME\n"
+    "  Escape             EXIT\n"
+    "\nIn a game:\n"
+    "  mouse              aim at a cube of the front face; the wand charges on it\n"
+    "  left button        click the cube once the wand is charged; hold to click on\n"
+    "  right button       undo the last click, up to three deep (costs ten ticks)\n"
+    "  Left, Right        turn the tower a quarter\n"
+    "  Minus, Equals      shrink, enlarge the target picture\n"
+    "  P                  pause; Escape in the pause returns to the title screen\n"
+    "  H                  the instructions screen\n"
+    "  Escape             give the tower up (costs a life)\n";
+
 const char kExitStatuses[] =
     "\nExit status:\n"
     "  0  the game ended as asked; with --quit-at-end, the whole demo played to its end\n"
@@ -179,7 +200,7 @@ int answerCommandLine(const CommandLine& line, std::FILE* out, std::FILE* err) {
     case COMMAND_RUN:
         return -1;
     case COMMAND_HELP:
-        std::fputs((helpText(gameOptions()) + kExitStatuses).c_str(), out);
+        std::fputs((helpText(gameOptions()) + kControls + kExitStatuses).c_str(), out);
         return answered(out, err);
     case COMMAND_VERSION:
         std::fprintf(out, "%s %s\n", kProgram, LUMENSPIRE_VERSION);

@@ -165,6 +165,17 @@ TEST(CommandLine, AnswersGoToTheirStreamsWithTheirExitCodes) {
         EXPECT_NE(help.find("\n  -h, --help         show this help and exit\n"), std::string::npos);
         EXPECT_NE(help.find("\n      --version      show the version and exit\n"),
                   std::string::npos);
+        // After the options, the keys and mouse buttons of every screen.
+        const size_t keys = help.find("\nIn the settings window:\n");
+        ASSERT_NE(keys, std::string::npos) << help;
+        EXPECT_GT(keys, help.find("--version"));
+        for (const char* line :
+             {"\n  Tab, Shift+Tab ", "\n  Space ", "\nOn the title screen:\n",
+              "\n  Enter              NEW GAME\n", "\n  Escape             EXIT\n",
+              "\nIn a game:\n", "\n  left button ", "\n  right button ", "\n  Left, Right ",
+              "\n  Minus, Equals ", "\n  P  ", "\n  H  ", "\n  Escape             give"}) {
+            EXPECT_NE(help.find(line, keys), std::string::npos) << line;
+        }
         // Every exit status the program ends with is told, in order.
         size_t at = help.find("\nExit status:\n");
         ASSERT_NE(at, std::string::npos) << help;

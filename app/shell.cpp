@@ -138,7 +138,7 @@ int runGame(const DemoRequest& demo) {
         selectDisplayProfile(run.settings.resolutionIndex, run.displayProfile);
         // The pictures decode while the window and the device are made.
         startPictureDecoding();
-        if (createMainWindow(run.displayProfile, run.settings.colorDepth)) {
+        if (createMainWindow(run.displayProfile, run.settings)) {
             if (createDevices(run.displayProfile, run.settings.colorDepth)) {
                 if (initFrameClock() && createGraphicsResources()) {
                     buildCubeTemplates();

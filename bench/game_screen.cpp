@@ -13,7 +13,7 @@ bool openGameScreen(benchmark::State& state, int32_t resolution, Run& run) {
     selectDisplayProfile(run.settings.resolutionIndex, run.displayProfile);
     platform::setFramePacing(false);
     createParticleSystems();
-    if (!createMainWindow(run.displayProfile, run.settings.colorDepth) ||
+    if (!createMainWindow(run.displayProfile, run.settings) ||
         !createDevices(run.displayProfile, run.settings.colorDepth) || !createGraphicsResources()) {
         state.SkipWithError("no headless device");
         closeGameScreen();

@@ -37,7 +37,8 @@ void fillFullTower() {
 bool openTowerScreen(benchmark::State& state, int32_t resolution, DisplayProfile& displayProfile) {
     selectDisplayProfile(resolution, displayProfile);
     platform::setFramePacing(false);
-    if (!createMainWindow(displayProfile, 32) || !createDevices(displayProfile, 32)) {
+    if (!createMainWindow(displayProfile, {resolution, 32, 0}) ||
+        !createDevices(displayProfile, 32)) {
         state.SkipWithError("no headless device");
         return false;
     }
@@ -154,7 +155,7 @@ void presentFrame(benchmark::State& state) {
     selectDisplayProfile(static_cast<int32_t>(state.range(0)), displayProfile);
     const int32_t colorDepth = static_cast<int32_t>(state.range(1));
     platform::setFramePacing(false);
-    if (!createMainWindow(displayProfile, colorDepth) ||
+    if (!createMainWindow(displayProfile, {static_cast<int32_t>(state.range(0)), colorDepth, 0}) ||
         !createDevices(displayProfile, colorDepth)) {
         state.SkipWithError("no headless device");
         return;

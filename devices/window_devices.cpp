@@ -40,7 +40,7 @@ intptr_t gameWindowProc(platform::WindowHandle window, uint32_t message, uintptr
     }
 }
 
-bool createMainWindow(const DisplayProfile& displayProfile, int32_t colorDepth) {
+bool createMainWindow(const DisplayProfile& displayProfile, const Settings& settings) {
     platform::clearFailureReason(); // what failed before this step is not its reason
     if (!platform::registerWindowClass(gameWindowProc)) {
         logError("HWND - RegisterClassEx failed");
@@ -52,8 +52,17 @@ bool createMainWindow(const DisplayProfile& displayProfile, int32_t colorDepth) 
         logError("HWND - CreateWindowEx failed");
         return false;
     }
+    // Any of the game's sizes fits any display, scaled down as well as up; a stored size the game
+    // does not know leaves no size at all.
+    if (!displayProfileSelected(displayProfile)) {
+        platform::setFailureReason("the stored screen size (number %d) is none of the game's "
+                                   "sizes; choose one in the launcher",
+                                   settings.resolutionIndex);
+        logError("HWND - ChangeDisplaySettings failed");
+        return false;
+    }
     if (!platform::changeDisplayMode(displayProfile.screenWidth, displayProfile.screenHeight,
-                                     colorDepth)) {
+                                     settings.colorDepth)) {
         logError("HWND - ChangeDisplaySettings failed");
         return false;
     }

@@ -16,7 +16,9 @@ enum KeyCode : uint8_t {
     KEY_MINUS = 0x0C,
     KEY_EQUALS = 0x0D,
     KEY_P = 0x19,
+    KEY_RETURN = 0x1C,
     KEY_H = 0x23,
+    KEY_NUMPAD_ENTER = 0x9C,
     KEY_LEFT = 0xCB,
     KEY_RIGHT = 0xCD,
 };
@@ -31,13 +33,19 @@ struct InputState {
     Vector2 cursorPos;
 };
 
+// Whether the key was down at the poll the input holds.
+inline bool keyDown(const InputState& input, uint8_t key) {
+    return (input.keys[key] & 0x80) != 0;
+}
+
 // The one rendering device of the run, null while there is none. Exported, not passed: every room
 // that draws draws through it, in every function of its frame, and a parameter in each of them
 // would say nothing more.
 extern platform::Device* device;
 
-// The window of the display profile's size, in the colour depth chosen.
-bool createMainWindow(const DisplayProfile& displayProfile, int32_t colorDepth);
+// The window of the display profile's size, in the colour depth of the settings; fails, naming the
+// stored size, when the profile is none of the game's sizes.
+bool createMainWindow(const DisplayProfile& displayProfile, const Settings& settings);
 void destroyMainWindow();
 // The game window while it exists; null otherwise.
 platform::WindowHandle gameWindow();

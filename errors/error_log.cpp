@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,10 @@ char keptMessage[200];
 char keptReason[512];
 bool messageKept = false;
 bool messageOnFile = false;
+// The log this run holds, locked, from its first message (or from reading a leftover) until it is
+// shown and deleted; -1 while it holds none. Another run of the game in the same folder leaves a
+// held log alone.
+int heldLog = -1;
 
 // Opens the log without waiting and only as a regular file: a pipe or device put in its place
 // would otherwise hold the run at its very end, where nothing can end it but a kill.
@@ -39,9 +44,45 @@ int openLog(int flags) {
     return file;
 }
 
+void releaseLog() {
+    if (heldLog >= 0) {
+        close(heldLog); // and with it the lock
+        heldLog = -1;
+    }
+}
+
+bool sameFile(int file, const char* path) {
+    struct stat opened;
+    struct stat named;
+    return fstat(file, &opened) == 0 && stat(path, &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
+}
+
+// Opens the log and takes its lock without waiting; -1 when it cannot be opened or another run
+// holds it. The lock is taken on the file that still bears the name: one deleted by its holder
+// between the open and the lock is no log any more.
+int holdLog(int flags) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int file = openLog(flags);
+        if (file < 0) {
+            return -1;
+        }
+        if (flock(file, LOCK_EX | LOCK_NB) != 0) {
+            close(file);
+            return -1;
+        }
+        if (sameFile(file, logFileName)) {
+            return file;
+        }
+        close(file);
+    }
+    return -1;
+}
+
 } // namespace
 
 void initErrorLog() {
+    releaseLog();
     // A new run: what an earlier one logged is a leftover, shown but not this run's failure.
     messageKept = false;
     messageOnFile = false;
@@ -79,14 +120,16 @@ void logError(const char* text) {
     if (logFileName[0] == 0) {
         return;
     }
-    int file = openLog(O_WRONLY | O_CREAT | O_TRUNC);
-    if (file < 0) {
-        return;
+    if (heldLog < 0) {
+        heldLog = holdLog(O_RDWR | O_CREAT);
+    }
+    if (heldLog < 0 || ftruncate(heldLog, 0) != 0) {
+        return; // another run's log stays as it is; the report shows this message from memory
     }
     const size_t length = std::strlen(messageBuffer);
     size_t done = 0;
     while (done < length) {
-        ssize_t n = write(file, messageBuffer + done, length - done);
+        ssize_t n = pwrite(heldLog, messageBuffer + done, length - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -95,17 +138,20 @@ void logError(const char* text) {
         }
         done += static_cast<size_t>(n);
     }
-    messageOnFile = close(file) == 0 && done == length;
+    messageOnFile = done == length;
 }
 
 bool reportFatalError() {
     const bool failed = messageKept;
     std::memset(messageBuffer, 0, sizeof messageBuffer);
-    int file = logFileName[0] == 0 ? -1 : openLog(O_RDONLY);
-    const bool fromFile = file >= 0;
+    if (heldLog < 0 && logFileName[0] != 0) {
+        heldLog = holdLog(O_RDONLY); // a leftover of an earlier run, unless a live run holds it
+    }
+    const bool fromFile = heldLog >= 0;
     size_t got = 0;
     while (fromFile && got < sizeof messageBuffer - 1) {
-        ssize_t n = read(file, messageBuffer + got, sizeof messageBuffer - 1 - got);
+        ssize_t n = pread(heldLog, messageBuffer + got, sizeof messageBuffer - 1 - got,
+                          static_cast<off_t>(got));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -115,9 +161,6 @@ bool reportFatalError() {
         got += static_cast<size_t>(n);
     }
     messageBuffer[got] = 0;
-    if (fromFile) {
-        close(file);
-    }
     if (messageKept && !(messageOnFile && fromFile)) {
         std::memcpy(messageBuffer, keptMessage, sizeof messageBuffer); // the file missed it
     } else if (!fromFile) {
@@ -126,10 +169,12 @@ bool reportFatalError() {
     // The reason belongs to this run's message only, not to a leftover of an earlier run.
     const bool ours = messageKept && std::strcmp(messageBuffer, keptMessage) == 0;
     messageKept = false;
+    // The log stays held while its box is up, so that another run does not show it as well.
     platform::showMessageBox(messageBuffer, "Fatal error", ours ? keptReason : nullptr);
     if (fromFile) {
         std::remove(logFileName);
     }
+    releaseLog();
     return failed;
 }
 

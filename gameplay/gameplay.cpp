@@ -34,10 +34,6 @@ constexpr float PANEL_EXTRA_HEIGHT = 0.12f;
 constexpr platform::SpriteRect panelRects[4] = {
     {0, 0, 165, 215}, {0, 256, 165, 471}, {256, 0, 421, 215}, {256, 256, 421, 471}};
 
-bool keyDown(const InputState& input, uint8_t key) {
-    return (input.keys[key] & 0x80) != 0;
-}
-
 int32_t clampedSide(int32_t side) {
     return side < 1 ? 1 : (side > 4 ? 4 : side);
 }

@@ -25,8 +25,14 @@ constexpr int FONT_POINTS = 9;
 
 // Classic key codes of the keys the dialog answers.
 constexpr uint8_t KEY_ESCAPE = 0x01;
+constexpr uint8_t KEY_TAB = 0x0F;
 constexpr uint8_t KEY_RETURN = 0x1C;
+constexpr uint8_t KEY_SPACE = 0x39;
 constexpr uint8_t KEY_NUMPAD_ENTER = 0x9C;
+constexpr uint8_t KEY_UP = 0xC8;
+constexpr uint8_t KEY_LEFT = 0xCB;
+constexpr uint8_t KEY_RIGHT = 0xCD;
+constexpr uint8_t KEY_DOWN = 0xD0;
 
 Settings* edited = nullptr; // the settings the open dialog changes
 // STATE_LAUNCHER while the dialog is open, then STATE_MENU for "start" or STATE_QUIT.
@@ -61,8 +67,62 @@ void showHeld(int32_t id) {
     }
 }
 
+// A control clicked, by the pointer or by the keyboard: a radio selects itself before it reports.
+void clickControl(platform::WindowHandle window, int32_t clicked) {
+    const int group = radioGroupOf(clicked);
+    if (group >= 0) {
+        look.checked[group] = clicked;
+    }
+    look.held = CONTROL_NONE;
+    paintLauncher();
+    if (clicked != CONTROL_NONE) {
+        launcherWindowProc(window, platform::MESSAGE_COMMAND, static_cast<uintptr_t>(clicked), 0);
+    }
+}
+
+void moveFocus(int32_t id) {
+    if (look.focused != id) {
+        look.focused = id;
+        paintLauncher();
+    }
+}
+
+// The keys of any dialog: Tab and Shift+Tab move the focus, the arrows move it within a group,
+// Space presses what has it; Enter presses the focused button or else "start", Escape "quit".
+intptr_t controlsTakeKey(platform::WindowHandle window, uintptr_t wParam, intptr_t lParam) {
+    const uint8_t key = platform::keyCodeOfScancode(static_cast<int>(wParam));
+    const bool shift = (lParam & platform::KEY_MODIFIER_SHIFT) != 0;
+    const LauncherControl* focused = launcherControl(look.focused);
+    const bool onButton = focused && focused->kind == CONTROL_PUSH_BUTTON;
+    switch (key) {
+    case KEY_RETURN:
+    case KEY_NUMPAD_ENTER:
+        clickControl(window, onButton ? look.focused : CONTROL_START);
+        return 0;
+    case KEY_ESCAPE:
+        clickControl(window, CONTROL_QUIT);
+        return 0;
+    case KEY_TAB:
+        moveFocus(nextFocus(look.focused, shift));
+        return 0;
+    case KEY_UP:
+    case KEY_LEFT:
+    case KEY_DOWN:
+    case KEY_RIGHT:
+        moveFocus(focusWithinGroup(look.focused, key == KEY_UP || key == KEY_LEFT));
+        return 0;
+    case KEY_SPACE:
+        if (focused) {
+            clickControl(window, look.focused);
+        }
+        return 0;
+    default:
+        return platform::defaultWindowProc(window, platform::MESSAGE_KEYDOWN, wParam, lParam);
+    }
+}
+
 // The buttons' own behaviour: pressed in while the left button is held over the one it went
-// down on, and clicked when it is let go there. A radio selects itself before it reports.
+// down on, and clicked when it is let go there.
 intptr_t controlsTakeMouse(platform::WindowHandle window, uint32_t message, intptr_t lParam) {
     const int32_t under = controlAtPoint(lParam);
     switch (message) {
@@ -78,16 +138,7 @@ intptr_t controlsTakeMouse(platform::WindowHandle window, uint32_t message, intp
     case platform::MESSAGE_LBUTTONUP: {
         const int32_t clicked = under == buttonDownOn ? under : CONTROL_NONE;
         buttonDownOn = CONTROL_NONE;
-        const int group = radioGroupOf(clicked);
-        if (group >= 0) {
-            look.checked[group] = clicked;
-        }
-        look.held = CONTROL_NONE;
-        paintLauncher();
-        if (clicked != CONTROL_NONE) {
-            launcherWindowProc(window, platform::MESSAGE_COMMAND, static_cast<uintptr_t>(clicked),
-                               0);
-        }
+        clickControl(window, clicked);
         break;
     }
     default:
@@ -138,17 +189,8 @@ intptr_t launcherWindowProc(platform::WindowHandle window, uint32_t message, uin
     case platform::MESSAGE_LBUTTONUP:
     case platform::MESSAGE_MOUSEMOVE:
         return controlsTakeMouse(window, message, lParam);
-    case platform::MESSAGE_KEYDOWN: {
-        // Enter presses "start" and Escape "quit", as in any dialog.
-        const uint8_t key = platform::keyCodeOfScancode(static_cast<int>(wParam));
-        if (key == KEY_RETURN || key == KEY_NUMPAD_ENTER) {
-            return launcherWindowProc(window, platform::MESSAGE_COMMAND, CONTROL_START, 0);
-        }
-        if (key == KEY_ESCAPE) {
-            return launcherWindowProc(window, platform::MESSAGE_COMMAND, CONTROL_QUIT, 0);
-        }
-        return platform::defaultWindowProc(window, message, wParam, lParam);
-    }
+    case platform::MESSAGE_KEYDOWN:
+        return controlsTakeKey(window, wParam, lParam);
     default:
         return platform::defaultWindowProc(window, message, wParam, lParam);
     }
@@ -182,6 +224,7 @@ void launcherDialog(Settings& settings, LauncherHook shown, void* context) {
         look.checked[group] = selectedRadio(settings, group);
     }
     look.held = CONTROL_NONE;
+    look.focused = CONTROL_NONE; // shown once a key moves it
     buttonDownOn = CONTROL_NONE;
     decodeResource(BANNER_PICTURE, banner); // a banner that does not decode leaves its place grey
     paintLauncher();

@@ -32,14 +32,15 @@ const LauncherText launcherTexts[LAUNCHER_TEXT_COUNT] = {
     {"This is the free demo of Lumenspire. You may copy it and give", 15, 82},
     {"it away as you like, as long as it is passed on whole and", 10, 97},
     {"unchanged, and nobody is asked to pay for it.", 10, 112},
-    {"Game concept, graphics, programming", 80, 142},
-    {"Lumenspire team", 150, 162},
-    {"team@lumenspire.example", 134, 177},
-    {"lumenspire.example", 155, 192},
-    {"Music & sfx", 160, 222},
-    {"The Lumenspire developers", 110, 242},
-    {"sfx@lumenspire.example", 152, 257},
-    {"lumenspire.example/sfx", 136, 272},
+    // The credits: the places were made for other names, so each line is centred instead.
+    {"Game concept, graphics, programming", 80, 142, true},
+    {"Lumenspire team", 150, 162, true},
+    {"team@lumenspire.example", 134, 177, true},
+    {"lumenspire.example", 155, 192, true},
+    {"Music & sfx", 160, 222, true},
+    {"The Lumenspire developers", 110, 242, true},
+    {"sfx@lumenspire.example", 152, 257, true},
+    {"lumenspire.example/sfx", 136, 272, true},
 };
 
 namespace {
@@ -62,6 +63,38 @@ constexpr RadioChoice radioChoices[] = {
     {CONTROL_FILTERING_POINT, &Settings::filtering, 1},
     {CONTROL_FILTERING_LINEAR, &Settings::filtering, 2},
 };
+
+// What the keyboard's focus runs through, in order.
+bool takesFocus(const LauncherControl& control) {
+    return control.kind != CONTROL_GROUP_BOX;
+}
+
+// The focus group of a control: its radio group, or 3 for the two buttons.
+int focusGroupOf(const LauncherControl& control) {
+    const int group = radioGroupOf(control.id);
+    return group >= 0 ? group : RADIO_GROUP_COUNT;
+}
+
+// The index in the table of the control a step away from index, among those that pass.
+template <typename Passes> int stepAmong(int index, bool backwards, Passes passes) {
+    for (int step = 1; step <= LAUNCHER_CONTROL_COUNT; ++step) {
+        const int at =
+            (index + (backwards ? LAUNCHER_CONTROL_COUNT - step : step)) % LAUNCHER_CONTROL_COUNT;
+        if (passes(launcherControls[at])) {
+            return at;
+        }
+    }
+    return index;
+}
+
+int indexOf(int32_t id) {
+    for (int i = 0; i < LAUNCHER_CONTROL_COUNT; ++i) {
+        if (launcherControls[i].id == id) {
+            return i;
+        }
+    }
+    return -1;
+}
 
 const RadioChoice* radioChoice(int32_t id) {
     for (const RadioChoice& choice : radioChoices) {
@@ -113,4 +146,30 @@ bool applyRadio(Settings& settings, int32_t id) {
     }
     settings.*choice->field = choice->value;
     return true;
+}
+
+int32_t launcherTextX(const LauncherText& text, int lineWidth) {
+    return text.centred ? LAUNCHER_PANEL_MIDDLE_X - lineWidth / 2 : text.x;
+}
+
+int32_t nextFocus(int32_t focused, bool backwards) {
+    int index = indexOf(focused);
+    if (index < 0 || !takesFocus(launcherControls[index])) {
+        // Nothing focused yet: a step from the far end comes round to the near one.
+        index = backwards ? 0 : LAUNCHER_CONTROL_COUNT - 1;
+    }
+    return launcherControls[stepAmong(index, backwards, takesFocus)].id;
+}
+
+int32_t focusWithinGroup(int32_t focused, bool backwards) {
+    const int index = indexOf(focused);
+    if (index < 0 || !takesFocus(launcherControls[index])) {
+        return focused;
+    }
+    const int group = focusGroupOf(launcherControls[index]);
+    return launcherControls[stepAmong(index, backwards,
+                                      [group](const LauncherControl& c) {
+                                          return takesFocus(c) && focusGroupOf(c) == group;
+                                      })]
+        .id;
 }

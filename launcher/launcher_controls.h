@@ -42,13 +42,20 @@ struct LauncherControl {
 constexpr int LAUNCHER_CONTROL_COUNT = 16;
 extern const LauncherControl launcherControls[LAUNCHER_CONTROL_COUNT];
 
-// A text painted on the window, with the top-left corner of its line at (x, y).
+// A text painted on the window, with the top-left corner of its line at (x, y); a centred one
+// has the middle of its line on the information panel's middle instead, whatever x says.
 struct LauncherText {
     const char* text;
     int32_t x, y;
+    bool centred = false;
 };
 constexpr int LAUNCHER_TEXT_COUNT = 20;
 extern const LauncherText launcherTexts[LAUNCHER_TEXT_COUNT];
+
+// The middle of the information panel, on which the credits stand.
+constexpr int LAUNCHER_PANEL_MIDDLE_X = 3 + 368 / 2;
+// Where a text's line starts, for a line of this width.
+int32_t launcherTextX(const LauncherText& text, int lineWidth);
 
 // The three radio groups: sizes, colour depths, filters.
 constexpr int RADIO_GROUP_COUNT = 3;
@@ -68,3 +75,11 @@ int32_t selectedRadio(const Settings& settings, int group);
 
 // Sets what a radio stands for; false, with nothing changed, for an id that is no radio.
 bool applyRadio(Settings& settings, int32_t id);
+
+// The keyboard's focus: Tab runs through the radios and the two buttons in the table's order,
+// Shift+Tab back, each around at the ends; from no focus, Tab takes the first and Shift+Tab the
+// last.
+int32_t nextFocus(int32_t focused, bool backwards);
+// The arrow keys move within the focused control's group (a radio group, or the two buttons),
+// around at the ends; with no focus nothing moves.
+int32_t focusWithinGroup(int32_t focused, bool backwards);

@@ -38,16 +38,28 @@ void held(platform::Canvas& canvas, const LauncherControl& c) {
     edge(canvas, c.x + 1, c.y + 1, c.width - 2, c.height - 2, SHADOW, SHADOW);
 }
 
-// A toggle that stays in: sunken, its face stippled with the highlight.
+// A toggle that stays in: sunken, its face sunk into shadow, so that the chosen one of a group
+// stands out at a glance from the raised ones beside it.
 void checked(platform::Canvas& canvas, const LauncherControl& c) {
-    platform::fillRect(canvas, c.x, c.y, c.width, c.height, LAUNCHER_FACE);
-    for (int y = c.y + 2; y < c.y + c.height - 2; ++y) {
-        for (int x = c.x + 2 + (y + c.x) % 2; x < c.x + c.width - 2; x += 2) {
-            platform::fillRect(canvas, x, y, 1, 1, HIGHLIGHT);
-        }
-    }
+    platform::fillRect(canvas, c.x, c.y, c.width, c.height, SHADOW);
     edge(canvas, c.x, c.y, c.width, c.height, SHADOW, HIGHLIGHT);
     edge(canvas, c.x + 1, c.y + 1, c.width - 2, c.height - 2, DARK_SHADOW, LAUNCHER_FACE);
+}
+
+// Every other pixel of the frame's edge, as focus is marked in a classic dialog.
+void dottedFrame(platform::Canvas& canvas, const FocusFrame& f) {
+    for (int x = f.x; x < f.x + f.width; ++x) {
+        if ((x - f.x) % 2 == 0) {
+            platform::fillRect(canvas, x, f.y, 1, 1, FRAME);
+            platform::fillRect(canvas, x, f.y + f.height - 1, 1, 1, FRAME);
+        }
+    }
+    for (int y = f.y; y < f.y + f.height; ++y) {
+        if ((y - f.y) % 2 == 0) {
+            platform::fillRect(canvas, f.x, y, 1, 1, FRAME);
+            platform::fillRect(canvas, f.x + f.width - 1, y, 1, 1, FRAME);
+        }
+    }
 }
 
 // An etched frame whose top edge runs through the middle of the text line.
@@ -92,6 +104,13 @@ bool controlShowsPressed(const LauncherLook& look, int32_t id) {
     return look.held == id || isChecked(look, id);
 }
 
+FocusFrame focusFrameOf(const LauncherControl& c) {
+    if (c.kind == CONTROL_RADIO) {
+        return {c.x - 2, c.y - 2, c.width + 4, c.height + 4};
+    }
+    return {c.x + 3, c.y + 3, c.width - 6, c.height - 6};
+}
+
 void paintLauncherCanvas(platform::Canvas& canvas, platform::DialogFont* font,
                          const platform::Picture& banner, const LauncherLook& look) {
     platform::resizeCanvas(canvas, LAUNCHER_CLIENT_WIDTH, LAUNCHER_CLIENT_HEIGHT);
@@ -122,7 +141,11 @@ void paintLauncherCanvas(platform::Canvas& canvas, platform::DialogFont* font,
         }
     }
     for (const LauncherText& text : launcherTexts) {
-        platform::drawText(canvas, font, text.x, text.y, text.text, LAUNCHER_TEXT);
+        const int x = launcherTextX(text, platform::textWidth(font, text.text));
+        platform::drawText(canvas, font, x, text.y, text.text, LAUNCHER_TEXT);
     }
     platform::copyPicture(canvas, LAUNCHER_BANNER_X, LAUNCHER_BANNER_Y, banner);
+    if (const LauncherControl* focused = launcherControl(look.focused)) {
+        dottedFrame(canvas, focusFrameOf(*focused));
+    }
 }

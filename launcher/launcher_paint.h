@@ -20,6 +20,7 @@ constexpr uint32_t LAUNCHER_TEXT = 0xFF000000u;
 struct LauncherLook {
     int32_t checked[RADIO_GROUP_COUNT] = {}; // the selected radio of each group, or CONTROL_NONE
     int32_t held = CONTROL_NONE;             // the button held down with the pointer over it
+    int32_t focused = CONTROL_NONE;          // the control the keyboard has reached, if any
 };
 
 // Paints the whole client area into the canvas, which it sizes.
@@ -28,3 +29,10 @@ void paintLauncherCanvas(platform::Canvas& canvas, platform::DialogFont* font,
 
 // Whether a control shows pressed in: a selected radio, or a button held under the pointer.
 bool controlShowsPressed(const LauncherLook& look, int32_t id);
+
+// The dotted frame that marks the focus: two pixels around a radio's square, three pixels inside
+// a button's edge.
+struct FocusFrame {
+    int x, y, width, height;
+};
+FocusFrame focusFrameOf(const LauncherControl& control);

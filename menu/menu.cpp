@@ -31,6 +31,10 @@ const float wordFracY[MENU_WORDS] = {0.46f, 0.54f, 0.62f};
 constexpr float WORD_FRAC_X = 0.3898f;
 const platform::SpriteRect arrowRect{231, 2, 247, 21};
 
+bool menuEnterDown(const InputState& input) {
+    return keyDown(input, KEY_RETURN) || keyDown(input, KEY_NUMPAD_ENTER);
+}
+
 uint32_t fadeColour(int32_t alpha) {
     return (static_cast<uint32_t>(alpha) & 0xFFu) << 24 | 0x00FFFFFFu;
 }
@@ -170,6 +174,16 @@ int32_t menuChoiceAt(float x, float y, int32_t choice) {
     return choice;
 }
 
+int32_t menuChoiceOfKeys(bool enterPressed, bool escapePressed, int32_t choice) {
+    if (enterPressed) {
+        choice = CHOICE_NEW_GAME;
+    }
+    if (escapePressed) {
+        choice = CHOICE_EXIT;
+    }
+    return choice;
+}
+
 float advanceMenuAngle(float angle, float radiansPerSecond, float seconds) {
     angle += radiansPerSecond * seconds;
     if (angle > FULL_TURN) {
@@ -219,6 +233,9 @@ void buildMenuScene(const FrameView& view) {
     // not find an entry where the cursor was.
     homeCursor(view.inputState);
     menu.menuChoice = CHOICE_NONE;
+    // A key still held from the game (ESC that left the pause screen) is no choice here.
+    menu.menuEnterLatch = menuEnterDown(view.inputState);
+    menu.menuEscapeLatch = keyDown(view.inputState, KEY_ESCAPE);
     towerTriangleCount = 0;
     clearParticleFrame();
     if (particleEffects().menuMotes) {
@@ -250,6 +267,13 @@ void menuHitTest(const FrameView& view) {
     if (input.mouse.buttons[0] != 0) {
         menu.menuChoice = menuChoiceAt(input.cursorFracX, input.cursorFracY, menu.menuChoice);
     }
+    // The keys choose as a click on the entry would, once per press.
+    const bool enter = menuEnterDown(input);
+    const bool escape = keyDown(input, KEY_ESCAPE);
+    menu.menuChoice = menuChoiceOfKeys(enter && !menu.menuEnterLatch,
+                                       escape && !menu.menuEscapeLatch, menu.menuChoice);
+    menu.menuEnterLatch = enter;
+    menu.menuEscapeLatch = escape;
 }
 
 int32_t menuFrame(const FrameView& view) {

@@ -22,6 +22,9 @@ struct MenuScreen {
     Vector2 menuWordPos[MENU_WORDS];  // top-left corners in pixels
     float mistAngle = 0.0f;           // the mist floor's turn, radians
     int32_t fadeAlpha = 0;            // 0..255, the black layer over the menu
+    // Enter (either key) and ESC as they were at the previous frame: each chooses once per press.
+    bool menuEnterLatch = false;
+    bool menuEscapeLatch = false;
 };
 
 // One menu frame: set-up when needed, the frame drawn and presented, then everything the next
@@ -30,7 +33,8 @@ struct MenuScreen {
 int32_t menuFrame(const FrameView& view);
 // The scene of a fresh visit: fades, cursor, motes, tower, music, mist, camera and device states.
 void buildMenuScene(const FrameView& view);
-// Places the words and reads a click; a choice read here starts the fade-out a frame later.
+// Places the words and reads a click or a key; a choice read here starts the fade-out a frame
+// later.
 void menuHitTest(const FrameView& view);
 
 // The menu as it stands, for the shell, the tools and the tests.
@@ -45,6 +49,10 @@ void setMenuScene(const MenuScreen& scene);
 // The entry a press at the cursor fractions chooses: the hit boxes are open intervals; outside
 // both the choice stays as it was.
 int32_t menuChoiceAt(float cursorFracX, float cursorFracY, int32_t choice);
+
+// The entry the keys choose: a press of Enter NEW GAME, a press of ESC EXIT (ESC the later, as
+// EXIT is in the hit test); without a press the choice stays as it was.
+int32_t menuChoiceOfKeys(bool enterPressed, bool escapePressed, int32_t choice);
 
 // An angle turned on by one frame; past a full turn it starts again at exactly 0.
 float advanceMenuAngle(float angle, float radiansPerSecond, float seconds);

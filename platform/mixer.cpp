@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/output_limiter.h"
+
 namespace platform {
 
 // The music's data as the decoder sees it. The mixing thread moves the offset while the game
@@ -31,6 +33,23 @@ struct MixerMusic {
 namespace {
 
 bool mixerOpen = false;
+
+// The mix is made in floating point, so that a sum past full scale is kept whole until the limiter
+// has brought it back under its ceiling; only then does the output's own format clip anything.
+OutputLimiter limiter;
+std::atomic<float> lowestGain{1.0f};
+
+void SDLCALL limitMixedOutput(void*, Uint8* stream, int length) {
+    const int frameBytes = limiter.channels * static_cast<int>(sizeof(float));
+    if (frameBytes == 0) {
+        return;
+    }
+    limitFrames(limiter, reinterpret_cast<float*>(stream), length / frameBytes);
+    if (limiter.lowestGain < lowestGain.load(std::memory_order_relaxed)) {
+        lowestGain.store(limiter.lowestGain, std::memory_order_relaxed);
+    }
+    limiter.lowestGain = 1.0f;
+}
 
 // A new track is loaded before the old one is let go, so two slots suffice; starting a track
 // then takes nothing from the C++ heap, as it may happen inside a frame.
@@ -100,12 +119,26 @@ void reportMissingDecoders() {
 }
 
 bool openOutput(int frequency) {
-    if (Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudio(frequency, AUDIO_F32SYS, 2, 1024) != 0) {
         std::fprintf(stderr, "audio: cannot open the output: %s\n", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     mixerOpen = true;
+    int openedFrequency = 0;
+    int channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&openedFrequency, &format, &channels);
+    lowestGain.store(1.0f);
+    if (format == AUDIO_F32SYS && resetLimiter(limiter, channels, openedFrequency)) {
+        Mix_SetPostMix(limitMixedOutput, nullptr);
+    } else {
+        resetLimiter(limiter, 0, 0);
+        std::fprintf(stderr,
+                     "audio: the output mixes %d channels of format 0x%04X: loud overlaps "
+                     "may clip\n",
+                     channels, format);
+    }
     reportMissingDecoders();
     return true;
 }
@@ -142,6 +175,7 @@ void closeMixer() {
     if (!mixerOpen) {
         return;
     }
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -323,6 +357,10 @@ int sampleMasterVolume() {
 
 int musicMasterVolume() {
     return mixerOpen ? Mix_VolumeMusic(-1) : 0;
+}
+
+float takeLowestOutputGain() {
+    return lowestGain.exchange(1.0f);
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // The sound output over SDL2_mixer: decoded samples played on channel groups, one looping music
-// stream read from memory through a reader whose position can be asked, and one master volume.
+// stream read from memory through a reader whose position can be asked, one master volume, and a
+// limiter on the mix.
 
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +52,11 @@ double playingMusicSeconds();
 
 // 0..100 for the sample channels and the music alike.
 void setMasterVolume(int volume);
+
+// The lowest gain the output's limiter has applied since the last call: 1 when nothing came near
+// full scale. The output is mixed in floating point and limited before it is converted for the
+// device, so that overlapping sounds never clip (platform/output_limiter.h).
+float takeLowestOutputGain();
 // What the mixer holds now, 0..128 each.
 int sampleMasterVolume();
 int musicMasterVolume();

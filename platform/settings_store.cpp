@@ -154,19 +154,33 @@ bool validName(const char* name) {
     return true;
 }
 
+// Says why, as "what failed: the system's reason", when why is given.
+bool failed(std::string* why, const std::string& what, int error) {
+    if (why) {
+        *why = what + ": " + std::strerror(error);
+    }
+    return false;
+}
+
 // Creates the folder and any missing parents, each new one private to the user.
-bool makeFolder(const std::string& folder) {
+bool makeFolder(const std::string& folder, std::string* why) {
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         std::string part = folder.substr(0, slash);
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            return false;
+            return failed(why, "cannot make the folder " + part, errno);
         }
         if (slash == std::string::npos) {
             break;
         }
     }
     struct stat status;
-    return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    if (stat(folder.c_str(), &status) != 0) {
+        return failed(why, "cannot reach the folder " + folder, errno);
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        return failed(why, folder + " is no folder", ENOTDIR);
+    }
+    return true;
 }
 
 bool writeAll(int file, const std::string& text) {
@@ -253,18 +267,19 @@ bool parseStoredValue(std::string_view text, const char* name, int32_t& value) {
     return lines == 1 && parseValue(valueText, value);
 }
 
-bool writeStoredValues(const StoredValue* values, int count) {
+bool writeStoredValues(const StoredValue* values, int count, std::string* why) {
     if (count < 0 || count > maxStoredValues || (count > 0 && !values)) {
-        return false;
+        return failed(why, "no values to store", EINVAL);
     }
     std::string text = storeHeader;
     for (int i = 0; i < count; ++i) {
         if (!validName(values[i].name)) {
-            return false;
+            return failed(why, "a name that cannot be stored", EINVAL);
         }
         for (int j = 0; j < i; ++j) {
             if (std::strcmp(values[i].name, values[j].name) == 0) {
-                return false; // would read back as missing
+                // Would read back as missing.
+                return failed(why, std::string("the name ") + values[i].name + " twice", EINVAL);
             }
         }
         text += values[i].name;
@@ -274,7 +289,11 @@ bool writeStoredValues(const StoredValue* values, int count) {
     }
 
     const std::string folder = storeFolder();
-    if (folder.empty() || !makeFolder(folder)) {
+    if (folder.empty()) {
+        return failed(why, "no configuration folder (neither XDG_CONFIG_HOME nor HOME is set)",
+                      ENOENT);
+    }
+    if (!makeFolder(folder, why)) {
         return false;
     }
     removeStaleTemporaries(folder);
@@ -282,13 +301,22 @@ bool writeStoredValues(const StoredValue* values, int count) {
     std::string temporary = folder + "/.settings.XXXXXX";
     int file = mkostemp(temporary.data(), O_CLOEXEC);
     if (file < 0) {
-        return false;
+        return failed(why, "cannot make a file in " + folder, errno);
     }
     bool written = writeAll(file, text) && fsync(file) == 0;
-    written = close(file) == 0 && written;
-    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
+    int error = errno;
+    if (close(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
         unlink(temporary.c_str());
-        return false;
+        return failed(why, "cannot write " + temporary, error);
+    }
+    if (rename(temporary.c_str(), path.c_str()) != 0) {
+        error = errno;
+        unlink(temporary.c_str());
+        return failed(why, "cannot put the new settings in place of " + path, error);
     }
     // Make the rename itself last; the new store is in place either way.
     int directory = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

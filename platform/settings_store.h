@@ -17,8 +17,9 @@ struct StoredValue {
     const char* name;
     int32_t value;
 };
-// Replaces the store with these values, atomically; false when it cannot be written.
-bool writeStoredValues(const StoredValue* values, int count);
+// Replaces the store with these values, atomically; false when it cannot be written, with what
+// failed and the system's reason in why when it is given.
+bool writeStoredValues(const StoredValue* values, int count, std::string* why = nullptr);
 
 // Where the store lives ("" when no folder can be found).
 std::string settingsStorePath();

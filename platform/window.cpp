@@ -21,6 +21,8 @@ struct platform::Window {
 
 namespace platform {
 
+static_assert(KEY_MODIFIER_SHIFT == intptr_t{KMOD_SHIFT} && KEY_MODIFIER_ALT == intptr_t{KMOD_ALT});
+
 namespace {
 
 constexpr int MAX_WINDOWS = 4;
@@ -276,6 +278,36 @@ void coverScreenWithoutWindowManager(SDL_Window* sdl) {
     XFlush(display);
 }
 
+// A caption with a close box and nothing more: what the window manager may draw and do with the
+// window, in the hints it reads when the window is mapped. SDL allows everything there.
+void allowOnlyCaptionAndClose(SDL_Window* sdl) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    Display* display = info.info.x11.display;
+    const Atom hintsAtom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    if (hintsAtom == None) {
+        return;
+    }
+    enum : unsigned long {
+        HINTS_FUNCTIONS = 1ul << 0,
+        HINTS_DECORATIONS = 1ul << 1,
+        FUNCTION_MOVE = 1ul << 2,
+        FUNCTION_CLOSE = 1ul << 5,
+        DECORATION_BORDER = 1ul << 1,
+        DECORATION_TITLE = 1ul << 3,
+        DECORATION_MENU = 1ul << 4,
+    };
+    // flags, functions, decorations, input mode, status
+    unsigned long hints[5] = {HINTS_FUNCTIONS | HINTS_DECORATIONS, FUNCTION_MOVE | FUNCTION_CLOSE,
+                              DECORATION_BORDER | DECORATION_TITLE | DECORATION_MENU, 0, 0};
+    XChangeProperty(display, info.info.x11.window, hintsAtom, hintsAtom, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(hints), 5);
+    XFlush(display);
+}
+
 } // namespace
 
 bool realDisplayAvailable() {
@@ -346,6 +378,7 @@ WindowHandle createDialogWindow(const char* title, int x, int y, int width, int 
         return nullptr;
     }
     holdWindow(slot, sdl, dialogProcedure);
+    allowOnlyCaptionAndClose(sdl);
     // The dialog is drawn in memory: its surface is a plain one, not a texture that a graphics
     // driver (on some desktops a software one) would draw on every showing.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -433,23 +466,8 @@ bool changeDisplayMode(int width, int height, int bitsPerPixel) {
         setFailureReason("no display mode of %dx%d", width, height);
         return false;
     }
-    // The target is scaled to the desktop's own mode, so any display at least this large will do.
-    bool fits = false;
-    for (int display = 0; display < SDL_GetNumVideoDisplays() && !fits; ++display) {
-        SDL_DisplayMode mode;
-        if (SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.w >= width && mode.h >= height) {
-            fits = true;
-        }
-        for (int i = 0; i < SDL_GetNumDisplayModes(display) && !fits; ++i) {
-            if (SDL_GetDisplayMode(display, i, &mode) == 0 && mode.w >= width && mode.h >= height) {
-                fits = true;
-            }
-        }
-    }
-    if (!fits) {
-        setFailureReason("no display has a mode of %dx%d or larger", width, height);
-        return false;
-    }
+    // The target is scaled to the desktop's own mode, up or down with its shape kept, so any
+    // size will do on any display.
     if (bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) {
         setFailureReason("no colour depth of %d bits", bitsPerPixel);
         return false;
@@ -498,7 +516,7 @@ intptr_t defaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wPar
         }
         return 0;
     }
-    if (message == MESSAGE_KEYDOWN && wParam == SDL_SCANCODE_F4 && (lParam & KMOD_ALT)) {
+    if (message == MESSAGE_KEYDOWN && wParam == SDL_SCANCODE_F4 && (lParam & KEY_MODIFIER_ALT)) {
         if (window && window->procedure) {
             return window->procedure(window, MESSAGE_SYSCOMMAND, SYSCOMMAND_CLOSE, 0);
         }

@@ -37,6 +37,12 @@ enum : uint32_t {
     MESSAGE_MOUSEWHEEL = 0x020A,
 };
 
+// Key modifiers as key messages carry them in lParam.
+enum : intptr_t {
+    KEY_MODIFIER_SHIFT = 0x0003, // either shift key
+    KEY_MODIFIER_ALT = 0x0300,   // either alt key
+};
+
 enum : uintptr_t {
     SYSCOMMAND_CLOSE = 0xF060,
     SYSCOMMAND_SCREENSAVE = 0xF140,
@@ -70,10 +76,10 @@ void destroyWindow(WindowHandle window);
 void showWindow(WindowHandle window);
 SDL_Window* sdlWindow(WindowHandle window);
 
-// The game draws into a target of exactly this size and depth, scaled to the desktop's own mode,
-// so no real mode switch happens and there is none to restore: this checks the choice, and the
-// device is made from the same size and depth. Fails when the display has no mode at least this
-// large or the depth is not 16, 24 or 32.
+// The game draws into a target of exactly this size and depth, scaled to the desktop's own mode
+// (up or down, its shape kept), so no real mode switch happens and there is none to restore: this
+// checks the choice, and the device is made from the same size and depth. Fails when the size is
+// not positive or the depth is not 16, 24 or 32.
 bool changeDisplayMode(int width, int height, int bitsPerPixel);
 
 // Brings up the windowing system for a small dialog window of this procedure; the game window's
@@ -82,8 +88,9 @@ bool registerDialogClass(WindowProc procedure);
 // The usable area of the primary display (without the desktop's panels), in desktop pixels.
 bool usableDisplayArea(int& left, int& top, int& right, int& bottom);
 // A plain window with a caption and a close box whose client area is width x height, its frame's
-// corner at (x, y) where the desktop says how large the frame is. It cannot be resized and is
-// typed as a dialog, which desktops show without minimise and maximise boxes. Shown at once;
+// corner at (x, y) where the desktop says how large the frame is. It cannot be resized, is typed
+// as a dialog and tells the window manager to draw and offer nothing but the caption, the close
+// box and moving it (no minimise or maximise box). Shown at once;
 // null on failure, also when there is no real display (platform/failure_reason.h says why).
 // Draw it with platform/dialog_canvas.h.
 WindowHandle createDialogWindow(const char* title, int x, int y, int width, int height);

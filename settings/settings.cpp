@@ -1,5 +1,8 @@
 #include "settings/settings.h"
 
+#include <cstdio>
+#include <string>
+
 #include "platform/settings_store.h"
 
 namespace {
@@ -38,11 +41,27 @@ void saveSettings(const Settings& settings) {
         {"LS_COLORS", colorCode},
         {"LS_FILTERING", settings.filtering},
     };
-    platform::writeStoredValues(values, 3); // a store that cannot be written loses the choices
+    // The game goes on with the choices; they are only not there at the next start.
+    std::string why;
+    if (!platform::writeStoredValues(values, 3, &why)) {
+        const std::string path = platform::settingsStorePath();
+        std::fprintf(stderr, "settings: the launcher's choices are not saved in %s: %s\n",
+                     path.empty() ? "any file" : path.c_str(), why.c_str());
+    }
 }
 
 void selectDisplayProfile(int32_t resolutionIndex, DisplayProfile& profile) {
     if (resolutionIndex >= 0 && resolutionIndex <= 2) {
         profile = profiles[resolutionIndex];
     }
+}
+
+bool displayProfileSelected(const DisplayProfile& profile) {
+    for (const DisplayProfile& known : profiles) {
+        if (profile.screenWidth == known.screenWidth &&
+            profile.screenHeight == known.screenHeight) {
+            return true;
+        }
+    }
+    return false;
 }

@@ -29,8 +29,11 @@ struct DisplayProfile {
 // Reads "LS_SIZE", "LS_COLORS" and "LS_FILTERING" from the store into settings; a missing or
 // damaged value reads as 0, and a colour code outside 0..2 leaves the depth as it was.
 void loadSettings(Settings& settings);
-// Writes the three values back ("LS_COLORS" as the code 0, 1 or 2 of the depth kept).
+// Writes the three values back ("LS_COLORS" as the code 0, 1 or 2 of the depth kept); a store that
+// cannot be written is reported on standard error and the game goes on with the choices.
 void saveSettings(const Settings& settings);
 // Sets profile to the display profile of resolutionIndex 0..2; any other index leaves it
 // untouched.
 void selectDisplayProfile(int32_t resolutionIndex, DisplayProfile& profile);
+// Whether the profile is one of the three sizes: false until one has been selected.
+bool displayProfileSelected(const DisplayProfile& profile);

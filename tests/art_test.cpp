@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/resources.h"
 
@@ -100,6 +101,40 @@ TEST(ArtPictures, FadeQuadsArePlainBlackAndWhite) {
                     << c.id << " at " << x << "," << y;
             }
         }
+    }
+}
+
+// Each mist layer is added onto the scene and ends at the picture's left and right edges: the
+// picture fades to black towards both, so that no layer shows a step where it stops.
+TEST(ArtPictures, TheMistFadesToBlackAtItsLeftAndRightEdges) {
+    Surface s = loadPicture(150);
+    ASSERT_NE(s, nullptr);
+    // The mean brightness of each column.
+    std::vector<double> column(static_cast<size_t>(s->w), 0.0);
+    for (int x = 0; x < s->w; ++x) {
+        for (int y = 0; y < s->h; ++y) {
+            const Rgb p = pixel(s.get(), x, y);
+            column[x] += (p.r + p.g + p.b) / 3.0 / s->h;
+        }
+    }
+    const auto mean = [&](int from, int to) {
+        double sum = 0;
+        for (int x = from; x < to; ++x) {
+            sum += column[x];
+        }
+        return sum / (to - from);
+    };
+    const double middle = mean(s->w / 4, s->w * 3 / 4);
+    ASSERT_GT(middle, 10.0);
+    for (int side : {0, 1}) {
+        SCOPED_TRACE(side == 0 ? "left" : "right");
+        const auto at = [&](int fromEdge) { return side == 0 ? fromEdge : s->w - 1 - fromEdge; };
+        EXPECT_LT(column[at(0)], 0.5);
+        EXPECT_LT(column[at(1)], 0.5);
+        // Dark along the edge, the mist coming in only gradually.
+        const int band = s->w / 32;
+        const double outer = side == 0 ? mean(0, band) : mean(s->w - band, s->w);
+        EXPECT_LT(outer, middle / 8);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include "audio/audio.h"
@@ -49,42 +51,58 @@ class AudioTest : public ::testing::Test {
         initAudio();
     }
 
-    // The disk driver writes what is mixed, 16-bit stereo, to a file as it plays.
+    // The disk driver writes what is mixed, stereo floating point, to a file as it plays.
     void openToDisk() {
         output_ = folder_.path() / "mixed.raw";
         openWith("disk", output_.string());
         ASSERT_STREQ(platform::mixerOutputName(), "disk");
+        int frequency = 0;
+        int channels = 0;
+        Uint16 format = 0;
+        ASSERT_TRUE(Mix_QuerySpec(&frequency, &format, &channels));
+        ASSERT_EQ(format, AUDIO_F32SYS);
+        ASSERT_EQ(channels, 2);
     }
     size_t outputBytes() const {
         std::error_code ignored;
         const auto size = std::filesystem::file_size(output_, ignored);
         return ignored ? 0 : static_cast<size_t>(size);
     }
-    // The loudest sample written from a byte offset on.
-    int peakSince(size_t offset) const {
+    // The samples written from a byte offset on, full scale at 1.
+    std::vector<float> samplesSince(size_t offset) const {
         std::ifstream file(output_, std::ios::binary);
-        file.seekg(static_cast<std::streamoff>(offset & ~size_t{3}));
+        file.seekg(static_cast<std::streamoff>(offset & ~size_t{7}));
         std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
                                 std::istreambuf_iterator<char>());
-        int peak = 0;
-        for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-            int16_t sample = 0;
-            std::memcpy(&sample, &bytes[i], 2);
-            peak = std::max(peak, std::abs(static_cast<int>(sample)));
+        std::vector<float> samples(bytes.size() / sizeof(float));
+        std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+        return samples;
+    }
+    // The loudest sample written from a byte offset on, as a 16-bit output has it.
+    int peakSince(size_t offset) const {
+        float peak = 0.0f;
+        for (float sample : samplesSince(offset)) {
+            peak = std::max(peak, std::fabs(sample));
         }
-        return peak;
+        return static_cast<int>(std::lround(std::min(peak, 1.0f) * 32767.0f));
+    }
+    // Waits until the effect has played through, and the last mixed buffers reach the file.
+    void waitUntilDone(int32_t id) {
+        const double begin = nowSeconds();
+        while (soundsPlaying(id) > 0 && nowSeconds() - begin < 10.0) {
+            waitSeconds(0.02);
+        }
+        waitSeconds(0.3);
     }
     // What the output carries while the effect (if any) plays through once.
     int peakWhilePlaying(int32_t id) {
         const size_t from = outputBytes();
         if (id >= 0) {
             playSound(id);
-            const double begin = nowSeconds();
-            while (soundsPlaying(id) > 0 && nowSeconds() - begin < 10.0) {
-                waitSeconds(0.02);
-            }
+            waitUntilDone(id);
+        } else {
+            waitSeconds(0.3);
         }
-        waitSeconds(0.3); // the last mixed buffers reach the file
         return peakSince(from);
     }
 
@@ -140,6 +158,56 @@ TEST_F(AudioTest, TheMasterVolumeScalesEffectsAndMusicAlike) {
     EXPECT_EQ(audioState().musicVolume, 100);
     EXPECT_EQ(platform::musicMasterVolume(), 128);
     EXPECT_GT(peakWhilePlaying(-1), 2000);
+}
+
+// The most the rules can sound at once: the five vanishing cubes of one click, the landing of the
+// cubes above them, the turn loop, and the game's music at full volume. The mix gets headroom
+// from the output's limiter: not one sample reaches full scale, where a device would clip it.
+TEST_F(AudioTest, TheWorstCaseTheRulesAllowClipsNoSample) {
+    ASSERT_NO_FATAL_FAILURE(openToDisk());
+    startMusic(MUSIC_GAME);
+    ASSERT_TRUE(platform::seekMusic(10.0)); // well into the track, where it plays loud
+    waitSeconds(0.3);
+    platform::takeLowestOutputGain();
+    const size_t from = outputBytes();
+    for (int cube = 0; cube < 5; ++cube) {
+        playSound(SOUND_CUBE_VANISH);
+    }
+    playSound(SOUND_CUBES_LAND);
+    playSound(SOUND_TOWER_TURN);
+    EXPECT_EQ(soundsPlaying(SOUND_CUBE_VANISH), 5);
+    waitUntilDone(SOUND_CUBE_VANISH);
+    stopSound(SOUND_TOWER_TURN);
+    const std::vector<float> mixed = samplesSince(from);
+    ASSERT_GT(mixed.size(), 2u * 44100 / 2); // half a second at least
+    int clipped = 0;
+    float loudest = 0.0f;
+    for (float sample : mixed) {
+        clipped += std::fabs(sample) >= 1.0f;
+        loudest = std::max(loudest, std::fabs(sample));
+    }
+    EXPECT_EQ(clipped, 0);
+    EXPECT_GT(loudest, 0.9f); // loud, as it should be, only not past full scale
+    EXPECT_LT(platform::takeLowestOutputGain(), 0.5f); // the overlap would have passed it
+}
+
+// The headroom costs a single effect nothing: alone it keeps the level it is mastered at, and over
+// the music the limiter lowers the gain by less than a decibel, if at all.
+TEST_F(AudioTest, ASingleEffectKeepsItsLoudness) {
+    ASSERT_NO_FATAL_FAILURE(openToDisk());
+    // The vanish sound peaks at -2 dB, that is 0.79 of full scale.
+    EXPECT_NEAR(peakWhilePlaying(SOUND_CUBE_VANISH) / 32767.0, 0.794, 0.01);
+    EXPECT_GT(platform::takeLowestOutputGain(), 0.999f);
+    startMusic(MUSIC_GAME);
+    ASSERT_TRUE(platform::seekMusic(10.0));
+    waitSeconds(0.3);
+    platform::takeLowestOutputGain();
+    for (int32_t id : {SOUND_CUBE_VANISH, SOUND_CUBE_CHANGE, SOUND_CUBES_LAND, SOUND_UNDO}) {
+        SCOPED_TRACE(id);
+        playSound(id);
+        waitUntilDone(id);
+        EXPECT_GT(platform::takeLowestOutputGain(), 0.891f); // -1 dB
+    }
 }
 
 TEST_F(AudioTest, AnEffectPlaysAsOftenAtOnceAsItsLimitAndDropsTheRest) {

@@ -163,9 +163,10 @@ TEST_F(ErrorLog, AMessageThatCannotBeWrittenIsStillShown) {
 
 namespace {
 
-// The box and the log keep the message's own text; standard error adds why the platform failed,
-// as it said at the time of the message. A leftover of an earlier run has no reason to give.
-TEST_F(ErrorLog, StandardErrorAlsoGetsThePlatformsReason) {
+// The log keeps the message's own text; the box shows it with why the platform failed on the line
+// below, as the platform said at the time of the message, and standard error adds the same. A
+// leftover of an earlier run has no reason to give.
+TEST_F(ErrorLog, TheBoxAndStandardErrorAlsoGetThePlatformsReason) {
     platform::setFailureReason("no display was found");
     logError("HWND - CreateWindowEx failed");
     platform::setFailureReason("something later");
@@ -176,11 +177,62 @@ TEST_F(ErrorLog, StandardErrorAlsoGetsThePlatformsReason) {
               "Fatal error: HWND - CreateWindowEx failed (no display was found)\n");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "HWND - CreateWindowEx failed");
+    EXPECT_EQ(boxes[0].shown, "HWND - CreateWindowEx failed\nno display was found");
 
     writeFile(logFile(), "QPF - bad frequency");
     testing::internal::CaptureStderr();
     reportFatalError();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fatal error: QPF - bad frequency\n");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].shown, "QPF - bad frequency");
+}
+
+} // namespace
+
+namespace {
+
+// Another run of the game in the same folder, here a child process, logs a message and holds the
+// log until told to end: while it lasts, this run neither shows nor deletes that live message, and
+// its own message reaches its own box without touching the file. Once the other run is gone, what
+// it left behind is a leftover like any other.
+TEST_F(ErrorLog, ALogHeldByAnotherRunIsLeftAlone) {
+    int logged[2];
+    int release[2];
+    ASSERT_EQ(pipe(logged), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t other = fork();
+    if (other == 0) {
+        initErrorLog();
+        logError("DX - no access to main dx driver");
+        char c = 'l';
+        (void)!write(logged[1], &c, 1);
+        (void)!read(release[0], &c, 1);
+        _exit(0); // ended before its report, as a run whose box is still up
+    }
+    ASSERT_GT(other, 0);
+    char c = 0;
+    ASSERT_EQ(read(logged[0], &c, 1), 1);
+
+    reportFatalError();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(readFile(logFile()), "DX - no access to main dx driver");
+
+    logError("QPF - bad frequency");
+    EXPECT_EQ(readFile(logFile()), "DX - no access to main dx driver");
+    reportFatalError();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "QPF - bad frequency");
+    EXPECT_EQ(readFile(logFile()), "DX - no access to main dx driver");
+
+    ASSERT_EQ(write(release[1], &c, 1), 1);
+    ASSERT_EQ(waitpid(other, nullptr, 0), other);
+    reportFatalError();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "DX - no access to main dx driver");
+    EXPECT_FALSE(fs::exists(logFile()));
+    for (int end : {logged[0], logged[1], release[0], release[1]}) {
+        close(end);
+    }
 }
 
 } // namespace

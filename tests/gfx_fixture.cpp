@@ -14,7 +14,8 @@
 HeadlessScreen::HeadlessScreen(int32_t resolution, int32_t depth) {
     selectDisplayProfile(resolution, displayProfile_);
     platform::setFramePacing(false);
-    ready_ = createMainWindow(displayProfile_, depth) && createDevices(displayProfile_, depth);
+    ready_ = createMainWindow(displayProfile_, {resolution, depth, 0}) &&
+             createDevices(displayProfile_, depth);
 }
 
 HeadlessScreen::~HeadlessScreen() {

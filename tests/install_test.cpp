@@ -1,8 +1,10 @@
 // The install: where each file lands under a prefix and a DESTDIR, that the pieces name each
-// other correctly, and that the desktop entry and the AppStream description pass their validators.
+// other correctly, that the desktop entry and the AppStream description pass their validators, and
+// that the first start of a player builds the game alone.
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -220,4 +222,86 @@ TEST_F(InstalledTree, TheMetadataPassesItsValidator) {
     // Neither warnings nor errors; infos and pedantic hints may stay.
     EXPECT_EQ(check.output.find(" W: "), std::string::npos) << check.output;
     EXPECT_EQ(check.output.find(" E: "), std::string::npos) << check.output;
+}
+
+namespace {
+
+// The words after "label: " on the line of lumenspire.sh's dry run that starts with it.
+std::vector<std::string> dryRunWords(const std::string& output, const std::string& label) {
+    std::vector<std::string> words;
+    const size_t at = output.find(label + ": ");
+    if (at == std::string::npos) {
+        return words;
+    }
+    const size_t start = at + label.size() + 2;
+    std::istringstream line(output.substr(start, output.find('\n', start) - start));
+    for (std::string word; line >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+bool holds(const std::vector<std::string>& words, const std::string& word) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+} // namespace
+
+// A player's first start installs and builds the game alone; the test run keeps everything.
+TEST(PlayScript, PlayInstallsAndBuildsOnlyWhatTheGameNeeds) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string script = std::string("bash '") + LUMENSPIRE_SOURCE_DIR + "/lumenspire.sh'";
+    const Finished play = runCommand(script + " --dry-run play", folder.path());
+    const Finished test = runCommand(script + " --dry-run test", folder.path());
+    ASSERT_EQ(play.exitCode, 0) << play.output;
+    ASSERT_EQ(test.exitCode, 0) << test.output;
+    const std::vector<std::string> playPackages = dryRunWords(play.output, "packages");
+    const std::vector<std::string> testPackages = dryRunWords(test.output, "packages");
+    for (const char* needed : {"build-essential", "cmake", "pkg-config", "libsdl2-dev",
+                               "libsdl2-mixer-dev", "libsdl2-ttf-dev", "libsdl2-image-dev",
+                               "libepoxy-dev", "libglm-dev", "fonts-liberation2"}) {
+        EXPECT_TRUE(holds(playPackages, needed)) << needed;
+    }
+    for (const char* testsOnly : {"googletest", "libgtest-dev", "libgmock-dev", "libbenchmark-dev",
+                                  "clang", "xvfb", "xdotool", "python3"}) {
+        EXPECT_FALSE(holds(playPackages, testsOnly)) << testsOnly;
+        EXPECT_TRUE(holds(testPackages, testsOnly)) << testsOnly;
+    }
+    for (const std::string& package : playPackages) {
+        EXPECT_TRUE(holds(testPackages, package)) << package;
+    }
+
+    // The play build, configured as the script does it, makes the game and its level compiler
+    // and nothing else.
+    std::vector<std::string> configure = dryRunWords(play.output, "configure");
+    ASSERT_FALSE(configure.empty()) << play.output;
+    EXPECT_EQ(configure[0], "build");
+    std::string arguments;
+    for (size_t i = 1; i < configure.size(); ++i) {
+        arguments += " '" + configure[i] + "'";
+    }
+    const fs::path build = folder.path() / "build";
+    const Finished configured =
+        runCommand("'" LUMENSPIRE_CMAKE "' -S '" LUMENSPIRE_SOURCE_DIR "' -B '" + build.string() +
+                       "'" + arguments,
+                   folder.path());
+    ASSERT_EQ(configured.exitCode, 0) << configured.output;
+    const Finished targets = runCommand(
+        "'" LUMENSPIRE_CMAKE "' --build '" + build.string() + "' --target help", folder.path());
+    ASSERT_EQ(targets.exitCode, 0) << targets.output;
+    std::vector<std::string> built;
+    for (const std::string& line : linesOf(targets.output)) {
+        // "... name" for each target, "... name.o" and the like for single files.
+        if (line.rfind("... ", 0) == 0 && line.find('.', 4) == std::string::npos) {
+            built.push_back(line.substr(4));
+        }
+    }
+    for (const char* target : {"lumenspire", "lumenspire_core", "level_compile"}) {
+        EXPECT_TRUE(holds(built, target)) << target;
+    }
+    for (const char* target : {"lumenspire_tests", "lumenspire_bench", "snapshot", "leveltool",
+                               "soak", "whole_game", "record_demos"}) {
+        EXPECT_FALSE(holds(built, target)) << target;
+    }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -110,6 +111,44 @@ TEST(LauncherControls, ARadioSetsItsOwnSettingAndNothingElseDoes) {
         EXPECT_EQ(s.resolutionIndex, 7);
         EXPECT_EQ(s.colorDepth, 24);
         EXPECT_EQ(s.filtering, 9);
+    }
+}
+
+TEST(LauncherControls, TabRunsThroughRadiosAndButtonsAndTheArrowsStayWithinAGroup) {
+    const int32_t order[] = {CONTROL_SIZE_640,
+                             CONTROL_SIZE_800,
+                             CONTROL_SIZE_1024,
+                             CONTROL_COLORS_16,
+                             CONTROL_COLORS_24,
+                             CONTROL_COLORS_32,
+                             CONTROL_FILTERING_NONE,
+                             CONTROL_FILTERING_POINT,
+                             CONTROL_FILTERING_LINEAR,
+                             CONTROL_START,
+                             CONTROL_QUIT};
+    constexpr int count = sizeof order / sizeof order[0];
+    EXPECT_EQ(nextFocus(CONTROL_NONE, false), CONTROL_SIZE_640);
+    EXPECT_EQ(nextFocus(CONTROL_NONE, true), CONTROL_QUIT);
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(order[i]);
+        EXPECT_EQ(nextFocus(order[i], false), order[(i + 1) % count]);
+        EXPECT_EQ(nextFocus(order[i], true), order[(i + count - 1) % count]);
+    }
+    const struct {
+        int32_t from, forward, back;
+    } groups[] = {
+        {CONTROL_SIZE_640, CONTROL_SIZE_800, CONTROL_SIZE_1024},
+        {CONTROL_SIZE_1024, CONTROL_SIZE_640, CONTROL_SIZE_800},
+        {CONTROL_COLORS_24, CONTROL_COLORS_32, CONTROL_COLORS_16},
+        {CONTROL_FILTERING_LINEAR, CONTROL_FILTERING_NONE, CONTROL_FILTERING_POINT},
+        {CONTROL_START, CONTROL_QUIT, CONTROL_QUIT},
+        {CONTROL_QUIT, CONTROL_START, CONTROL_START},
+        {CONTROL_NONE, CONTROL_NONE, CONTROL_NONE}, // no focus, nothing moves
+    };
+    for (const auto& g : groups) {
+        SCOPED_TRACE(g.from);
+        EXPECT_EQ(focusWithinGroup(g.from, false), g.forward);
+        EXPECT_EQ(focusWithinGroup(g.from, true), g.back);
     }
 }
 
@@ -306,6 +345,7 @@ TEST(Launcher, StoredValuesOutsideAGroupShowNoneOfItsRadiosAndAreKept) {
     }
 }
 
+// The sizes of the table fit any display; only a stored size the game does not know ends the start.
 TEST(Launcher, AStoredSizeOutsideTheTableShowsNoSizeAndStartEndsWithTheDisplayModeMessage) {
     GameRun run;
     run.storeSettings(3, 2, 0);
@@ -322,9 +362,11 @@ TEST(Launcher, AStoredSizeOutsideTheTableShowsNoSizeAndStartEndsWithTheDisplayMo
     ASSERT_EQ(run.messageBoxes().size(), 1u);
     EXPECT_EQ(run.messageBoxes()[0].text, "HWND - ChangeDisplaySettings failed");
     EXPECT_EQ(run.messageBoxes()[0].caption, "Fatal error");
-    // The box's own text, and then why.
-    EXPECT_EQ(errors, "Fatal error: HWND - ChangeDisplaySettings failed (no display has a mode of "
-                      "9999x9999 or larger)\n");
+    // The message, and why in plain words on the line below; standard error says the same.
+    const std::string why =
+        "the stored screen size (number 3) is none of the game's sizes; choose one in the launcher";
+    EXPECT_EQ(run.messageBoxes()[0].shown, "HWND - ChangeDisplaySettings failed\n" + why);
+    EXPECT_EQ(errors, "Fatal error: HWND - ChangeDisplaySettings failed (" + why + ")\n");
     // Nothing but the store is left behind: the log was shown and deleted.
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(run.folder())) {
@@ -375,6 +417,28 @@ TEST(Launcher, EveryWayOutSavesTheChoicesAndOnlyStartAndEnterOpenTheGame) {
         EXPECT_EQ(launcherWindow(), nullptr);
         EXPECT_EQ(storedLines(run), storeOf(1, 0, 1));
     }
+}
+
+// Choices that cannot be saved are reported with the path and why; the game starts with them all
+// the same.
+TEST(Launcher, ChoicesThatCannotBeSavedAreReportedAndTheGameGoesOnWithThem) {
+    GameRun run;
+    const std::string store = run.configFolder() + "/lumenspire/settings";
+    std::filesystem::create_directories(store + "/in-the-way");
+    run.setLauncherScript([](LauncherFrame& frame) {
+        frame.press(CONTROL_SIZE_800);
+        frame.press(CONTROL_START);
+    });
+    GameSeen seen;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run.run(noteModeAndClose(seen)), 0);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors, "settings: the launcher's choices are not saved in " + store +
+                          ": cannot put the new settings in place of " + store + ": " +
+                          std::strerror(EISDIR) + "\n");
+    EXPECT_EQ(seen.width, 800);
+    EXPECT_TRUE(run.messageBoxes().empty());
+    EXPECT_TRUE(std::filesystem::is_directory(store + "/in-the-way"));
 }
 
 TEST(Launcher, AButtonShowsPressedWhileHeldOverItAndActsOnlyWhenLetGoThere) {
@@ -450,7 +514,8 @@ int inkIn(const Shot& shot, const Box& box) {
     return count;
 }
 
-TEST(Launcher, ThePictureShowsTheBannerTheControlsAndEveryTextInItsPlace) {
+// What a first run's launcher shows, before "quit" is pressed.
+Shot firstPicture() {
     GameRun run;
     Shot shot;
     run.setLauncherScript([&](LauncherFrame& frame) {
@@ -458,6 +523,11 @@ TEST(Launcher, ThePictureShowsTheBannerTheControlsAndEveryTextInItsPlace) {
         frame.press(CONTROL_QUIT);
     });
     EXPECT_EQ(run.run([](Frame&) {}), 0);
+    return shot;
+}
+
+TEST(Launcher, ThePictureShowsTheBannerTheControlsAndEveryTextInItsPlace) {
+    const Shot shot = firstPicture();
     ASSERT_EQ(shot.width, LAUNCHER_CLIENT_WIDTH);
     ASSERT_EQ(shot.height, LAUNCHER_CLIENT_HEIGHT);
 
@@ -489,8 +559,8 @@ TEST(Launcher, ThePictureShowsTheBannerTheControlsAndEveryTextInItsPlace) {
     };
     std::vector<Label> labels;
     for (const LauncherText& text : launcherTexts) {
-        labels.push_back(
-            {text.text, {text.x, text.y, platform::textWidth(font, text.text), lineHeight}});
+        const int width = platform::textWidth(font, text.text);
+        labels.push_back({text.text, {launcherTextX(text, width), text.y, width, lineHeight}});
     }
     for (const LauncherControl& c : launcherControls) {
         if (c.kind == CONTROL_GROUP_BOX) {
@@ -551,6 +621,156 @@ TEST(Launcher, ThePictureShowsTheBannerTheControlsAndEveryTextInItsPlace) {
     EXPECT_EQ(shot.at(LAUNCHER_CLIENT_WIDTH - 1, LAUNCHER_CLIENT_HEIGHT - 1), LAUNCHER_FACE);
     EXPECT_EQ(shot.at(371, 200), LAUNCHER_FACE);
     EXPECT_EQ(shot.at(200, 403), LAUNCHER_FACE);
+}
+
+// The chosen radio of each group is plain at a glance: its face sunk into shadow, far darker than
+// the raised faces beside it.
+TEST(Launcher, TheChosenRadioStandsOutFromTheOthersOfItsGroup) {
+    const Shot shot = firstPicture();
+    ASSERT_EQ(shot.width, LAUNCHER_CLIENT_WIDTH);
+    // The mean brightness of a radio's face, inside its two edges.
+    auto face = [&](int32_t id) {
+        const LauncherControl& c = *launcherControl(id);
+        double sum = 0;
+        int n = 0;
+        for (int y = c.y + 2; y < c.y + c.height - 2; ++y) {
+            for (int x = c.x + 2; x < c.x + c.width - 2; ++x) {
+                const uint32_t p = shot.at(x, y);
+                sum += (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3.0;
+                ++n;
+            }
+        }
+        return sum / n;
+    };
+    for (const LauncherControl& c : launcherControls) {
+        if (c.kind != CONTROL_RADIO) {
+            continue;
+        }
+        SCOPED_TRACE(c.id);
+        if (selectedRadio(currentRun().settings, radioGroupOf(c.id)) == c.id) {
+            EXPECT_EQ(shownAs(shot, c.id), SHOWN_SELECTED);
+            EXPECT_LT(face(c.id), 140.0);
+        } else {
+            EXPECT_EQ(shownAs(shot, c.id), SHOWN_RAISED);
+            EXPECT_GT(face(c.id), 200.0);
+        }
+    }
+}
+
+// Every line of the credits has its middle on the information panel's middle, at its own height.
+TEST(Launcher, TheCreditsAreCentredOnThePanel) {
+    const Shot shot = firstPicture();
+    ASSERT_EQ(shot.width, LAUNCHER_CLIENT_WIDTH);
+    const LauncherControl& panel = *launcherControl(CONTROL_INFORMATION_GROUP);
+    const double middle = panel.x + panel.width / 2.0;
+    int centred = 0;
+    for (int i = 0; i < LAUNCHER_TEXT_COUNT; ++i) {
+        const LauncherText& text = launcherTexts[i];
+        if (!text.centred) {
+            continue;
+        }
+        SCOPED_TRACE(text.text);
+        ++centred;
+        // The ink of the line's upper part, clear of the line below.
+        int left = shot.width;
+        int right = -1;
+        for (int y = text.y + 2; y < text.y + 11; ++y) {
+            for (int x = panel.x + 2; x < panel.x + panel.width - 2; ++x) {
+                if (inked(shot.at(x, y))) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        ASSERT_GT(right, left);
+        EXPECT_NEAR((left + right + 1) / 2.0, middle, 2.0);
+    }
+    // The two role labels and the three lines under each.
+    EXPECT_EQ(centred, 8);
+}
+
+// Tab and Shift+Tab move a dotted focus frame through the radios and buttons, the arrows move it
+// within a group and Space presses what has it; Enter presses a focused button. Until a key is
+// used no focus is shown.
+TEST(Launcher, TheKeyboardMovesAVisibleFocusAndSpacePressesWhatHasIt) {
+    GameRun run;
+    std::vector<int32_t> focusShown;
+    std::vector<std::vector<int32_t>> pressed;
+    int32_t stateAtEnd = -1;
+    // The control whose dotted frame shows, CONTROL_NONE when none does.
+    auto focusIn = [](const Shot& shot) {
+        int32_t found = CONTROL_NONE;
+        for (const LauncherControl& c : launcherControls) {
+            if (c.kind == CONTROL_GROUP_BOX) {
+                continue;
+            }
+            const FocusFrame f = focusFrameOf(c);
+            const bool dotted = shot.at(f.x, f.y) == BLACK && shot.at(f.x + 1, f.y) != BLACK &&
+                                shot.at(f.x + 2, f.y) == BLACK &&
+                                shot.at(f.x, f.y + f.height - 1) == BLACK;
+            if (dotted) {
+                EXPECT_EQ(found, CONTROL_NONE) << "two focus frames";
+                found = c.id;
+            }
+        }
+        return found;
+    };
+    run.setLauncherScript([&](LauncherFrame& frame) {
+        const Shot shot = shoot(frame);
+        focusShown.push_back(focusIn(shot));
+        pressed.push_back(pressedRadios(shot));
+        switch (frame.number) {
+        case 1:
+            frame.keyDown(SDL_SCANCODE_TAB);
+            break;
+        case 2:
+            frame.keyDown(SDL_SCANCODE_DOWN);
+            frame.keyDown(SDL_SCANCODE_DOWN);
+            break;
+        case 3:
+            frame.keyDown(SDL_SCANCODE_SPACE);
+            frame.keyDown(SDL_SCANCODE_TAB);
+            frame.keyDown(SDL_SCANCODE_UP);
+            break;
+        case 4:
+            frame.keyDown(SDL_SCANCODE_SPACE);
+            for (int i = 0; i < 3; ++i) {
+                frame.keyDown(SDL_SCANCODE_TAB); // through the filters
+            }
+            break;
+        case 5:
+            frame.keyDown(SDL_SCANCODE_TAB);
+            frame.keyDown(SDL_SCANCODE_TAB); // start, then quit
+            break;
+        case 6:
+            frame.keyDown(SDL_SCANCODE_LEFT); // start
+            break;
+        case 7:
+            frame.keyDown(SDL_SCANCODE_TAB);
+            frame.keyDown(SDL_SCANCODE_TAB);              // round to the first radio
+            frame.keyDown(SDL_SCANCODE_TAB, KMOD_LSHIFT); // and back round to quit
+            break;
+        case 8:
+            stateAtEnd = currentRun().GameState;
+            frame.keyDown(SDL_SCANCODE_RETURN); // presses the focused quit
+            break;
+        }
+    });
+    EXPECT_EQ(run.run([](Frame&) {}), 0);
+    EXPECT_EQ(focusShown, (std::vector<int32_t>{CONTROL_NONE, CONTROL_SIZE_640, CONTROL_SIZE_1024,
+                                                CONTROL_COLORS_32, CONTROL_FILTERING_LINEAR,
+                                                CONTROL_QUIT, CONTROL_START, CONTROL_QUIT}));
+    ASSERT_EQ(pressed.size(), 8u);
+    EXPECT_EQ(pressed[0],
+              (std::vector<int32_t>{CONTROL_SIZE_640, CONTROL_COLORS_16, CONTROL_FILTERING_NONE}));
+    EXPECT_EQ(pressed[3],
+              (std::vector<int32_t>{CONTROL_SIZE_1024, CONTROL_COLORS_16, CONTROL_FILTERING_NONE}));
+    EXPECT_EQ(pressed[7],
+              (std::vector<int32_t>{CONTROL_SIZE_1024, CONTROL_COLORS_32, CONTROL_FILTERING_NONE}));
+    EXPECT_EQ(stateAtEnd, STATE_LAUNCHER);
+    EXPECT_EQ(currentRun().GameState, STATE_QUIT);
+    EXPECT_EQ(run.framesRendered(), 0);
+    EXPECT_EQ(storedLines(run), storeOf(2, 2, 0));
 }
 
 // --- When there is no window to be had ---

@@ -13,6 +13,7 @@
 #include "audio/audio.h"
 #include "clock/frame_clock.h"
 #include "devices/window_devices.h"
+#include "gameplay/gameplay.h"
 #include "graphics/graphics_resources.h"
 #include "menu/menu.h"
 #include "menu/mist.h"
@@ -212,16 +213,30 @@ TEST(Menu, AClickDuringTheFadeInIsTakenAtOnceAndTheFadeOutStartsWhereItStood) {
     EXPECT_GT(alpha[4], alpha[3]);
 }
 
+// A press: a click at a point, or a key (Enter or Escape) where one is named.
+struct Press {
+    Point at;
+    int key = 0;
+};
+
+// Enter and Escape choose as clicks on NEW GAME and EXIT do.
 TEST(Menu, NewGameAndExitLeadWhereTheLastChoiceBeforeTheEndOfTheFadeSays) {
+    const Press ENTER{{}, SDL_SCANCODE_RETURN};
+    const Press ESCAPE{{}, SDL_SCANCODE_ESCAPE};
     const struct {
         const char* label;
-        std::vector<Point> presses; // at frames 70, 90, ...
+        std::vector<Press> presses; // at frames 70, 90, ...
         int32_t leadsTo;
     } cases[] = {
-        {"NEW GAME", {NEW_GAME_AT}, STATE_NEW_GAME},
-        {"EXIT", {EXIT_AT}, STATE_QUIT},
-        {"NEW GAME, then EXIT while fading out", {NEW_GAME_AT, EXIT_AT}, STATE_QUIT},
-        {"EXIT, then NEW GAME while fading out", {EXIT_AT, NEW_GAME_AT}, STATE_NEW_GAME},
+        {"NEW GAME", {{NEW_GAME_AT}}, STATE_NEW_GAME},
+        {"EXIT", {{EXIT_AT}}, STATE_QUIT},
+        {"NEW GAME, then EXIT while fading out", {{NEW_GAME_AT}, {EXIT_AT}}, STATE_QUIT},
+        {"EXIT, then NEW GAME while fading out", {{EXIT_AT}, {NEW_GAME_AT}}, STATE_NEW_GAME},
+        {"Enter", {ENTER}, STATE_NEW_GAME},
+        {"keypad Enter", {{{}, SDL_SCANCODE_KP_ENTER}}, STATE_NEW_GAME},
+        {"Escape", {ESCAPE}, STATE_QUIT},
+        {"Escape, then Enter while fading out", {ESCAPE, ENTER}, STATE_NEW_GAME},
+        {"NEW GAME, then Escape while fading out", {{NEW_GAME_AT}, ESCAPE}, STATE_QUIT},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -231,6 +246,8 @@ TEST(Menu, NewGameAndExitLeadWhereTheLastChoiceBeforeTheEndOfTheFadeSays) {
         int32_t leftTo = STATE_MENU;
         int32_t alphaAtSecondPress = -1;
         long titleWhenLeaving = -1;
+        int firstChoiceFrame = 0;
+        int32_t firstChoice = CHOICE_NONE;
         int code = run.run(
             [&](Frame& frame) {
                 // The frame that leaves the menu is looked at: it ends the fade-out.
@@ -238,15 +255,27 @@ TEST(Menu, NewGameAndExitLeadWhereTheLastChoiceBeforeTheEndOfTheFadeSays) {
                     frame.drawNext();
                 }
                 const int press = (frame.number - 70) / 20;
-                if (frame.number >= 70 && (frame.number - 70) % 20 == 0 &&
-                    press < static_cast<int>(c.presses.size())) {
-                    pressAt(frame, c.presses[press]);
+                const bool inPresses = press < static_cast<int>(c.presses.size());
+                if (frame.number >= 70 && (frame.number - 70) % 20 == 0 && inPresses) {
+                    const Press& p = c.presses[press];
+                    if (p.key != 0) {
+                        frame.keyDown(p.key);
+                    } else {
+                        pressAt(frame, p.at);
+                    }
                     if (press == 1) {
                         alphaAtSecondPress = menuScreen().fadeAlpha;
                     }
                 }
                 if (frame.number >= 71 && (frame.number - 71) % 20 == 0) {
                     frame.buttonUp(SDL_BUTTON_LEFT);
+                    if (inPresses && c.presses[press].key != 0) {
+                        frame.keyUp(c.presses[press].key);
+                    }
+                }
+                if (firstChoiceFrame == 0 && menuScreen().menuChoice != CHOICE_NONE) {
+                    firstChoiceFrame = frame.number;
+                    firstChoice = menuScreen().menuChoice;
                 }
                 if (leftTo == STATE_MENU && currentRun().GameState != STATE_MENU) {
                     leftTo = currentRun().GameState;
@@ -259,6 +288,12 @@ TEST(Menu, NewGameAndExitLeadWhereTheLastChoiceBeforeTheEndOfTheFadeSays) {
             400);
         EXPECT_EQ(code, 0);
         EXPECT_EQ(leftTo, c.leadsTo);
+        // A press is read at the end of the second frame after it, a key as a click.
+        EXPECT_EQ(firstChoiceFrame, 72);
+        const Press& first = c.presses[0];
+        const bool firstIsExit =
+            first.key == SDL_SCANCODE_ESCAPE || (first.key == 0 && first.at.y == EXIT_AT.y);
+        EXPECT_EQ(firstChoice, firstIsExit ? CHOICE_EXIT : CHOICE_NEW_GAME);
         EXPECT_EQ(titleWhenLeaving, 0);       // the last menu frame is black
         EXPECT_LT(run.framesRendered(), 400); // EXIT ends the program by itself
         EXPECT_TRUE(run.messageBoxes().empty());
@@ -449,4 +484,68 @@ TEST(Menu, AGameThatEndsComesBackToAFreshMenu) {
     // The menu scene has no fog, and its tower writes depth again.
     EXPECT_EQ(first.fog, 0u);
     EXPECT_EQ(first.zWrite, 1u);
+}
+
+// The ESC that leaves a paused game may still be held when the title screen comes: it chooses
+// nothing there, and only a new press of it chooses EXIT.
+TEST(Menu, AnEscapeStillHeldFromThePauseScreenChoosesNothing) {
+    GameRun run;
+    run.storeSettings(0, 2, 0);
+    int phase = 0; // 0 menu, 1 playing, 2 paused, 3 back in the menu with ESC held
+    int backAt = 0;
+    int32_t choiceWhileHeld = -1;
+    int32_t choiceAfterRelease = -1;
+    int32_t leftTo = STATE_MENU;
+    run.run(
+        [&](Frame& frame) {
+            if (frame.number == 60) {
+                frame.keyDown(SDL_SCANCODE_RETURN);
+            }
+            if (frame.number == 61) {
+                frame.keyUp(SDL_SCANCODE_RETURN);
+            }
+            if (phase == 0 && currentRun().GameState == STATE_PLAYING && frame.number > 200) {
+                phase = 1;
+                frame.keyDown(SDL_SCANCODE_P);
+            } else if (phase == 1 && gameplayScreen().paused) {
+                phase = 2;
+                frame.keyUp(SDL_SCANCODE_P);
+                frame.keyDown(SDL_SCANCODE_ESCAPE);
+            } else if (phase == 2 && currentRun().GameState == STATE_MENU) {
+                phase = 3;
+                backAt = frame.number;
+            } else if (phase == 3) {
+                if (frame.number == backAt + 30) {
+                    choiceWhileHeld = menuScreen().menuChoice;
+                    frame.keyUp(SDL_SCANCODE_ESCAPE);
+                }
+                if (frame.number == backAt + 40) {
+                    choiceAfterRelease = menuScreen().menuChoice;
+                    frame.keyDown(SDL_SCANCODE_ESCAPE);
+                }
+                if (currentRun().GameState != STATE_MENU) {
+                    leftTo = currentRun().GameState;
+                }
+            }
+        },
+        1500);
+    ASSERT_EQ(phase, 3);
+    EXPECT_EQ(choiceWhileHeld, CHOICE_NONE);
+    EXPECT_EQ(choiceAfterRelease, CHOICE_NONE);
+    EXPECT_EQ(leftTo, STATE_QUIT);
+}
+
+TEST(MenuCore, APressOfEnterOrEscapeChoosesAndNoPressKeepsTheChoice) {
+    const struct {
+        bool enter, escape;
+        int32_t before, after;
+    } cases[] = {
+        {false, false, CHOICE_NONE, CHOICE_NONE},    {false, false, CHOICE_EXIT, CHOICE_EXIT},
+        {true, false, CHOICE_NONE, CHOICE_NEW_GAME}, {true, false, CHOICE_EXIT, CHOICE_NEW_GAME},
+        {false, true, CHOICE_NEW_GAME, CHOICE_EXIT}, {true, true, CHOICE_NONE, CHOICE_EXIT},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(menuChoiceOfKeys(c.enter, c.escape, c.before), c.after)
+            << c.enter << c.escape << " from " << c.before;
+    }
 }

@@ -166,7 +166,8 @@ TEST(Present, TheTargetFillsTheWindowWithItsAspectKept) {
         {640, 480, 1920, 1080, {240, 0, 1440, 1080}}, // wider window: bars left and right
         {1024, 768, 1280, 1024, {0, 32, 1280, 960}},  // taller window: bars above and below
         {640, 480, 1366, 768, {171, 0, 1024, 768}},   // an odd pixel left over goes right
-        {640, 480, 0, 0, {0, 0, 0, 0}},               // minimised
+        {1024, 768, 1280, 720, {160, 0, 960, 720}},   // a smaller display: scaled down to fit
+        {1024, 768, 800, 600, {0, 0, 800, 600}},      {640, 480, 0, 0, {0, 0, 0, 0}}, // minimised
     };
     for (const auto& c : cases) {
         platform::PresentRect got =

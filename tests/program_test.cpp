@@ -54,7 +54,7 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 // A virtual X display of its own for one test, gone with the object.
 class VirtualDisplay {
   public:
-    VirtualDisplay() {
+    explicit VirtualDisplay(const char* screen = "1280x1024x24") {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0) {
             return;
@@ -63,8 +63,8 @@ class VirtualDisplay {
         if (pid_ == 0) {
             close(pipeEnds[0]);
             const std::string fd = std::to_string(pipeEnds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(pipeEnds[1]);
@@ -98,6 +98,39 @@ class VirtualDisplay {
     std::string name_;
 };
 
+// Starts the built game in folder on the display and answers its launcher with the steps, shell
+// lines that may use $launcher (the launcher's window) and write into "$seen". Then the game
+// window must come: "game" and its size are added to what was seen, and the terminate signal
+// ends the game. What the steps and the end wrote comes back in seen.
+Outcome playOnDisplay(const VirtualDisplay& display, const fs::path& folder,
+                      const std::string& steps, std::string& seen) {
+    TempFolder scratch;
+    const fs::path script = scratch.path() / "play.sh";
+    const fs::path seenFile = scratch.path() / "seen.txt";
+    writeFile(script, R"(
+program=$1
+seen=$2
+"$program" & pid=$!
+# Only a mapped window takes input: one found by its name may not be shown yet.
+window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+launcher=$(window '^Lumenspire v\.1\.0 \(demo\)$')
+if [ -z "$launcher" ]; then kill -KILL $pid; echo "no launcher window" >&2; exit 90; fi
+)" + steps + R"(
+game=$(window '^Lumenspire$')
+if [ -z "$game" ]; then kill -KILL $pid; echo "no game window" >&2; exit 91; fi
+echo game >>"$seen"
+sleep 1
+xdotool getwindowgeometry --shell "$game" | grep -E '^(WIDTH|HEIGHT)=' >>"$seen"
+kill -TERM $pid
+wait $pid
+)");
+    const Outcome outcome = runIn(folder, "SDL_VIDEODRIVER=x11 DISPLAY=" + display.name() +
+                                              " bash '" + script.string() + "' " +
+                                              LUMENSPIRE_PROGRAM + " '" + seenFile.string() + "'");
+    seen = readFile(seenFile);
+    return outcome;
+}
+
 } // namespace
 
 // On a display of its own, with no window manager, the built game is answered as a player
@@ -106,39 +139,49 @@ class VirtualDisplay {
 TEST(Program, ALauncherClickedOnARealDisplayStartsTheGameWithTheChoice) {
     VirtualDisplay display;
     ASSERT_FALSE(display.name().empty())
-        << "Xvfb and xdotool are needed (lumenspire.sh installs them)";
-    TempFolder folder, scratch;
+        << "Xvfb, xdotool and xprop are needed (lumenspire.sh installs them)";
+    TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
-    ASSERT_FALSE(scratch.path().empty());
-    const fs::path script = scratch.path() / "play.sh";
-    const fs::path seen = scratch.path() / "seen.txt";
-    writeFile(script, R"(
-program=$1
-seen=$2
-"$program" & pid=$!
-window() { timeout 20 xdotool search --sync --name "$1" 2>/dev/null | head -n 1; }
-launcher=$(window '^Lumenspire v\.1\.0 \(demo\)$')
-if [ -z "$launcher" ]; then kill -KILL $pid; echo "no launcher window" >&2; exit 90; fi
+    std::string seen;
+    const Outcome outcome = playOnDisplay(display, folder.path(), R"(
 xdotool mousemove --window "$launcher" 105 332 click 1 2>/dev/null # the 800x600 square
 xdotool mousemove --window "$launcher" 105 388 click 1 2>/dev/null # start
-game=$(window '^Lumenspire$')
-if [ -z "$game" ]; then kill -KILL $pid; echo "no game window" >&2; exit 91; fi
-echo game >"$seen"
-sleep 1
-xdotool getwindowgeometry --shell "$game" | grep -E '^(WIDTH|HEIGHT)=' >>"$seen"
-kill -TERM $pid
-wait $pid
-)");
-    Outcome outcome = runIn(folder.path(), "SDL_VIDEODRIVER=x11 DISPLAY=" + display.name() +
-                                               " bash '" + script.string() + "' " +
-                                               LUMENSPIRE_PROGRAM + " '" + seen.string() + "'");
+)",
+                                          seen);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
     EXPECT_EQ(outcome.errors, "");
     // No window manager runs on that display: the game covers the screen all the same.
-    EXPECT_EQ(readFile(seen), "game\nWIDTH=1280\nHEIGHT=1024\n");
+    EXPECT_EQ(seen, "game\nWIDTH=1280\nHEIGHT=1024\n");
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"config"});
     const std::string store = readFile(folder.path() / "config" / "lumenspire" / "settings");
     EXPECT_NE(store.find("LS_SIZE=1\nLS_COLORS=0\nLS_FILTERING=0\n"), std::string::npos) << store;
+}
+
+// On a display smaller than the largest size, answered with the keyboard alone: the launcher asks
+// the window manager for a caption with a close box and nothing more, Tab, the arrows and Space
+// choose 1024x768, Enter starts, and the game covers the 1280 x 720 screen, its picture scaled
+// down to fit.
+TEST(Program, TheLargestSizeChosenByKeyboardFitsASmallerDisplay) {
+    VirtualDisplay display("1280x720x24");
+    ASSERT_FALSE(display.name().empty())
+        << "Xvfb, xdotool and xprop are needed (lumenspire.sh installs them)";
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    std::string seen;
+    const Outcome outcome = playOnDisplay(display, folder.path(), R"(
+xprop -id "$launcher" _MOTIF_WM_HINTS >"$seen"
+xdotool key --window "$launcher" Tab Down Down space Return 2>/dev/null
+)",
+                                          seen);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+    EXPECT_EQ(outcome.errors, "");
+    // Functions move and close; decorations border, title and window menu: no minimise or
+    // maximise box.
+    EXPECT_EQ(seen, "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0x1a, 0x0, 0x0\n"
+                    "game\nWIDTH=1280\nHEIGHT=720\n");
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"config"});
+    const std::string store = readFile(folder.path() / "config" / "lumenspire" / "settings");
+    EXPECT_NE(store.find("LS_SIZE=2\nLS_COLORS=0\nLS_FILTERING=0\n"), std::string::npos) << store;
 }
 
 // The questions a player asks the program from a terminal: answered on the right stream with the

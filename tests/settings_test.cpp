@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
@@ -228,12 +230,24 @@ TEST_F(SettingsStore, AFailedWriteLeavesThePreviousStoreAndNoLitter) {
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"settings"});
 }
 
-TEST_F(SettingsStore, AStoreThatCannotBeReplacedFailsCleanly) {
+// A folder where the file should be: the write fails, leaves it alone and says why; the launcher's
+// choices, lost, are reported on standard error with the store's path.
+TEST_F(SettingsStore, AStoreThatCannotBeReplacedFailsCleanlyAndSaysWhy) {
     fs::create_directories(store() / "inner");
     const platform::StoredValue values[] = {{"LS_SIZE", 1}};
-    EXPECT_FALSE(platform::writeStoredValues(values, 1));
+    std::string why;
+    EXPECT_FALSE(platform::writeStoredValues(values, 1, &why));
+    EXPECT_EQ(why, "cannot put the new settings in place of " + store().string() + ": " +
+                       std::strerror(EISDIR));
     EXPECT_TRUE(fs::is_directory(store() / "inner"));
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"settings"});
+
+    testing::internal::CaptureStderr();
+    saveSettings(settings);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "settings: the launcher's choices are not saved in " + store().string() + ": " + why +
+                  "\n");
+    EXPECT_TRUE(fs::is_directory(store() / "inner"));
 }
 
 // A write killed between its temporary file and the rename leaves the temporary behind; the next
@@ -260,16 +274,23 @@ TEST_F(SettingsStore, LeftoversOfAnInterruptedWriteAreClearedByTheNextOne) {
                                                ".settings.toolong7", "notes", "settings"}));
 }
 
-TEST_F(SettingsStore, AnUnwritableFolderLosesTheChoicesQuietly) {
+TEST_F(SettingsStore, AnUnwritableFolderLosesTheChoicesAndSaysWhereAndWhy) {
     // Tests may run as root, so make the folder impossible rather than forbidden: its parent is
     // a regular file.
     const fs::path blocker = config.path() / "plain-file";
     writeFile(blocker, "not a folder");
     ScopedEnv badConfig("XDG_CONFIG_HOME", blocker.c_str());
     const platform::StoredValue values[] = {{"LS_SIZE", 1}};
-    EXPECT_FALSE(platform::writeStoredValues(values, 1));
+    std::string why;
+    EXPECT_FALSE(platform::writeStoredValues(values, 1, &why));
+    const std::string folder = (blocker / "lumenspire").string();
+    EXPECT_EQ(why, "cannot make the folder " + folder + ": " + std::strerror(ENOTDIR));
     settings = {2, 24, 2};
+    testing::internal::CaptureStderr();
     saveSettings(settings);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "settings: the launcher's choices are not saved in " + folder + "/settings: " + why +
+                  "\n");
     loadSettings(settings);
     EXPECT_EQ(settings.resolutionIndex, 0);
     EXPECT_EQ(settings.colorDepth, 16);

@@ -380,9 +380,13 @@ SoakReport runSoak(const SoakOptions& options) {
                             : pace < 90 ? 0.0001 * random.between(1, 100)
                             : pace < 98 ? 0.01 * random.between(1, 30)
                                         : 0.5 * random.between(1, 4));
+        const bool lateInAFade =
+            currentRun().GameState == STATE_MENU && menuScreen().fadeAlpha >= LATE_IN_A_FADE;
         for (int k = 0; k < soakKeyCount; ++k) {
             // ESC gives a tower up: pressed less often, so that towers are played for a while.
-            const int pressChance = soakKeys[k] == SDL_SCANCODE_ESCAPE ? 1 : 3;
+            // On the title screen it chooses EXIT, as a click does: not pressed late in a fade.
+            const bool escape = soakKeys[k] == SDL_SCANCODE_ESCAPE;
+            const int pressChance = escape ? (lateInAFade ? 0 : 1) : 3;
             if (random.chance(keyHeld[k] ? 25 : pressChance)) {
                 keyHeld[k] = !keyHeld[k];
                 if (keyHeld[k]) {
@@ -406,8 +410,6 @@ SoakReport runSoak(const SoakOptions& options) {
             const int reach = random.chance(95) ? 40 : 2000;
             frame.moveMouse(random.between(-reach, reach), random.between(-reach, reach));
         }
-        const bool lateInAFade =
-            currentRun().GameState == STATE_MENU && menuScreen().fadeAlpha >= LATE_IN_A_FADE;
         if (leftHeld ? lateInAFade || random.chance(30) : !lateInAFade && random.chance(8)) {
             leftHeld = !leftHeld;
             leftHeld ? frame.buttonDown(SDL_BUTTON_LEFT) : frame.buttonUp(SDL_BUTTON_LEFT);

@@ -161,12 +161,27 @@ def make_particle():
     return gfx.to_img(a)
 
 
+# Each mist layer is added onto the scene and ends at its left and right edges; the picture fades
+# to black towards both, so that no layer shows where it stops.
+MYST_EDGE_FADE = 96
+
+
+def edge_fade(width, fade):
+    """1 in the middle, falling along half a cosine to 0 at both ends over fade columns."""
+    x = np.arange(width) + 0.5
+    d = np.clip(np.minimum(x, width - x) / fade, 0, 1)
+    return 0.5 - 0.5 * np.cos(np.pi * d)
+
+
 def make_myst():
     n = gfx.periodic_noise(512, 512, 150, falloff=1.8, low=2.5, stretch=2.0)
     n2 = gfx.periodic_noise(512, 512, 151, falloff=1.1, low=6.0, stretch=2.0)
     wisps = np.clip((n - 0.38) / 0.5, 0, 1) ** 1.5
     wisps *= 0.6 + 0.4 * n2
     grey = wisps * 200
+    faded = grey * edge_fade(512, MYST_EDGE_FADE)[None, :]
+    # The fade takes light from the edges; the whole picture keeps the brightness it had.
+    grey = faded * (grey.mean() / faded.mean())
     return gfx.to_img(np.stack([grey * 0.97, grey * 0.97, grey], axis=2))
 
 

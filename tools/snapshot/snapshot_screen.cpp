@@ -42,7 +42,7 @@ bool openScreen(Run& run, int resolution, int textureFiltering, bool withAudio) 
     run.settings = {resolution, 32, textureFiltering};
     selectDisplayProfile(run.settings.resolutionIndex, run.displayProfile);
     platform::setFramePacing(false);
-    if (!createMainWindow(run.displayProfile, run.settings.colorDepth) ||
+    if (!createMainWindow(run.displayProfile, run.settings) ||
         !createDevices(run.displayProfile, run.settings.colorDepth) || !createGraphicsResources()) {
         std::fprintf(stderr, "snapshot: %s\n", takeLoggedMessage().c_str());
         return false;
