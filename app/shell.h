@@ -15,8 +15,8 @@ int runGame(const DemoRequest& demo = {});
 // One-pass transition into play for a new game or the next tower: the state to go on with.
 int32_t enterGameplay(int32_t state);
 
-// The run as it stands: its settings, display profile and input, for the tools and tests that look
-// into a running game.
+// The run as it stands: its settings, display profile, input and GameState, for the tools and tests
+// that look into a running game.
 const Run& currentRun();
 // What the loop gives the screen of this pass: the run's input, the frame time as it stands, the
 // display profile and the filtering. A test that runs parts of a screen inside a running game
