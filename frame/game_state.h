@@ -1,5 +1,6 @@
 #pragma once
-// The screen-state code that the loop dispatches on; the screens write it to hand over.
+// The screen-state code that the loop dispatches on (the shell holds it, Run::GameState); the
+// screens hand over by returning the state to go on with.
 
 #include <cstdint>
 
@@ -11,5 +12,3 @@ enum GameStateValue : int32_t {
     STATE_NEXT_TOWER = 20002,
     STATE_PLAYING = 30000,
 };
-
-extern int32_t GameState;
