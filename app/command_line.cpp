@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/exit_status.h"
+#include "errors/exit_status.h"
 
 #ifndef LUMENSPIRE_VERSION
 #error "LUMENSPIRE_VERSION comes from the project's version in CMakeLists.txt"

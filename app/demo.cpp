@@ -9,19 +9,19 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/demo_file.h"
 #include "app/game_digest.h"
 #include "audio/audio.h"
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
+#include "errors/error_log.h"
+#include "errors/exit_status.h"
+#include "errors/printable_text.h"
+#include "frame/game_state.h"
 #include "menu/menu.h"
 #include "platform/file_kind.h"
 #include "platform/window.h"
-#include "runtime/demo_file.h"
-#include "runtime/error_log.h"
-#include "runtime/exit_status.h"
-#include "runtime/frame_clock.h"
-#include "runtime/game_state.h"
-#include "runtime/printable_text.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -324,13 +324,13 @@ const char* signalName(int signal) {
 }
 
 // The live input goes back in place and the game goes on from the menu, or ends.
-void endPlayback(bool atEnd) {
+void endPlayback(bool atEnd, Run& run) {
     mode = DEMO_OFF;
     reachedEnd = atEnd;
     releaseSignals(interruptCatch);
     report.framesPlayed = reader.framesRead();
-    std::memcpy(inputState.keys, liveKeys, sizeof liveKeys);
-    inputState.mouse = liveMouse;
+    std::memcpy(run.inputState.keys, liveKeys, sizeof liveKeys);
+    run.inputState.mouse = liveMouse;
     if (quitAtEnd) {
         if (!atEnd) {
             tell("lumenspire: demo '%s': %s\n",
@@ -340,12 +340,12 @@ void endPlayback(bool atEnd) {
         platform::postQuitMessage(0);
         return;
     }
-    if (GameState != STATE_MENU && GameState != STATE_QUIT) {
+    if (run.GameState != STATE_MENU && run.GameState != STATE_QUIT) {
         stopSounds();
         stopMusic();
-        GameState = STATE_MENU;
+        run.GameState = STATE_MENU;
     }
-    menuReady = false; // the menu sets itself up afresh
+    rebuildMenu();
 }
 
 } // namespace
@@ -403,18 +403,17 @@ bool openDemo(const DemoRequest& request) {
     return true;
 }
 
-bool takeDemoSettings() {
+bool takeDemoSettings(Settings& settings) {
     if (mode != DEMO_PLAY) {
         return false;
     }
-    resolutionIndex = scan.header.resolutionIndex;
-    colorDepth = scan.header.colorDepth;
-    filtering = scan.header.filtering;
-    GameState = STATE_MENU;
+    settings.resolutionIndex = scan.header.resolutionIndex;
+    settings.colorDepth = scan.header.colorDepth;
+    settings.filtering = scan.header.filtering;
     return true;
 }
 
-uint32_t demoSeed(uint32_t liveSeed) {
+uint32_t demoSeed(uint32_t liveSeed, const Settings& settings) {
     if (mode == DEMO_PLAY) {
         return scan.header.seed;
     }
@@ -422,20 +421,20 @@ uint32_t demoSeed(uint32_t liveSeed) {
         DemoHeader header;
         std::strncpy(header.gameVersion, LUMENSPIRE_VERSION, sizeof header.gameVersion - 1);
         header.seed = liveSeed;
-        header.resolutionIndex = resolutionIndex;
-        header.colorDepth = colorDepth;
-        header.filtering = filtering;
+        header.resolutionIndex = settings.resolutionIndex;
+        header.colorDepth = settings.colorDepth;
+        header.filtering = settings.filtering;
         headerLength = encodeDemoHeader(header, headerBytes);
     }
     return liveSeed;
 }
 
-void takeDemoFrameTime() {
+void takeDemoFrameTime(Run& run) {
     if (mode == DEMO_RECORD) {
         if (!recordingStarted) {
             startRecording();
         }
-        std::memcpy(&frameTimeBits, &frameFactor, sizeof frameTimeBits);
+        std::memcpy(&frameTimeBits, &frameTime().frameFactor, sizeof frameTimeBits);
         return;
     }
     if (mode != DEMO_PLAY) {
@@ -446,36 +445,38 @@ void takeDemoFrameTime() {
         catchSignals(interruptCatch);
     }
     if (!reader.next(playedFrame)) {
-        endPlayback(true); // a demo without frames
+        endPlayback(true, run); // a demo without frames
         return;
     }
-    std::memcpy(&frameFactor, &playedFrame.frameFactorBits, sizeof frameFactor);
-    fps = 1.0f / frameFactor;
-    cursorSpeed = fps;
+    FrameTime played;
+    std::memcpy(&played.frameFactor, &playedFrame.frameFactorBits, sizeof played.frameFactor);
+    played.fps = 1.0f / played.frameFactor;
+    played.cursorSpeed = played.fps;
+    setFrameTime(played);
 }
 
-void takeDemoInput() {
+void takeDemoInput(Run& run) {
     if (mode != DEMO_PLAY) {
         return;
     }
-    std::memcpy(liveKeys, inputState.keys, sizeof liveKeys);
-    liveMouse = inputState.mouse;
+    std::memcpy(liveKeys, run.inputState.keys, sizeof liveKeys);
+    liveMouse = run.inputState.mouse;
     if (liveKeys[KEY_ESCAPE] & 0x80) {
-        endPlayback(false);
+        endPlayback(false, run);
         return;
     }
-    std::memcpy(inputState.keys, playedFrame.keys, sizeof playedFrame.keys);
-    inputState.mouse = playedFrame.mouse;
+    std::memcpy(run.inputState.keys, playedFrame.keys, sizeof playedFrame.keys);
+    run.inputState.mouse = playedFrame.mouse;
 }
 
-void endDemoPass() {
+void endDemoPass(Run& run) {
     if (mode == DEMO_RECORD) {
         ++passNumber;
         recordedFrame.frameFactorBits = frameTimeBits;
-        std::memcpy(recordedFrame.keys, inputState.keys, sizeof recordedFrame.keys);
-        recordedFrame.mouse = inputState.mouse;
+        std::memcpy(recordedFrame.keys, run.inputState.keys, sizeof recordedFrame.keys);
+        recordedFrame.mouse = run.inputState.mouse;
         recordedFrame.hasDigest = passNumber % DEMO_DIGEST_INTERVAL == 0;
-        recordedFrame.digest = recordedFrame.hasDigest ? currentGameDigest() : 0;
+        recordedFrame.digest = recordedFrame.hasDigest ? currentGameDigest(run) : 0;
         if (writer.add(recordedFrame)) {
             writeOrStop(writer.seal());
         }
@@ -486,7 +487,7 @@ void endDemoPass() {
     }
     passNumber = reader.framesRead();
     if (playedFrame.hasDigest && !outOfStep) {
-        if (currentGameDigest() == playedFrame.digest) {
+        if (currentGameDigest(run) == playedFrame.digest) {
             lastFrameInStep = passNumber;
             ++report.checksInStep;
         } else {
@@ -500,7 +501,7 @@ void endDemoPass() {
         }
     }
     if (reader.framesRead() >= scan.playableFrames) {
-        endPlayback(true);
+        endPlayback(true, run);
     }
 }
 
@@ -530,7 +531,7 @@ void saveRecordingAtOnce() {
     mode = DEMO_OFF;
 }
 
-void closeDemo() {
+void closeDemo(const Run& run) {
     releaseSignals(crashCatch);
     releaseSignals(interruptCatch);
     finishRecording();
@@ -540,7 +541,7 @@ void closeDemo() {
     }
     if (mode == DEMO_PLAY) {
         const std::string frames = std::to_string(reader.framesRead());
-        if (GameState == STATE_QUIT && !outOfStep) {
+        if (run.GameState == STATE_QUIT && !outOfStep) {
             // The game ended itself while the recorded one went on: the replay left the
             // recording.
             outOfStep = true;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "app/run.h"
+
 struct DemoRequest {
     std::string recordPath; // record the game into this file
     std::string playPath;   // play this demo instead of the player
@@ -19,29 +21,30 @@ struct DemoRequest {
 // demo or the path is refused; the reason has been told.
 bool openDemo(const DemoRequest& request);
 // When a demo is played: puts its settings in place of the launcher's and returns true.
-bool takeDemoSettings();
+bool takeDemoSettings(Settings& settings);
 // The generator's seed: the demo's when one is played; otherwise the live one, which a recording
-// starts its file with.
-uint32_t demoSeed(uint32_t liveSeed);
+// starts its file with, beside the settings of the run.
+uint32_t demoSeed(uint32_t liveSeed, const Settings& settings);
 
-// A replay puts the recorded frame time in place of the one just measured.
-void takeDemoFrameTime();
+// A replay puts the recorded frame time in place of the one just measured. A replay that ends
+// here gives the live input back to the run and goes on from the menu.
+void takeDemoFrameTime(Run& run);
 // A replay puts the recorded input in place of the live input just polled; a live ESC ends it.
-void takeDemoInput();
+void takeDemoInput(Run& run);
 // Records the pass just run, or checks it against the demo and ends the replay after its last
 // frame.
-void endDemoPass();
+void endDemoPass(Run& run);
 
 // Ends the replay where it stands, as the program itself asks (no word is said), and the run.
 void stopReplay();
 // Writes what is left of a recording and closes the file; tells a replay that was ended from
-// outside before the demo's end.
-void closeDemo();
+// outside (or by the game's own end) before the demo's end.
+void closeDemo(const Run& run);
 // The process must end at once (the display is gone): the recording is written out with its end
 // record and closed, and where it stands is told.
 void saveRecordingAtOnce();
 // For a replay asked to end the program: the exit status that says how it went (a status of
-// runtime/exit_status.h: in step to the end record, out of step, or cut short). Else 0.
+// errors/exit_status.h: in step to the end record, out of step, or cut short). Else 0.
 int demoExitCode();
 
 // How the last replay went.

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "gameplay/overlays.h"
+#include "app/demo_file.h"
+#include "devices/window_devices.h"
+#include "frame/game_state.h"
+#include "gameplay/gameplay.h"
 #include "platform/random.h"
 #include "render/tower_renderer.h"
-#include "runtime/demo_file.h"
-#include "runtime/game_state.h"
-#include "runtime/window_devices.h"
 
 namespace {
 
@@ -44,15 +44,15 @@ uint64_t digestGameState(const GameStateSample& sample) {
     return add32(hash, sample.randomState);
 }
 
-GameStateSample sampleGameState() {
+GameStateSample sampleGameState(const Run& run) {
     GameStateSample sample;
     sample.grid = &towerGrid;
     sample.counters = gameCounters;
-    sample.gameState = GameState;
+    sample.gameState = run.GameState;
     sample.towerAngle = towerAngle;
-    sample.towerFlow = towerFlow;
-    sample.cursorX = inputState.cursorX;
-    sample.cursorY = inputState.cursorY;
+    sample.towerFlow = gameplayScreen().overlays.towerFlow;
+    sample.cursorX = run.inputState.cursorX;
+    sample.cursorY = run.inputState.cursorY;
     sample.randomState = platform::currentRandomState();
     return sample;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "app/run.h"
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
 
@@ -23,7 +24,7 @@ struct GameStateSample {
 uint64_t digestGameState(const GameStateSample& sample);
 
 // The sample of the running game.
-GameStateSample sampleGameState();
-inline uint64_t currentGameDigest() {
-    return digestGameState(sampleGameState());
+GameStateSample sampleGameState(const Run& run);
+inline uint64_t currentGameDigest(const Run& run) {
+    return digestGameState(sampleGameState(run));
 }

@@ -2,8 +2,13 @@
 
 #include "app/demo.h"
 #include "audio/audio.h"
-#include "fx/particle_systems.h"
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
+#include "errors/error_log.h"
+#include "errors/exit_status.h"
+#include "fx/particle_effects.h"
 #include "gameplay/gameplay.h"
+#include "graphics/graphics_resources.h"
 #include "launcher/launcher.h"
 #include "menu/menu.h"
 #include "platform/clock.h"
@@ -13,21 +18,15 @@
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
 #include "results/results_screen.h"
-#include "runtime/error_log.h"
-#include "runtime/exit_status.h"
-#include "runtime/frame_clock.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
+#include "settings/settings.h"
 
-#include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-FrameHook frameHook = nullptr;
-void* frameHookContext = nullptr;
+Run run;
+FrameHooks hooks;
 
 // One pass: a message, or a frame when none is pending.
 void runLoop(platform::WindowMessage& message) {
@@ -46,21 +45,23 @@ void runLoop(platform::WindowMessage& message) {
             continue;
         }
         tickFrameClock();
-        takeDemoFrameTime();
-        switch (GameState) {
+        takeDemoFrameTime(run);
+        const FrameView view = frameView();
+        switch (run.GameState) {
         case STATE_MENU:
-            menuFrame();
+            run.GameState = menuFrame(view);
             break;
         case STATE_NEW_GAME:
         case STATE_NEXT_TOWER:
-            enterGameplay();
+            run.GameState = enterGameplay(run.GameState);
             break;
         case STATE_PLAYING:
-            gameplayFrame();
+            run.GameState = gameplayFrame(view);
             break;
         case STATE_RESULTS:
             // A replay shows how its game ended and keeps it out of the player's table.
-            resultsFrame(demoPlaying() ? RESULTS_SHOWN_ONLY : RESULTS_RECORDED);
+            run.GameState =
+                resultsFrame(view, demoPlaying() ? RESULTS_SHOWN_ONLY : RESULTS_RECORDED);
             break;
         case STATE_QUIT:
             platform::postQuitMessage(0);
@@ -68,12 +69,13 @@ void runLoop(platform::WindowMessage& message) {
         default:
             break;
         }
-        pollInputDevices();
-        takeDemoInput();
-        moveCursor();
-        endDemoPass();
-        if (frameHook) {
-            frameHook(frameHookContext);
+        pollInputDevices(run.inputState);
+        takeDemoInput(run);
+        moveCursor(run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
+                   run.displayProfile);
+        endDemoPass(run);
+        if (hooks.frameRendered) {
+            hooks.frameRendered(hooks.context);
         }
     }
 }
@@ -90,50 +92,40 @@ void displayLost() {
 
 } // namespace
 
-void setFrameHook(FrameHook hook, void* context) {
-    frameHook = hook;
-    frameHookContext = context;
+void setFrameHooks(const FrameHooks& scripted) {
+    hooks = scripted;
 }
 
-void moveCursor() {
-    inputState.cursorX += cursorSpeed * frameFactor * static_cast<float>(inputState.mouse.lX);
-    inputState.cursorY += cursorSpeed * frameFactor * static_cast<float>(inputState.mouse.lY);
-    if (inputState.cursorX < 0) {
-        inputState.cursorX = 0;
-    }
-    if (inputState.cursorX > static_cast<float>(screenWidth - 7)) {
-        inputState.cursorX = static_cast<float>(screenWidth - 7);
-    }
-    if (inputState.cursorY < 0) {
-        inputState.cursorY = 0;
-    }
-    if (inputState.cursorY > static_cast<float>(screenHeight - 7)) {
-        inputState.cursorY = static_cast<float>(screenHeight - 7);
-    }
-    inputState.cursorPos = {inputState.cursorX, inputState.cursorY};
-    inputState.cursorFracX = inputState.cursorX / static_cast<float>(screenWidth);
-    inputState.cursorFracY = inputState.cursorY / static_cast<float>(screenHeight);
+const Run& currentRun() {
+    return run;
 }
 
-void enterGameplay() {
-    if (GameState == STATE_NEW_GAME) {
-        menuReady = false;
-        menuChoice = CHOICE_NONE;
-        menuWordsShown = false;
-        menuLeaving = false;
+void setScreenState(int32_t state) {
+    run.GameState = state;
+}
+
+FrameView frameView() {
+    return {run.inputState, frameTime().frameFactor, run.displayProfile, run.settings.filtering};
+}
+
+int32_t enterGameplay(int32_t state) {
+    if (state == STATE_NEW_GAME) {
+        leaveMenu();
         inGame = 1;
-        GameState = STATE_PLAYING;
+        state = STATE_PLAYING;
         firstTower = true;
-        towerReady = false;
+        requestTowerStart();
         resetResultsScreen();
     }
-    if (GameState == STATE_NEXT_TOWER) {
-        GameState = STATE_PLAYING;
-        towerReady = false;
+    if (state == STATE_NEXT_TOWER) {
+        state = STATE_PLAYING;
+        requestTowerStart();
     }
+    return state;
 }
 
 int runGame(const DemoRequest& demo) {
+    run = Run{}; // nothing of an earlier run in the same process carries over
     platform::WindowMessage message;
     if (!openDemo(demo)) {
         return EXIT_STATUS_DEMO_REFUSED;
@@ -143,16 +135,21 @@ int runGame(const DemoRequest& demo) {
     initAudio();
     createParticleSystems();
     // A replay brings its own settings and seed, and leaves the player's stored choices alone.
-    if (takeDemoSettings() || runLauncher()) {
-        platform::seedRandom(demoSeed(platform::millisecondClock()));
+    // The launcher's state while it is open; a replay takes its settings and starts at the menu.
+    run.GameState = STATE_LAUNCHER;
+    const bool started = takeDemoSettings(run.settings) ||
+                         runLauncher(run.settings, hooks.launcherShown, hooks.context);
+    run.GameState = started ? STATE_MENU : STATE_QUIT;
+    if (started) {
+        platform::seedRandom(demoSeed(platform::millisecondClock(), run.settings));
         // The time zone is read now rather than as the first game ends, inside the frames.
         int32_t year = 0, month = 0, day = 0;
         platform::localDate(year, month, day);
-        selectDisplayProfile();
+        selectDisplayProfile(run.settings.resolutionIndex, run.displayProfile);
         // The pictures decode while the window and the device are made.
         startPictureDecoding();
-        if (createMainWindow()) {
-            if (createDevices()) {
+        if (createMainWindow(run.displayProfile, run.settings)) {
+            if (createDevices(run.displayProfile, run.settings.colorDepth)) {
                 if (initFrameClock() && createGraphicsResources()) {
                     buildCubeTemplates();
                     // The screens say when the grid changes, so a frame that turns nothing
@@ -168,12 +165,12 @@ int runGame(const DemoRequest& demo) {
         destroyMainWindow();
         dropDecodedPictures();
     }
-    closeDemo();
+    closeDemo(run);
     releaseParticleSystems();
     shutdownAudio();
     const bool fatal = reportFatalError();
     platform::setDisplayLostHandler(nullptr);
-    SDL_Quit();
+    platform::endPlatform();
     if (fatal) {
         return EXIT_STATUS_FATAL;
     }

@@ -3,19 +3,36 @@
 // shut-down in reverse.
 
 #include "app/demo.h"
-#include "runtime/game_state.h"
+#include "app/run.h"
+#include "frame/frame_view.h"
+#include "frame/game_state.h"
+#include "launcher/launcher.h"
 
-// The whole run: start-up, the loop, shut-down. Returns the exit status (runtime/exit_status.h):
+// The whole run: start-up, the loop, shut-down. Returns the exit status (errors/exit_status.h):
 // a fatal error, a demo or recording path refused, or how a replay asked to end went.
 int runGame(const DemoRequest& demo = {});
 
-// One-pass transition into play for a new game or the next tower.
-void enterGameplay();
+// One-pass transition into play for a new game or the next tower: the state to go on with.
+int32_t enterGameplay(int32_t state);
 
-// Moves the cursor by the mouse counts just polled and clamps it to the screen.
-void moveCursor();
+// The run as it stands: its settings, display profile, input and GameState, for the tools and tests
+// that look into a running game.
+const Run& currentRun();
+// What the loop gives the screen of this pass: the run's input, the frame time as it stands, the
+// display profile and the filtering. A test that runs parts of a screen inside a running game
+// takes it too.
+FrameView frameView();
+// The state the loop dispatches on next, for the tests and scripted games that move a run on
+// without a screen's own hand-over (a new game, the next tower, the end, or a state no screen
+// hands over).
+void setScreenState(int32_t state);
 
-// Called after every pass that rendered a frame; the test harness scripts input and reads frames
-// through it. Null in the game.
-using FrameHook = void (*)(void* context);
-void setFrameHook(FrameHook hook, void* context);
+// The one seam through which the test harness, the snapshot tool and the start-up benchmark
+// script a run: called after every pass of the launcher's loop that showed its picture, and
+// after every pass of the game's loop that rendered a frame. Null in the game.
+struct FrameHooks {
+    LauncherHook launcherShown = nullptr;
+    void (*frameRendered)(void* context) = nullptr;
+    void* context = nullptr;
+};
+void setFrameHooks(const FrameHooks& hooks);

@@ -3,12 +3,6 @@
 #include "platform/mixer.h"
 #include "platform/resources.h"
 
-int32_t musicVolume = 0;
-int32_t musicRampCounter = 0;
-int32_t soundRequestCount[SOUND_COUNT] = {};
-int32_t musicStartCount[2] = {};
-int32_t soundStartCount[SOUND_COUNT] = {};
-
 const int32_t soundPlays[SOUND_COUNT] = {10, 10, 10, 1, 1, 5, 5, 1, 1};
 
 namespace {
@@ -42,6 +36,7 @@ const TrackEntry trackTable[2] = {
     {181, 100}, // MUSIC_GAME
 };
 
+AudioState audio;
 platform::MixerSample* samples[SOUND_COUNT] = {};
 platform::MixerMusic* currentMusic = nullptr;
 
@@ -97,9 +92,9 @@ void playSound(int32_t id) {
     if (!validSound(id)) {
         return;
     }
-    ++soundRequestCount[id];
+    ++audio.soundRequestCount[id];
     if (platform::playInGroup(samples[id], id, soundTable[id].loop) >= 0) {
-        ++soundStartCount[id];
+        ++audio.soundStartCount[id];
     }
 }
 
@@ -119,15 +114,15 @@ void startMusic(int32_t track) {
     if (track != MUSIC_MENU && track != MUSIC_GAME) {
         return;
     }
-    ++musicStartCount[track];
-    musicVolume = trackTable[track].startVolume;
+    ++audio.musicStartCount[track];
+    audio.musicVolume = trackTable[track].startVolume;
     const platform::ResourceData data =
         platform::findResource(platform::RESOURCE_SOUND, trackTable[track].resourceId);
     platform::MixerMusic* music = platform::loadMusic(data.bytes, data.size);
     // Only one track ever plays: the old one is done with.
     platform::freeMusic(currentMusic);
     currentMusic = music;
-    platform::setMasterVolume(musicVolume);
+    platform::setMasterVolume(audio.musicVolume);
     platform::playMusic(currentMusic, true);
 }
 
@@ -157,14 +152,18 @@ MusicRamp stepMusicRamp(MusicRamp ramp, bool fadeOut) {
 }
 
 void rampMusicVolume(bool fadeOut) {
-    const MusicRamp next = stepMusicRamp({musicVolume, musicRampCounter}, fadeOut);
-    musicVolume = next.volume;
-    musicRampCounter = next.counter;
-    platform::setMasterVolume(musicVolume);
+    const MusicRamp next = stepMusicRamp({audio.musicVolume, audio.musicRampCounter}, fadeOut);
+    audio.musicVolume = next.volume;
+    audio.musicRampCounter = next.counter;
+    platform::setMasterVolume(audio.musicVolume);
 }
 
 uint32_t musicFilePosition() {
     return platform::musicReadOffset(currentMusic);
+}
+
+const AudioState& audioState() {
+    return audio;
 }
 
 int32_t soundsPlaying(int32_t id) {

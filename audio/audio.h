@@ -46,9 +46,6 @@ void rampMusicVolume(bool fadeOut);
 // the track loops. 0 with no track.
 uint32_t musicFilePosition();
 
-extern int32_t musicVolume;      // 0..100, the master volume last set by the music or the ramp
-extern int32_t musicRampCounter; // calls since the last step; one for both directions
-
 // One step of the ramp over plain values.
 struct MusicRamp {
     int32_t volume;
@@ -56,13 +53,18 @@ struct MusicRamp {
 };
 MusicRamp stepMusicRamp(MusicRamp ramp, bool fadeOut);
 
-// How often each effect was requested and each track started since start-up; for tests of the
-// rooms that play them.
-extern int32_t soundRequestCount[SOUND_COUNT];
-extern int32_t musicStartCount[2];
-// How often each effect actually started (requests beyond its playbacks are not counted), and how
-// many of its playbacks sound now; for tests.
-extern int32_t soundStartCount[SOUND_COUNT];
+// What the audio holds besides the mixer's own: the music's volume and ramp, and what was asked of
+// it since start-up, which the tests of the rooms that play sounds read.
+struct AudioState {
+    int32_t musicVolume = 0;      // 0..100, the master volume last set by the music or the ramp
+    int32_t musicRampCounter = 0; // calls since the last step; one for both directions
+    int32_t soundRequestCount[SOUND_COUNT] = {}; // each effect asked for
+    int32_t soundStartCount[SOUND_COUNT] = {};   // each effect started (not dropped as busy)
+    int32_t musicStartCount[2] = {};             // each track started
+};
+const AudioState& audioState();
+
+// How many of an effect's playbacks sound now; for tests.
 int32_t soundsPlaying(int32_t id);
 // The decoded length of an effect in seconds, 0 when it is not loaded.
 double soundSeconds(int32_t id);

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "app/demo_file.h"
 #include "app/game_digest.h"
-#include "runtime/demo_file.h"
 
 namespace {
 
@@ -30,8 +30,9 @@ BENCHMARK(recordFrame);
 
 // The digest taken every 60th frame, of the whole tower and the rest of the state.
 void digestTheGameState(benchmark::State& state) {
+    const Run run;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(currentGameDigest());
+        benchmark::DoNotOptimize(currentGameDigest(run));
     }
 }
 BENCHMARK(digestTheGameState);

@@ -2,24 +2,23 @@
 
 #include <cstdlib>
 
-#include "fx/particle_systems.h"
+#include "devices/window_devices.h"
+#include "fx/particle_effects.h"
+#include "graphics/graphics_resources.h"
 #include "platform/device.h"
 #include "platform/random.h"
 #include "puzzle/tower.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
+#include "settings/settings.h"
 
-bool openGameScreen(benchmark::State& state, int32_t resolution) {
+bool openGameScreen(benchmark::State& state, int32_t resolution, Run& run) {
     // The title screen reads the best scores: from a folder that holds none, not the player's.
     setenv("XDG_DATA_HOME", "/nonexistent/lumenspire-bench", 1);
-    resolutionIndex = resolution;
-    colorDepth = 32;
-    filtering = 2;
-    selectDisplayProfile();
+    run.settings = {resolution, 32, 2};
+    selectDisplayProfile(run.settings.resolutionIndex, run.displayProfile);
     platform::setFramePacing(false);
     createParticleSystems();
-    if (!createMainWindow() || !createDevices() || !createGraphicsResources()) {
+    if (!createMainWindow(run.displayProfile, run.settings) ||
+        !createDevices(run.displayProfile, run.settings.colorDepth) || !createGraphicsResources()) {
         state.SkipWithError("no headless device");
         closeGameScreen();
         return false;

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
-// False, with the benchmark skipped and nothing left made, when no device can be had.
-bool openGameScreen(benchmark::State& state, int32_t resolution);
+#include "app/run.h"
+
+// Opens the screen of the run's size (the resolution index) with 32-bit colour and linear
+// filtering, and fills in the run's settings and display profile. False, with the benchmark
+// skipped and nothing left made, when no device can be had.
+bool openGameScreen(benchmark::State& state, int32_t resolution, Run& run);
 void closeGameScreen();

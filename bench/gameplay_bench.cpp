@@ -12,28 +12,28 @@
 #include <vector>
 
 #include "bench/game_screen.h"
-#include "fx/particle_systems.h"
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
+#include "frame/game_state.h"
+#include "fx/particle_effects.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/overlays.h"
+#include "graphics/graphics_resources.h"
 #include "platform/device.h"
 #include "platform/random.h"
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
-#include "runtime/frame_clock.h"
-#include "runtime/game_state.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
+#include "settings/settings.h"
 
 namespace {
 
 // A full tower at rest with every burst flying, the HUD, the target picture and the cursor.
-void setUpFullTowerPlay() {
+FrameView setUpFullTowerPlay(Run& run) {
+    const FrameView view{run.inputState, 1.0f / 60.0f, run.displayProfile, run.settings.filtering};
     inGame = 1;
     firstTower = true;
-    GameState = STATE_PLAYING;
-    startTower();
+    startTower(view);
     // Every slot holds a cube; the target is another, so the tower never completes.
     static ColourGrid full, target;
     for (int column = 0; column < TOWER_COLUMNS; ++column) {
@@ -43,36 +43,42 @@ void setUpFullTowerPlay() {
         }
     }
     loadTowerColours(full, target);
-    towerFlow = FLOW_NONE;
-    fadeAlpha = 0;
+    GameplayScreen scene = gameplayScreen();
+    scene.overlays.towerFlow = FLOW_NONE;
+    scene.overlays.fadeAlpha = 0;
+    setGameplayScene(scene);
     gameCounters.spirit = 50;
     gameCounters.timeLeft = 99999;
-    inputState.cursorFracX = inputState.cursorFracY = 0.5f;
-    inputState.cursorPos = {screenWidth / 2.0f, screenHeight / 2.0f};
-    frameFactor = 1.0f / 60.0f;
-    fps = 60.0f;
+    run.inputState.cursorFracX = run.inputState.cursorFracY = 0.5f;
+    run.inputState.cursorPos = {run.displayProfile.screenWidth / 2.0f,
+                                run.displayProfile.screenHeight / 2.0f};
+    setFrameTime({1.0f / 60.0f, 60.0f, 60.0f});
     trackTowerChanges(true); // as the game runs: a tower at rest keeps its buffer
+    return view;
 }
 
 // One frame of play, finished by the GL.
-void playOneFrame(int frame) {
-    ParticleSystem* const bursts[] = {burstLeft, burstRight, burstCentre, burstAbove, burstBelow};
+void playOneFrame(int frame, const FrameView& view) {
+    const ParticleEffects& effects = particleEffects();
+    ParticleSystem* const bursts[] = {effects.burstLeft, effects.burstRight, effects.burstCentre,
+                                      effects.burstAbove, effects.burstBelow};
     // A click's bursts live for well under a second: start them again now and then.
     if (frame % 20 == 0) {
         for (ParticleSystem* system : bursts) {
             system->emit(frame % 40 == 1 ? PARTICLE_SHARD : PARTICLE_SPARK, 0.0f, 0.0f);
         }
     }
-    gameplayFrame();
+    gameplayFrame(view);
     glFinish();
 }
 
 void gameplayFrameAt(benchmark::State& state) {
-    if (openGameScreen(state, static_cast<int32_t>(state.range(0)))) {
-        setUpFullTowerPlay();
+    Run run;
+    if (openGameScreen(state, static_cast<int32_t>(state.range(0)), run)) {
+        const FrameView view = setUpFullTowerPlay(run);
         int frame = 0;
         for (auto _ : state) {
-            playOneFrame(++frame);
+            playOneFrame(++frame, view);
         }
         benchmark::DoNotOptimize(towerTriangleCount);
         trackTowerChanges(false);
@@ -119,20 +125,22 @@ double median(std::vector<double> values) {
 // The game's frame beside the minimal GL program drawing the same work, in turns: each round
 // takes the median of as many frames of each, and the figures are the medians of the rounds.
 void gameplayFrameBesideReference(benchmark::State& state) {
-    if (!openGameScreen(state, static_cast<int32_t>(state.range(0)))) {
+    Run run;
+    if (!openGameScreen(state, static_cast<int32_t>(state.range(0)), run)) {
         return;
     }
-    setUpFullTowerPlay();
+    const FrameView view = setUpFullTowerPlay(run);
     std::vector<double> game;
     std::vector<double> reference;
     int frame = 0;
     for (auto _ : state) {
         for (int round = 0; round < PAIRED_ROUNDS; ++round) {
-            reference.push_back(referenceFrameMs(screenWidth, screenHeight));
+            reference.push_back(referenceFrameMs(run.displayProfile.screenWidth,
+                                                 run.displayProfile.screenHeight));
             std::vector<double> frames;
             for (int i = 0; i < PAIRED_FRAMES + 10; ++i) {
                 const auto start = std::chrono::steady_clock::now();
-                playOneFrame(++frame);
+                playOneFrame(++frame, view);
                 const std::chrono::duration<double, std::milli> took =
                     std::chrono::steady_clock::now() - start;
                 if (i >= 10) {

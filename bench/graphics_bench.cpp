@@ -10,12 +10,12 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include "devices/window_devices.h"
+#include "graphics/graphics_resources.h"
 #include "platform/device.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -36,25 +36,24 @@ void fillFullTower() {
 
 // A headless screen at the given size whose tower vertex buffer is ready for the full tower;
 // false, with the benchmark skipped, where there is no device.
-bool openTowerScreen(benchmark::State& state, int32_t resolution) {
-    resolutionIndex = resolution;
-    colorDepth = 32;
-    selectDisplayProfile();
+bool openTowerScreen(benchmark::State& state, int32_t resolution, DisplayProfile& displayProfile) {
+    selectDisplayProfile(resolution, displayProfile);
     platform::setFramePacing(false);
-    if (!createMainWindow() || !createDevices()) {
+    if (!createMainWindow(displayProfile, {resolution, 32, 0}) ||
+        !createDevices(displayProfile, 32)) {
         state.SkipWithError("no headless device");
         return false;
     }
-    towerVB = platform::createVertexBuffer(device, TOWER_VB_VERTICES * sizeof(CubeVertex),
-                                           platform::USAGE_WRITE_ONLY | platform::USAGE_DYNAMIC,
-                                           platform::VERTEX_FORMAT_CUBE, platform::POOL_DEFAULT);
+    GraphicsResources own;
+    own.towerVB = createDynamicBuffer(TOWER_VB_VERTICES);
+    useGraphicsResources(own);
     fillFullTower();
     return true;
 }
 
 void closeTowerScreen() {
-    platform::releaseVertexBuffer(towerVB);
-    towerVB = nullptr;
+    platform::releaseVertexBuffer(graphics().towerVB);
+    useGraphicsResources({});
     releaseDevices();
     destroyMainWindow();
 }
@@ -77,7 +76,8 @@ BENCHMARK(buildFullTower)->Arg(0)->Arg(1571)->Arg(4650)->Name("buildTowerVertice
 
 // The whole build as the frame runs it: the discarding lock, the copy and the upload on unlock.
 void buildIntoTheBuffer(benchmark::State& state) {
-    if (!openTowerScreen(state, 0)) {
+    DisplayProfile displayProfile;
+    if (!openTowerScreen(state, 0, displayProfile)) {
         return;
     }
     towerAngle = 1.571f;
@@ -93,7 +93,8 @@ BENCHMARK(buildIntoTheBuffer)->Name("buildTowerVertices/fullTowerIntoTowerVB");
 
 // The same with the change tracking on and nothing changed: the frame of a tower at rest.
 void buildUnchanged(benchmark::State& state) {
-    if (!openTowerScreen(state, 0)) {
+    DisplayProfile displayProfile;
+    if (!openTowerScreen(state, 0, displayProfile)) {
         return;
     }
     towerAngle = 1.571f;
@@ -120,24 +121,25 @@ BENCHMARK(copyTowerBytes)->Name("memcpy/241920bytes");
 
 // One frame of the tower scene at a turning angle, finished by the GL.
 void towerFrame(benchmark::State& state) {
-    filtering = 2;
-    if (!openTowerScreen(state, static_cast<int32_t>(state.range(0)))) {
+    DisplayProfile displayProfile;
+    if (!openTowerScreen(state, static_cast<int32_t>(state.range(0)), displayProfile)) {
         return;
     }
-    textures[TEXTURE_CRYSTAL] =
+    GraphicsResources own = graphics();
+    own.textures[TEXTURE_CRYSTAL] =
         platform::createTexture(device, 256, 256, platform::FORMAT_X8R8G8B8);
-    setupTowerScene();
+    useGraphicsResources(own);
+    setupTowerScene(displayProfile, 2);
     float angle = 0.0f;
     for (auto _ : state) {
-        drawTowerScene(angle);
+        drawTowerScene(angle, 0);
         glFinish();
         angle += 0.01f;
         if (angle > 6.28f) {
             angle = 0.0f;
         }
     }
-    platform::releaseTexture(textures[TEXTURE_CRYSTAL]);
-    textures[TEXTURE_CRYSTAL] = nullptr;
+    platform::releaseTexture(graphics().textures[TEXTURE_CRYSTAL]);
     closeTowerScreen();
 }
 BENCHMARK(towerFrame)
@@ -154,11 +156,12 @@ namespace {
 // present() alone at each screen size: the window's own framebuffer where the sizes match (the
 // offscreen desktop is 1024 x 768), the scaled copy of the target otherwise.
 void presentFrame(benchmark::State& state) {
-    resolutionIndex = static_cast<int32_t>(state.range(0));
-    colorDepth = static_cast<int32_t>(state.range(1));
-    selectDisplayProfile();
+    DisplayProfile displayProfile;
+    selectDisplayProfile(static_cast<int32_t>(state.range(0)), displayProfile);
+    const int32_t colorDepth = static_cast<int32_t>(state.range(1));
     platform::setFramePacing(false);
-    if (!createMainWindow() || !createDevices()) {
+    if (!createMainWindow(displayProfile, {static_cast<int32_t>(state.range(0)), colorDepth, 0}) ||
+        !createDevices(displayProfile, colorDepth)) {
         state.SkipWithError("no headless device");
         return;
     }
@@ -175,10 +178,9 @@ void presentFrame(benchmark::State& state) {
 // The hold alone: an empty frame presented with the pacing on, as fast as the driver shows it, so
 // that the intervals between presents are the hold's own cadence against the refresh.
 void pacedPresent(benchmark::State& state) {
-    resolutionIndex = 0;
-    colorDepth = 32;
-    selectDisplayProfile();
-    if (!createMainWindow() || !createDevices()) {
+    DisplayProfile displayProfile;
+    selectDisplayProfile(0, displayProfile);
+    if (!createMainWindow(displayProfile, {0, 32, 0}) || !createDevices(displayProfile, 32)) {
         state.SkipWithError("no headless device");
         return;
     }

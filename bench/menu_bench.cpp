@@ -6,33 +6,33 @@
 #include <epoxy/gl.h>
 
 #include "bench/game_screen.h"
-#include "fx/particle_systems.h"
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
+#include "fx/particle_effects.h"
+#include "graphics/graphics_resources.h"
 #include "menu/menu.h"
 #include "platform/device.h"
 #include "platform/random.h"
 #include "puzzle/tower.h"
-#include "runtime/frame_clock.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
+#include "settings/settings.h"
 
 namespace {
 
 void menuFrameAt(benchmark::State& state) {
-    if (!openGameScreen(state, static_cast<int32_t>(state.range(0)))) {
+    Run run;
+    if (!openGameScreen(state, static_cast<int32_t>(state.range(0)), run)) {
         return;
     }
-    GameState = STATE_MENU;
-    menuReady = false;
-    frameFactor = 1.0f / 60.0f;
-    fps = 60.0f;
+    rebuildMenu();
+    setFrameTime({1.0f / 60.0f, 60.0f, 60.0f});
+    const FrameView view{run.inputState, 1.0f / 60.0f, run.displayProfile, run.settings.filtering};
     // Past the fade-in, with the words shown.
     for (int frame = 0; frame < 60; ++frame) {
-        menuFrame();
+        menuFrame(view);
     }
     glFinish();
     for (auto _ : state) {
-        menuFrame();
+        menuFrame(view);
         glFinish();
     }
     closeGameScreen();

@@ -5,31 +5,31 @@
 
 #include <benchmark/benchmark.h>
 
+#include "clock/frame_clock.h"
 #include "fx/particle_system.h"
+#include "graphics/graphics_resources.h"
 #include "platform/random.h"
-#include "runtime/frame_clock.h"
-#include "runtime/graphics_resources.h"
 
 namespace {
 
 CubeVertex particleTarget[PARTICLE_VB_VERTICES];
 CubeVertex particleSource[PARTICLE_VB_VERTICES];
+ParticleBatch batch; // what the systems of one frame write into
 
 void startFrame() {
-    particleVertexCursor = 0;
-    particleTriangleCount = 0;
+    batch.particleVertexCursor = 0;
+    batch.particleTriangleCount = 0;
 }
 
 // The stars and five bursts; the bursts are started again every 64 frames so that most of them
 // are alive, as just after a click.
 void gameplayFrame(benchmark::State& state) {
     platform::seedRandom(1u);
-    frameFactor = 0.01f;
     ParticleSystem stars(30);
     ParticleSystem bursts[5] = {ParticleSystem(10), ParticleSystem(10), ParticleSystem(10),
                                 ParticleSystem(10), ParticleSystem(10)};
     stars.emit(PARTICLE_ORBIT, 0.0f, 0.0f);
-    particleVertices = particleTarget;
+    batch.particleVertices = particleTarget;
     int frame = 0;
     for (auto _ : state) {
         if ((frame++ & 63) == 0) {
@@ -38,32 +38,31 @@ void gameplayFrame(benchmark::State& state) {
             }
         }
         startFrame();
-        stars.updateAndDraw();
+        stars.updateAndDraw(0.01f, batch);
         for (ParticleSystem& burst : bursts) {
-            burst.updateAndDraw();
+            burst.updateAndDraw(0.01f, batch);
         }
-        benchmark::DoNotOptimize(particleTriangleCount);
+        benchmark::DoNotOptimize(batch.particleTriangleCount);
         benchmark::ClobberMemory();
     }
-    particleVertices = nullptr;
-    state.counters["squares"] = particleTriangleCount / 2;
+    batch.particleVertices = nullptr;
+    state.counters["squares"] = batch.particleTriangleCount / 2;
 }
 BENCHMARK(gameplayFrame)->Name("updateAndDraw/gameplay80");
 
 void menuFrame(benchmark::State& state) {
     platform::seedRandom(1u);
-    frameFactor = 0.01f;
     ParticleSystem motes(98);
     motes.emit(PARTICLE_MOTE, 0.0f, 0.0f);
-    particleVertices = particleTarget;
+    batch.particleVertices = particleTarget;
     for (auto _ : state) {
         startFrame();
-        motes.updateAndDraw();
-        benchmark::DoNotOptimize(particleTriangleCount);
+        motes.updateAndDraw(0.01f, batch);
+        benchmark::DoNotOptimize(batch.particleTriangleCount);
         benchmark::ClobberMemory();
     }
-    particleVertices = nullptr;
-    state.counters["squares"] = particleTriangleCount / 2;
+    batch.particleVertices = nullptr;
+    state.counters["squares"] = batch.particleTriangleCount / 2;
 }
 BENCHMARK(menuFrame)->Name("updateAndDraw/menu98");
 

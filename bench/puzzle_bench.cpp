@@ -2,8 +2,8 @@
 
 #include "platform/random.h"
 #include "puzzle/picking.h"
-#include "puzzle/replay.h"
 #include "puzzle/tower.h"
+#include "puzzle/unscreened_play.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ void clickWithDrops(benchmark::State& state) {
         state.PauseTiming();
         loadTowerColours(start, target);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(replayClick(1, 4, 1.0f / 60.0f)); // a 1: a drop follows
+        benchmark::DoNotOptimize(playClick(1, 4, 1.0f / 60.0f)); // a 1: a drop follows
     }
 }
 BENCHMARK(clickWithDrops);

@@ -13,9 +13,8 @@
 #include <string>
 
 #include "bench/game_screen.h"
+#include "clock/frame_clock.h"
 #include "results/results_screen.h"
-#include "runtime/frame_clock.h"
-#include "runtime/game_state.h"
 #include "scores/player_scores.h"
 
 namespace {
@@ -29,21 +28,21 @@ BestScores fullTable() {
 }
 
 void resultsFrameAt(benchmark::State& state) {
-    if (!openGameScreen(state, static_cast<int32_t>(state.range(0)))) {
+    Run run;
+    if (!openGameScreen(state, static_cast<int32_t>(state.range(0)), run)) {
         return;
     }
     BestScores table = fullTable();
     const ScoreEntry game{12040, 7, 19, {2026, 12, 19}};
-    showResults(game, false, table, enterGame(table, game));
-    GameState = STATE_RESULTS;
-    frameFactor = 1.0f / 60.0f;
-    fps = 60.0f;
+    showResults(game, false, table, enterGame(table, game), run.inputState);
+    setFrameTime({1.0f / 60.0f, 60.0f, 60.0f});
+    const FrameView view{run.inputState, 1.0f / 60.0f, run.displayProfile, run.settings.filtering};
     for (int frame = 0; frame < 60; ++frame) { // past the fade-in
-        resultsFrame(RESULTS_SHOWN_ONLY);
+        resultsFrame(view, RESULTS_SHOWN_ONLY);
     }
     glFinish();
     for (auto _ : state) {
-        resultsFrame(RESULTS_SHOWN_ONLY);
+        resultsFrame(view, RESULTS_SHOWN_ONLY);
         glFinish();
     }
     closeGameScreen();

@@ -3,13 +3,8 @@
 #include <cmath>
 #include <new>
 
+#include "graphics/graphics_resources.h"
 #include "platform/random.h"
-#include "runtime/frame_clock.h"
-#include "runtime/graphics_resources.h"
-
-int particleVertexCursor = 0;
-int particleTriangleCount = 0;
-CubeVertex* particleVertices = nullptr;
 
 namespace {
 
@@ -179,8 +174,8 @@ void ParticleSystem::emit(int32_t kind, float x, float y) {
     }
 }
 
-void ParticleSystem::updateAndDraw() {
-    const float dt = frameFactor;
+void ParticleSystem::updateAndDraw(float seconds, ParticleBatch& batch) {
+    const float dt = seconds;
     for (int i = 0; i < count_; ++i) {
         Particle& p = elements_[i];
         if (!p.alive) {
@@ -188,11 +183,11 @@ void ParticleSystem::updateAndDraw() {
         }
         move(p, dt);
         // Whatever the systems hold, nothing goes past the end of the buffer.
-        if (particleVertices && particleVertexCursor >= 0 &&
-            particleVertexCursor + 6 <= PARTICLE_VB_VERTICES) {
-            writeSquare(p, particleVertices + particleVertexCursor);
-            particleVertexCursor += 6;
-            particleTriangleCount += 2;
+        if (batch.particleVertices && batch.particleVertexCursor >= 0 &&
+            batch.particleVertexCursor + 6 <= PARTICLE_VB_VERTICES) {
+            writeSquare(p, batch.particleVertices + batch.particleVertexCursor);
+            batch.particleVertexCursor += 6;
+            batch.particleTriangleCount += 2;
         }
     }
 }

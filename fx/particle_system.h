@@ -28,6 +28,13 @@ struct Particle {
     uint32_t colour = 0;     // 0xAARRGGBB of all six vertices
 };
 
+// One frame's writing into the particle vertex buffer, shared by every system the frame runs.
+struct ParticleBatch {
+    CubeVertex* particleVertices = nullptr; // the locked buffer of 600 vertices, or null
+    int particleVertexCursor = 0;           // the next free vertex
+    int particleTriangleCount = 0;          // triangles written so far this frame
+};
+
 class ParticleSystem {
   public:
     // A failed allocation leaves the system with no elements; it then never draws.
@@ -39,10 +46,11 @@ class ParticleSystem {
     // Restarts every element with this kind at or around (x, y); motes and orbiting stars ignore
     // the point. An unknown kind leaves the system as it was.
     void emit(int32_t kind, float x, float y);
-    // Moves every live element by one frame and appends its square (six vertices) at
-    // particleVertexCursor. An element that dies in this frame is still drawn once. Squares that
-    // would not fit in the buffer, or with no buffer locked, are moved but not written.
-    void updateAndDraw();
+    // Moves every live element by one frame of the given seconds and appends its square (six
+    // vertices) to the batch at its particleVertexCursor. An element that dies in this frame is
+    // still drawn once. Squares that would not fit in the buffer, or with no buffer locked, are
+    // moved but not written.
+    void updateAndDraw(float seconds, ParticleBatch& batch);
     void release();
 
     int count() const { return count_; }
@@ -52,8 +60,3 @@ class ParticleSystem {
     int count_ = 0;
     Particle* elements_ = nullptr;
 };
-
-// Shared by every system during one frame; the screen resets both to 0 before the first system.
-extern int particleVertexCursor;     // next free vertex in particleVertices
-extern int particleTriangleCount;    // triangles written so far this frame
-extern CubeVertex* particleVertices; // the locked particle vertex buffer, 600 vertices, or null

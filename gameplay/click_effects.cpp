@@ -1,28 +1,26 @@
 #include "gameplay/click_effects.h"
 
 #include "audio/audio.h"
-#include "fx/particle_systems.h"
+#include "fx/particle_effects.h"
 #include "gameplay/overlays.h"
 #include "puzzle/drop_slots.h"
 #include "puzzle/undo.h"
 #include "render/tower_renderer.h"
-#include "runtime/frame_clock.h"
-#include "runtime/window_devices.h"
 
 namespace {
 
 ParticleSystem* burstOfSlot(int32_t slot) {
     switch (slot) {
     case DROP_CENTRE:
-        return burstCentre;
+        return particleEffects().burstCentre;
     case DROP_ABOVE:
-        return burstAbove;
+        return particleEffects().burstAbove;
     case DROP_BELOW:
-        return burstBelow;
+        return particleEffects().burstBelow;
     case DROP_LEFT:
-        return burstLeft;
+        return particleEffects().burstLeft;
     case DROP_RIGHT:
-        return burstRight;
+        return particleEffects().burstRight;
     default:
         return nullptr;
     }
@@ -46,22 +44,22 @@ void showCellOutcome(const CellOutcome& outcome, void*) {
     }
 }
 
-void aimAndClick() {
+void aimAndClick(const FrameView& view) {
     AimInput input;
-    input.cursorFracX = inputState.cursorFracX;
-    input.cursorFracY = inputState.cursorFracY;
-    input.buttonDown = inputState.mouse.buttons[0] != 0;
-    input.frameSeconds = frameFactor;
+    input.cursorFracX = view.inputState.cursorFracX;
+    input.cursorFracY = view.inputState.cursorFracY;
+    input.buttonDown = view.inputState.mouse.buttons[0] != 0;
+    input.frameSeconds = view.frameFactor;
     input.side = frontSide;
     if (pickAndClick(input, showCellOutcome, nullptr)) {
         markTowerChanged();
     }
 }
 
-void undoWithFlash() {
-    if (undoStep(towerGrid, inputState.mouse.buttons[1] != 0)) {
+void undoWithFlash(OverlayBlock& overlays, const FrameView& view) {
+    if (undoStep(towerGrid, view.inputState.mouse.buttons[1] != 0)) {
         playSound(SOUND_UNDO);
-        undoFlashAlpha = 255;
+        overlays.undoFlashAlpha = 255;
         markTowerChanged();
     }
 }

@@ -2,6 +2,8 @@
 // What the player sees and hears of a click and an undo: the rules of the puzzle say what changed,
 // this turns it into bursts, sounds, column drops and the white flash.
 
+#include "frame/frame_view.h"
+#include "gameplay/overlays.h"
 #include "puzzle/picking.h"
 
 // One changed cell of a click: a destroyed cube starts its column's drop and is heard vanishing;
@@ -9,8 +11,8 @@
 // seam bursts, in shards when destroyed, in sparks otherwise. The context is unused.
 void showCellOutcome(const CellOutcome& outcome, void* context);
 
-// One frame of aiming and clicking from the polled input, the frame time and the face in front.
-void aimAndClick();
+// One frame of aiming and clicking from the frame's input and time and the face in front.
+void aimAndClick(const FrameView& view);
 
-// One frame of the right button: a restored click is heard and flashes white.
-void undoWithFlash();
+// One frame of the right button: a restored click is heard and flashes the overlays' white layer.
+void undoWithFlash(OverlayBlock& overlays, const FrameView& view);

@@ -3,10 +3,9 @@
 #include "audio/audio.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
-#include "runtime/frame_clock.h"
 
-void animateDrops() {
-    advanceDrops(towerGrid, dropSlots, DROP_SPEED * frameFactor);
+void animateDrops(float seconds) {
+    advanceDrops(towerGrid, dropSlots, DROP_SPEED * seconds);
     markTowerChanged(); // the falling cubes move in every frame of a drop
 }
 

@@ -4,8 +4,8 @@
 
 #include "puzzle/drop_slots.h"
 
-// One frame of the running drops over towerGrid.
-void animateDrops();
+// One frame of the given seconds of the running drops over towerGrid.
+void animateDrops(float seconds);
 
 // The landing sound of every drop that ended with cubes falling; one sound per slot.
 void playLandingSounds();

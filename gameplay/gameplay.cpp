@@ -1,41 +1,26 @@
 #include "gameplay/gameplay.h"
 
 #include "audio/audio.h"
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
+#include "frame/game_state.h"
+#include "fx/particle_effects.h"
 #include "fx/particle_system.h"
-#include "fx/particle_systems.h"
 #include "gameplay/click_effects.h"
 #include "gameplay/column_drop.h"
 #include "gameplay/overlays.h"
 #include "gameplay/screen_sprites.h"
+#include "graphics/graphics_resources.h"
 #include "hud/hud.h"
 #include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
 #include "puzzle/undo.h"
 #include "render/tower_renderer.h"
-#include "runtime/frame_clock.h"
-#include "runtime/game_state.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
-
-bool towerReady = false;
-int32_t turnState = TURN_NONE;
-float turnProgress = 0.0f;
-int32_t targetSide = 1;
-int32_t incomingSide = 1;
-PanelOffset outgoingPanel;
-PanelOffset incomingPanel;
-float targetZoomX = 0.4f;
-float targetZoomY = 0.4f;
-float zoomRepeatTimer = 0.0f;
-bool paused = false;
-bool helpShown = false;
-bool pauseKeyLatch = false;
-bool helpKeyLatch = false;
-bool escapeKeyLatch = false;
 
 namespace {
+
+GameplayScreen screen;
 
 constexpr float PANEL_SLIDE_SPEED = 270.0f; // pixels per second
 constexpr float PANEL_SLIDE_FROM = -400.0f;
@@ -53,25 +38,25 @@ int32_t clampedSide(int32_t side) {
     return side < 1 ? 1 : (side > 4 ? 4 : side);
 }
 
-void startTurn() {
+void startTurn(const InputState& input) {
     // Both keys: the RIGHT start runs second and its values stand.
-    if (keyDown(KEY_LEFT)) {
+    if (keyDown(input, KEY_LEFT)) {
         playSound(SOUND_TOWER_TURN);
-        turnProgress = 0.0f;
-        turnState = TURN_LEFT;
+        screen.turnProgress = 0.0f;
+        screen.turnState = TURN_LEFT;
         aimFrame = 0;
-        incomingSide = targetSide + 1 > 4 ? 1 : targetSide + 1;
-        outgoingPanel = {0.0f, 0.0f};
-        incomingPanel = {0.0f, PANEL_SLIDE_FROM};
+        screen.incomingSide = screen.targetSide + 1 > 4 ? 1 : screen.targetSide + 1;
+        screen.outgoingPanel = {0.0f, 0.0f};
+        screen.incomingPanel = {0.0f, PANEL_SLIDE_FROM};
     }
-    if (keyDown(KEY_RIGHT)) {
+    if (keyDown(input, KEY_RIGHT)) {
         playSound(SOUND_TOWER_TURN);
-        turnProgress = 0.0f;
-        turnState = TURN_RIGHT;
+        screen.turnProgress = 0.0f;
+        screen.turnState = TURN_RIGHT;
         aimFrame = 0;
-        incomingSide = targetSide - 1 < 1 ? 4 : targetSide - 1;
-        outgoingPanel = {0.0f, 0.0f};
-        incomingPanel = {PANEL_SLIDE_FROM, 0.0f};
+        screen.incomingSide = screen.targetSide - 1 < 1 ? 4 : screen.targetSide - 1;
+        screen.outgoingPanel = {0.0f, 0.0f};
+        screen.incomingPanel = {PANEL_SLIDE_FROM, 0.0f};
     }
 }
 
@@ -109,20 +94,20 @@ float snappedAngle(int32_t turn, float angle) {
     return angle;
 }
 
-void advanceTurn() {
-    const float f = frameFactor;
-    turnProgress += f;
-    if (static_cast<double>(turnProgress) <= QUARTER_TURN) {
-        if (turnState == TURN_LEFT) {
-            outgoingPanel.x -= PANEL_SLIDE_SPEED * f;
-            if (incomingPanel.y < 0.0f) {
-                incomingPanel.y += PANEL_SLIDE_SPEED * f;
+void advanceTurn(float seconds) {
+    const float f = seconds;
+    screen.turnProgress += f;
+    if (static_cast<double>(screen.turnProgress) <= QUARTER_TURN) {
+        if (screen.turnState == TURN_LEFT) {
+            screen.outgoingPanel.x -= PANEL_SLIDE_SPEED * f;
+            if (screen.incomingPanel.y < 0.0f) {
+                screen.incomingPanel.y += PANEL_SLIDE_SPEED * f;
             }
             towerAngle += f;
         } else {
-            outgoingPanel.y -= PANEL_SLIDE_SPEED * f;
-            if (incomingPanel.x < 0.0f) {
-                incomingPanel.x += PANEL_SLIDE_SPEED * f;
+            screen.outgoingPanel.y -= PANEL_SLIDE_SPEED * f;
+            if (screen.incomingPanel.x < 0.0f) {
+                screen.incomingPanel.x += PANEL_SLIDE_SPEED * f;
             }
             towerAngle -= f;
             if (towerAngle < 0.0f) {
@@ -131,70 +116,70 @@ void advanceTurn() {
         }
         return;
     }
-    const int32_t turn = turnState;
-    turnState = TURN_NONE;
-    targetSide = incomingSide;
-    incomingPanel = {0.0f, 0.0f};
+    const int32_t turn = screen.turnState;
+    screen.turnState = TURN_NONE;
+    screen.targetSide = screen.incomingSide;
+    screen.incomingPanel = {0.0f, 0.0f};
     stopSound(SOUND_TOWER_TURN);
     towerAngle = snappedAngle(turn, towerAngle);
 }
 
 // While cubes fall nothing else moves; otherwise turning, then aiming and clicking, then undo.
-void interactionStep() {
+void interactionStep(const FrameView& view) {
     if (anyDropActive()) {
-        animateDrops();
+        animateDrops(view.frameFactor);
         return;
     }
-    if (turnState != TURN_NONE) {
-        advanceTurn();
+    if (screen.turnState != TURN_NONE) {
+        advanceTurn(view.frameFactor);
     }
-    if (turnState == TURN_NONE && !paused) {
-        startTurn();
+    if (screen.turnState == TURN_NONE && !screen.paused) {
+        startTurn(view.inputState);
     }
-    if (turnState == TURN_NONE) {
-        aimAndClick();
+    if (screen.turnState == TURN_NONE) {
+        aimAndClick(view);
         if (!anyDropActive()) {
-            undoWithFlash();
+            undoWithFlash(screen.overlays, view);
         }
     }
 }
 
 // Held keys repeat about every 0.06 s; only the width is tested, the height moves with it.
-void zoomStep() {
-    if (static_cast<double>(zoomRepeatTimer) <= ZOOM_REPEAT) {
-        zoomRepeatTimer += frameFactor;
+void zoomStep(const FrameView& view) {
+    if (static_cast<double>(screen.zoomRepeatTimer) <= ZOOM_REPEAT) {
+        screen.zoomRepeatTimer += view.frameFactor;
         return;
     }
-    zoomRepeatTimer = 0.0f;
-    if (keyDown(KEY_EQUALS) && targetZoomX < 1.0f) {
-        targetZoomX += ZOOM_STEP;
-        targetZoomY += ZOOM_STEP;
+    screen.zoomRepeatTimer = 0.0f;
+    if (keyDown(view.inputState, KEY_EQUALS) && screen.targetZoomX < 1.0f) {
+        screen.targetZoomX += ZOOM_STEP;
+        screen.targetZoomY += ZOOM_STEP;
     }
-    if (keyDown(KEY_MINUS) && targetZoomX > 0.0f) {
-        targetZoomX -= ZOOM_STEP;
-        targetZoomY -= ZOOM_STEP;
+    if (keyDown(view.inputState, KEY_MINUS) && screen.targetZoomX > 0.0f) {
+        screen.targetZoomX -= ZOOM_STEP;
+        screen.targetZoomY -= ZOOM_STEP;
     }
 }
 
 // Each key acts once per press: a key held while its action is blocked stays spent.
-void toggleKeys() {
-    const bool p = keyDown(KEY_P);
-    if (p && !pauseKeyLatch && !helpShown) {
-        paused = !paused;
+void toggleKeys(const InputState& input) {
+    const bool p = keyDown(input, KEY_P);
+    if (p && !screen.pauseKeyLatch && !screen.helpShown) {
+        screen.paused = !screen.paused;
     }
-    pauseKeyLatch = p;
+    screen.pauseKeyLatch = p;
 
-    const bool h = keyDown(KEY_H);
-    if (h && !helpKeyLatch && !paused) {
-        helpShown = !helpShown;
+    const bool h = keyDown(input, KEY_H);
+    if (h && !screen.helpKeyLatch && !screen.paused) {
+        screen.helpShown = !screen.helpShown;
     }
-    helpKeyLatch = h;
+    screen.helpKeyLatch = h;
 
-    const bool escape = keyDown(KEY_ESCAPE);
-    if (escape && !escapeKeyLatch) {
-        if (paused) {
+    const bool escape = keyDown(input, KEY_ESCAPE);
+    if (escape && !screen.escapeKeyLatch) {
+        if (screen.paused) {
             // A game left before any tower was completed counts for nothing.
-            GameState = towersCompleted(gameCounters) > 0 ? STATE_RESULTS : STATE_MENU;
+            screen.handOver = towersCompleted(gameCounters) > 0 ? STATE_RESULTS : STATE_MENU;
             stopMusic();
         } else {
             // Giving up: the loss check takes the life once ESC is released.
@@ -202,88 +187,103 @@ void toggleKeys() {
             gameCounters.timeLeft = 0;
         }
     }
-    escapeKeyLatch = escape;
+    screen.escapeKeyLatch = escape;
 }
 
 } // namespace
 
-void setupTower() {
-    towerReady = true;
+void setupTower(const FrameView& view) {
+    screen.towerReady = true;
     resetDropSlots();
-    particleTriangleCount = 0;
-    if (towerSparkles) {
-        towerSparkles->emit(PARTICLE_ORBIT, 0.0f, 0.0f);
+    clearParticleFrame();
+    if (particleEffects().towerSparkles) {
+        particleEffects().towerSparkles->emit(PARTICLE_ORBIT, 0.0f, 0.0f);
     }
     resetUndoHistory();
-    undoFlashAlpha = 0;
+    screen.overlays.undoFlashAlpha = 0;
     towerTriangleCount = 0;
     resetAim();
-    const TowerMusic music = buildTower();
+    const BuiltTower tower = buildTower();
     markTowerChanged();
-    if (music != TOWER_MUSIC_NONE) {
-        startMusic(music);
+    if (tower.musicToStart != TOWER_MUSIC_NONE) {
+        startMusic(tower.musicToStart);
     }
     towerAngle = 0.0f;
-    turnState = TURN_NONE;
-    turnProgress = 0.0f;
-    setupTowerScene();
+    screen.turnState = TURN_NONE;
+    screen.turnProgress = 0.0f;
+    setupTowerScene(view.displayProfile, view.filtering);
 }
 
-void startTower() {
-    clockAccum = 0.0f;
-    zoomRepeatTimer = 0.0f;
-    targetSide = 1;
-    incomingSide = 1;
-    outgoingPanel = {0.0f, 0.0f};
-    incomingPanel = {0.0f, 0.0f};
-    towerFlow = FLOW_FADE_IN;
-    fadeAlpha = 255;
-    paused = false;
-    pauseKeyLatch = false;
-    timeBonusSoundPending = true;
-    spiritBonusSoundPending = true;
-    setupTower();
+void startTower(const FrameView& view) {
+    screen.overlays.clockAccum = 0.0f;
+    screen.zoomRepeatTimer = 0.0f;
+    screen.targetSide = 1;
+    screen.incomingSide = 1;
+    screen.outgoingPanel = {0.0f, 0.0f};
+    screen.incomingPanel = {0.0f, 0.0f};
+    screen.overlays.towerFlow = FLOW_FADE_IN;
+    screen.overlays.fadeAlpha = 255;
+    screen.paused = false;
+    screen.pauseKeyLatch = false;
+    screen.overlays.timeBonusSoundPending = true;
+    screen.overlays.spiritBonusSoundPending = true;
+    setupTower(view);
 }
 
-void drawGameplayScreen() {
+void drawGameplayScreen(const FrameView& view) {
     using namespace platform;
     clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
     beginScene(device);
 
-    beginSprites(spriteBatch);
-    drawScreenPicture(TEXTURE_WORLDBROWN, nullptr, 0.0f, 0.0f, spriteScale);
-    drawHudCounters();
-    const Vector2 pictureScale = {spriteScale.x + targetZoomX,
-                                  spriteScale.y + targetZoomY + PANEL_EXTRA_HEIGHT};
-    drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(targetSide) - 1],
-                      outgoingPanel.x, outgoingPanel.y, pictureScale);
-    drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(incomingSide) - 1],
-                      incomingPanel.x, incomingPanel.y, pictureScale);
-    endSprites(spriteBatch);
+    beginSprites(graphics().spriteBatch);
+    drawScreenPicture(TEXTURE_WORLDBROWN, nullptr, 0.0f, 0.0f, view.displayProfile.spriteScale);
+    drawHudCounters(view.displayProfile);
+    const Vector2 pictureScale = {view.displayProfile.spriteScale.x + screen.targetZoomX,
+                                  view.displayProfile.spriteScale.y + screen.targetZoomY +
+                                      PANEL_EXTRA_HEIGHT};
+    drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(screen.targetSide) - 1],
+                      screen.outgoingPanel.x, screen.outgoingPanel.y, pictureScale);
+    drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(screen.incomingSide) - 1],
+                      screen.incomingPanel.x, screen.incomingPanel.y, pictureScale);
+    endSprites(graphics().spriteBatch);
 
     drawTowerPass();
-    drawParticlePass();
+    drawParticlePass(particleFrame().particleTriangleCount);
 
-    beginSprites(spriteBatch);
-    drawOverlays();
-    endSprites(spriteBatch);
+    beginSprites(graphics().spriteBatch);
+    drawOverlays(screen, view);
+    endSprites(graphics().spriteBatch);
 
     endScene(device);
     present(device);
     setTexture(device, 0, nullptr);
 }
 
-void gameplayFrame() {
-    if (!towerReady) {
-        startTower();
+int32_t gameplayFrame(const FrameView& view) {
+    screen.handOver = STATE_PLAYING;
+    if (!screen.towerReady) {
+        startTower(view);
     }
-    drawGameplayScreen();
+    drawGameplayScreen(view);
     playLandingSounds();
-    interactionStep();
-    fillGameplayParticles();
+    interactionStep(view);
+    fillGameplayParticles(view.frameFactor);
     buildTowerVertices();
-    clockStep();
-    zoomStep();
-    toggleKeys();
-    endOfTowerChecks();
+    clockStep(screen, view);
+    zoomStep(view);
+    toggleKeys(view.inputState);
+    endOfTowerChecks(screen);
+    return screen.handOver;
+}
+
+const GameplayScreen& gameplayScreen() {
+    return screen;
+}
+
+void requestTowerStart() {
+    screen.towerReady = false;
+}
+
+void setGameplayScene(const GameplayScreen& scene) {
+    screen = scene;
 }

@@ -1,25 +1,14 @@
 #include "gameplay/overlays.h"
 
 #include "audio/audio.h"
+#include "clock/frame_clock.h"
+#include "frame/game_state.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/screen_sprites.h"
 #include "hud/hud.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"
-#include "runtime/frame_clock.h"
-#include "runtime/game_state.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
-
-int32_t towerFlow = FLOW_NONE;
-int32_t flowHold = 0;
-bool timeBonusSoundPending = true;
-bool spiritBonusSoundPending = true;
-float clockAccum = 0.0f;
-bool helpHintVisible = false;
-int32_t helpHintTicks = 0;
-int32_t undoFlashAlpha = 0;
 
 namespace {
 
@@ -60,156 +49,153 @@ ClosingSequence closingOf(int32_t flow) {
     }
 }
 
-float atWidth(float fraction) {
-    return fraction * static_cast<float>(screenWidth);
-}
-float atHeight(float fraction) {
-    return fraction * static_cast<float>(screenHeight);
-}
-
-void drawWord(const platform::SpriteRect& rect, float x, float y) {
-    drawScreenPicture(TEXTURE_OPTIONS, &rect, atWidth(x), atHeight(y), spriteScale);
+void drawWord(const DisplayProfile& displayProfile, const platform::SpriteRect& rect, float x,
+              float y) {
+    drawScreenPicture(TEXTURE_OPTIONS, &rect, x * static_cast<float>(displayProfile.screenWidth),
+                      y * static_cast<float>(displayProfile.screenHeight),
+                      displayProfile.spriteScale);
 }
 
-void drawBlackLayer(int32_t alpha) {
-    drawScreenPicture(TEXTURE_FADE, nullptr, 0.0f, 0.0f, fadeScale, layerColour(alpha));
+void drawBlackLayer(const DisplayProfile& displayProfile, int32_t alpha) {
+    drawScreenPicture(TEXTURE_FADE, nullptr, 0.0f, 0.0f, displayProfile.fadeScale,
+                      layerColour(alpha));
 }
 
-void drawBonuses() {
-    if (flowHold < TIME_BONUS_FROM) {
-        drawWord(timeBonusRect, 0.38f, 0.55f);
-        drawTimeBonus();
-        if (timeBonusSoundPending) {
+void drawBonuses(OverlayBlock& overlays, const DisplayProfile& displayProfile) {
+    if (overlays.flowHold < TIME_BONUS_FROM) {
+        drawWord(displayProfile, timeBonusRect, 0.38f, 0.55f);
+        drawTimeBonus(displayProfile);
+        if (overlays.timeBonusSoundPending) {
             playSound(SOUND_BONUS);
-            timeBonusSoundPending = false;
+            overlays.timeBonusSoundPending = false;
         }
     }
-    if (flowHold < SPIRIT_BONUS_FROM) {
-        drawWord(spiritBonusRect, 0.38f, 0.6f);
-        drawSpiritBonus();
-        if (spiritBonusSoundPending) {
+    if (overlays.flowHold < SPIRIT_BONUS_FROM) {
+        drawWord(displayProfile, spiritBonusRect, 0.38f, 0.6f);
+        drawSpiritBonus(displayProfile);
+        if (overlays.spiritBonusSoundPending) {
             playSound(SOUND_BONUS);
-            spiritBonusSoundPending = false;
+            overlays.spiritBonusSoundPending = false;
         }
     }
 }
 
 // The hold is over: the screen hands over to the next tower or to the game's results.
-void endClosingSequence() {
-    switch (towerFlow) {
+void endClosingSequence(GameplayScreen& screen) {
+    switch (screen.overlays.towerFlow) {
     case FLOW_GAME_OVER:
-        GameState = STATE_RESULTS;
+        screen.handOver = STATE_RESULTS;
         stopSounds();
         stopMusic();
         break;
     case FLOW_LIFE_LOST:
-        GameState = STATE_NEXT_TOWER;
+        screen.handOver = STATE_NEXT_TOWER;
         stopSounds();
         break;
     default:
         gameCounters.score += gameCounters.timeLeft + 10 * gameCounters.spirit;
-        GameState = STATE_NEXT_TOWER;
+        screen.handOver = STATE_NEXT_TOWER;
         stopSounds();
         break;
     }
 }
 
 // To black under the word image, a hold, then the hand-over; one step per frame.
-void closingStep() {
-    const ClosingSequence sequence = closingOf(towerFlow);
+void closingStep(GameplayScreen& screen, const DisplayProfile& displayProfile) {
+    const ClosingSequence sequence = closingOf(screen.overlays.towerFlow);
     // The two clips play once at a time, so asking every frame sounds each once.
-    if (towerFlow == FLOW_GAME_OVER) {
+    if (screen.overlays.towerFlow == FLOW_GAME_OVER) {
         playSound(SOUND_GAME_OVER);
         rampMusicVolume(true);
-    } else if (towerFlow == FLOW_LIFE_LOST) {
+    } else if (screen.overlays.towerFlow == FLOW_LIFE_LOST) {
         playSound(SOUND_LIFE_LOST);
     }
-    if (fadeAlpha < CLOSING_FADE_END) {
-        drawBlackLayer(fadeAlpha);
-        fadeAlpha = fadeStep(fadeAlpha, 255, true);
-        drawWord(*sequence.word, sequence.wordX, 0.46f);
-        flowHold = sequence.hold;
+    if (screen.overlays.fadeAlpha < CLOSING_FADE_END) {
+        drawBlackLayer(displayProfile, screen.overlays.fadeAlpha);
+        screen.overlays.fadeAlpha = fadeStep(screen.overlays.fadeAlpha, 255, true);
+        drawWord(displayProfile, *sequence.word, sequence.wordX, 0.46f);
+        screen.overlays.flowHold = sequence.hold;
         return;
     }
-    drawBlackLayer(255);
-    drawWord(*sequence.word, sequence.wordX, 0.46f);
-    if (flowHold > 0) {
-        flowHold = fadeStep(flowHold, 0, false);
-        if (towerFlow == FLOW_TOWER_READY) {
-            drawBonuses();
+    drawBlackLayer(displayProfile, 255);
+    drawWord(displayProfile, *sequence.word, sequence.wordX, 0.46f);
+    if (screen.overlays.flowHold > 0) {
+        screen.overlays.flowHold = fadeStep(screen.overlays.flowHold, 0, false);
+        if (screen.overlays.towerFlow == FLOW_TOWER_READY) {
+            drawBonuses(screen.overlays, displayProfile);
         }
     }
-    if (flowHold <= 0) {
-        endClosingSequence();
+    if (screen.overlays.flowHold <= 0) {
+        endClosingSequence(screen);
     }
 }
 
 } // namespace
 
-void drawOverlays() {
-    if (fadeAlpha == 0) {
+void drawOverlays(GameplayScreen& screen, const FrameView& view) {
+    if (screen.overlays.fadeAlpha == 0) {
         const int32_t frame = aimFrame < 0 ? 0 : (aimFrame > 5 ? 5 : aimFrame);
-        drawScreenPicture(TEXTURE_OPTIONS, &cursorFrames[frame], inputState.cursorPos.x,
-                          inputState.cursorPos.y, spriteScale);
+        drawScreenPicture(TEXTURE_OPTIONS, &cursorFrames[frame], view.inputState.cursorPos.x,
+                          view.inputState.cursorPos.y, view.displayProfile.spriteScale);
     }
-    if (helpHintActive && helpHintVisible) {
-        drawWord(hintRect, 0.7f, 0.05f);
+    if (helpHintActive && screen.overlays.helpHintVisible) {
+        drawWord(view.displayProfile, hintRect, 0.7f, 0.05f);
     }
     // Pause and help take the wand's charge every frame, so no click lands under them.
-    if (paused) {
+    if (screen.paused) {
         aimTimer = 0.0f;
         aimFrame = 0;
-        drawBlackLayer(255);
-        drawWord(pauseRect, 0.3898f, 0.46f);
+        drawBlackLayer(view.displayProfile, 255);
+        drawWord(view.displayProfile, pauseRect, 0.3898f, 0.46f);
     }
-    if (helpShown) {
+    if (screen.helpShown) {
         aimTimer = 0.0f;
         aimFrame = 0;
         helpHintActive = false;
-        drawScreenPicture(TEXTURE_HELP, nullptr, 0.0f, 0.0f, spriteScale);
+        drawScreenPicture(TEXTURE_HELP, nullptr, 0.0f, 0.0f, view.displayProfile.spriteScale);
     }
-    if (undoFlashAlpha > 0) {
-        drawScreenPicture(TEXTURE_FADEWHITE, nullptr, 0.0f, 0.0f, fadeScale,
-                          layerColour(undoFlashAlpha));
-        undoFlashAlpha = fadeStep(undoFlashAlpha, 0, false);
-        undoFlashAlpha = fadeStep(undoFlashAlpha, 0, false);
+    if (screen.overlays.undoFlashAlpha > 0) {
+        drawScreenPicture(TEXTURE_FADEWHITE, nullptr, 0.0f, 0.0f, view.displayProfile.fadeScale,
+                          layerColour(screen.overlays.undoFlashAlpha));
+        screen.overlays.undoFlashAlpha = fadeStep(screen.overlays.undoFlashAlpha, 0, false);
+        screen.overlays.undoFlashAlpha = fadeStep(screen.overlays.undoFlashAlpha, 0, false);
     }
-    switch (towerFlow) {
+    switch (screen.overlays.towerFlow) {
     case FLOW_NONE:
         break;
     case FLOW_FADE_IN:
-        if (fadeAlpha > 0) {
-            drawBlackLayer(fadeAlpha);
-            fadeAlpha = fadeStep(fadeAlpha, 0, false);
+        if (screen.overlays.fadeAlpha > 0) {
+            drawBlackLayer(view.displayProfile, screen.overlays.fadeAlpha);
+            screen.overlays.fadeAlpha = fadeStep(screen.overlays.fadeAlpha, 0, false);
         } else {
-            towerFlow = FLOW_NONE;
+            screen.overlays.towerFlow = FLOW_NONE;
         }
         break;
     default:
-        closingStep();
+        closingStep(screen, view.displayProfile);
         break;
     }
 }
 
-void clockStep() {
-    if (paused || fadeAlpha != 0 || helpShown) {
+void clockStep(GameplayScreen& screen, const FrameView& view) {
+    if (screen.paused || screen.overlays.fadeAlpha != 0 || screen.helpShown) {
         return;
     }
-    if (static_cast<double>(clockAccum) <= CLOCK_TICK) {
-        clockAccum += frameFactor;
+    if (static_cast<double>(screen.overlays.clockAccum) <= CLOCK_TICK) {
+        screen.overlays.clockAccum += view.frameFactor;
         return;
     }
     if (helpHintActive) {
-        ++helpHintTicks;
-        if (helpHintTicks > HINT_HIDDEN_TICKS) {
-            helpHintVisible = true;
+        ++screen.overlays.helpHintTicks;
+        if (screen.overlays.helpHintTicks > HINT_HIDDEN_TICKS) {
+            screen.overlays.helpHintVisible = true;
         }
-        if (helpHintTicks > HINT_CYCLE_TICKS) {
-            helpHintTicks = 0;
-            helpHintVisible = false;
+        if (screen.overlays.helpHintTicks > HINT_CYCLE_TICKS) {
+            screen.overlays.helpHintTicks = 0;
+            screen.overlays.helpHintVisible = false;
         }
     }
-    clockAccum = 0.0f; // the excess over a tick is dropped
+    screen.overlays.clockAccum = 0.0f; // the excess over a tick is dropped
     if (gameCounters.timeLeft > 0) {
         --gameCounters.timeLeft;
         if (gameCounters.timeLeft < TICKING_BELOW) {
@@ -218,23 +204,24 @@ void clockStep() {
     }
 }
 
-void endOfTowerChecks() {
+void endOfTowerChecks(GameplayScreen& screen) {
     const bool complete = towerIsComplete();
-    if (complete && towerFlow == FLOW_NONE) {
+    if (complete && screen.overlays.towerFlow == FLOW_NONE) {
         --gameCounters.towersLeft;
         if (gameCounters.towersLeft == 0) {
             // The last tower of the game: straight to the results, no overlay, no bonus.
-            GameState = STATE_RESULTS;
+            screen.handOver = STATE_RESULTS;
             stopMusic();
         } else {
-            towerFlow = FLOW_TOWER_READY;
-            fadeAlpha = 0;
+            screen.overlays.towerFlow = FLOW_TOWER_READY;
+            screen.overlays.fadeAlpha = 0;
         }
     }
-    if (!escapeKeyLatch && !complete && (gameCounters.timeLeft == 0 || gameCounters.spirit == 0) &&
-        towerFlow == FLOW_NONE) {
+    if (!screen.escapeKeyLatch && !complete &&
+        (gameCounters.timeLeft == 0 || gameCounters.spirit == 0) &&
+        screen.overlays.towerFlow == FLOW_NONE) {
         --gameCounters.lives;
-        towerFlow = gameCounters.lives == 0 ? FLOW_GAME_OVER : FLOW_LIFE_LOST;
-        fadeAlpha = 0;
+        screen.overlays.towerFlow = gameCounters.lives == 0 ? FLOW_GAME_OVER : FLOW_LIFE_LOST;
+        screen.overlays.fadeAlpha = 0;
     }
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "frame/frame_view.h"
+
 enum TowerFlow : int32_t {
     FLOW_NONE = 0,        // the tower is being played
     FLOW_FADE_IN = 1,     // the tower has just started; the black screen lifts
@@ -12,20 +14,27 @@ enum TowerFlow : int32_t {
     FLOW_TOWER_READY = 4, // complete: to black under TOWER READY and the bonuses, then the next
 };
 
-extern int32_t towerFlow;
-extern int32_t flowHold; // fadeStep units of the hold after a closing fade
-extern bool timeBonusSoundPending;
-extern bool spiritBonusSoundPending;
-extern float clockAccum;     // seconds towards the next clock tick
-extern bool helpHintVisible; // the blinking hint's phase; kept between towers
-extern int32_t helpHintTicks;
-extern int32_t undoFlashAlpha; // 0..255, alpha of the white flash after an undo
+// What the 2D layer over the scene holds between frames; a part of the gameplay screen's state.
+struct OverlayBlock {
+    int32_t towerFlow = FLOW_NONE;
+    int32_t fadeAlpha = 0; // 0..255, the black layer over the scene
+    int32_t flowHold = 0;  // fadeStep units of the hold after a closing fade
+    bool timeBonusSoundPending = true;
+    bool spiritBonusSoundPending = true;
+    float clockAccum = 0.0f;      // seconds towards the next clock tick
+    bool helpHintVisible = false; // the blinking hint's phase; kept between towers
+    int32_t helpHintTicks = 0;
+    int32_t undoFlashAlpha = 0; // 0..255, alpha of the white flash after an undo
+};
 
-// Inside the second sprite batch of a frame.
-void drawOverlays();
+struct GameplayScreen;
+
+// Inside the second sprite batch of a frame. A closing sequence that ends hands the screen over
+// (GameplayScreen::handOver).
+void drawOverlays(GameplayScreen& screen, const FrameView& view);
 // One frame of the tower's clock and of the hint's blinking; stands still while paused, in help
 // and during any fade.
-void clockStep();
+void clockStep(GameplayScreen& screen, const FrameView& view);
 // Complete with the tower still in play: the next tower, or the results after the last. Out of
 // time or spirit: a life.
-void endOfTowerChecks();
+void endOfTowerChecks(GameplayScreen& screen);

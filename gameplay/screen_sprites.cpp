@@ -2,7 +2,11 @@
 
 #include <glm/glm.hpp>
 
+namespace {
+
 platform::SpriteRect sourceRect;
+
+} // namespace
 
 void drawScreenPicture(TextureId texture, const platform::SpriteRect* rect, float x, float y,
                        const Vector2& scale, uint32_t colour) {
@@ -13,6 +17,6 @@ void drawScreenPicture(TextureId texture, const platform::SpriteRect* rect, floa
         sourceRect = *rect;
         source = &sourceRect;
     }
-    platform::drawSprite(spriteBatch, textures[texture], source, &scaling, nullptr, 0.0f, &position,
-                         colour);
+    platform::drawSprite(graphics().spriteBatch, graphics().textures[texture], source, &scaling,
+                         nullptr, 0.0f, &position, colour);
 }

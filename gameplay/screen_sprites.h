@@ -1,14 +1,13 @@
 #pragma once
-// The gameplay screen's pictures: each atlas rectangle goes through one scratch rectangle just
-// before the sprite that uses it, as every picture of the screen is drawn.
+// The gameplay screen's pictures: each atlas rectangle goes through one scratch rectangle
+// (screen_sprites.cpp's own) just before the sprite that uses it, as every picture of the screen
+// is drawn.
 
 #include <cstdint>
 
+#include "graphics/graphics_resources.h"
 #include "platform/sprite.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/settings.h"
-
-extern platform::SpriteRect sourceRect;
+#include "settings/settings.h"
 
 constexpr uint32_t SPRITE_OPAQUE = 0xFFFFFFFFu;
 

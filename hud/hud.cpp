@@ -4,9 +4,9 @@
 
 #include <glm/glm.hpp>
 
+#include "graphics/graphics_resources.h"
 #include "puzzle/levels.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/settings.h"
+#include "settings/settings.h"
 
 char digitText[DIGIT_TEXT_SIZE];
 
@@ -89,44 +89,45 @@ int layoutDigits(int32_t value, const DigitRow& row, int32_t width, int32_t heig
     return placed;
 }
 
-void drawDigit(int index, float x, float y) {
+void drawDigit(int index, float x, float y, const Vector2& scale) {
     platform::SpriteRect source;
     if (index < 0 || index >= DIGIT_TEXT_SIZE || !digitGlyph(digitText[index], source)) {
         return;
     }
-    const glm::vec2 scaling(spriteScale.x, spriteScale.y);
+    const glm::vec2 scaling(scale.x, scale.y);
     const glm::vec2 translation(x, y);
-    platform::drawSprite(spriteBatch, textures[TEXTURE_OPTIONS], &source, &scaling, nullptr, 0.0f,
-                         &translation, 0xFFFFFFFFu);
+    platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_OPTIONS], &source,
+                         &scaling, nullptr, 0.0f, &translation, 0xFFFFFFFFu);
 }
 
 namespace {
 
-void printRow(int32_t value, const DigitRow& row) {
+void printRow(int32_t value, const DigitRow& row, const DisplayProfile& displayProfile) {
     PlacedDigit placed[ROW_MAX_CHARACTERS];
-    int count = layoutDigits(value, row, screenWidth, screenHeight, digitText, placed);
+    int count = layoutDigits(value, row, displayProfile.screenWidth, displayProfile.screenHeight,
+                             digitText, placed);
     for (int i = 0; i < count; ++i) {
-        drawDigit(placed[i].index, placed[i].x, placed[i].y);
+        drawDigit(placed[i].index, placed[i].x, placed[i].y, displayProfile.spriteScale);
     }
 }
 
 } // namespace
 
-void drawHudCounters() {
-    printRow(gameCounters.lives, hudRows[HUD_ROW_LIVES]);
-    printRow(gameCounters.spirit, hudRows[HUD_ROW_SPIRIT]);
-    printRow(gameCounters.timeLeft, hudRows[HUD_ROW_TIME_LEFT]);
-    printRow(gameCounters.score, hudRows[HUD_ROW_SCORE]);
-    printRow(gameCounters.towersLeft, hudRows[HUD_ROW_TOWERS_LEFT]);
-    printRow(gameCounters.levelNumber, hudRows[HUD_ROW_LEVEL_NUMBER]);
+void drawHudCounters(const DisplayProfile& displayProfile) {
+    printRow(gameCounters.lives, hudRows[HUD_ROW_LIVES], displayProfile);
+    printRow(gameCounters.spirit, hudRows[HUD_ROW_SPIRIT], displayProfile);
+    printRow(gameCounters.timeLeft, hudRows[HUD_ROW_TIME_LEFT], displayProfile);
+    printRow(gameCounters.score, hudRows[HUD_ROW_SCORE], displayProfile);
+    printRow(gameCounters.towersLeft, hudRows[HUD_ROW_TOWERS_LEFT], displayProfile);
+    printRow(gameCounters.levelNumber, hudRows[HUD_ROW_LEVEL_NUMBER], displayProfile);
 }
 
-void drawTimeBonus() {
-    printRow(gameCounters.timeLeft, timeBonusRow);
+void drawTimeBonus(const DisplayProfile& displayProfile) {
+    printRow(gameCounters.timeLeft, timeBonusRow, displayProfile);
 }
 
-void drawSpiritBonus() {
+void drawSpiritBonus(const DisplayProfile& displayProfile) {
     // Wraps as 32-bit arithmetic would rather than overflow; no real spirit comes near.
-    printRow(static_cast<int32_t>(static_cast<uint32_t>(gameCounters.spirit) * 10u),
-             spiritBonusRow);
+    printRow(static_cast<int32_t>(static_cast<uint32_t>(gameCounters.spirit) * 10u), spiritBonusRow,
+             displayProfile);
 }

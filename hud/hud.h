@@ -7,9 +7,11 @@
 #include <cstdint>
 
 #include "platform/sprite.h"
+#include "settings/settings.h"
 
 // The decimal text of the value being printed: room for any 32-bit signed value and its end.
 constexpr int DIGIT_TEXT_SIZE = 12;
+// Shared by layoutDigits and drawDigit, which prints a character of it by index.
 extern char digitText[DIGIT_TEXT_SIZE];
 
 // The digits' atlas rectangles in OPTIONS, by digit.
@@ -56,12 +58,13 @@ bool digitGlyph(char character, platform::SpriteRect& source);
 int layoutDigits(int32_t value, const DigitRow& row, int32_t width, int32_t height, char* text,
                  PlacedDigit* out);
 
-// Draws character index of digitText with its top-left corner at pixel (x, y), scaled by
-// spriteScale; anything but a digit draws nothing.
-void drawDigit(int index, float x, float y);
+// Draws character index of digitText with its top-left corner at pixel (x, y), scaled by scale
+// (the display's spriteScale); anything but a digit draws nothing.
+void drawDigit(int index, float x, float y, const Vector2& scale);
 
-// The three expect an open sprite pass and change nothing but digitText.
+// The three print on the display's screen with its sprite scale; they expect an open sprite pass
+// and change nothing but digitText.
 // lives, spirit, time left, score, towers left and level number, in that order.
-void drawHudCounters();
-void drawTimeBonus();   // the time left
-void drawSpiritBonus(); // ten points per point of spirit
+void drawHudCounters(const DisplayProfile& displayProfile);
+void drawTimeBonus(const DisplayProfile& displayProfile);   // the time left
+void drawSpiritBonus(const DisplayProfile& displayProfile); // ten points per point of spirit

@@ -5,8 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include "graphics/graphics_resources.h"
 #include "hud/hud.h"
-#include "runtime/graphics_resources.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ void drawCharacters(const char* text, int length, float x, float y, float advanc
             continue;
         }
         const glm::vec2 at(x + advance * static_cast<float>(k), y);
-        platform::drawSprite(spriteBatch, textures[texture], &source, &scaling, nullptr, 0.0f, &at,
-                             colour);
+        platform::drawSprite(graphics().spriteBatch, graphics().textures[texture], &source,
+                             &scaling, nullptr, 0.0f, &at, colour);
     }
 }

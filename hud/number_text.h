@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "runtime/settings.h"
+#include "settings/settings.h"
 
 constexpr int NUMBER_TEXT_SIZE = 16;
 

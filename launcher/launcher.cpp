@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "errors/exit_status.h"
+#include "frame/game_state.h"
 #include "launcher/launcher_controls.h"
 #include "launcher/launcher_paint.h"
 #include "platform/dialog_canvas.h"
@@ -10,13 +12,11 @@
 #include "platform/message_box.h"
 #include "platform/picture.h"
 #include "platform/resources.h"
-#include "runtime/exit_status.h"
-#include "runtime/game_state.h"
-#include "runtime/settings.h"
-
-platform::WindowHandle launcherWindow = nullptr;
+#include "settings/settings.h"
 
 namespace {
+
+platform::WindowHandle dialogWindow = nullptr;
 
 constexpr char launcherTitle[] = "Lumenspire v.1.0 (demo)";
 constexpr int ICON_PICTURE = 103;
@@ -34,9 +34,9 @@ constexpr uint8_t KEY_LEFT = 0xCB;
 constexpr uint8_t KEY_RIGHT = 0xCD;
 constexpr uint8_t KEY_DOWN = 0xD0;
 
-LauncherHook launcherHook = nullptr;
-void* launcherHookContext = nullptr;
-
+Settings* edited = nullptr; // the settings the open dialog changes
+// STATE_LAUNCHER while the dialog is open, then STATE_MENU for "start" or STATE_QUIT.
+int32_t answer = STATE_LAUNCHER;
 platform::DialogFont* font = nullptr;
 platform::Picture banner;
 platform::Canvas canvas;
@@ -149,9 +149,8 @@ intptr_t controlsTakeMouse(platform::WindowHandle window, uint32_t message, intp
 
 } // namespace
 
-void setLauncherHook(LauncherHook hook, void* context) {
-    launcherHook = hook;
-    launcherHookContext = context;
+platform::WindowHandle launcherWindow() {
+    return dialogWindow;
 }
 
 void paintLauncher() {
@@ -167,19 +166,21 @@ intptr_t launcherWindowProc(platform::WindowHandle window, uint32_t message, uin
     case platform::MESSAGE_COMMAND: {
         const int32_t id = static_cast<int32_t>(wParam & 0xFFFF);
         if (id == CONTROL_START) {
-            GameState = STATE_MENU;
+            answer = STATE_MENU;
             return 0;
         }
         if (id == CONTROL_QUIT) {
-            GameState = STATE_QUIT;
+            answer = STATE_QUIT;
             return 0;
         }
-        applyRadio(settings, id);
+        if (edited) {
+            applyRadio(*edited, id);
+        }
         return platform::defaultWindowProc(window, message, wParam, lParam);
     }
     case platform::MESSAGE_SYSCOMMAND:
         if (wParam == platform::SYSCOMMAND_CLOSE) {
-            GameState = STATE_QUIT;
+            answer = STATE_QUIT;
             platform::postQuitMessage(0);
             return 0;
         }
@@ -195,7 +196,8 @@ intptr_t launcherWindowProc(platform::WindowHandle window, uint32_t message, uin
     }
 }
 
-void launcherDialog() {
+void launcherDialog(Settings& settings, LauncherHook shown, void* context) {
+    edited = &settings;
     if (!platform::registerDialogClass(launcherWindowProc)) {
         windowCannotOpen();
     }
@@ -204,14 +206,14 @@ void launcherDialog() {
     int right = 380;
     int bottom = 430;
     platform::usableDisplayArea(left, top, right, bottom);
-    launcherWindow = platform::createDialogWindow(launcherTitle, right / 2 - 190, bottom / 2 - 215,
-                                                  LAUNCHER_CLIENT_WIDTH, LAUNCHER_CLIENT_HEIGHT);
-    if (!launcherWindow) {
+    dialogWindow = platform::createDialogWindow(launcherTitle, right / 2 - 190, bottom / 2 - 215,
+                                                LAUNCHER_CLIENT_WIDTH, LAUNCHER_CLIENT_HEIGHT);
+    if (!dialogWindow) {
         windowCannotOpen();
     }
     platform::Picture icon;
     if (decodeResource(ICON_PICTURE, icon)) {
-        platform::setWindowIcon(launcherWindow, icon);
+        platform::setWindowIcon(dialogWindow, icon);
     }
     font = platform::openDialogFont(FONT_POINTS);
     if (!font) {
@@ -239,29 +241,30 @@ void launcherDialog() {
             platform::dispatchMessage(message);
             continue;
         }
-        platform::presentCanvas(launcherWindow, canvas);
-        if (launcherHook) {
-            launcherHook(launcherHookContext);
+        platform::presentCanvas(dialogWindow, canvas);
+        if (shown) {
+            shown(context);
         }
-        platform::holdToDisplayRefresh(launcherWindow);
-    } while (GameState == STATE_LAUNCHER);
+        platform::holdToDisplayRefresh(dialogWindow);
+    } while (answer == STATE_LAUNCHER);
 
     platform::closeDialogFont(font);
     font = nullptr;
     banner = {};
     canvas = {};
+    edited = nullptr;
 }
 
-bool runLauncher() {
-    GameState = STATE_LAUNCHER;
-    loadSettings();
-    launcherDialog();
-    saveSettings(); // whatever the player chose
-    if (launcherWindow) {
-        platform::destroyWindow(launcherWindow);
-        launcherWindow = nullptr;
+bool runLauncher(Settings& settings, LauncherHook shown, void* context) {
+    answer = STATE_LAUNCHER;
+    loadSettings(settings);
+    launcherDialog(settings, shown, context);
+    saveSettings(settings); // whatever the player chose
+    if (dialogWindow) {
+        platform::destroyWindow(dialogWindow);
+        dialogWindow = nullptr;
     }
     // What the dialog's keys and buttons left down is not held in the game.
     platform::clearInputState();
-    return GameState != STATE_QUIT;
+    return answer != STATE_QUIT;
 }

@@ -6,22 +6,24 @@
 #include <cstdint>
 
 #include "platform/window.h"
+#include "settings/settings.h"
 
-// True when the player pressed "start"; false after "quit" or the close box. A launcher that
-// cannot open its window shows the box "Error" / "Config" and ends the process with code 1.
-bool runLauncher();
+// What the launcher's loop calls after each pass that showed its picture: the seam through which
+// a test or a benchmark answers the dialog (app/shell.h, setFrameHooks).
+using LauncherHook = void (*)(void* context);
 
-// Builds the window and runs its loop until a choice is made (called by runLauncher).
-void launcherDialog();
+// Loads the settings from the store, lets the player change them and saves them. True when the
+// player pressed "start"; false after "quit" or the close box. A launcher that cannot open its
+// window shows the box "Error" / "Config" and ends the process with code 1.
+bool runLauncher(Settings& settings, LauncherHook shown = nullptr, void* context = nullptr);
+
+// Builds the window and runs its loop over the settings until a choice is made (called by
+// runLauncher); shown, when given, is called after every pass that showed the picture.
+void launcherDialog(Settings& settings, LauncherHook shown = nullptr, void* context = nullptr);
 intptr_t launcherWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
                             intptr_t lParam);
 // Paints the controls, the texts and the banner into the picture the window shows.
 void paintLauncher();
 
 // The launcher's window while it is open; null otherwise.
-extern platform::WindowHandle launcherWindow;
-
-// Called after every pass of the launcher's loop that showed its picture; the test harness
-// scripts the dialog through it. Null in the game.
-using LauncherHook = void (*)(void* context);
-void setLauncherHook(LauncherHook hook, void* context);
+platform::WindowHandle launcherWindow();

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runtime/settings.h"
+#include "settings/settings.h"
 
 enum LauncherControlId : int32_t {
     CONTROL_NONE = 0,

@@ -1,27 +1,21 @@
 #include "menu/menu.h"
 
 #include "audio/audio.h"
-#include "fx/particle_systems.h"
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
+#include "fx/particle_effects.h"
+#include "graphics/graphics_resources.h"
 #include "menu/mist.h"
 #include "menu/title_best_score.h"
 #include "platform/pipeline.h"
 #include "platform/sprite.h"
 #include "puzzle/levels.h"
 #include "render/tower_renderer.h"
-#include "runtime/frame_clock.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/window_devices.h"
-
-bool menuReady = false;
-int32_t menuChoice = CHOICE_NONE;
-bool menuWordsShown = false;
-bool menuLeaving = false;
-Vector2 menuWordPos[MENU_WORDS];
-float mistAngle = 0.0f;
-bool menuEnterLatch = false;
-bool menuEscapeLatch = false;
+#include "scores/player_scores.h"
 
 namespace {
+
+MenuScreen menu;
 
 constexpr float FULL_TURN = 6.284f; // a little past 2 pi: the angle restarts at 0 beyond it
 constexpr float TOWER_TURN_RATE = 0.1f;
@@ -39,8 +33,8 @@ const float wordFracY[MENU_WORDS] = {0.46f, 0.54f, 0.62f};
 constexpr float WORD_FRAC_X = 0.3898f;
 const platform::SpriteRect arrowRect{231, 2, 247, 21};
 
-bool menuEnterDown() {
-    return keyDown(KEY_RETURN) || keyDown(KEY_NUMPAD_ENTER);
+bool menuEnterDown(const InputState& input) {
+    return keyDown(input, KEY_RETURN) || keyDown(input, KEY_NUMPAD_ENTER);
 }
 
 uint32_t fadeColour(int32_t alpha) {
@@ -52,23 +46,24 @@ glm::vec2 toVec2(const Vector2& v) {
 }
 
 // The fixed camera and the states of the menu scene; no fog here, the gameplay turns it on.
-void setupMenuDevice() {
+void setupMenuDevice(const FrameView& view) {
     using namespace platform;
     setRenderState(device, RENDER_LIGHTING, 0);
     setTransform(device, TRANSFORM_VIEW,
                  matrixLookAtLH(glm::vec3(0.0f, -9.8f, -85.0f), glm::vec3(0.0f, 0.0f, 0.0f),
                                 glm::vec3(0.0f, 1.0f, 0.0f)));
     setTransform(device, TRANSFORM_PROJECTION,
-                 matrixPerspectiveFovLH(
-                     0.7853982f, static_cast<float>(screenWidth) / static_cast<float>(screenHeight),
-                     1.0f, 150.0f));
+                 matrixPerspectiveFovLH(0.7853982f,
+                                        static_cast<float>(view.displayProfile.screenWidth) /
+                                            static_cast<float>(view.displayProfile.screenHeight),
+                                        1.0f, 150.0f));
     setTextureStageState(device, 0, STAGE_COLOR_OP, STAGEOP_MODULATE);
     setTextureStageState(device, 0, STAGE_COLOR_ARG1, STAGEARG_TEXTURE);
     setTextureStageState(device, 0, STAGE_COLOR_ARG2, STAGEARG_DIFFUSE);
     uint32_t filter = TEXFILTER_NONE;
-    if (filtering == 1) {
+    if (view.filtering == 1) {
         filter = TEXFILTER_POINT;
-    } else if (filtering == 2) {
+    } else if (view.filtering == 2) {
         filter = TEXFILTER_LINEAR;
     }
     setTextureStageState(device, 0, STAGE_MIN_FILTER, filter);
@@ -85,13 +80,13 @@ void setupMenuDevice() {
 // The mist floor, added onto the backdrop from both sides, turning slowly.
 void drawMistPass() {
     using namespace platform;
-    setTransform(device, TRANSFORM_WORLD, matrixRotationY(mistAngle));
+    setTransform(device, TRANSFORM_WORLD, matrixRotationY(menu.mistAngle));
     setRenderState(device, RENDER_CULL_MODE, CULL_NONE);
     setRenderState(device, RENDER_SRC_BLEND, BLEND_ONE);
     setRenderState(device, RENDER_DEST_BLEND, BLEND_ONE);
-    setStreamSource(device, 0, backgroundMystVB, sizeof(CubeVertex));
+    setStreamSource(device, 0, graphics().backgroundMystVB, sizeof(CubeVertex));
     setVertexShader(device, VERTEX_FORMAT_CUBE);
-    setTexture(device, 0, textures[TEXTURE_MYST]);
+    setTexture(device, 0, graphics().textures[TEXTURE_MYST]);
     drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, MIST_TRIANGLES);
 }
 
@@ -99,40 +94,41 @@ void drawMistPass() {
 // z-writes as they are.
 void drawMenuParticlePass() {
     using namespace platform;
+    const int particleTriangleCount = particleFrame().particleTriangleCount;
     if (particleTriangleCount == 0) {
         return;
     }
     setTransform(device, TRANSFORM_WORLD, matrixTranslation(0.0f, 0.0f, 0.0f));
     setRenderState(device, RENDER_SRC_BLEND, BLEND_ONE);
     setRenderState(device, RENDER_DEST_BLEND, BLEND_ONE);
-    setStreamSource(device, 0, particleVB, sizeof(CubeVertex));
+    setStreamSource(device, 0, graphics().particleVB, sizeof(CubeVertex));
     setVertexShader(device, VERTEX_FORMAT_CUBE);
-    setTexture(device, 0, textures[TEXTURE_PARTICLE]);
+    setTexture(device, 0, graphics().textures[TEXTURE_PARTICLE]);
     drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(particleTriangleCount));
 }
 
-void drawWordsAndArrow() {
-    const glm::vec2 scale = toVec2(spriteScale);
+void drawWordsAndArrow(const FrameView& view) {
+    const glm::vec2 scale = toVec2(view.displayProfile.spriteScale);
     for (int word = 0; word < MENU_WORDS; ++word) {
-        const glm::vec2 at = toVec2(menuWordPos[word]);
-        platform::drawSprite(spriteBatch, textures[TEXTURE_OPTIONS], &wordRects[word], &scale,
-                             nullptr, 0.0f, &at, wordColours[word]);
+        const glm::vec2 at = toVec2(menu.menuWordPos[word]);
+        platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_OPTIONS],
+                             &wordRects[word], &scale, nullptr, 0.0f, &at, wordColours[word]);
     }
-    const glm::vec2 cursor = toVec2(inputState.cursorPos);
-    platform::drawSprite(spriteBatch, textures[TEXTURE_OPTIONS], &arrowRect, &scale, nullptr, 0.0f,
-                         &cursor, WHITE);
+    const glm::vec2 cursor = toVec2(view.inputState.cursorPos);
+    platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_OPTIONS], &arrowRect,
+                         &scale, nullptr, 0.0f, &cursor, WHITE);
 }
 
-// The black layer and the music of this frame; may hand over to the next screen.
-void fadeAndHandOver() {
-    const uint32_t position = menuChoice == CHOICE_NONE ? musicFilePosition() : 0;
-    const MenuFade fade = stepMenuFade(menuChoice, menuLeaving, fadeAlpha, position);
+// The black layer and the music of this frame; the screen state to go on with.
+int32_t fadeAndHandOver(const FrameView& view) {
+    const uint32_t position = menu.menuChoice == CHOICE_NONE ? musicFilePosition() : 0;
+    const MenuFade fade = stepMenuFade(menu.menuChoice, menu.menuLeaving, menu.fadeAlpha, position);
     if (fade.drawQuad) {
-        const glm::vec2 scale = toVec2(fadeScale);
-        platform::drawSprite(spriteBatch, textures[TEXTURE_FADE], nullptr, &scale, nullptr, 0.0f,
-                             nullptr, fade.quadColour);
+        const glm::vec2 scale = toVec2(view.displayProfile.fadeScale);
+        platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_FADE], nullptr,
+                             &scale, nullptr, 0.0f, nullptr, fade.quadColour);
     }
-    fadeAlpha = fade.alpha;
+    menu.fadeAlpha = fade.alpha;
     switch (fade.music) {
     case MENU_MUSIC_RAMP_IN:
         rampMusicVolume(false);
@@ -146,12 +142,29 @@ void fadeAndHandOver() {
     case MENU_MUSIC_NONE:
         break;
     }
-    if (fade.nextState != STATE_MENU) {
-        GameState = fade.nextState;
-    }
+    return fade.nextState;
 }
 
 } // namespace
+
+const MenuScreen& menuScreen() {
+    return menu;
+}
+
+void leaveMenu() {
+    menu.menuReady = false;
+    menu.menuChoice = CHOICE_NONE;
+    menu.menuWordsShown = false;
+    menu.menuLeaving = false;
+}
+
+void rebuildMenu() {
+    menu.menuReady = false;
+}
+
+void setMenuScene(const MenuScreen& scene) {
+    menu = scene;
+}
 
 int32_t menuChoiceAt(float x, float y, int32_t choice) {
     if (x > 0.39f && x < 0.61f && y > 0.46f && y < 0.49f) {
@@ -213,90 +226,90 @@ MenuFade stepMenuFade(int32_t choice, bool leaving, int32_t alpha, uint32_t musi
     return fade;
 }
 
-void buildMenuScene() {
-    menuReady = true;
+void buildMenuScene(const FrameView& view) {
+    menu.menuReady = true;
     inGame = 0;
-    fadeAlpha = 255;
-    menuLeaving = false;
+    menu.fadeAlpha = 255;
+    menu.menuLeaving = false;
     // The whole cursor goes to the corner, fractions too: a button still held from the game must
     // not find an entry where the cursor was.
-    inputState.cursorX = 0.0f;
-    inputState.cursorY = 0.0f;
-    inputState.cursorPos = {0.0f, 0.0f};
-    inputState.cursorFracX = 0.0f;
-    inputState.cursorFracY = 0.0f;
-    menuChoice = CHOICE_NONE;
+    homeCursor(view.inputState);
+    menu.menuChoice = CHOICE_NONE;
     // A key still held from the game (ESC that left the pause screen) is no choice here.
-    menuEnterLatch = menuEnterDown();
-    menuEscapeLatch = keyDown(KEY_ESCAPE);
+    menu.menuEnterLatch = menuEnterDown(view.inputState);
+    menu.menuEscapeLatch = keyDown(view.inputState, KEY_ESCAPE);
     towerTriangleCount = 0;
-    particleTriangleCount = 0;
-    if (menuMotes) {
-        menuMotes->emit(PARTICLE_MOTE, 0.0f, 0.0f);
+    clearParticleFrame();
+    if (particleEffects().menuMotes) {
+        particleEffects().menuMotes->emit(PARTICLE_MOTE, 0.0f, 0.0f);
     }
-    const TowerMusic music = buildTower(); // the all-black menu tower, as inGame is 0
+    const BuiltTower tower = buildTower(); // the all-black menu tower, as inGame is 0
     markTowerChanged();
-    if (music != TOWER_MUSIC_NONE) {
-        startMusic(music);
+    if (tower.musicToStart != TOWER_MUSIC_NONE) {
+        startMusic(tower.musicToStart);
     }
     fillMistBuffer();
     towerAngle = 0.0f;
-    mistAngle = 0.0f;
-    setupMenuDevice();
-    loadTitleBestScore();
+    menu.mistAngle = 0.0f;
+    setupMenuDevice(view);
+    menu.bestScore = bestScoreOf(readPlayerScores());
 }
 
-void menuHitTest() {
-    menuWordsShown = true;
+void menuHitTest(const FrameView& view) {
+    const InputState& input = view.inputState;
+    menu.menuWordsShown = true;
     for (int word = 0; word < MENU_WORDS; ++word) {
-        menuWordPos[word] = {WORD_FRAC_X * static_cast<float>(screenWidth),
-                             wordFracY[word] * static_cast<float>(screenHeight)};
+        menu.menuWordPos[word] = {WORD_FRAC_X * static_cast<float>(view.displayProfile.screenWidth),
+                                  wordFracY[word] *
+                                      static_cast<float>(view.displayProfile.screenHeight)};
     }
     // A choice read last frame starts the fade-out now, so the frame between has no fade at all.
-    if (menuChoice != CHOICE_NONE) {
-        menuLeaving = true;
+    if (menu.menuChoice != CHOICE_NONE) {
+        menu.menuLeaving = true;
     }
-    if (inputState.mouse.buttons[0] != 0) {
-        menuChoice = menuChoiceAt(inputState.cursorFracX, inputState.cursorFracY, menuChoice);
+    if (input.mouse.buttons[0] != 0) {
+        menu.menuChoice = menuChoiceAt(input.cursorFracX, input.cursorFracY, menu.menuChoice);
     }
     // The keys choose as a click on the entry would, once per press.
-    const bool enter = menuEnterDown();
-    const bool escape = keyDown(KEY_ESCAPE);
-    menuChoice = menuChoiceOfKeys(enter && !menuEnterLatch, escape && !menuEscapeLatch, menuChoice);
-    menuEnterLatch = enter;
-    menuEscapeLatch = escape;
+    const bool enter = menuEnterDown(input);
+    const bool escape = keyDown(input, KEY_ESCAPE);
+    menu.menuChoice = menuChoiceOfKeys(enter && !menu.menuEnterLatch,
+                                       escape && !menu.menuEscapeLatch, menu.menuChoice);
+    menu.menuEnterLatch = enter;
+    menu.menuEscapeLatch = escape;
 }
 
-void menuFrame() {
-    if (!menuReady) {
-        buildMenuScene();
+int32_t menuFrame(const FrameView& view) {
+    if (!menu.menuReady) {
+        buildMenuScene(view);
     }
     platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
     platform::beginScene(device);
-    const glm::vec2 backdropScale = toVec2(spriteScale);
-    platform::beginSprites(spriteBatch);
-    platform::drawSprite(spriteBatch, textures[TEXTURE_MMBACK], nullptr, &backdropScale, nullptr,
-                         0.0f, nullptr, WHITE);
-    platform::endSprites(spriteBatch);
+    const glm::vec2 backdropScale = toVec2(view.displayProfile.spriteScale);
+    platform::beginSprites(graphics().spriteBatch);
+    platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_MMBACK], nullptr,
+                         &backdropScale, nullptr, 0.0f, nullptr, WHITE);
+    platform::endSprites(graphics().spriteBatch);
     drawMistPass();
     drawMenuTowerPass();
     drawMenuParticlePass();
-    platform::beginSprites(spriteBatch);
-    drawTitleBestScore();
-    if (menuWordsShown) {
-        drawWordsAndArrow();
+    platform::beginSprites(graphics().spriteBatch);
+    drawTitleBestScore(menu.bestScore, view);
+    if (menu.menuWordsShown) {
+        drawWordsAndArrow(view);
     }
-    fadeAndHandOver();
-    platform::endSprites(spriteBatch);
+    const int32_t next = fadeAndHandOver(view);
+    platform::endSprites(graphics().spriteBatch);
     platform::endScene(device);
     platform::present(device);
     platform::setTexture(device, 0, nullptr);
 
     // What the next frame draws.
-    towerAngle = advanceMenuAngle(towerAngle, TOWER_TURN_RATE, frameFactor);
-    mistAngle = advanceMenuAngle(mistAngle, MIST_TURN_RATE, frameFactor);
-    fillMenuParticles(); // the motes of the next frame
+    towerAngle = advanceMenuAngle(towerAngle, TOWER_TURN_RATE, view.frameFactor);
+    menu.mistAngle = advanceMenuAngle(menu.mistAngle, MIST_TURN_RATE, view.frameFactor);
+    fillMenuParticles(view.frameFactor); // the motes of the next frame
     buildTowerVertices();
-    animateMist();
-    menuHitTest();
+    animateMist(view.frameFactor);
+    menuHitTest(view);
+    return next;
 }

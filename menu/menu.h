@@ -4,31 +4,48 @@
 
 #include <cstdint>
 
-#include "runtime/game_state.h"
-#include "runtime/settings.h"
+#include "frame/frame_view.h"
+#include "frame/game_state.h"
+#include "settings/settings.h"
 
 enum MenuChoice : int32_t { CHOICE_NONE = 0, CHOICE_EXIT = 3, CHOICE_NEW_GAME = 20 };
 
 enum MenuWord : int32_t { WORD_NEW_GAME = 0, WORD_CONTINUE = 1, WORD_EXIT = 2, MENU_WORDS = 3 };
 
-extern bool menuReady;      // the scene is set up; the shell clears it when a game starts
-extern int32_t menuChoice;  // a MenuChoice
-extern bool menuWordsShown; // the words and the cursor are drawn
-extern bool menuLeaving;    // a choice was made and the fade-out runs
-extern Vector2 menuWordPos[MENU_WORDS]; // top-left corners in pixels
-extern float mistAngle;                 // the mist floor's turn, radians
-// Enter (either key) and ESC as they were at the previous frame: each chooses once per press.
-extern bool menuEnterLatch;
-extern bool menuEscapeLatch;
+// Everything the menu screen holds between frames. menu.cpp owns the one of the run; others read
+// it through menuScreen().
+struct MenuScreen {
+    bool menuReady = false;           // the scene is set up
+    int32_t menuChoice = CHOICE_NONE; // a MenuChoice
+    bool menuWordsShown = false;      // the words and the cursor are drawn
+    bool menuLeaving = false;         // a choice was made and the fade-out runs
+    Vector2 menuWordPos[MENU_WORDS];  // top-left corners in pixels
+    float mistAngle = 0.0f;           // the mist floor's turn, radians
+    int32_t fadeAlpha = 0;            // 0..255, the black layer over the menu
+    // Enter (either key) and ESC as they were at the previous frame: each chooses once per press.
+    bool menuEnterLatch = false;
+    bool menuEscapeLatch = false;
+    int32_t bestScore = 0; // the best of the player's table, read at the set-up; 0 for none
+};
 
 // One menu frame: set-up when needed, the frame drawn and presented, then everything the next
-// frame draws is prepared and a click is read. May hand over to a new game or to the end.
-void menuFrame();
+// frame draws is prepared and a click is read. Returns the screen state to go on with: the menu,
+// or once it has faded out, a new game or the end.
+int32_t menuFrame(const FrameView& view);
 // The scene of a fresh visit: fades, cursor, motes, tower, music, mist, camera and device states.
-void buildMenuScene();
+void buildMenuScene(const FrameView& view);
 // Places the words and reads a click or a key; a choice read here starts the fade-out a frame
 // later.
-void menuHitTest();
+void menuHitTest(const FrameView& view);
+
+// The menu as it stands, for the shell, the tools and the tests.
+const MenuScreen& menuScreen();
+// A new game leaves the menu: no choice, no words, and a fresh set-up at the next visit.
+void leaveMenu();
+// The menu sets itself up afresh at its next frame, as after a replay that hands over to it.
+void rebuildMenu();
+// Puts a scripted state in place of the menu's, for the tests that set a moment of it up.
+void setMenuScene(const MenuScreen& scene);
 
 // The entry a press at the cursor fractions chooses: the hit boxes are open intervals; outside
 // both the choice stays as it was.

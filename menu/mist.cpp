@@ -2,14 +2,13 @@
 
 #include <cstring>
 
-#include "runtime/frame_clock.h"
-#include "runtime/graphics_resources.h"
+#include "graphics/graphics_resources.h"
 
 const float mistLayerSpeeds[MIST_LAYERS] = {2.3f, 2.8f, 3.3f, 3.8f};
 
-CubeVertex mistVertices[MIST_VERTICES];
-
 namespace {
+
+CubeVertex mistVertices[MIST_VERTICES];
 
 constexpr float layerOffsetX[MIST_LAYERS] = {0.0f, 20.0f, -20.0f, 0.0f};
 constexpr float layerHeight[MIST_LAYERS] = {-17.0f, -16.2f, -15.4f, -14.6f};
@@ -42,6 +41,7 @@ CubeVertex* writeQuad(CubeVertex* out, float xLeft, float xRight, float zNear, f
 // The whole mist buffer written at once, so the lock may hand out fresh memory.
 void uploadMist() {
     void* data = nullptr;
+    platform::VertexBuffer* backgroundMystVB = graphics().backgroundMystVB;
     if (!platform::lockVertexBuffer(backgroundMystVB, 0, sizeof mistVertices, &data,
                                     platform::LOCK_DISCARD)) {
         return;
@@ -89,7 +89,7 @@ void fillMistBuffer() {
     uploadMist();
 }
 
-void animateMist() {
-    scrollMist(mistVertices, frameFactor);
+void animateMist(float seconds) {
+    scrollMist(mistVertices, seconds);
     uploadMist();
 }

@@ -15,10 +15,6 @@ constexpr int MIST_TRIANGLES = MIST_VERTICES / 3;
 // Units per second towards the camera, by layer.
 extern const float mistLayerSpeeds[MIST_LAYERS];
 
-// The mist as it is drawn; kept here and written whole into the mist vertex buffer, so that the
-// buffer is never read back.
-extern CubeVertex mistVertices[MIST_VERTICES];
-
 // The four layers at their starting depths.
 void writeMistLayers(CubeVertex* out);
 // One frame of drift over the 144 vertices: every strip moves towards the camera, or, once its
@@ -26,6 +22,7 @@ void writeMistLayers(CubeVertex* out);
 void scrollMist(CubeVertex* vertices, float seconds);
 
 // The mist vertex buffer filled from the starting depths (at every menu set-up), and scrolled by
-// one frame (once per menu frame).
+// one frame (once per menu frame). The mist as it is drawn is kept in mist.cpp and written whole
+// into the buffer, so that the buffer is never read back.
 void fillMistBuffer();
-void animateMist();
+void animateMist(float seconds);

@@ -4,12 +4,7 @@
 
 #include <cstdint>
 
-struct TitleBestScore {
-    int32_t score = 0; // 0 while the table is empty
-};
+#include "frame/frame_view.h"
 
-const TitleBestScore& titleBestScore();
-// Reads the player's table; the title screen does so as it is set up, after every game.
-void loadTitleBestScore();
-// Inside the title screen's sprite pass, under its words and fades.
-void drawTitleBestScore();
+// Inside the title screen's sprite pass, under its words and fades; a score of 0 draws nothing.
+void drawTitleBestScore(int32_t score, const FrameView& view);

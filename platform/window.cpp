@@ -106,7 +106,8 @@ intptr_t pointParam(int x, int y) {
 }
 
 bool startVideo() {
-    // SDL_Quit at the end of a run stops the video without our knowing; a later run starts it anew.
+    // The end of a run stops the video (endPlatform, or a tool's own SDL_Quit); a later run starts
+    // it anew.
     if (!videoStarted || !SDL_WasInit(SDL_INIT_VIDEO)) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             return false;
@@ -529,6 +530,11 @@ bool windowFocusLost() {
 
 void setDisplayLostHandler(DisplayLostHandler handler) {
     displayLostHandler = handler;
+}
+
+void endPlatform() {
+    videoStarted = false;
+    SDL_Quit();
 }
 
 } // namespace platform

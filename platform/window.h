@@ -114,4 +114,8 @@ bool windowFocusLost();
 using DisplayLostHandler = void (*)();
 void setDisplayLostHandler(DisplayLostHandler handler);
 
+// Stops everything the platform started for a run (the video, the events, the sound output): the
+// last step of a run. A later run in the same process starts them again.
+void endPlatform();
+
 } // namespace platform

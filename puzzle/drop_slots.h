@@ -24,6 +24,9 @@ struct DropSlot {
     float progress = 0.0f;       // distance already fallen, world units
 };
 
+// The drops of the run's tower: the click rule requests them, the gameplay screen runs them and
+// plays their landings, the tools and tests watch them. advanceDrops takes the slots as a
+// parameter for other towers.
 extern DropSlot dropSlots[DROP_SLOT_COUNT];
 
 constexpr float DROP_SPEED = 14.0f; // world units per second

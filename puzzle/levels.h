@@ -32,6 +32,9 @@ struct GameCounters {
     int32_t towersLeft = 0;
     int32_t levelNumber = 0;
 };
+// The state of a game, exported because a game is more than one room's: the level choice sets the
+// counters and flags, the click, undo and clock rules move the counters, the HUD prints them, the
+// screens end towers by them, the shell starts games, and the digest and the tools read them.
 extern GameCounters gameCounters;
 
 // The towers a game's counters show completed.
@@ -50,6 +53,11 @@ enum TowerMusic : int32_t { TOWER_MUSIC_NONE = -1, TOWER_MUSIC_MENU = 0, TOWER_M
 // Fills the two grids of the next tower and sets the counters; says which music starts with it.
 TowerMusic selectLevel(ColourGrid& start, ColourGrid& target);
 
+// What a built tower asks of its caller: the music to start with it, if any.
+struct BuiltTower {
+    TowerMusic musicToStart = TOWER_MUSIC_NONE;
+};
+
 // Clears the grid, takes the next level from selectLevel, places its cubes and paints the
-// target panels; passes on the music cue.
-TowerMusic buildTower();
+// target panels.
+BuiltTower buildTower();

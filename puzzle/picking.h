@@ -6,6 +6,8 @@
 
 #include "puzzle/tower.h"
 
+// The wand's state: pickAndClick moves it each frame; the gameplay screen takes the charge under a
+// turn, pause and help, and draws the cursor by it.
 extern bool aimOnCube;   // the cursor lies on a band whose cell holds a cube
 extern int32_t aimFrame; // 0..5, the wand's charge; a click needs 5
 extern float aimTimer;   // hundredths of a second towards the next charge step

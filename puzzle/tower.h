@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/cube_vertex.h"
-#include "runtime/graphics_resources.h"
+#include "graphics/graphics_resources.h"
 
 // 0 = no cube; 1 black, 2 magenta, 3 blue, 4 cyan, 5 green, 6 white, 7 orange, 8 red.
 using CrystalColor = int32_t;
@@ -37,6 +37,11 @@ struct CubePosition {
 using TowerGrid = TowerCell[TOWER_COLUMNS][TOWER_ROWS];
 using ColourGrid = CrystalColor[TOWER_COLUMNS][TOWER_ROWS]; // indexed [column][row]
 
+// The puzzle model's state, shared by the rules of its files and exported for what reads it: the
+// one tower of the run, which the click, drop and undo rules change and the renderer, the screens
+// and the demo digest read (rules that work on another grid take it as a parameter); the coloured
+// templates every cube placement copies; and each slot's rest positions, where an undo puts a
+// cube back.
 extern TowerGrid towerGrid;
 extern CubeTemplate cubeTemplates[9][4]; // [colour 1..8][variant 0..3]; index 0 unused
 extern CubePosition restPositions[TOWER_COLUMNS][TOWER_ROWS][CUBE_VERTICES];

@@ -1,11 +1,12 @@
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
 
-TowerMusic buildTower() {
+BuiltTower buildTower() {
     static ColourGrid start;
     static ColourGrid target;
-    const TowerMusic music = selectLevel(start, target);
+    BuiltTower built;
+    built.musicToStart = selectLevel(start, target);
     loadTowerColours(start, target);
     composeTargetPanels(target);
-    return music;
+    return built;
 }

@@ -15,6 +15,8 @@ struct UndoHistory {
     bool undoArmed = false; // the right button went down while something could be undone
 };
 
+// The undo history of the run's tower: the click rule stores into it, undoStep restores from it,
+// the gameplay screen resets it at a tower start and the tests look into it.
 extern UndoHistory undoHistory;
 
 // Stores the colours of every cell of grid as the newest snapshot; the oldest of three is lost.

@@ -2,18 +2,13 @@
 
 #include <cstring>
 
-#include "fx/particle_system.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
+#include "devices/window_devices.h"
+#include "graphics/graphics_resources.h"
+#include "settings/settings.h"
 
 float towerAngle = 0.0f;
 int32_t frontSide = 0;
 int towerTriangleCount = 0;
-platform::Matrix towerWorld(1.0f);
-platform::Matrix particleWorld(1.0f);
-platform::Matrix viewMatrix(1.0f);
-platform::Matrix projectionMatrix(1.0f);
 
 // Each band draws the side farthest from the camera first, and each cube's faces far to near.
 const DrawBand drawBands[DRAW_BAND_COUNT] = {
@@ -147,6 +142,7 @@ void markTowerChanged() {
 void buildTowerVertices() {
     frontSide = frontSideOf(towerAngle);
     int band = drawBandIndex(towerAngle);
+    platform::VertexBuffer* towerVB = graphics().towerVB;
     if (trackingChanges && !towerChanged && band >= 0 && band == builtBand &&
         towerVB == builtBuffer) {
         towerTriangleCount = builtTriangles; // the buffer already holds this view
@@ -167,17 +163,29 @@ void buildTowerVertices() {
     towerChanged = false;
 }
 
-void setupTowerScene() {
+namespace {
+
+TowerTransforms transforms;
+
+} // namespace
+
+const TowerTransforms& towerTransforms() {
+    return transforms;
+}
+
+void setupTowerScene(const DisplayProfile& displayProfile, int32_t filtering) {
     using namespace platform;
     setRenderState(device, RENDER_LIGHTING, 0);
     setRenderState(device, RENDER_CULL_MODE, CULL_NONE);
-    viewMatrix = matrixLookAtLH(glm::vec3(0.0f, -15.2f, -47.0f), glm::vec3(0.0f, 4.1f, 0.0f),
-                                glm::vec3(0.0f, 1.0f, 0.0f));
-    setTransform(device, TRANSFORM_VIEW, viewMatrix);
-    projectionMatrix = matrixPerspectiveFovLH(
-        0.7853982f, static_cast<float>(screenWidth) / static_cast<float>(screenHeight), 1.0f,
-        80.0f);
-    setTransform(device, TRANSFORM_PROJECTION, projectionMatrix);
+    transforms.viewMatrix = matrixLookAtLH(
+        glm::vec3(0.0f, -15.2f, -47.0f), glm::vec3(0.0f, 4.1f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    setTransform(device, TRANSFORM_VIEW, transforms.viewMatrix);
+    transforms.projectionMatrix =
+        matrixPerspectiveFovLH(0.7853982f,
+                               static_cast<float>(displayProfile.screenWidth) /
+                                   static_cast<float>(displayProfile.screenHeight),
+                               1.0f, 80.0f);
+    setTransform(device, TRANSFORM_PROJECTION, transforms.projectionMatrix);
     setTextureStageState(device, 0, STAGE_COLOR_OP, STAGEOP_MODULATE);
     setTextureStageState(device, 0, STAGE_COLOR_ARG1, STAGEARG_TEXTURE);
     setTextureStageState(device, 0, STAGE_COLOR_ARG2, STAGEARG_DIFFUSE);
@@ -221,9 +229,9 @@ void drawCubeBuffer(const platform::Matrix& world, platform::VertexBuffer* buffe
 
 // The tower buffer turned by towerAngle, with the blend factors of the screen that draws it.
 void drawTowerBuffer(uint32_t sourceBlend, uint32_t destinationBlend) {
-    towerWorld = platform::matrixRotationY(towerAngle);
-    drawCubeBuffer(towerWorld, towerVB, textures[TEXTURE_CRYSTAL], towerTriangleCount, sourceBlend,
-                   destinationBlend);
+    transforms.towerWorld = platform::matrixRotationY(towerAngle);
+    drawCubeBuffer(transforms.towerWorld, graphics().towerVB, graphics().textures[TEXTURE_CRYSTAL],
+                   towerTriangleCount, sourceBlend, destinationBlend);
 }
 
 } // namespace
@@ -239,16 +247,17 @@ void drawTowerPass() {
     drawTowerBuffer(BLEND_SRC_ALPHA, BLEND_SRC_COLOR);
 }
 
-void drawParticlePass() {
+void drawParticlePass(int particleTriangleCount) {
     using namespace platform;
     if (particleTriangleCount <= 0) {
         return;
     }
     // Tested against the tower's depth, but the particles do not hide each other.
     setRenderState(device, RENDER_Z_WRITE_ENABLE, 0);
-    particleWorld = matrixTranslation(0.0f, 0.0f, 0.0f);
-    drawCubeBuffer(particleWorld, particleVB, textures[TEXTURE_PARTICLE], particleTriangleCount,
-                   BLEND_ONE, BLEND_ONE);
+    transforms.particleWorld = matrixTranslation(0.0f, 0.0f, 0.0f);
+    drawCubeBuffer(transforms.particleWorld, graphics().particleVB,
+                   graphics().textures[TEXTURE_PARTICLE], particleTriangleCount, BLEND_ONE,
+                   BLEND_ONE);
 }
 
 void drawMenuTowerPass() {
@@ -260,12 +269,12 @@ void drawMenuTowerPass() {
     drawTowerBuffer(BLEND_SRC_COLOR, BLEND_SRC_ALPHA);
 }
 
-void drawTowerScene(float angle) {
+void drawTowerScene(float angle, int particleTriangleCount) {
     towerAngle = angle;
     buildTowerVertices();
     platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
     platform::beginScene(device);
     drawTowerPass();
-    drawParticlePass();
+    drawParticlePass(particleTriangleCount);
     platform::endScene(device);
 }

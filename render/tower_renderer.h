@@ -7,14 +7,14 @@
 #include "platform/cube_vertex.h"
 #include "platform/pipeline.h"
 #include "puzzle/tower.h"
+#include "settings/settings.h"
 
+// How the tower is drawn, held by the renderer for both screens that show it: the screen shown
+// turns it (the gameplay's quarter turns, the menu's slow turn), the build reads it, and the
+// picking, the digest and the tests read the face in front.
 extern float towerAngle;       // radians; at rest 0, 1.571, 3.142 or 4.713
 extern int32_t frontSide;      // 0..3, the quarter of the tower facing the camera
 extern int towerTriangleCount; // triangles of the last build, 12 per cube
-extern platform::Matrix towerWorld;
-extern platform::Matrix particleWorld;
-extern platform::Matrix viewMatrix;
-extern platform::Matrix projectionMatrix;
 
 enum CubeFace : int32_t {
     FACE_TOP = 0,
@@ -61,16 +61,29 @@ void buildTowerVertices();
 void trackTowerChanges(bool enabled);
 void markTowerChanged();
 
-// The gameplay scene's fixed camera, fog and device states, set at every tower start.
-void setupTowerScene();
+// The transforms the passes last set on the device: the tower's turn and the particles' place in
+// the world, the gameplay camera and its projection.
+struct TowerTransforms {
+    platform::Matrix towerWorld{1.0f};
+    platform::Matrix particleWorld{1.0f};
+    platform::Matrix viewMatrix{1.0f};
+    platform::Matrix projectionMatrix{1.0f};
+};
+const TowerTransforms& towerTransforms();
 
-// The two 3D passes of the gameplay frame, each skipped when it has nothing to draw.
+// The gameplay scene's fixed camera (its aspect the display's), fog and device states with the
+// texture filter chosen, set at every tower start.
+void setupTowerScene(const DisplayProfile& displayProfile, int32_t filtering);
+
+// The two 3D passes of the gameplay frame, each skipped when it has nothing to draw: the tower
+// buffer, and the particle buffer with the triangles its last fill wrote.
 void drawTowerPass();
-void drawParticlePass();
+void drawParticlePass(int particleTriangleCount);
 // The main menu's tower pass: culled, with the blend factors exchanged, z-write left alone.
 void drawMenuTowerPass();
 
 // The tower alone at this angle: the buffer rebuilt, then one scene on a cleared black frame with
-// the tower pass and the particle pass. The screens compose their own frames from the passes, with
-// their sprites in between; this is the frame of the tools, the benchmarks and the render tests.
-void drawTowerScene(float angle);
+// the tower pass and the particle pass of that many triangles. The screens compose their own frames
+// from the passes, with their sprites in between; this is the frame of the tools, the benchmarks
+// and the render tests.
+void drawTowerScene(float angle, int particleTriangleCount);

@@ -2,16 +2,15 @@
 
 #include <glm/glm.hpp>
 
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
+#include "frame/game_state.h"
+#include "graphics/graphics_resources.h"
 #include "hud/number_text.h"
 #include "platform/device.h"
 #include "platform/pipeline.h"
 #include "platform/sprite.h"
 #include "puzzle/levels.h"
-#include "runtime/frame_clock.h"
-#include "runtime/game_state.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
 #include "scores/player_scores.h"
 
 namespace {
@@ -69,12 +68,30 @@ constexpr GameLineItem gameLine[3] = {
     {&levelLabelRect, 0.61f, 0.705f},
 };
 
-float atWidth(float fraction) {
-    return fraction * static_cast<float>(screenWidth);
-}
-float atHeight(float fraction) {
-    return fraction * static_cast<float>(screenHeight);
-}
+// The screen's measures of one frame: fractions of its size to pixels, and the scales.
+struct Screen {
+    const DisplayProfile& profile;
+
+    float atWidth(float fraction) const {
+        return fraction * static_cast<float>(profile.screenWidth);
+    }
+    float atHeight(float fraction) const {
+        return fraction * static_cast<float>(profile.screenHeight);
+    }
+    // x of a word whose rectangle is centred on the screen.
+    float centred(const platform::SpriteRect& rect) const {
+        return centredOn(rect, static_cast<float>(profile.screenWidth) / 2.0f);
+    }
+    // x of a word whose rectangle's middle stands over x.
+    float centredOn(const platform::SpriteRect& rect, float x) const {
+        return x - static_cast<float>(rect.right - rect.left) * profile.spriteScale.x / 2.0f;
+    }
+    // Pixels from the first character's left edge to the last one's right.
+    float textWidth(int length) const {
+        return atWidth(ADVANCE) * static_cast<float>(length - 1) +
+               DIGIT_WIDTH * profile.spriteScale.x;
+    }
+};
 
 uint32_t fadeColour(int32_t alpha) {
     return (static_cast<uint32_t>(alpha) & 0xFFu) << 24 | 0x00FFFFFFu;
@@ -84,121 +101,115 @@ void drawPicture(TextureId texture, const platform::SpriteRect* rect, float x, f
                  const Vector2& scale, uint32_t colour = WHITE) {
     const glm::vec2 scaling(scale.x, scale.y);
     const glm::vec2 at(x, y);
-    platform::drawSprite(spriteBatch, textures[texture], rect, &scaling, nullptr, 0.0f, &at,
-                         colour);
+    platform::drawSprite(graphics().spriteBatch, graphics().textures[texture], rect, &scaling,
+                         nullptr, 0.0f, &at, colour);
 }
 
-void drawWord(TextureId texture, const platform::SpriteRect& rect, float x, float y,
-              uint32_t colour = WHITE) {
-    drawPicture(texture, &rect, x, y, spriteScale, colour);
+void drawWord(const Screen& screen, TextureId texture, const platform::SpriteRect& rect, float x,
+              float y, uint32_t colour = WHITE) {
+    drawPicture(texture, &rect, x, y, screen.profile.spriteScale, colour);
 }
 
-// x of a word whose rectangle is centred on the screen.
-float centred(const platform::SpriteRect& rect) {
-    return (static_cast<float>(screenWidth) -
-            static_cast<float>(rect.right - rect.left) * spriteScale.x) /
-           2.0f;
-}
+enum Align { ALIGN_LEFT, ALIGN_MIDDLE, ALIGN_RIGHT };
 
-// A centred word of a column head: its rectangle's middle over x.
-float centredOn(const platform::SpriteRect& rect, float x) {
-    return x - static_cast<float>(rect.right - rect.left) * spriteScale.x / 2.0f;
-}
-
-// Pixels from the first character's left edge to the last one's right.
-float textWidth(int length) {
-    return atWidth(ADVANCE) * static_cast<float>(length - 1) + DIGIT_WIDTH * spriteScale.x;
-}
-
-void drawNumber(int32_t value, float x, float y, int align) {
+void drawNumber(const Screen& screen, int32_t value, float x, float y, Align align) {
     char text[NUMBER_TEXT_SIZE];
     const int length = numberText(value, text);
-    const float width = textWidth(length);
-    const float left = align < 0 ? x : align == 0 ? x - width / 2.0f : x - width;
-    drawCharacters(text, length, left, y, atWidth(ADVANCE), spriteScale, WHITE);
+    const float width = screen.textWidth(length);
+    const float left = align == ALIGN_LEFT     ? x
+                       : align == ALIGN_MIDDLE ? x - width / 2.0f
+                                               : x - width;
+    drawCharacters(text, length, left, y, screen.atWidth(ADVANCE), screen.profile.spriteScale,
+                   WHITE);
 }
 
-void drawRow(int32_t row, float y) {
+void drawRow(const Screen& screen, int32_t row, float y) {
     const ScoreEntry& entry = results.table.rows[row];
     if (row == results.row) {
-        const Vector2 barScale = {fadeScale.x * PANEL_WIDTH * 0.98f, fadeScale.y * ROW_STEP * 0.9f};
-        drawPicture(TEXTURE_FADEWHITE, nullptr, atWidth(PANEL_LEFT + PANEL_WIDTH * 0.01f),
-                    y - atHeight(0.004f), barScale, MARK_COLOUR);
-        drawWord(TEXTURE_RESULTS, starRect, atWidth(0.212f), y - atHeight(0.002f));
+        const Vector2 barScale = {screen.profile.fadeScale.x * PANEL_WIDTH * 0.98f,
+                                  screen.profile.fadeScale.y * ROW_STEP * 0.9f};
+        drawPicture(TEXTURE_FADEWHITE, nullptr, screen.atWidth(PANEL_LEFT + PANEL_WIDTH * 0.01f),
+                    y - screen.atHeight(0.004f), barScale, MARK_COLOUR);
+        drawWord(screen, TEXTURE_RESULTS, starRect, screen.atWidth(0.212f),
+                 y - screen.atHeight(0.002f));
     }
-    drawNumber(row + 1, atWidth(RANK_RIGHT), y, 1);
-    drawNumber(entry.score, atWidth(SCORE_RIGHT), y, 1);
-    drawNumber(entry.towersCompleted, atWidth(TOWERS_MIDDLE), y, 0);
-    drawNumber(entry.lastLevel, atWidth(LEVEL_MIDDLE), y, 0);
+    drawNumber(screen, row + 1, screen.atWidth(RANK_RIGHT), y, ALIGN_RIGHT);
+    drawNumber(screen, entry.score, screen.atWidth(SCORE_RIGHT), y, ALIGN_RIGHT);
+    drawNumber(screen, entry.towersCompleted, screen.atWidth(TOWERS_MIDDLE), y, ALIGN_MIDDLE);
+    drawNumber(screen, entry.lastLevel, screen.atWidth(LEVEL_MIDDLE), y, ALIGN_MIDDLE);
     char date[NUMBER_TEXT_SIZE];
     const int length = dateText(entry.date.year, entry.date.month, entry.date.day, date);
-    drawCharacters(date, length, atWidth(DATE_LEFT), y, atWidth(ADVANCE), spriteScale, WHITE);
+    drawCharacters(date, length, screen.atWidth(DATE_LEFT), y, screen.atWidth(ADVANCE),
+                   screen.profile.spriteScale, WHITE);
 }
 
-void drawGameLine() {
+void drawGameLine(const Screen& screen) {
     const int32_t numbers[3] = {results.game.score, results.game.towersCompleted,
                                 results.game.lastLevel};
-    const float y = atHeight(GAME_LINE_Y);
+    const float y = screen.atHeight(GAME_LINE_Y);
     for (int i = 0; i < 3; ++i) {
-        drawWord(TEXTURE_RESULTS, *gameLine[i].label, atWidth(gameLine[i].labelX),
-                 y + atHeight(LABEL_DROP));
-        drawNumber(numbers[i], atWidth(gameLine[i].numberX), y, -1);
+        drawWord(screen, TEXTURE_RESULTS, *gameLine[i].label, screen.atWidth(gameLine[i].labelX),
+                 y + screen.atHeight(LABEL_DROP));
+        drawNumber(screen, numbers[i], screen.atWidth(gameLine[i].numberX), y, ALIGN_LEFT);
     }
 }
 
-void drawTable() {
-    const Vector2 panelScale = {fadeScale.x * PANEL_WIDTH, fadeScale.y * PANEL_HEIGHT};
-    drawPicture(TEXTURE_FADE, nullptr, atWidth(PANEL_LEFT), atHeight(PANEL_TOP), panelScale,
-                PANEL_COLOUR);
-    drawWord(TEXTURE_RESULTS, bestScoresRect, centred(bestScoresRect), atHeight(TABLE_HEADING_Y));
+void drawTable(const Screen& screen) {
+    const Vector2 panelScale = {screen.profile.fadeScale.x * PANEL_WIDTH,
+                                screen.profile.fadeScale.y * PANEL_HEIGHT};
+    drawPicture(TEXTURE_FADE, nullptr, screen.atWidth(PANEL_LEFT), screen.atHeight(PANEL_TOP),
+                panelScale, PANEL_COLOUR);
+    drawWord(screen, TEXTURE_RESULTS, bestScoresRect, screen.centred(bestScoresRect),
+             screen.atHeight(TABLE_HEADING_Y));
     if (results.table.count == 0) {
-        drawWord(TEXTURE_RESULTS, noScoresRect, centred(noScoresRect), atHeight(NO_SCORES_Y));
+        drawWord(screen, TEXTURE_RESULTS, noScoresRect, screen.centred(noScoresRect),
+                 screen.atHeight(NO_SCORES_Y));
         return;
     }
-    const float headsY = atHeight(COLUMN_HEADS_Y);
-    const float scoreMiddle = atWidth(SCORE_RIGHT) - textWidth(5) / 2.0f;
-    const float dateMiddle = atWidth(DATE_LEFT) + textWidth(10) / 2.0f;
-    drawWord(TEXTURE_RESULTS, scoreLabelRect, centredOn(scoreLabelRect, scoreMiddle), headsY,
-             COLUMN_HEAD_COLOUR);
-    drawWord(TEXTURE_RESULTS, towersLabelRect, centredOn(towersLabelRect, atWidth(TOWERS_MIDDLE)),
-             headsY, COLUMN_HEAD_COLOUR);
-    drawWord(TEXTURE_RESULTS, levelLabelRect, centredOn(levelLabelRect, atWidth(LEVEL_MIDDLE)),
-             headsY, COLUMN_HEAD_COLOUR);
-    drawWord(TEXTURE_RESULTS, dateLabelRect, centredOn(dateLabelRect, dateMiddle), headsY,
-             COLUMN_HEAD_COLOUR);
+    const float headsY = screen.atHeight(COLUMN_HEADS_Y);
+    const float scoreMiddle = screen.atWidth(SCORE_RIGHT) - screen.textWidth(5) / 2.0f;
+    const float dateMiddle = screen.atWidth(DATE_LEFT) + screen.textWidth(10) / 2.0f;
+    const struct {
+        const platform::SpriteRect* rect;
+        float middle;
+    } heads[4] = {{&scoreLabelRect, scoreMiddle},
+                  {&towersLabelRect, screen.atWidth(TOWERS_MIDDLE)},
+                  {&levelLabelRect, screen.atWidth(LEVEL_MIDDLE)},
+                  {&dateLabelRect, dateMiddle}};
+    for (const auto& head : heads) {
+        drawWord(screen, TEXTURE_RESULTS, *head.rect, screen.centredOn(*head.rect, head.middle),
+                 headsY, COLUMN_HEAD_COLOUR);
+    }
     for (int32_t row = 0; row < results.table.count; ++row) {
-        drawRow(row, atHeight(FIRST_ROW_Y + ROW_STEP * static_cast<float>(row)));
+        drawRow(screen, row, screen.atHeight(FIRST_ROW_Y + ROW_STEP * static_cast<float>(row)));
     }
 }
 
-void drawResults() {
-    drawPicture(TEXTURE_MMBACK, nullptr, 0.0f, 0.0f, spriteScale);
-    if (results.won) {
-        drawWord(TEXTURE_RESULTS, allTowersRect, centred(allTowersRect), atHeight(HEADING_Y));
-    } else {
-        drawWord(TEXTURE_OPTIONS, gameOverRect, centred(gameOverRect), atHeight(HEADING_Y));
-    }
-    drawGameLine();
-    drawTable();
-    drawWord(TEXTURE_RESULTS, leadOnRect, centred(leadOnRect), atHeight(LEAD_ON_Y));
+void drawResults(const Screen& screen) {
+    drawPicture(TEXTURE_MMBACK, nullptr, 0.0f, 0.0f, screen.profile.spriteScale);
+    const platform::SpriteRect& heading = results.won ? allTowersRect : gameOverRect;
+    drawWord(screen, results.won ? TEXTURE_RESULTS : TEXTURE_OPTIONS, heading,
+             screen.centred(heading), screen.atHeight(HEADING_Y));
+    drawGameLine(screen);
+    drawTable(screen);
+    drawWord(screen, TEXTURE_RESULTS, leadOnRect, screen.centred(leadOnRect),
+             screen.atHeight(LEAD_ON_Y));
 }
 
-// The black layer of this frame; may hand over to the title screen.
-void fadeAndHandOver() {
-    const ResultsFade fade = stepResultsFade(results.leaving, fadeAlpha);
+// The black layer of this frame; says whether the screen hands over to the title screen.
+bool fadeAndHandOver(const Screen& screen) {
+    const ResultsFade fade = stepResultsFade(results.leaving, results.fadeAlpha);
     if (fade.drawQuad) {
-        drawPicture(TEXTURE_FADE, nullptr, 0.0f, 0.0f, fadeScale, fade.quadColour);
+        drawPicture(TEXTURE_FADE, nullptr, 0.0f, 0.0f, screen.profile.fadeScale, fade.quadColour);
     }
-    fadeAlpha = fade.alpha;
-    if (fade.handOver) {
-        results.ready = false;
-        GameState = STATE_MENU;
-    }
+    results.fadeAlpha = fade.alpha;
+    return fade.handOver;
 }
 
-LeadOnInput leadOnInput() {
-    return {inputState.mouse.buttons[0] != 0, keyDown(KEY_RETURN) || keyDown(KEY_NUMPAD_ENTER),
-            keyDown(KEY_ESCAPE)};
+LeadOnInput leadOnInput(const InputState& input) {
+    return {input.mouse.buttons[0] != 0,
+            keyDown(input, KEY_RETURN) || keyDown(input, KEY_NUMPAD_ENTER),
+            keyDown(input, KEY_ESCAPE)};
 }
 
 } // namespace
@@ -236,26 +247,27 @@ ResultsFade stepResultsFade(bool leaving, int32_t alpha) {
     return fade;
 }
 
-void showResults(const ScoreEntry& game, bool won, const BestScores& table, int32_t row) {
+void showResults(const ScoreEntry& game, bool won, const BestScores& table, int32_t row,
+                 const InputState& input) {
     results.ready = true;
     results.game = game;
     results.won = won;
     results.table = table;
     results.row = row;
     results.leaving = false;
-    results.held = leadOnInput();
-    fadeAlpha = 255;
+    results.fadeAlpha = 255;
+    results.held = leadOnInput(input);
 }
 
-void buildResultsScene(ResultsRecording recording) {
+void buildResultsScene(const FrameView& view, ResultsRecording recording) {
     const ScoreEntry game = {gameCounters.score, towersCompleted(gameCounters),
                              gameCounters.levelNumber, today()};
     const bool won = gameCounters.towersLeft == 0;
     if (recording == RESULTS_RECORDED) {
         const RecordedGame recorded = recordPlayerGame(game);
-        showResults(game, won, recorded.table, recorded.row);
+        showResults(game, won, recorded.table, recorded.row, view.inputState);
     } else {
-        showResults(game, won, readPlayerScores(), -1);
+        showResults(game, won, readPlayerScores(), -1, view.inputState);
     }
 }
 
@@ -263,21 +275,27 @@ void resetResultsScreen() {
     results.ready = false;
 }
 
-void resultsFrame(ResultsRecording recording) {
+int32_t resultsFrame(const FrameView& view, ResultsRecording recording) {
     if (!results.ready) {
-        buildResultsScene(recording);
+        buildResultsScene(view, recording);
     }
+    const Screen screen{view.displayProfile};
     platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
     platform::beginScene(device);
-    platform::beginSprites(spriteBatch);
-    drawResults();
-    fadeAndHandOver();
-    platform::endSprites(spriteBatch);
+    platform::beginSprites(graphics().spriteBatch);
+    drawResults(screen);
+    const bool handOver = fadeAndHandOver(screen);
+    platform::endSprites(graphics().spriteBatch);
     platform::endScene(device);
     platform::present(device);
     platform::setTexture(device, 0, nullptr);
+    if (handOver) {
+        results.ready = false;
+        return STATE_MENU;
+    }
     // A press during the fade-in is taken at once; during the fade-out there is nothing to take.
-    if (leadOnPressed(leadOnInput(), results.held)) {
+    if (leadOnPressed(leadOnInput(view.inputState), results.held)) {
         results.leaving = true;
     }
+    return STATE_RESULTS;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "frame/frame_view.h"
 #include "scores/best_scores.h"
 
 // The inputs that lead on, as one frame has them.
@@ -23,8 +24,9 @@ struct ResultsScreen {
     bool won = false;   // its last tower was its twentieth
     BestScores table;   // as it stands, the game in it when it took a row
     int32_t row = -1;   // the game's row in the table, marked; -1 for none
-    bool leaving = false; // a press was read: the fade-out runs
-    LeadOnInput held;     // the inputs of the frame before: each leads on once per press
+    bool leaving = false;  // a press was read: the fade-out runs
+    int32_t fadeAlpha = 0; // 0..255, the black layer over the screen
+    LeadOnInput held;      // the inputs of the frame before: each leads on once per press
 };
 
 // What the tools and the tests see of the screen.
@@ -34,15 +36,17 @@ const ResultsScreen& resultsScreen();
 // table as it was.
 enum ResultsRecording : int32_t { RESULTS_RECORDED, RESULTS_SHOWN_ONLY };
 
-// One frame: set-up when needed, the frame drawn and presented, then a press read. Hands over to
-// the title screen once the fade-out after a press is done.
-void resultsFrame(ResultsRecording recording);
+// One frame: set-up when needed, the frame drawn and presented, then a press read. Returns the
+// screen state to go on with: the results, or the title screen once the fade-out after a press is
+// done.
+int32_t resultsFrame(const FrameView& view, ResultsRecording recording);
 // The set-up for the game the counters hold: its row taken in the player's table (or the table
 // only read, for a replay), then showResults.
-void buildResultsScene(ResultsRecording recording);
+void buildResultsScene(const FrameView& view, ResultsRecording recording);
 // The screen as set up for this game and table: black, fading in; an input held now (the click
 // that completed the tower, the ESC that left the pause screen) leads on only once pressed again.
-void showResults(const ScoreEntry& game, bool won, const BestScores& table, int32_t row);
+void showResults(const ScoreEntry& game, bool won, const BestScores& table, int32_t row,
+                 const InputState& input);
 // A new game starts: the results of its end are set up afresh.
 void resetResultsScreen();
 

@@ -114,6 +114,10 @@ int32_t enterGame(BestScores& table, const ScoreEntry& entry) {
     return row;
 }
 
+int32_t bestScoreOf(const BestScores& table) {
+    return table.count > 0 ? table.rows[0].score : 0;
+}
+
 bool isCalendarDate(const GameDate& date) {
     return date.year >= 1 && date.year <= 9999 && date.month >= 1 && date.month <= 12 &&
            date.day >= 1 && date.day <= daysIn(date.year, date.month);

@@ -38,6 +38,9 @@ int32_t rowForScore(const BestScores& table, int32_t score);
 // -1 with the table unchanged.
 int32_t enterGame(BestScores& table, const ScoreEntry& entry);
 
+// The table's best score; 0 when it holds no game.
+int32_t bestScoreOf(const BestScores& table);
+
 // Whether the date is one of the calendar's, from the year 1 to 9999.
 bool isCalendarDate(const GameDate& date);
 // Whether each field of the row is one a game can leave.

@@ -139,14 +139,14 @@ TEST_F(AudioTest, TheMasterVolumeScalesEffectsAndMusicAlike) {
 
     // The menu track starts silent and takes the effects with it.
     startMusic(MUSIC_MENU);
-    EXPECT_EQ(musicVolume, 0);
+    EXPECT_EQ(audioState().musicVolume, 0);
     EXPECT_EQ(peakWhilePlaying(SOUND_CUBE_CHANGE), 0);
 
     // Half way up, both channels and music stand at half.
     for (int call = 0; call < 300; ++call) {
         rampMusicVolume(false);
     }
-    EXPECT_EQ(musicVolume, 50);
+    EXPECT_EQ(audioState().musicVolume, 50);
     EXPECT_EQ(platform::sampleMasterVolume(), 64);
     EXPECT_EQ(platform::musicMasterVolume(), 64);
     stopMusic();
@@ -155,7 +155,7 @@ TEST_F(AudioTest, TheMasterVolumeScalesEffectsAndMusicAlike) {
 
     // The game track is heard at full volume from its start.
     startMusic(MUSIC_GAME);
-    EXPECT_EQ(musicVolume, 100);
+    EXPECT_EQ(audioState().musicVolume, 100);
     EXPECT_EQ(platform::musicMasterVolume(), 128);
     EXPECT_GT(peakWhilePlaying(-1), 2000);
 }
@@ -219,8 +219,8 @@ TEST_F(AudioTest, AnEffectPlaysAsOftenAtOnceAsItsLimitAndDropsTheRest) {
             playSound(id);
         }
         // One more than the limit was asked; the playing ones go on untouched.
-        EXPECT_EQ(soundStartCount[id], soundPlays[id]);
-        EXPECT_EQ(soundRequestCount[id], soundPlays[id] + 1);
+        EXPECT_EQ(audioState().soundStartCount[id], soundPlays[id]);
+        EXPECT_EQ(audioState().soundRequestCount[id], soundPlays[id] + 1);
         EXPECT_EQ(soundsPlaying(id), soundPlays[id]);
         stopSound(id);
         EXPECT_EQ(soundsPlaying(id), 0);
@@ -243,9 +243,9 @@ TEST_F(AudioTest, AClipRequestedEveryFrameStartsAgainOnlyAfterItEnds) {
         std::vector<double> starts;
         const double begin = nowSeconds();
         while (nowSeconds() - begin < length + 0.6) {
-            const int32_t before = soundStartCount[id];
+            const int32_t before = audioState().soundStartCount[id];
             playSound(id);
-            if (soundStartCount[id] != before) {
+            if (audioState().soundStartCount[id] != before) {
                 starts.push_back(nowSeconds());
             }
             ASSERT_FALSE(starts.empty());
@@ -270,7 +270,7 @@ TEST_F(AudioTest, TheTurnLoopsUntilStoppedEitherWay) {
     waitSeconds(soundSeconds(SOUND_TOWER_TURN) * 1.4);
     playSound(SOUND_TOWER_TURN); // held on: the loop goes on, no second start
     EXPECT_EQ(soundsPlaying(SOUND_TOWER_TURN), 1);
-    EXPECT_EQ(soundStartCount[SOUND_TOWER_TURN], 1);
+    EXPECT_EQ(audioState().soundStartCount[SOUND_TOWER_TURN], 1);
     stopSound(SOUND_TOWER_TURN);
     EXPECT_EQ(soundsPlaying(SOUND_TOWER_TURN), 0);
 
@@ -329,15 +329,18 @@ TEST(MusicRampTest, StepsCountCallsInOneCounterForBothDirections) {
 
 TEST_F(AudioTest, TheRampSetsTheVolumeEvenAtItsBounds) {
     openWith("dummy");
-    musicVolume = 0;
-    musicRampCounter = 0;
+    startMusic(MUSIC_MENU); // silent until the menu fades it in
+    ASSERT_EQ(audioState().musicVolume, 0);
+    platform::setMasterVolume(50); // the ramp has to set it back
     rampMusicVolume(true);
-    EXPECT_EQ(musicVolume, 0);
+    EXPECT_EQ(audioState().musicVolume, 0);
     EXPECT_EQ(platform::sampleMasterVolume(), 0);
     EXPECT_EQ(platform::musicMasterVolume(), 0);
-    musicVolume = 100;
+    startMusic(MUSIC_GAME); // at full volume
+    ASSERT_EQ(audioState().musicVolume, 100);
+    platform::setMasterVolume(50);
     rampMusicVolume(false);
-    EXPECT_EQ(musicVolume, 100);
+    EXPECT_EQ(audioState().musicVolume, 100);
     EXPECT_EQ(platform::sampleMasterVolume(), 128);
     EXPECT_EQ(platform::musicMasterVolume(), 128);
 }
@@ -373,8 +376,8 @@ TEST_F(AudioTest, TheMusicPositionGrowsAndStartsOverWhenTheTrackLoops) {
     // A new track is a new stream, read from its own start.
     startMusic(MUSIC_GAME);
     EXPECT_LT(musicFilePosition(), 40000u);
-    EXPECT_EQ(musicStartCount[MUSIC_MENU], 1);
-    EXPECT_EQ(musicStartCount[MUSIC_GAME], 1);
+    EXPECT_EQ(audioState().musicStartCount[MUSIC_MENU], 1);
+    EXPECT_EQ(audioState().musicStartCount[MUSIC_GAME], 1);
     stopMusic();
     EXPECT_EQ(platform::playingMusicSeconds(), 0.0);
 }
@@ -393,9 +396,9 @@ TEST_F(AudioTest, AnOutputThatCannotOpenFallsBackToSilence) {
         for (int32_t id = 0; id < SOUND_COUNT; ++id) {
             EXPECT_GT(soundSeconds(id), 0.0) << id;
         }
-        const int32_t started = soundStartCount[SOUND_UNDO];
+        const int32_t started = audioState().soundStartCount[SOUND_UNDO];
         playSound(SOUND_UNDO);
-        EXPECT_EQ(soundStartCount[SOUND_UNDO], started + 1);
+        EXPECT_EQ(audioState().soundStartCount[SOUND_UNDO], started + 1);
         startMusic(MUSIC_MENU);
         const uint32_t first = musicFilePosition();
         const double begin = nowSeconds();

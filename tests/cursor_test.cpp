@@ -2,17 +2,21 @@
 
 #include <climits>
 
-#include "app/shell.h"
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
 #include "platform/clock.h"
-#include "runtime/frame_clock.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
+#include "settings/settings.h"
 
 namespace {
 
+// The cursor over one screen, moved as the shell moves it after each poll.
+DisplayProfile displayProfile;
+InputState inputState;
+float frameFactor = 0.0f;
+float cursorSpeed = 1.0f;
+
 void selectProfile(int32_t index) {
-    resolutionIndex = index;
-    selectDisplayProfile();
+    selectDisplayProfile(index, displayProfile);
 }
 
 void placeCursor(float x, float y) {
@@ -23,7 +27,7 @@ void placeCursor(float x, float y) {
 void moveBy(int32_t dx, int32_t dy) {
     inputState.mouse.lX = dx;
     inputState.mouse.lY = dy;
-    moveCursor();
+    moveCursor(inputState, frameFactor, cursorSpeed, displayProfile);
 }
 
 // The cursor's published fields agree with its position.
@@ -32,8 +36,8 @@ void expectCursorAt(float x, float y) {
     EXPECT_EQ(inputState.cursorY, y);
     EXPECT_EQ(inputState.cursorPos.x, x);
     EXPECT_EQ(inputState.cursorPos.y, y);
-    EXPECT_EQ(inputState.cursorFracX, x / static_cast<float>(screenWidth));
-    EXPECT_EQ(inputState.cursorFracY, y / static_cast<float>(screenHeight));
+    EXPECT_EQ(inputState.cursorFracX, x / static_cast<float>(displayProfile.screenWidth));
+    EXPECT_EQ(inputState.cursorFracY, y / static_cast<float>(displayProfile.screenHeight));
     EXPECT_GE(inputState.cursorFracX, 0.0f);
     EXPECT_LT(inputState.cursorFracX, 1.0f);
     EXPECT_GE(inputState.cursorFracY, 0.0f);
@@ -77,7 +81,8 @@ TEST(Cursor, FarCornerAtEachScreenSize) {
         selectProfile(index);
         placeCursor(0, 0);
         moveBy(5000, 5000);
-        expectCursorAt(static_cast<float>(screenWidth - 7), static_cast<float>(screenHeight - 7));
+        expectCursorAt(static_cast<float>(displayProfile.screenWidth - 7),
+                       static_cast<float>(displayProfile.screenHeight - 7));
     }
 }
 
@@ -93,6 +98,8 @@ TEST(Cursor, FollowsTheRawCountsAtAnyFrameRate) {
         SCOPED_TRACE(ticks);
         clock.now += ticks;
         tickFrameClock();
+        frameFactor = frameTime().frameFactor;
+        cursorSpeed = frameTime().cursorSpeed;
         placeCursor(300, 200);
         moveBy(17, -9);
         EXPECT_NEAR(inputState.cursorX, 317.0f, 1e-3f);

@@ -5,6 +5,7 @@
 
 #include "app/demo.h"
 #include "menu/menu.h"
+#include "results/results_screen.h"
 #include "tests/gameplay_script.h"
 #include "tools/levels/level_file.h"
 
@@ -23,7 +24,10 @@ namespace {
 
 // A menu entry chosen once the menu shows its words.
 void chooseWhenShown(Play& play, int32_t choice) {
-    play.then(untilTrue([] { return GameState == STATE_MENU && menuReady && menuWordsShown; }));
+    play.then(untilTrue([] {
+        return currentRun().GameState == STATE_MENU && menuScreen().menuReady &&
+               menuScreen().menuWordsShown;
+    }));
     chooseInMenu(play, choice);
 }
 
@@ -43,30 +47,35 @@ bool buildSteps(const DemoScript& script, Play& steps, std::string& problem) {
             steps.then(turnTo(click.column % 7 == 0 && click.column > 0 ? side - 1 : side));
             steps.then(aimAt(click.column, click.row)).then(clickAimed());
         }
-        steps.then(untilTrue([] { return towerFlow == FLOW_TOWER_READY; }));
+        steps.then(
+            untilTrue([] { return gameplayScreen().overlays.towerFlow == FLOW_TOWER_READY; }));
         steps.then(untilInPlay()).then(frames(60));
         return true;
     }
     if (name == "give-up") {
         steps.then(aimAt(1, 6)).then(clickAimed()).then(frames(30));
         press(steps, SDL_SCANCODE_ESCAPE);
-        steps.then(untilTrue([] { return towerFlow == FLOW_LIFE_LOST; }));
+        steps.then(untilTrue([] { return gameplayScreen().overlays.towerFlow == FLOW_LIFE_LOST; }));
         steps.then(untilInPlay()).then(frames(20));
         press(steps, SDL_SCANCODE_P);
-        steps.then(untilTrue([] { return paused; }));
+        steps.then(untilTrue([] { return gameplayScreen().paused; }));
         press(steps, SDL_SCANCODE_ESCAPE);
-        steps.then(untilTrue([] { return GameState == STATE_MENU; })).then(frames(60));
+        steps.then(untilTrue([] { return currentRun().GameState == STATE_MENU; })).then(frames(60));
         return true;
     }
     if (name == "game-over") {
         for (int life = 0; life < 3; ++life) {
-            steps.then(
-                untilTrue([] { return GameState == STATE_PLAYING && towerFlow == FLOW_NONE; }));
+            steps.then(untilTrue([] {
+                return currentRun().GameState == STATE_PLAYING &&
+                       gameplayScreen().overlays.towerFlow == FLOW_NONE;
+            }));
             steps.then(frames(10));
             press(steps, SDL_SCANCODE_ESCAPE);
-            steps.then(untilTrue([] { return towerFlow != FLOW_NONE; }));
+            steps.then(untilTrue([] { return gameplayScreen().overlays.towerFlow != FLOW_NONE; }));
         }
-        steps.then(untilTrue([] { return GameState == STATE_RESULTS && fadeAlpha == 0; }));
+        steps.then(untilTrue([] {
+            return currentRun().GameState == STATE_RESULTS && resultsScreen().fadeAlpha == 0;
+        }));
         steps.then(frames(30)).then([](Frame& frame) {
             frame.buttonDown(SDL_BUTTON_LEFT);
             return true;
@@ -75,9 +84,9 @@ bool buildSteps(const DemoScript& script, Play& steps, std::string& problem) {
             frame.buttonUp(SDL_BUTTON_LEFT);
             return true;
         });
-        steps.then(untilTrue([] { return GameState == STATE_MENU; }));
+        steps.then(untilTrue([] { return currentRun().GameState == STATE_MENU; }));
         chooseWhenShown(steps, CHOICE_EXIT);
-        steps.then(untilTrue([] { return GameState == STATE_QUIT; }));
+        steps.then(untilTrue([] { return currentRun().GameState == STATE_QUIT; }));
         return true;
     }
     problem = "no steps for the script " + name;
@@ -116,17 +125,18 @@ bool demoScriptEndingHolds(const DemoScript& script, std::string& problem) {
     const GameCounters& c = gameCounters;
     bool holds = false;
     if (name == "level01-proof") {
-        holds = GameState == STATE_PLAYING && c.lives == 3 && c.towersLeft == 19 &&
+        holds = currentRun().GameState == STATE_PLAYING && c.lives == 3 && c.towersLeft == 19 &&
                 c.levelNumber != 1 && c.score > 0;
     } else if (name == "give-up") {
-        holds = GameState == STATE_MENU && c.lives == 0 && c.towersLeft == 0;
+        holds = currentRun().GameState == STATE_MENU && c.lives == 0 && c.towersLeft == 0;
     } else if (name == "game-over") {
-        holds = GameState == STATE_QUIT && c.lives == 0;
+        holds = currentRun().GameState == STATE_QUIT && c.lives == 0;
     }
     if (!holds) {
-        problem = name + " ended in state " + std::to_string(GameState) + " with lives " +
-                  std::to_string(c.lives) + ", towers left " + std::to_string(c.towersLeft) +
-                  ", level " + std::to_string(c.levelNumber) + ", score " + std::to_string(c.score);
+        problem = name + " ended in state " + std::to_string(currentRun().GameState) +
+                  " with lives " + std::to_string(c.lives) + ", towers left " +
+                  std::to_string(c.towersLeft) + ", level " + std::to_string(c.levelNumber) +
+                  ", score " + std::to_string(c.score);
     }
     return holds;
 }

@@ -20,14 +20,15 @@
 #include <gtest/gtest.h>
 
 #include "app/demo.h"
+#include "app/demo_file.h"
 #include "app/game_digest.h"
+#include "app/shell.h"
+#include "frame/game_state.h"
 #include "launcher/launcher_controls.h"
 #include "platform/faults.h"
 #include "platform/picture.h"
 #include "puzzle/levels.h"
-#include "runtime/demo_file.h"
-#include "runtime/game_state.h"
-#include "runtime/settings.h"
+#include "settings/settings.h"
 #include "tests/child_process.h"
 #include "tests/game_harness.h"
 #include "tests/temp_folder.h"
@@ -45,7 +46,7 @@ struct Ending {
 };
 
 void writeEnding(const fs::path& file, int frames) {
-    Ending ending{currentGameDigest(), gameCounters, GameState, frames};
+    Ending ending{currentGameDigest(currentRun()), gameCounters, currentRun().GameState, frames};
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(&ending), sizeof ending);
 }
@@ -206,11 +207,11 @@ TEST(Demo, ARecordedGameReplaysInAFreshRunFrameForFrame) {
     EXPECT_EQ(report.framesPlayed, 301u);
     EXPECT_EQ(report.checksInStep, 5u);
     EXPECT_EQ(report.outOfStepAt, 0u);
-    EXPECT_EQ(currentGameDigest(), recorded.digest);
+    EXPECT_EQ(currentGameDigest(currentRun()), recorded.digest);
     EXPECT_EQ(std::memcmp(&gameCounters, &recorded.counters, sizeof gameCounters), 0);
-    EXPECT_EQ(GameState, recorded.gameState);
+    EXPECT_EQ(currentRun().GameState, recorded.gameState);
     // The player's stored choices are neither taken nor touched.
-    EXPECT_EQ(resolutionIndex, 1);
+    EXPECT_EQ(currentRun().settings.resolutionIndex, 1);
     EXPECT_EQ(filesUnder(replay.configFolder()), storedBefore);
 }
 
@@ -466,7 +467,7 @@ TEST(Demo, EscapeEndsTheReplayAndTheMenuFollows) {
             }
             if (frame.number > 71) {
                 EXPECT_FALSE(demoPlaying());
-                EXPECT_EQ(GameState, STATE_MENU);
+                EXPECT_EQ(currentRun().GameState, STATE_MENU);
                 ++livePasses;
             }
         },

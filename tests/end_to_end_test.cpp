@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/shell.h"
 #include "audio/audio.h"
 #include "launcher/launcher_controls.h"
-#include "menu/title_best_score.h"
+#include "menu/menu.h"
 #include "platform/picture.h"
 #include "results/results_screen.h"
 #include "scores/player_scores.h"
@@ -107,8 +108,8 @@ TEST_P(EndToEnd, APlayerSolvesLevelOneLosesTheGameStartsAnotherAndExits) {
             shot("01_menu", *frame);
             break;
         case MOMENT_LEVEL_ONE:
-            EXPECT_EQ(screenWidth, size.width);
-            EXPECT_EQ(screenHeight, size.height);
+            EXPECT_EQ(currentRun().displayProfile.screenWidth, size.width);
+            EXPECT_EQ(currentRun().displayProfile.screenHeight, size.height);
             EXPECT_EQ(gameCounters.levelNumber, 1);
             EXPECT_EQ(gameCounters.lives, 3);
             EXPECT_EQ(gameCounters.spirit, level.spirit);
@@ -120,10 +121,10 @@ TEST_P(EndToEnd, APlayerSolvesLevelOneLosesTheGameStartsAnotherAndExits) {
             EXPECT_EQ(gameCounters.towersLeft, 19);
             scoreAtReady = gameCounters.score;
             bonus = gameCounters.timeLeft + 10 * gameCounters.spirit;
-            bonusSounds = soundRequestCount[SOUND_BONUS];
+            bonusSounds = audioState().soundRequestCount[SOUND_BONUS];
             break;
         case MOMENT_BONUSES:
-            EXPECT_EQ(soundRequestCount[SOUND_BONUS], bonusSounds + 2);
+            EXPECT_EQ(audioState().soundRequestCount[SOUND_BONUS], bonusSounds + 2);
             shot("03_tower_ready", *frame);
             break;
         case MOMENT_NEXT_TOWER:
@@ -138,13 +139,15 @@ TEST_P(EndToEnd, APlayerSolvesLevelOneLosesTheGameStartsAnotherAndExits) {
             break;
         case MOMENT_GIVING_UP:
             EXPECT_EQ(gameCounters.lives, livesLeft);
-            lifeLostSounds = soundRequestCount[SOUND_LIFE_LOST];
+            lifeLostSounds = audioState().soundRequestCount[SOUND_LIFE_LOST];
             break;
         case MOMENT_TOWER_LOST:
             --livesLeft;
             EXPECT_EQ(gameCounters.lives, livesLeft);
-            EXPECT_EQ(towerFlow, livesLeft > 0 ? FLOW_LIFE_LOST : FLOW_GAME_OVER);
-            EXPECT_EQ(soundRequestCount[SOUND_LIFE_LOST], lifeLostSounds + (livesLeft > 0));
+            EXPECT_EQ(gameplayScreen().overlays.towerFlow,
+                      livesLeft > 0 ? FLOW_LIFE_LOST : FLOW_GAME_OVER);
+            EXPECT_EQ(audioState().soundRequestCount[SOUND_LIFE_LOST],
+                      lifeLostSounds + (livesLeft > 0));
             break;
         case MOMENT_LIFE_LOST:
             shot("05_life_lost", *frame);
@@ -153,8 +156,8 @@ TEST_P(EndToEnd, APlayerSolvesLevelOneLosesTheGameStartsAnotherAndExits) {
             shot("06_game_over", *frame);
             break;
         case MOMENT_LEFT_GAME:
-            EXPECT_EQ(GameState, STATE_RESULTS);
-            EXPECT_GT(soundRequestCount[SOUND_GAME_OVER], 0);
+            EXPECT_EQ(currentRun().GameState, STATE_RESULTS);
+            EXPECT_GT(audioState().soundRequestCount[SOUND_GAME_OVER], 0);
             finalScore = gameCounters.score;
             break;
         case MOMENT_RESULTS: {
@@ -169,7 +172,7 @@ TEST_P(EndToEnd, APlayerSolvesLevelOneLosesTheGameStartsAnotherAndExits) {
             break;
         }
         case MOMENT_MENU_AGAIN:
-            EXPECT_EQ(titleBestScore().score, finalScore);
+            EXPECT_EQ(menuScreen().bestScore, finalScore);
             shot("08_menu_after_game_over", *frame);
             break;
         case MOMENT_NEW_GAME:
@@ -186,7 +189,7 @@ TEST_P(EndToEnd, APlayerSolvesLevelOneLosesTheGameStartsAnotherAndExits) {
             shot("11_paused", *frame);
             break;
         case MOMENT_LEFT_FROM_PAUSE:
-            EXPECT_EQ(GameState, STATE_MENU);
+            EXPECT_EQ(currentRun().GameState, STATE_MENU);
             EXPECT_EQ(gameCounters.lives, 3); // leaving from the pause costs nothing
             break;
         case MOMENT_MENU_BEFORE_EXIT:

@@ -7,9 +7,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "errors/error_log.h"
 #include "platform/failure_reason.h"
 #include "platform/message_box.h"
-#include "runtime/error_log.h"
 #include "tests/temp_folder.h"
 
 namespace fs = std::filesystem;

@@ -9,13 +9,13 @@
 #include <cstring>
 #include <optional>
 
+#include "frame/game_state.h"
 #include "fx/particle_system.h"
 #include "gameplay/overlays.h"
+#include "graphics/graphics_resources.h"
 #include "launcher/launcher_controls.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
-#include "runtime/game_state.h"
-#include "runtime/graphics_resources.h"
 #include "tests/allocation_count.h"
 #include "tests/game_harness.h"
 #include "tests/gfx_fixture.h"
@@ -29,34 +29,34 @@ TEST(FrameAllocations, TheFramePathsOfTheGraphicsAllocateNothing) {
     ASSERT_TRUE(screen.ready());
     ASSERT_TRUE(createGraphicsResources());
     loadTowerColours(menuTowerGrid, menuTowerGrid);
-    setupTowerScene();
+    setupTowerScene(screen.displayProfile(), 0);
     auto frame = [](float angle) {
         platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u,
                         1.0f);
         platform::beginScene(device);
-        platform::beginSprites(spriteBatch);
+        platform::beginSprites(graphics().spriteBatch);
         const platform::SpriteRect word{0, 0, 120, 40};
         const glm::vec2 at(10.0f, 20.0f);
-        platform::drawSprite(spriteBatch, textures[TEXTURE_WORLDBROWN], nullptr, nullptr, nullptr,
-                             0.0f, nullptr, 0xFFFFFFFFu);
-        platform::drawSprite(spriteBatch, textures[TEXTURE_OPTIONS], &word, nullptr, nullptr, 0.0f,
-                             &at, 0x80FFFFFFu);
-        platform::endSprites(spriteBatch);
+        platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_WORLDBROWN],
+                             nullptr, nullptr, nullptr, 0.0f, nullptr, 0xFFFFFFFFu);
+        platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_OPTIONS], &word,
+                             nullptr, nullptr, 0.0f, &at, 0x80FFFFFFu);
+        platform::endSprites(graphics().spriteBatch);
         drawTowerPass();
-        drawParticlePass();
+        drawParticlePass(2);
         platform::endScene(device);
         platform::present(device);
         // After the present, as the screens do: the buffers for the next frame.
         void* data = nullptr;
-        if (platform::lockVertexBuffer(particleVB, 0, 0, &data, platform::LOCK_DISCARD)) {
+        if (platform::lockVertexBuffer(graphics().particleVB, 0, 0, &data,
+                                       platform::LOCK_DISCARD)) {
             static_cast<CubeVertex*>(data)[0].x = angle;
-            platform::unlockVertexBuffer(particleVB);
+            platform::unlockVertexBuffer(graphics().particleVB);
         }
-        if (platform::lockVertexBuffer(backgroundMystVB, 0, 0, &data, 0)) {
+        if (platform::lockVertexBuffer(graphics().backgroundMystVB, 0, 0, &data, 0)) {
             static_cast<CubeVertex*>(data)[0].y += 0.01f;
-            platform::unlockVertexBuffer(backgroundMystVB);
+            platform::unlockVertexBuffer(graphics().backgroundMystVB);
         }
-        particleTriangleCount = 2;
         towerAngle = angle;
         buildTowerVertices();
     };
@@ -103,7 +103,7 @@ TEST(FrameAllocations, TheGameplayFramesAllocateNothing) {
     run.run([&](Frame& frame) {
         switch (frame.number) {
         case 1:
-            GameState = STATE_NEW_GAME;
+            setScreenState(STATE_NEW_GAME);
             break;
         case 70:
             frame.keyDown(SDL_SCANCODE_LEFT);
@@ -124,7 +124,7 @@ TEST(FrameAllocations, TheGameplayFramesAllocateNothing) {
         case 260:
             made = count->allocationsMade();
             delete count;
-            EXPECT_EQ(towerFlow, FLOW_LIFE_LOST);
+            EXPECT_EQ(gameplayScreen().overlays.towerFlow, FLOW_LIFE_LOST);
             frame.closeWindow();
             break;
         default:

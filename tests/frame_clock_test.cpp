@@ -6,10 +6,10 @@
 #include <limits>
 #include <vector>
 
+#include "clock/frame_clock.h"
+#include "errors/error_log.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
-#include "runtime/error_log.h"
-#include "runtime/frame_clock.h"
 #include "tests/temp_folder.h"
 
 namespace {
@@ -28,7 +28,7 @@ TEST(FadeStep, StepGrowsAsTheFrameRateFalls) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fps);
-        fps = c.fps;
+        setFrameTime({1.0f / c.fps, c.fps, c.fps});
         EXPECT_EQ(fadeStep(100, 255, true), 100 + c.step);
         EXPECT_EQ(fadeStep(100, 0, false), 100 - c.step);
     }
@@ -56,7 +56,7 @@ TEST(FadeStep, StopsAtTheBound) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << (c.up ? " up to " : " down to ") << c.bound
                                         << " at " << c.fps << " fps");
-        fps = c.fps;
+        setFrameTime({1.0f / c.fps, c.fps, c.fps});
         EXPECT_EQ(fadeStep(c.value, c.bound, c.up), c.expected);
     }
 }
@@ -74,9 +74,9 @@ TEST_F(FrameClock, FirstTickCoversTheTimeSinceSetUp) {
     ASSERT_TRUE(initFrameClock());
     clock.now += 2500000;
     tickFrameClock();
-    EXPECT_NEAR(frameFactor, 2.5f, 1e-6f);
-    EXPECT_EQ(fps, 1.0f / frameFactor);
-    EXPECT_EQ(cursorSpeed, fps);
+    EXPECT_NEAR(frameTime().frameFactor, 2.5f, 1e-6f);
+    EXPECT_EQ(frameTime().fps, 1.0f / frameTime().frameFactor);
+    EXPECT_EQ(frameTime().cursorSpeed, frameTime().fps);
 }
 
 TEST_F(FrameClock, QuickTicksWaitForTheFloatTimeToMove) {
@@ -91,12 +91,12 @@ TEST_F(FrameClock, QuickTicksWaitForTheFloatTimeToMove) {
         SCOPED_TRACE(tick);
         const int64_t before = clock.now;
         tickFrameClock();
-        EXPECT_GT(frameFactor, 0.0f);
-        EXPECT_LT(frameFactor, 0.001f);
+        EXPECT_GT(frameTime().frameFactor, 0.0f);
+        EXPECT_LT(frameTime().frameFactor, 0.001f);
         EXPECT_GT((clock.now - before) / clock.stepPerRead, 100);
-        EXPECT_TRUE(std::isfinite(fps));
-        EXPECT_EQ(fps, 1.0f / frameFactor);
-        EXPECT_EQ(cursorSpeed, fps);
+        EXPECT_TRUE(std::isfinite(frameTime().fps));
+        EXPECT_EQ(frameTime().fps, 1.0f / frameTime().frameFactor);
+        EXPECT_EQ(frameTime().cursorSpeed, frameTime().fps);
     }
 }
 

@@ -9,19 +9,19 @@
 #include <utility>
 
 #include "app/shell.h"
-#include "fx/particle_systems.h"
+#include "devices/window_devices.h"
+#include "fx/particle_effects.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_controls.h"
 #include "platform/device.h"
 #include "platform/device_state.h"
 #include "platform/dialog_canvas.h"
 #include "platform/settings_store.h"
-#include "runtime/window_devices.h"
 
 namespace {
 
 uint32_t mainWindowId() {
-    SDL_Window* window = platform::sdlWindow(mainWindow);
+    SDL_Window* window = platform::sdlWindow(gameWindow());
     return window ? SDL_GetWindowID(window) : 0;
 }
 
@@ -56,7 +56,7 @@ void pushButton(uint32_t type, int button) {
 constexpr int maxLauncherFrames = 600;
 
 uint32_t launcherWindowId() {
-    SDL_Window* window = platform::sdlWindow(launcherWindow);
+    SDL_Window* window = platform::sdlWindow(launcherWindow());
     return window ? SDL_GetWindowID(window) : 0;
 }
 
@@ -124,7 +124,7 @@ void LauncherFrame::closeWindow() {
 }
 std::vector<uint32_t> LauncherFrame::pixels(int& width, int& height) const {
     std::vector<uint32_t> result;
-    platform::readBackWindow(launcherWindow, result, width, height);
+    platform::readBackWindow(launcherWindow(), result, width, height);
     return result;
 }
 
@@ -221,8 +221,7 @@ GameRun::~GameRun() {
     platform::setDrawing(true);
     platform::installTestClock(nullptr);
     platform::recordMessageBoxes(nullptr);
-    setFrameHook(nullptr, nullptr);
-    setLauncherHook(nullptr, nullptr);
+    setFrameHooks({});
     if (!previousDirectory_.empty() && chdir(previousDirectory_.c_str()) != 0) {
         // Nothing sensible is left to do; the folder is removed all the same.
     }
@@ -290,14 +289,12 @@ int GameRun::run(const std::function<void(Frame&)>& script, int maxFrames) {
     closeRequested_ = false;
     launcherFrames_ = 0;
     platform::setDrawing(drawEveryFrame_);
-    setFrameHook(&GameRun::onFrame, this);
-    setLauncherHook(&GameRun::onLauncherFrame, this);
+    setFrameHooks({&GameRun::onLauncherFrame, &GameRun::onFrame, this});
     std::FILE* messages = std::tmpfile();
     demo_.messages = messages;
     int code = runGame(demo_);
     demo_.messages = nullptr;
-    setFrameHook(nullptr, nullptr);
-    setLauncherHook(nullptr, nullptr);
+    setFrameHooks({});
     demoMessages_.clear();
     if (messages) {
         std::rewind(messages);

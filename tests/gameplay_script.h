@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/shell.h"
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
+#include "frame/game_state.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/overlays.h"
 #include "menu/menu.h"
@@ -18,10 +22,7 @@
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
-#include "runtime/frame_clock.h"
-#include "runtime/game_state.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
+#include "settings/settings.h"
 #include "tests/game_harness.h"
 #include "tools/levels/level_file.h"
 
@@ -61,7 +62,7 @@ class Play {
         const int code = game.run(
             [&](Frame& frame) {
                 if (frame.number == 1 && !fromTheMenu_) {
-                    GameState = STATE_NEW_GAME;
+                    setScreenState(STATE_NEW_GAME);
                     return;
                 }
                 if (check_) {
@@ -96,8 +97,10 @@ class Play {
 
 // The tower is in play: started, and its opening fade over.
 inline PlayStep untilInPlay() {
-    return
-        [](Frame&) { return GameState == STATE_PLAYING && towerReady && towerFlow == FLOW_NONE; };
+    return [](Frame&) {
+        return currentRun().GameState == STATE_PLAYING && gameplayScreen().towerReady &&
+               gameplayScreen().overlays.towerFlow == FLOW_NONE;
+    };
 }
 
 inline PlayStep untilTrue(std::function<bool()> condition) {
@@ -108,7 +111,7 @@ inline PlayStep untilTrue(std::function<bool()> condition) {
 // screen's first frame changes what it shares.
 inline PlayStep whenLeavingPlay(std::function<void()> checks) {
     return [checks = std::move(checks)](Frame&) {
-        if (GameState == STATE_PLAYING) {
+        if (currentRun().GameState == STATE_PLAYING) {
             return false;
         }
         checks();
@@ -149,7 +152,8 @@ inline void press(Play& play, int scancode) {
 // Moves the real pointer until a press there would choose the menu entry.
 inline PlayStep aimAtMenuEntry(int32_t choice) {
     return [choice, wait = 0](Frame& frame) mutable {
-        if (menuChoiceAt(inputState.cursorFracX, inputState.cursorFracY, CHOICE_NONE) == choice) {
+        if (menuChoiceAt(currentRun().inputState.cursorFracX, currentRun().inputState.cursorFracY,
+                         CHOICE_NONE) == choice) {
             return true;
         }
         if (wait > 0) {
@@ -159,8 +163,10 @@ inline PlayStep aimAtMenuEntry(int32_t choice) {
         // The middles of the two hit boxes.
         const float fx = choice == CHOICE_NEW_GAME ? 0.5f : 0.4977f;
         const float fy = choice == CHOICE_NEW_GAME ? 0.475f : 0.635f;
-        frame.moveMouse(static_cast<int>(std::lround(fx * screenWidth - inputState.cursorX)),
-                        static_cast<int>(std::lround(fy * screenHeight - inputState.cursorY)));
+        frame.moveMouse(static_cast<int>(std::lround(fx * currentRun().displayProfile.screenWidth -
+                                                     currentRun().inputState.cursorX)),
+                        static_cast<int>(std::lround(fy * currentRun().displayProfile.screenHeight -
+                                                     currentRun().inputState.cursorY)));
         wait = 2;
         return false;
     };
@@ -197,7 +203,8 @@ inline bool bandCentre(int column, int row, int side, float& fracX, float& fracY
 
 inline bool cursorOnCell(int column, int row) {
     PickedCell cell;
-    return pickCell(inputState.cursorFracX, inputState.cursorFracY, frontSide, cell) &&
+    return pickCell(currentRun().inputState.cursorFracX, currentRun().inputState.cursorFracY,
+                    frontSide, cell) &&
            cell.column == column && cell.row == row;
 }
 
@@ -215,9 +222,16 @@ inline PlayStep aimAt(int column, int row) {
         if (!bandCentre(column, row, frontSide, fx, fy)) {
             return false;
         }
-        const int dx = static_cast<int>(std::lround(fx * screenWidth - inputState.cursorX));
-        const int dy = static_cast<int>(std::lround(fy * screenHeight - inputState.cursorY));
-        frame.moveMouse(dx == 0 ? (fx * screenWidth > inputState.cursorX ? 1 : -1) : dx, dy);
+        const int dx = static_cast<int>(std::lround(fx * currentRun().displayProfile.screenWidth -
+                                                    currentRun().inputState.cursorX));
+        const int dy = static_cast<int>(std::lround(fy * currentRun().displayProfile.screenHeight -
+                                                    currentRun().inputState.cursorY));
+        frame.moveMouse(dx == 0 ? (fx * currentRun().displayProfile.screenWidth >
+                                           currentRun().inputState.cursorX
+                                       ? 1
+                                       : -1)
+                                : dx,
+                        dy);
         wait = 2;
         return false;
     };
@@ -250,13 +264,13 @@ inline void clickCube(Play& play, int column, int row) {
 inline PlayStep turnTo(int side) {
     return [side, pressed = 0](Frame& frame) mutable {
         if (pressed != 0) {
-            if (turnState != TURN_NONE) {
+            if (gameplayScreen().turnState != TURN_NONE) {
                 frame.keyUp(pressed);
                 pressed = 0;
             }
             return false;
         }
-        if (turnState != TURN_NONE) {
+        if (gameplayScreen().turnState != TURN_NONE) {
             return false;
         }
         if (frontSide == side) {

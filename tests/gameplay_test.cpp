@@ -6,11 +6,11 @@
 #include <string>
 
 #include "audio/audio.h"
+#include "fx/particle_effects.h"
 #include "fx/particle_system.h"
-#include "fx/particle_systems.h"
+#include "graphics/graphics_resources.h"
 #include "platform/vertex_buffer.h"
 #include "puzzle/drop_slots.h"
-#include "runtime/graphics_resources.h"
 #include "tests/gameplay_script.h"
 #include "tools/levels/level_file.h"
 
@@ -32,23 +32,33 @@ TEST(GameplayPlay, LevelOneByItsProofEndsInTowerReadyAndTheNextTowerIsDrawn) {
     play.then(untilInPlay()).then(act([&] {
         EXPECT_EQ(gameCounters.levelNumber, 1);
         EXPECT_EQ(gameCounters.spirit, 12);
-        bonusSoundsBefore = soundRequestCount[SOUND_BONUS];
+        bonusSoundsBefore = audioState().soundRequestCount[SOUND_BONUS];
     }));
     clickProof(play, level.solution);
-    play.then(untilTrue([&] { return towerFlow == FLOW_TOWER_READY; })).then(act([&] {
-        // The last click spent the last spirit: the win check came first.
-        EXPECT_EQ(gameCounters.lives, 3);
-        EXPECT_EQ(gameCounters.spirit, 0);
-        EXPECT_EQ(gameCounters.towersLeft, 19);
-        scoreAtReady = gameCounters.score;
-    }));
-    play.then(untilTrue([] { return flowHold > 0 && flowHold < 430; })).then(act([&] {
-        bonusesShown = !timeBonusSoundPending && !spiritBonusSoundPending &&
-                       soundRequestCount[SOUND_BONUS] == bonusSoundsBefore + 2;
-        bonus = gameCounters.timeLeft + 10 * gameCounters.spirit;
-    }));
-    play.then(untilTrue([] { return !towerReady || towerFlow == FLOW_FADE_IN; }))
-        .then(untilTrue([] { return towerReady && GameState == STATE_PLAYING; }))
+    play.then(untilTrue([&] { return gameplayScreen().overlays.towerFlow == FLOW_TOWER_READY; }))
+        .then(act([&] {
+            // The last click spent the last spirit: the win check came first.
+            EXPECT_EQ(gameCounters.lives, 3);
+            EXPECT_EQ(gameCounters.spirit, 0);
+            EXPECT_EQ(gameCounters.towersLeft, 19);
+            scoreAtReady = gameCounters.score;
+        }));
+    play.then(untilTrue([] {
+            return gameplayScreen().overlays.flowHold > 0 &&
+                   gameplayScreen().overlays.flowHold < 430;
+        }))
+        .then(act([&] {
+            bonusesShown = !gameplayScreen().overlays.timeBonusSoundPending &&
+                           !gameplayScreen().overlays.spiritBonusSoundPending &&
+                           audioState().soundRequestCount[SOUND_BONUS] == bonusSoundsBefore + 2;
+            bonus = gameCounters.timeLeft + 10 * gameCounters.spirit;
+        }));
+    play.then(untilTrue([] {
+            return !gameplayScreen().towerReady ||
+                   gameplayScreen().overlays.towerFlow == FLOW_FADE_IN;
+        }))
+        .then(untilTrue(
+            [] { return gameplayScreen().towerReady && currentRun().GameState == STATE_PLAYING; }))
         .then(act([&] {
             EXPECT_EQ(gameCounters.score, scoreAtReady + bonus);
             EXPECT_NE(gameCounters.levelNumber, 1);
@@ -75,17 +85,17 @@ TEST(GameplayPlay, TheTowerBufferAlwaysHoldsWhatAFullBuildWrites) {
     static CubeVertex expected[TOWER_VB_VERTICES];
     int framesChecked = 0, mismatches = 0, dropFrames = 0;
     play.everyFrame([&](Frame&) {
-        if (GameState != STATE_PLAYING || !towerReady) {
+        if (currentRun().GameState != STATE_PLAYING || !gameplayScreen().towerReady) {
             return;
         }
         dropFrames += anyDropActive();
         const int triangles = writeTowerVertices(towerGrid, towerAngle, expected);
         void* data = nullptr;
-        ASSERT_TRUE(platform::lockVertexBuffer(towerVB, 0, sizeof expected, &data,
+        ASSERT_TRUE(platform::lockVertexBuffer(graphics().towerVB, 0, sizeof expected, &data,
                                                platform::LOCK_READ_ONLY));
         const bool same = triangles == towerTriangleCount &&
                           std::memcmp(data, expected, triangles * 3 * sizeof(CubeVertex)) == 0;
-        platform::unlockVertexBuffer(towerVB);
+        platform::unlockVertexBuffer(graphics().towerVB);
         mismatches += !same;
         ++framesChecked;
     });
@@ -111,7 +121,7 @@ TEST(GameplayPlay, TheTowerBufferAlwaysHoldsWhatAFullBuildWrites) {
             frame.buttonUp(SDL_BUTTON_RIGHT);
             return true;
         })
-        .then(untilTrue([] { return undoFlashAlpha == 0; }));
+        .then(untilTrue([] { return gameplayScreen().overlays.undoFlashAlpha == 0; }));
     play.run(game, 12000);
     ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
     EXPECT_GT(framesChecked, 100);
@@ -126,19 +136,21 @@ TEST(GameplayPlay, FirstFrameOfATowerDrawsNoCubesAndNoParticles) {
     int width = 0, height = 0;
     play.then(untilInPlay()).then(frames(5)).then([&](Frame& frame) {
         // A tower start, then its frame shown without the opening fade over it.
-        startTower();
+        startTower(frameView());
         EXPECT_EQ(towerTriangleCount, 0);
-        EXPECT_EQ(particleTriangleCount, 0);
-        fadeAlpha = 0;
-        towerFlow = FLOW_NONE;
+        EXPECT_EQ(particleFrame().particleTriangleCount, 0);
+        GameplayScreen scene = gameplayScreen();
+        scene.overlays.fadeAlpha = 0;
+        scene.overlays.towerFlow = FLOW_NONE;
+        setGameplayScene(scene);
         frame.drawNext();
-        drawGameplayScreen();
+        drawGameplayScreen(frameView());
         started = frame.pixels(width, height);
         // The next frame draws what this one built.
-        fillGameplayParticles();
+        fillGameplayParticles(frameTime().frameFactor);
         buildTowerVertices();
         EXPECT_GT(towerTriangleCount, 0);
-        drawGameplayScreen();
+        drawGameplayScreen(frameView());
         built = frame.pixels(width, height);
         return true;
     });
@@ -164,21 +176,21 @@ TEST(GameplayPlay, QuarterTurnTakesItsTimeAtAnyFrameRateAndSnapsToTheQuarter) {
         double seconds = 0.0;
         int turnFrames = 0;
         play.then(untilInPlay()).then(keyDown(SDL_SCANCODE_LEFT));
-        play.then(untilTrue([] { return turnState == TURN_LEFT; }))
+        play.then(untilTrue([] { return gameplayScreen().turnState == TURN_LEFT; }))
             .then(keyUp(SDL_SCANCODE_LEFT))
             .then([&](Frame&) {
-                seconds += frameFactor;
+                seconds += frameTime().frameFactor;
                 ++turnFrames;
-                return turnState == TURN_NONE;
+                return gameplayScreen().turnState == TURN_NONE;
             })
             .then(act([&] {
                 EXPECT_EQ(towerAngle, 1.571f);
-                EXPECT_EQ(targetSide, 2);
+                EXPECT_EQ(gameplayScreen().targetSide, 2);
                 EXPECT_EQ(frontSide, 1);
-                EXPECT_EQ(incomingPanel.x, 0.0f);
-                EXPECT_EQ(incomingPanel.y, 0.0f);
+                EXPECT_EQ(gameplayScreen().incomingPanel.x, 0.0f);
+                EXPECT_EQ(gameplayScreen().incomingPanel.y, 0.0f);
                 // The old picture slid out to the left at 270 pixels a second.
-                EXPECT_NEAR(outgoingPanel.x, -270.0 * 1.571, 270.0 / fps + 1.0);
+                EXPECT_NEAR(gameplayScreen().outgoingPanel.x, -270.0 * 1.571, 270.0 / fps + 1.0);
             }));
         play.run(game);
         ASSERT_TRUE(play.finished());
@@ -204,16 +216,16 @@ TEST(GameplayPlay, TurnsSnapByTheTableWrapAndHeldKeysKeepTurning) {
     play.then(untilInPlay());
     for (const Turn& turn : turns) {
         play.then(keyDown(turn.scancode))
-            .then(untilTrue([] { return turnState != TURN_NONE; }))
+            .then(untilTrue([] { return gameplayScreen().turnState != TURN_NONE; }))
             .then(keyUp(turn.scancode))
             .then(frames(5))
             .then(act([] { EXPECT_EQ(soundsPlaying(SOUND_TOWER_TURN), 1); }))
-            .then(untilTrue([] { return turnState == TURN_NONE; }))
+            .then(untilTrue([] { return gameplayScreen().turnState == TURN_NONE; }))
             .then(act([turn] {
                 EXPECT_EQ(soundsPlaying(SOUND_TOWER_TURN), 0);
                 EXPECT_EQ(towerAngle, turn.angle);
-                EXPECT_EQ(targetSide, turn.side);
-                EXPECT_EQ(incomingSide, turn.side);
+                EXPECT_EQ(gameplayScreen().targetSide, turn.side);
+                EXPECT_EQ(gameplayScreen().incomingSide, turn.side);
             }));
     }
     // Both arrows: a RIGHT turn. Held on: quarter after quarter with no frame at rest.
@@ -224,17 +236,17 @@ TEST(GameplayPlay, TurnsSnapByTheTableWrapAndHeldKeysKeepTurning) {
             frame.keyDown(SDL_SCANCODE_RIGHT);
             return true;
         })
-        .then(untilTrue([] { return turnState != TURN_NONE; }))
+        .then(untilTrue([] { return gameplayScreen().turnState != TURN_NONE; }))
         .then(act([] {
-            EXPECT_EQ(turnState, TURN_RIGHT);
-            EXPECT_EQ(incomingSide, 4);
+            EXPECT_EQ(gameplayScreen().turnState, TURN_RIGHT);
+            EXPECT_EQ(gameplayScreen().incomingSide, 4);
         }))
         .then(keyUp(SDL_SCANCODE_RIGHT))
-        .then(untilTrue([] { return turnState == TURN_LEFT; }))
-        .then([&, side = targetSide](Frame&) mutable {
-            restedWhileHeld = restedWhileHeld || turnState == TURN_NONE;
-            if (targetSide != side) {
-                side = targetSide;
+        .then(untilTrue([] { return gameplayScreen().turnState == TURN_LEFT; }))
+        .then([&, side = gameplayScreen().targetSide](Frame&) mutable {
+            restedWhileHeld = restedWhileHeld || gameplayScreen().turnState == TURN_NONE;
+            if (gameplayScreen().targetSide != side) {
+                side = gameplayScreen().targetSide;
                 ++quarters;
             }
             return quarters == 3;
@@ -250,41 +262,42 @@ TEST(GameplayPlay, ZoomStopsAtItsBoundsAndLastsIntoLaterTowers) {
     Play play;
     float kept = 0.0f;
     int growSteps = 0;
-    play.then(untilInPlay()).then(act([] { EXPECT_FLOAT_EQ(targetZoomX, 0.4f); }));
+    play.then(untilInPlay()).then(act([] { EXPECT_FLOAT_EQ(gameplayScreen().targetZoomX, 0.4f); }));
     play.then(keyDown(SDL_SCANCODE_EQUALS))
-        .then([&, last = targetZoomX](Frame&) mutable {
-            growSteps += targetZoomX != last;
-            last = targetZoomX;
-            return growSteps > 45 || (growSteps > 0 && frameFactor > 0 && targetZoomX >= 1.0f);
+        .then([&, last = gameplayScreen().targetZoomX](Frame&) mutable {
+            growSteps += gameplayScreen().targetZoomX != last;
+            last = gameplayScreen().targetZoomX;
+            return growSteps > 45 || (growSteps > 0 && frameTime().frameFactor > 0 &&
+                                      gameplayScreen().targetZoomX >= 1.0f);
         })
         .then(frames(30))
         .then(keyUp(SDL_SCANCODE_EQUALS))
         .then(act([&] {
-            EXPECT_GE(targetZoomX, 1.0f);
-            EXPECT_LT(targetZoomX, 1.0f + 0.015f);
-            EXPECT_EQ(targetZoomY, targetZoomX);
+            EXPECT_GE(gameplayScreen().targetZoomX, 1.0f);
+            EXPECT_LT(gameplayScreen().targetZoomX, 1.0f + 0.015f);
+            EXPECT_EQ(gameplayScreen().targetZoomY, gameplayScreen().targetZoomX);
             EXPECT_NEAR(growSteps, 40, 1);
         }));
     play.then(keyDown(SDL_SCANCODE_MINUS))
-        .then(untilTrue([] { return targetZoomX <= 0.0f; }))
+        .then(untilTrue([] { return gameplayScreen().targetZoomX <= 0.0f; }))
         .then(frames(30))
         .then(keyUp(SDL_SCANCODE_MINUS))
         .then(act([] {
-            EXPECT_LE(targetZoomX, 0.0f);
-            EXPECT_GT(targetZoomX, -0.015f);
+            EXPECT_LE(gameplayScreen().targetZoomX, 0.0f);
+            EXPECT_GT(gameplayScreen().targetZoomX, -0.015f);
         }));
     play.then(keyDown(SDL_SCANCODE_EQUALS))
         .then(frames(40))
         .then(keyUp(SDL_SCANCODE_EQUALS))
         .then(frames(5))
         .then(act([&] {
-            kept = targetZoomX;
-            GameState = STATE_NEXT_TOWER;
+            kept = gameplayScreen().targetZoomX;
+            setScreenState(STATE_NEXT_TOWER);
         }))
         .then(untilInPlay())
         .then(act([&] {
             EXPECT_GT(kept, 0.1f);
-            EXPECT_EQ(targetZoomX, kept);
+            EXPECT_EQ(gameplayScreen().targetZoomX, kept);
         }));
     play.run(game);
     ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
@@ -295,49 +308,49 @@ TEST(GameplayPlay, PauseAndHelpBlockEachOtherAndAKeyHeldThroughABlockStaysSpent)
     Play play;
     play.then(untilInPlay());
     press(play, SDL_SCANCODE_H);
-    play.then(act([] { EXPECT_TRUE(helpShown); }));
+    play.then(act([] { EXPECT_TRUE(gameplayScreen().helpShown); }));
     press(play, SDL_SCANCODE_P);
-    play.then(act([] { EXPECT_FALSE(paused); }));
+    play.then(act([] { EXPECT_FALSE(gameplayScreen().paused); }));
     // Help blocks clicks (the wand never charges) but not turning.
     play.then(aimAt(3, 8)).then(frames(40)).then(act([] { EXPECT_EQ(aimFrame, 0); }));
     play.then(keyDown(SDL_SCANCODE_LEFT))
-        .then(untilTrue([] { return turnState == TURN_LEFT; }))
+        .then(untilTrue([] { return gameplayScreen().turnState == TURN_LEFT; }))
         .then(keyUp(SDL_SCANCODE_LEFT))
-        .then(untilTrue([] { return turnState == TURN_NONE; }));
+        .then(untilTrue([] { return gameplayScreen().turnState == TURN_NONE; }));
     // P held down while help closes: it does not pause when the block ends.
     play.then(keyDown(SDL_SCANCODE_P)).then(frames(3));
     press(play, SDL_SCANCODE_H);
     play.then(act([] {
-        EXPECT_FALSE(helpShown);
-        EXPECT_FALSE(paused);
+        EXPECT_FALSE(gameplayScreen().helpShown);
+        EXPECT_FALSE(gameplayScreen().paused);
     }));
     play.then(keyUp(SDL_SCANCODE_P)).then(frames(3));
     press(play, SDL_SCANCODE_P);
-    play.then(act([] { EXPECT_TRUE(paused); }));
+    play.then(act([] { EXPECT_TRUE(gameplayScreen().paused); }));
     // Paused: H does nothing, no turn starts, and H held through the unpause stays spent.
     play.then(keyDown(SDL_SCANCODE_H)).then(frames(3));
     play.then(keyDown(SDL_SCANCODE_RIGHT)).then(frames(5)).then(act([] {
-        EXPECT_FALSE(helpShown);
-        EXPECT_EQ(turnState, TURN_NONE);
+        EXPECT_FALSE(gameplayScreen().helpShown);
+        EXPECT_EQ(gameplayScreen().turnState, TURN_NONE);
     }));
     play.then(keyUp(SDL_SCANCODE_RIGHT));
     press(play, SDL_SCANCODE_P);
     play.then(act([] {
-        EXPECT_FALSE(paused);
-        EXPECT_FALSE(helpShown);
+        EXPECT_FALSE(gameplayScreen().paused);
+        EXPECT_FALSE(gameplayScreen().helpShown);
     }));
     play.then(keyUp(SDL_SCANCODE_H)).then(frames(3));
     // ESC in the pause screen leaves for the menu: no life lost, no overlay.
     press(play, SDL_SCANCODE_P);
     play.then(act([] {
-        EXPECT_EQ(musicStartCount[MUSIC_GAME], 1);
+        EXPECT_EQ(audioState().musicStartCount[MUSIC_GAME], 1);
         EXPECT_EQ(Mix_PlayingMusic(), 1);
     }));
     play.then(keyDown(SDL_SCANCODE_ESCAPE)).then(whenLeavingPlay([] {
         EXPECT_EQ(Mix_PlayingMusic(), 0);
-        EXPECT_EQ(GameState, STATE_MENU);
+        EXPECT_EQ(currentRun().GameState, STATE_MENU);
         EXPECT_EQ(gameCounters.lives, 3);
-        EXPECT_EQ(towerFlow, FLOW_NONE);
+        EXPECT_EQ(gameplayScreen().overlays.towerFlow, FLOW_NONE);
         EXPECT_GT(gameCounters.spirit, 0);
     }));
     play.run(game);
@@ -357,9 +370,9 @@ TEST(GameplayPlay, TheLastTowerOfAGameLeadsToTheResultsAtOnceWithNoBonus) {
         return true;
     });
     play.then(whenLeavingPlay([&] {
-        EXPECT_EQ(GameState, STATE_RESULTS);
-        EXPECT_EQ(towerFlow, FLOW_NONE);
-        EXPECT_EQ(fadeAlpha, 0);
+        EXPECT_EQ(currentRun().GameState, STATE_RESULTS);
+        EXPECT_EQ(gameplayScreen().overlays.towerFlow, FLOW_NONE);
+        EXPECT_EQ(gameplayScreen().overlays.fadeAlpha, 0);
         EXPECT_EQ(gameCounters.towersLeft, 0);
         EXPECT_EQ(gameCounters.score, scoreBefore + 2); // the click's points only
         EXPECT_EQ(Mix_PlayingMusic(), 0);
@@ -374,21 +387,26 @@ TEST(GameplayPlay, EscapeDuringTowerReadyTakesBothBonusesAndNoLife) {
     int32_t scoreAtReady = 0;
     play.then(untilInPlay()).then(loadOneClickTower());
     clickCube(play, 3, 4);
-    play.then(untilTrue([] { return towerFlow == FLOW_TOWER_READY; })).then(act([&] {
-        scoreAtReady = gameCounters.score;
-        EXPECT_GT(gameCounters.timeLeft + gameCounters.spirit, 0);
-    }));
-    play.then(untilTrue([] { return fadeAlpha == 255; }));
+    play.then(untilTrue([] { return gameplayScreen().overlays.towerFlow == FLOW_TOWER_READY; }))
+        .then(act([&] {
+            scoreAtReady = gameCounters.score;
+            EXPECT_GT(gameCounters.timeLeft + gameCounters.spirit, 0);
+        }));
+    play.then(untilTrue([] { return gameplayScreen().overlays.fadeAlpha == 255; }));
     press(play, SDL_SCANCODE_ESCAPE);
     play.then(act([] {
         EXPECT_EQ(gameCounters.spirit, 0);
         EXPECT_EQ(gameCounters.timeLeft, 0);
     }));
-    play.then(untilTrue([] { return !towerReady || towerFlow == FLOW_FADE_IN; })).then(act([&] {
-        EXPECT_EQ(gameCounters.score, scoreAtReady);
-        EXPECT_EQ(gameCounters.lives, 3);
-        EXPECT_EQ(gameCounters.towersLeft, 19);
-    }));
+    play.then(untilTrue([] {
+            return !gameplayScreen().towerReady ||
+                   gameplayScreen().overlays.towerFlow == FLOW_FADE_IN;
+        }))
+        .then(act([&] {
+            EXPECT_EQ(gameCounters.score, scoreAtReady);
+            EXPECT_EQ(gameCounters.lives, 3);
+            EXPECT_EQ(gameCounters.towersLeft, 19);
+        }));
     play.run(game);
     ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
 }
@@ -416,7 +434,7 @@ TEST(GameplayPlay, ClickSpendingTheLastSpiritLosesALifeWhileTheCubesStillFall) {
         // The frame of the click: the spirit is gone, the cubes above are falling.
         EXPECT_EQ(gameCounters.spirit, 0);
         EXPECT_TRUE(dropSlots[DROP_CENTRE].active);
-        EXPECT_EQ(towerFlow, FLOW_LIFE_LOST);
+        EXPECT_EQ(gameplayScreen().overlays.towerFlow, FLOW_LIFE_LOST);
         EXPECT_EQ(gameCounters.lives, 2);
         checked = true;
     }));
@@ -432,7 +450,8 @@ TEST(GameplayPlay, ClockStandsStillInTheFadesThePauseAndTheHelpScreen) {
         std::function<void(Play&)> leave;
     };
     const Case cases[] = {
-        {"opening fade", [](Play& play) { play.then(untilTrue([] { return towerReady; })); },
+        {"opening fade",
+         [](Play& play) { play.then(untilTrue([] { return gameplayScreen().towerReady; })); },
          [](Play& play) { play.then(untilInPlay()); }},
         {"pause",
          [](Play& play) {
@@ -450,7 +469,8 @@ TEST(GameplayPlay, ClockStandsStillInTheFadesThePauseAndTheHelpScreen) {
          [](Play& play) {
              play.then(untilInPlay()).then(loadOneClickTower());
              clickCube(play, 3, 4);
-             play.then(untilTrue([] { return towerFlow == FLOW_TOWER_READY; }));
+             play.then(
+                 untilTrue([] { return gameplayScreen().overlays.towerFlow == FLOW_TOWER_READY; }));
          },
          [](Play&) {}},
     };
@@ -463,13 +483,13 @@ TEST(GameplayPlay, ClockStandsStillInTheFadesThePauseAndTheHelpScreen) {
         test.enter(play);
         play.then(act([&] {
                 timeBefore = gameCounters.timeLeft;
-                accumBefore = clockAccum;
+                accumBefore = gameplayScreen().overlays.clockAccum;
             }))
             .then(frames(40))
             .then(act([&] {
                 EXPECT_GT(timeBefore, 0);
                 EXPECT_EQ(gameCounters.timeLeft, timeBefore);
-                EXPECT_EQ(clockAccum, accumBefore);
+                EXPECT_EQ(gameplayScreen().overlays.clockAccum, accumBefore);
             }));
         test.leave(play);
         if (std::string(test.what) != "closing fade") {
@@ -487,12 +507,12 @@ TEST(GameplayPlay, OpeningHelpSwitchesTheHintOffForTheGame) {
     GameRun game;
     Play play;
     play.then(untilInPlay()).then(act([] { EXPECT_TRUE(helpHintActive); }));
-    play.then(untilTrue([] { return helpHintVisible; }));
+    play.then(untilTrue([] { return gameplayScreen().overlays.helpHintVisible; }));
     press(play, SDL_SCANCODE_H);
     press(play, SDL_SCANCODE_H);
     play.then(frames(200)).then(act([] {
         EXPECT_FALSE(helpHintActive);
-        GameState = STATE_NEXT_TOWER;
+        setScreenState(STATE_NEXT_TOWER);
     }));
     play.then(untilInPlay()).then(frames(200)).then(act([] { EXPECT_FALSE(helpHintActive); }));
     play.run(game);
@@ -505,11 +525,14 @@ TEST(GameplayPlay, TowerGivenUpUnderTheHelpScreenStartsTheNextWithHelpStillShown
     play.then(untilInPlay());
     press(play, SDL_SCANCODE_H);
     press(play, SDL_SCANCODE_ESCAPE);
-    play.then(untilTrue([] { return towerFlow == FLOW_LIFE_LOST; }))
-        .then(untilTrue([] { return !towerReady || towerFlow == FLOW_FADE_IN; }))
-        .then(untilTrue([] { return towerReady; }))
+    play.then(untilTrue([] { return gameplayScreen().overlays.towerFlow == FLOW_LIFE_LOST; }))
+        .then(untilTrue([] {
+            return !gameplayScreen().towerReady ||
+                   gameplayScreen().overlays.towerFlow == FLOW_FADE_IN;
+        }))
+        .then(untilTrue([] { return gameplayScreen().towerReady; }))
         .then(act([] {
-            EXPECT_TRUE(helpShown);
+            EXPECT_TRUE(gameplayScreen().helpShown);
             EXPECT_EQ(gameCounters.lives, 2);
             EXPECT_GT(gameCounters.spirit, 0);
         }));
@@ -522,7 +545,9 @@ TEST(GameplayPlay, RightButtonTakesTheClickBackWithASoundAndAFlashFadingTwoSteps
     Play play;
     int undoSounds = 0;
     int32_t flash = 0;
-    play.then(untilInPlay()).then(act([&] { undoSounds = soundRequestCount[SOUND_UNDO]; }));
+    play.then(untilInPlay()).then(act([&] {
+        undoSounds = audioState().soundRequestCount[SOUND_UNDO];
+    }));
     clickCube(play, 0, 0);
     play.then(act([] {
         EXPECT_EQ(towerGrid[0][0].colour, 1);
@@ -537,16 +562,17 @@ TEST(GameplayPlay, RightButtonTakesTheClickBackWithASoundAndAFlashFadingTwoSteps
             frame.buttonUp(SDL_BUTTON_RIGHT);
             return true;
         })
-        .then(untilTrue([] { return undoFlashAlpha > 0; }))
+        .then(untilTrue([] { return gameplayScreen().overlays.undoFlashAlpha > 0; }))
         .then(act([&] {
-            flash = undoFlashAlpha;
+            flash = gameplayScreen().overlays.undoFlashAlpha;
             EXPECT_EQ(towerGrid[0][0].colour, 3);
             EXPECT_EQ(gameCounters.spirit, 12);
-            EXPECT_EQ(soundRequestCount[SOUND_UNDO], undoSounds + 1);
+            EXPECT_EQ(audioState().soundRequestCount[SOUND_UNDO], undoSounds + 1);
         }))
         .then(act([&] {
-            EXPECT_EQ(undoFlashAlpha, fadeStep(fadeStep(flash, 0, false), 0, false));
-            EXPECT_LT(undoFlashAlpha, flash);
+            EXPECT_EQ(gameplayScreen().overlays.undoFlashAlpha,
+                      fadeStep(fadeStep(flash, 0, false), 0, false));
+            EXPECT_LT(gameplayScreen().overlays.undoFlashAlpha, flash);
         }));
     play.run(game);
     ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
@@ -558,16 +584,17 @@ TEST(GameplayPlay, LosingTheLastLifeFadesTheMusicUnderGameOverAndLeadsToTheResul
     int32_t volumeAtFall = 0;
     play.then(untilInPlay()).then(act([] { gameCounters.lives = 1; }));
     press(play, SDL_SCANCODE_ESCAPE);
-    play.then(untilTrue([] { return towerFlow == FLOW_GAME_OVER; })).then(act([&] {
-        EXPECT_EQ(gameCounters.lives, 0);
-        volumeAtFall = musicVolume;
-    }));
+    play.then(untilTrue([] { return gameplayScreen().overlays.towerFlow == FLOW_GAME_OVER; }))
+        .then(act([&] {
+            EXPECT_EQ(gameCounters.lives, 0);
+            volumeAtFall = audioState().musicVolume;
+        }));
     play.then(whenLeavingPlay([&] {
-        EXPECT_EQ(GameState, STATE_RESULTS);
-        EXPECT_LT(musicVolume, volumeAtFall);
+        EXPECT_EQ(currentRun().GameState, STATE_RESULTS);
+        EXPECT_LT(audioState().musicVolume, volumeAtFall);
         EXPECT_EQ(Mix_PlayingMusic(), 0);
-        EXPECT_GT(soundRequestCount[SOUND_GAME_OVER], 0);
-        EXPECT_EQ(soundRequestCount[SOUND_LIFE_LOST], 0);
+        EXPECT_GT(audioState().soundRequestCount[SOUND_GAME_OVER], 0);
+        EXPECT_EQ(audioState().soundRequestCount[SOUND_LIFE_LOST], 0);
     }));
     play.run(game);
     ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();

@@ -7,16 +7,15 @@
 #include <iterator>
 #include <unistd.h>
 
+#include "errors/error_log.h"
 #include "platform/picture.h"
-#include "runtime/error_log.h"
-#include "runtime/settings.h"
+#include "settings/settings.h"
 
 HeadlessScreen::HeadlessScreen(int32_t resolution, int32_t depth) {
-    resolutionIndex = resolution;
-    colorDepth = depth;
-    selectDisplayProfile();
+    selectDisplayProfile(resolution, displayProfile_);
     platform::setFramePacing(false);
-    ready_ = createMainWindow() && createDevices();
+    ready_ = createMainWindow(displayProfile_, {resolution, depth, 0}) &&
+             createDevices(displayProfile_, depth);
 }
 
 HeadlessScreen::~HeadlessScreen() {
@@ -33,7 +32,7 @@ std::vector<uint32_t> HeadlessScreen::frame() const {
 }
 
 uint32_t HeadlessScreen::pixel(int x, int y) const {
-    return frame()[static_cast<size_t>(y) * screenWidth + x];
+    return frame()[static_cast<size_t>(y) * displayProfile_.screenWidth + x];
 }
 
 std::vector<unsigned char> pngOf(const std::vector<uint32_t>& pixels, int width, int height) {

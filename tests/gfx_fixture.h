@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "devices/window_devices.h"
 #include "platform/cube_vertex.h"
 #include "platform/device.h"
 #include "puzzle/tower.h"
-#include "runtime/window_devices.h"
 
 struct ScreenSize {
     int32_t resolution;
@@ -27,11 +27,14 @@ class HeadlessScreen {
     explicit HeadlessScreen(int32_t resolution, int32_t depth = 32);
     ~HeadlessScreen();
     bool ready() const { return ready_; }
+    // The screen's size and scales, as the game's display profile of the resolution.
+    const DisplayProfile& displayProfile() const { return displayProfile_; }
     // The finished frame, top row first.
     std::vector<uint32_t> frame() const;
     uint32_t pixel(int x, int y) const;
 
   private:
+    DisplayProfile displayProfile_;
     bool ready_ = false;
 };
 

@@ -8,7 +8,7 @@
 #include "platform/texture.h"
 #include "platform/vertex_buffer.h"
 #include "render/tower_renderer.h"
-#include "runtime/settings.h"
+#include "settings/settings.h"
 #include "tests/gfx_fixture.h"
 
 using namespace platform;
@@ -221,8 +221,7 @@ TEST_F(PipelineTest, FilteringSettingPicksNearestOrLinearTexels) {
         bool blended;
     } cases[] = {{0, false}, {1, false}, {2, true}, {7, false}, {-1, false}};
     for (const Case& c : cases) {
-        filtering = c.setting;
-        setupTowerScene();
+        setupTowerScene(screen.displayProfile(), c.setting);
         setRenderState(device, RENDER_ALPHA_BLEND_ENABLE, 0);
         setTransform(device, TRANSFORM_WORLD, matrixIdentity());
         setStreamSource(device, 0, buffer, sizeof(CubeVertex));

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/graphics_resources.h"
 #include "platform/faults.h"
 #include "puzzle/tower.h"
-#include "runtime/graphics_resources.h"
 #include "tests/gfx_fixture.h"
 
 namespace {
@@ -66,7 +66,7 @@ class GraphicsResourcesTest : public ::testing::Test {
                                    TEXTURE_PARTICLE,      TEXTURE_RESULTS};
         int made = 0;
         for (int i = 0; i < TEXTURE_COUNT; ++i) {
-            if (textures[order[i]]) {
+            if (graphics().textures[order[i]]) {
                 EXPECT_EQ(made, i) << "texture " << order[i] << " made out of order";
                 ++made;
             }
@@ -74,7 +74,8 @@ class GraphicsResourcesTest : public ::testing::Test {
         return made;
     }
     static int buffersMade() {
-        return (towerVB != nullptr) + (backgroundMystVB != nullptr) + (particleVB != nullptr);
+        return (graphics().towerVB != nullptr) + (graphics().backgroundMystVB != nullptr) +
+               (graphics().particleVB != nullptr);
     }
 
     ScratchFolder folder;
@@ -103,7 +104,8 @@ TEST_F(GraphicsResourcesTest, CreatesEveryTextureTheSpriteDrawerAndTheBuffers) {
                  {TEXTURE_RESULTS, 512, 256}};
     for (const Expected& e : sizes) {
         platform::SurfaceDesc desc;
-        ASSERT_TRUE(platform::getLevelDesc(textures[e.id], 0, desc)) << "texture " << e.id;
+        ASSERT_TRUE(platform::getLevelDesc(graphics().textures[e.id], 0, desc))
+            << "texture " << e.id;
         EXPECT_EQ(desc.width, e.width) << "texture " << e.id;
         EXPECT_EQ(desc.height, e.height) << "texture " << e.id;
         // Only the target picture and the atlas it is painted from keep their memory copy.
@@ -114,13 +116,13 @@ TEST_F(GraphicsResourcesTest, CreatesEveryTextureTheSpriteDrawerAndTheBuffers) {
             unlockTexturePixels(e.id);
         }
     }
-    EXPECT_NE(spriteBatch, nullptr);
-    EXPECT_EQ(platform::vertexBufferLength(towerVB), 241920u);
-    EXPECT_EQ(platform::vertexBufferLength(backgroundMystVB), 3456u);
-    EXPECT_EQ(platform::vertexBufferLength(particleVB), 14400u);
+    EXPECT_NE(graphics().spriteBatch, nullptr);
+    EXPECT_EQ(platform::vertexBufferLength(graphics().towerVB), 241920u);
+    EXPECT_EQ(platform::vertexBufferLength(graphics().backgroundMystVB), 3456u);
+    EXPECT_EQ(platform::vertexBufferLength(graphics().particleVB), 14400u);
     releaseGraphicsResources();
     EXPECT_EQ(texturesMade(), 0);
-    EXPECT_EQ(spriteBatch, nullptr);
+    EXPECT_EQ(graphics().spriteBatch, nullptr);
     EXPECT_EQ(buffersMade(), 0);
 }
 
@@ -169,13 +171,14 @@ TEST_F(GraphicsResourcesTest, EachFailingStepLogsItsMessageAndLeavesWhatWasMade)
         EXPECT_FALSE(createGraphicsResources()) << c.message;
         EXPECT_EQ(folder.loggedMessage(), c.message);
         EXPECT_EQ(texturesMade(), c.textures) << c.message;
-        EXPECT_EQ(spriteBatch != nullptr, c.sprites) << c.message;
+        EXPECT_EQ(graphics().spriteBatch != nullptr, c.sprites) << c.message;
         EXPECT_EQ(buffersMade(), c.buffers) << c.message;
         if (c.buffers == 1) {
-            EXPECT_NE(towerVB, nullptr);
+            EXPECT_NE(graphics().towerVB, nullptr);
         }
         releaseGraphicsResources();
-        EXPECT_EQ(texturesMade() + buffersMade() + (spriteBatch != nullptr), 0) << c.message;
+        EXPECT_EQ(texturesMade() + buffersMade() + (graphics().spriteBatch != nullptr), 0)
+            << c.message;
     }
 }
 
@@ -214,10 +217,10 @@ TEST_F(GraphicsResourcesTest, TargetPanelMemoryStartsTransparentAndIsUploadedOnU
     unlockTexturePixels(TEXTURE_INGAMEOPTIONS);
     // The whole canvas drawn over black shows the painted block alone.
     platform::clear(device, platform::CLEAR_TARGET, 0xFF000000u, 1.0f);
-    platform::beginSprites(spriteBatch);
-    platform::drawSprite(spriteBatch, textures[TEXTURE_INGAMEOPTIONS], nullptr, nullptr, nullptr,
-                         0.0f, nullptr, 0xFFFFFFFFu);
-    platform::endSprites(spriteBatch);
+    platform::beginSprites(graphics().spriteBatch);
+    platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_INGAMEOPTIONS],
+                         nullptr, nullptr, nullptr, 0.0f, nullptr, 0xFFFFFFFFu);
+    platform::endSprites(graphics().spriteBatch);
     std::vector<uint32_t> frame = screen.frame();
     int green = 0;
     int other = 0;
@@ -242,7 +245,7 @@ TEST_F(GraphicsResourcesTest, BuiltInPicturesMakeTheTexturesTheScreensExpect) {
     const int sizes[TEXTURE_COUNT] = {256, 512, 16, 16, 1024, 512, 512, 1024, 1024, 256, 512};
     for (int id = 0; id < TEXTURE_COUNT; ++id) {
         platform::SurfaceDesc desc;
-        ASSERT_TRUE(platform::getLevelDesc(textures[id], 0, desc));
+        ASSERT_TRUE(platform::getLevelDesc(graphics().textures[id], 0, desc));
         EXPECT_EQ(desc.width, sizes[id]) << "texture " << id;
         // The results' words are a picture half as high as it is wide.
         EXPECT_EQ(desc.height, id == TEXTURE_RESULTS ? 256 : sizes[id]) << "texture " << id;
@@ -258,10 +261,10 @@ TEST_F(GraphicsResourcesTest, BuiltInPicturesMakeTheTexturesTheScreensExpect) {
     EXPECT_EQ(opaque, 0);
     // OPTIONS drawn whole over magenta: the key grey never shows, the magenta does around it.
     platform::clear(device, platform::CLEAR_TARGET, 0xFFFF00FFu, 1.0f);
-    platform::beginSprites(spriteBatch);
-    platform::drawSprite(spriteBatch, textures[TEXTURE_OPTIONS], nullptr, nullptr, nullptr, 0.0f,
-                         nullptr, 0xFFFFFFFFu);
-    platform::endSprites(spriteBatch);
+    platform::beginSprites(graphics().spriteBatch);
+    platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_OPTIONS], nullptr,
+                         nullptr, nullptr, 0.0f, nullptr, 0xFFFFFFFFu);
+    platform::endSprites(graphics().spriteBatch);
     std::vector<uint32_t> frame = screen.frame();
     int grey = 0;
     int magenta = 0;
@@ -276,12 +279,13 @@ TEST_F(GraphicsResourcesTest, BuiltInPicturesMakeTheTexturesTheScreensExpect) {
     EXPECT_GT(magenta, 512 * 512 / 4);
     // Scaled and off the pixel grid the filtered edges fade out, never towards the grey.
     platform::clear(device, platform::CLEAR_TARGET, 0xFFFF00FFu, 1.0f);
-    const glm::vec2 scale(spriteScale.x * 1.37f, spriteScale.y * 1.37f);
+    const glm::vec2 scale(screen.displayProfile().spriteScale.x * 1.37f,
+                          screen.displayProfile().spriteScale.y * 1.37f);
     const glm::vec2 at(3.4f, 7.7f);
-    platform::beginSprites(spriteBatch);
-    platform::drawSprite(spriteBatch, textures[TEXTURE_OPTIONS], nullptr, &scale, nullptr, 0.0f,
-                         &at, 0xFFFFFFFFu);
-    platform::endSprites(spriteBatch);
+    platform::beginSprites(graphics().spriteBatch);
+    platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_OPTIONS], nullptr,
+                         &scale, nullptr, 0.0f, &at, 0xFFFFFFFFu);
+    platform::endSprites(graphics().spriteBatch);
     frame = screen.frame();
     EXPECT_EQ(std::count(frame.begin(), frame.end(), COLOUR_KEY_GREY), 0);
 }

@@ -7,7 +7,7 @@
 #include "platform/sprite.h"
 #include "platform/texture.h"
 #include "platform/vertex_buffer.h"
-#include "runtime/settings.h"
+#include "settings/settings.h"
 #include "tests/gfx_fixture.h"
 
 using namespace platform;
@@ -170,7 +170,7 @@ TEST_F(TextureTest, BackdropDrawnWithTheSpriteScaleCovers640By483Pixels) {
     auto white = makePng(800, 600, [](int, int) { return 0xFFFFFFFFu; });
     Texture* backdrop = load(white);
     ASSERT_NE(backdrop, nullptr);
-    glm::vec2 scale(spriteScale.x, spriteScale.y);
+    glm::vec2 scale(screen.displayProfile().spriteScale.x, screen.displayProfile().spriteScale.y);
     // 640 x 483.3: shifted up by three rows it still fills the screen, by four it does not.
     drawWhole(backdrop, &scale, glm::vec2(0.0f, -3.0f), 0xFFFFFFFFu);
     std::vector<uint32_t> frame = screen.frame();

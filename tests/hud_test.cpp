@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/graphics_resources.h"
 #include "hud/hud.h"
 #include "puzzle/levels.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/settings.h"
+#include "settings/settings.h"
 #include "tests/gfx_fixture.h"
 
 namespace {
@@ -196,21 +196,22 @@ class HudDrawing : public ::testing::Test {
             }
             return COLOUR_KEY_GREY;
         });
-        textures[TEXTURE_OPTIONS] = platform::createTextureFromPictureKeyed(
+        GraphicsResources own;
+        own.textures[TEXTURE_OPTIONS] = platform::createTextureFromPictureKeyed(
             device, atlas.data(), atlas.size(), COLOUR_KEY_GREY, platform::IMAGEFILTER_NONE);
-        spriteBatch = platform::createSpriteBatch(device);
-        ASSERT_NE(textures[TEXTURE_OPTIONS], nullptr);
-        ASSERT_NE(spriteBatch, nullptr);
+        own.spriteBatch = platform::createSpriteBatch(device);
+        useGraphicsResources(own);
+        ASSERT_NE(graphics().textures[TEXTURE_OPTIONS], nullptr);
+        ASSERT_NE(graphics().spriteBatch, nullptr);
     }
     void TearDown() override {
-        if (spriteBatch) {
-            platform::releaseSpriteBatch(spriteBatch);
-            spriteBatch = nullptr;
+        if (graphics().spriteBatch) {
+            platform::releaseSpriteBatch(graphics().spriteBatch);
         }
-        if (textures[TEXTURE_OPTIONS]) {
-            platform::releaseTexture(textures[TEXTURE_OPTIONS]);
-            textures[TEXTURE_OPTIONS] = nullptr;
+        if (graphics().textures[TEXTURE_OPTIONS]) {
+            platform::releaseTexture(graphics().textures[TEXTURE_OPTIONS]);
         }
+        useGraphicsResources({});
     }
 
     struct Ink {
@@ -219,25 +220,26 @@ class HudDrawing : public ::testing::Test {
     };
     // Every expected glyph shows its own digit at its middle, and nothing is drawn outside the
     // glyphs' boxes.
-    void expectInk(void (*draw)(), const std::vector<Ink>& inks) {
+    void expectInk(void (*draw)(const DisplayProfile&), const std::vector<Ink>& inks) {
+        const DisplayProfile& displayProfile = screen.displayProfile();
         platform::clear(device, platform::CLEAR_TARGET, 0xFF000000u, 1.0f);
-        platform::beginSprites(spriteBatch);
-        draw();
-        platform::endSprites(spriteBatch);
+        platform::beginSprites(graphics().spriteBatch);
+        draw(displayProfile);
+        platform::endSprites(graphics().spriteBatch);
         std::vector<uint32_t> frame = screen.frame();
-        const float w = 18.0f * spriteScale.x;
-        const float h = 24.0f * spriteScale.y;
+        const float w = 18.0f * displayProfile.spriteScale.x;
+        const float h = 24.0f * displayProfile.spriteScale.y;
         std::vector<bool> inside(frame.size(), false);
         for (const Ink& ink : inks) {
-            float left = static_cast<float>(screenWidth) * ink.x;
-            float top = static_cast<float>(screenHeight) * ink.y;
+            float left = static_cast<float>(displayProfile.screenWidth) * ink.x;
+            float top = static_cast<float>(displayProfile.screenHeight) * ink.y;
             int mx = static_cast<int>(left + w / 2);
             int my = static_cast<int>(top + h / 2);
-            EXPECT_EQ(frame[my * screenWidth + mx], digitColour(ink.digit))
+            EXPECT_EQ(frame[my * displayProfile.screenWidth + mx], digitColour(ink.digit))
                 << "digit " << ink.digit << " at " << ink.x << ", " << ink.y;
             for (int y = static_cast<int>(top) - 1; y <= static_cast<int>(top + h) + 1; ++y) {
                 for (int x = static_cast<int>(left) - 1; x <= static_cast<int>(left + w) + 1; ++x) {
-                    inside[y * screenWidth + x] = true;
+                    inside[y * displayProfile.screenWidth + x] = true;
                 }
             }
         }
@@ -271,9 +273,9 @@ TEST_F(HudDrawing, CountersAndBonusesShowTheirDigitsWhereTheyBelong) {
                                 {0, 0.886f, 0.926f},
                                 {7, 0.916f, 0.926f}});
     expectInk(
-        [] {
-            drawTimeBonus();
-            drawSpiritBonus();
+        [](const DisplayProfile& displayProfile) {
+            drawTimeBonus(displayProfile);
+            drawSpiritBonus(displayProfile);
         },
         {{5, 0.623f, 0.548f},
          {7, 0.634f, 0.548f},
@@ -288,10 +290,10 @@ TEST_F(HudDrawing, CountersAndBonusesShowTheirDigitsWhereTheyBelong) {
     // Drawn at the scale of the screen: at 800 x 600 an 18 x 24 glyph covers about 14 x 14.
     platform::clear(device, platform::CLEAR_TARGET, 0xFF000000u, 1.0f);
     std::strcpy(digitText, "8");
-    platform::beginSprites(spriteBatch);
-    drawDigit(0, 100.0f, 100.0f);
-    drawDigit(1, 200.0f, 100.0f); // the text's end draws nothing
-    platform::endSprites(spriteBatch);
+    platform::beginSprites(graphics().spriteBatch);
+    drawDigit(0, 100.0f, 100.0f, screen.displayProfile().spriteScale);
+    drawDigit(1, 200.0f, 100.0f, screen.displayProfile().spriteScale); // the text's end: nothing
+    platform::endSprites(graphics().spriteBatch);
     std::vector<uint32_t> frame = screen.frame();
     int lit = 0;
     for (uint32_t pixel : frame) {

@@ -10,14 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "app/shell.h"
+#include "frame/game_state.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_controls.h"
 #include "launcher/launcher_paint.h"
 #include "platform/dialog_canvas.h"
 #include "platform/picture.h"
 #include "platform/resources.h"
-#include "runtime/game_state.h"
-#include "runtime/settings.h"
+#include "settings/settings.h"
 #include "tests/game_harness.h"
 
 namespace {
@@ -232,11 +233,11 @@ std::function<void(Frame&)> noteModeAndClose(GameSeen& seen) {
     return [&seen](Frame& frame) {
         if (frame.number == 1) {
             // The game's mode is the display profile and the depth it was started with.
-            seen.width = screenWidth;
-            seen.height = screenHeight;
-            seen.bits = colorDepth;
-            seen.filtering = filtering;
-            EXPECT_EQ(launcherWindow, nullptr) << "the launcher is gone before the game shows";
+            seen.width = currentRun().displayProfile.screenWidth;
+            seen.height = currentRun().displayProfile.screenHeight;
+            seen.bits = currentRun().settings.colorDepth;
+            seen.filtering = currentRun().settings.filtering;
+            EXPECT_EQ(launcherWindow(), nullptr) << "the launcher is gone before the game shows";
         }
         if (frame.number == 2) {
             frame.closeWindow();
@@ -249,12 +250,12 @@ TEST(Launcher, AFirstRunShowsTheSmallestChoicesAndStartTakesThemIntoTheGame) {
     Shot first;
     run.setLauncherScript([&](LauncherFrame& frame) {
         if (frame.number == 1) {
-            EXPECT_EQ(GameState, STATE_LAUNCHER);
+            EXPECT_EQ(currentRun().GameState, STATE_LAUNCHER);
             // Placed by the usable area of the display, with the frame's corner where it asks.
             SDL_Rect area;
             ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &area), 0);
             int x = 0, y = 0, top = 0, left = 0;
-            SDL_Window* window = platform::sdlWindow(launcherWindow);
+            SDL_Window* window = platform::sdlWindow(launcherWindow());
             SDL_GetWindowPosition(window, &x, &y);
             SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr);
             EXPECT_EQ(x - left, (area.x + area.w) / 2 - 190);
@@ -277,7 +278,7 @@ TEST(Launcher, AFirstRunShowsTheSmallestChoicesAndStartTakesThemIntoTheGame) {
     EXPECT_EQ(seen.height, 480);
     EXPECT_EQ(seen.bits, 16);
     EXPECT_EQ(seen.filtering, 0);
-    EXPECT_EQ(launcherWindow, nullptr);
+    EXPECT_EQ(launcherWindow(), nullptr);
     EXPECT_TRUE(run.messageBoxes().empty());
     EXPECT_EQ(storedLines(run), storeOf(0, 0, 0));
 }
@@ -299,7 +300,7 @@ TEST(Launcher, ClickedChoicesShowAtOnceAndTheGameRunsWithThem) {
         }
         if (frame.number == 2) {
             shownAfter = pressedRadios(shoot(frame));
-            setAfter = settings;
+            setAfter = currentRun().settings;
             frame.press(CONTROL_START);
         }
     });
@@ -332,7 +333,6 @@ TEST(Launcher, StoredValuesOutsideAGroupShowNoneOfItsRadiosAndAreKept) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.size << " " << c.colors << " " << c.filtering);
         GameRun run;
-        settings = Settings{}; // as a run finds them before the first load
         run.storeSettings(c.size, c.colors, c.filtering);
         std::vector<int32_t> pressed;
         run.setLauncherScript([&](LauncherFrame& frame) {
@@ -412,9 +412,9 @@ TEST(Launcher, EveryWayOutSavesTheChoicesAndOnlyStartAndEnterOpenTheGame) {
         EXPECT_EQ(code, 0);
         EXPECT_EQ(run.launcherFramesShown(), 2);
         EXPECT_EQ(run.framesRendered() > 0, c.starts);
-        EXPECT_EQ(GameState, c.starts ? STATE_MENU : STATE_QUIT);
+        EXPECT_EQ(currentRun().GameState, c.starts ? STATE_MENU : STATE_QUIT);
         EXPECT_TRUE(run.messageBoxes().empty());
-        EXPECT_EQ(launcherWindow, nullptr);
+        EXPECT_EQ(launcherWindow(), nullptr);
         EXPECT_EQ(storedLines(run), storeOf(1, 0, 1));
     }
 }
@@ -472,8 +472,8 @@ TEST(Launcher, AButtonShowsPressedWhileHeldOverItAndActsOnlyWhenLetGoThere) {
             break;
         case 6:
             pressedAtEnd = pressedRadios(shot);
-            sizeAtEnd = resolutionIndex;
-            stateAtEnd = GameState;
+            sizeAtEnd = currentRun().settings.resolutionIndex;
+            stateAtEnd = currentRun().GameState;
             frame.press(CONTROL_QUIT);
             break;
         }
@@ -610,7 +610,8 @@ TEST(Launcher, ThePictureShowsTheBannerTheControlsAndEveryTextInItsPlace) {
             EXPECT_EQ(shot.at(c.x + c.width - 20, c.y + c.height - 2), SHADOW);
             EXPECT_EQ(shot.at(c.x + c.width - 20, c.y + c.height - 1), WHITE);
             EXPECT_EQ(shot.at(c.x - 1, middle), LAUNCHER_FACE);
-        } else if (radioGroupOf(c.id) < 0 || selectedRadio(settings, radioGroupOf(c.id)) != c.id) {
+        } else if (radioGroupOf(c.id) < 0 ||
+                   selectedRadio(currentRun().settings, radioGroupOf(c.id)) != c.id) {
             EXPECT_EQ(shownAs(shot, c.id), SHOWN_RAISED);
             EXPECT_EQ(shot.at(c.x - 1, c.y - 1), LAUNCHER_FACE);
             EXPECT_EQ(shot.at(c.x + c.width, c.y + c.height), LAUNCHER_FACE);
@@ -646,7 +647,7 @@ TEST(Launcher, TheChosenRadioStandsOutFromTheOthersOfItsGroup) {
             continue;
         }
         SCOPED_TRACE(c.id);
-        if (selectedRadio(settings, radioGroupOf(c.id)) == c.id) {
+        if (selectedRadio(currentRun().settings, radioGroupOf(c.id)) == c.id) {
             EXPECT_EQ(shownAs(shot, c.id), SHOWN_SELECTED);
             EXPECT_LT(face(c.id), 140.0);
         } else {
@@ -750,7 +751,7 @@ TEST(Launcher, TheKeyboardMovesAVisibleFocusAndSpacePressesWhatHasIt) {
             frame.keyDown(SDL_SCANCODE_TAB, KMOD_LSHIFT); // and back round to quit
             break;
         case 8:
-            stateAtEnd = GameState;
+            stateAtEnd = currentRun().GameState;
             frame.keyDown(SDL_SCANCODE_RETURN); // presses the focused quit
             break;
         }
@@ -767,7 +768,7 @@ TEST(Launcher, TheKeyboardMovesAVisibleFocusAndSpacePressesWhatHasIt) {
     EXPECT_EQ(pressed[7],
               (std::vector<int32_t>{CONTROL_SIZE_1024, CONTROL_COLORS_32, CONTROL_FILTERING_NONE}));
     EXPECT_EQ(stateAtEnd, STATE_LAUNCHER);
-    EXPECT_EQ(GameState, STATE_QUIT);
+    EXPECT_EQ(currentRun().GameState, STATE_QUIT);
     EXPECT_EQ(run.framesRendered(), 0);
     EXPECT_EQ(storedLines(run), storeOf(2, 2, 0));
 }

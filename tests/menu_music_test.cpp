@@ -7,9 +7,10 @@
 
 #include <cmath>
 
+#include "app/shell.h"
 #include "audio/audio.h"
+#include "devices/window_devices.h"
 #include "menu/menu.h"
-#include "runtime/window_devices.h"
 #include "tests/game_harness.h"
 
 TEST(MenuMusic, RisesOneEverySixFramesWhileIdleFallsOneEveryTwoWhileLeavingThenStops) {
@@ -32,34 +33,36 @@ TEST(MenuMusic, RisesOneEverySixFramesWhileIdleFallsOneEveryTwoWhileLeavingThenS
                 // The stream decodes in real time; give it some between frames.
                 if (musicFilePosition() > 19000) {
                     passedAt = frame.number;
-                    volumeAtMark = musicVolume;
+                    volumeAtMark = audioState().musicVolume;
                 } else {
                     SDL_Delay(5);
                 }
                 return;
             }
             if (frame.number == passedAt + 1 + IDLE_FRAMES) {
-                volumeBeforePress = musicVolume;
+                volumeBeforePress = audioState().musicVolume;
                 pressAt = frame.number;
-                frame.moveMouse(320 - static_cast<int>(std::lround(inputState.cursorX)),
-                                228 - static_cast<int>(std::lround(inputState.cursorY)));
+                frame.moveMouse(
+                    320 - static_cast<int>(std::lround(currentRun().inputState.cursorX)),
+                    228 - static_cast<int>(std::lround(currentRun().inputState.cursorY)));
                 frame.buttonDown(SDL_BUTTON_LEFT);
             }
             if (pressAt && frame.number == pressAt + 1) {
                 frame.buttonUp(SDL_BUTTON_LEFT);
             }
             if (pressAt && frame.number == pressAt + 2) {
-                volumeWhenChosen = musicVolume; // read at the end of this frame
+                volumeWhenChosen = audioState().musicVolume; // read at the end of this frame
             }
             if (pressAt && frame.number == pressAt + 3) {
-                volumeAfterChosenFrame = musicVolume;
+                volumeAfterChosenFrame = audioState().musicVolume;
             }
-            if (menuLeaving && GameState == STATE_MENU && frame.number > pressAt + 3) {
+            if (menuScreen().menuLeaving && currentRun().GameState == STATE_MENU &&
+                frame.number > pressAt + 3) {
                 ++leavingFrames;
             }
-            if (GameState != STATE_MENU && leftTo == STATE_MENU) {
-                leftTo = GameState;
-                volumeAtEnd = musicVolume;
+            if (currentRun().GameState != STATE_MENU && leftTo == STATE_MENU) {
+                leftTo = currentRun().GameState;
+                volumeAtEnd = audioState().musicVolume;
                 playingAtEnd = Mix_PlayingMusic() != 0;
                 frame.closeWindow();
             }

@@ -9,17 +9,18 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "app/shell.h"
 #include "audio/audio.h"
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
 #include "gameplay/gameplay.h"
+#include "graphics/graphics_resources.h"
 #include "menu/menu.h"
 #include "menu/mist.h"
 #include "platform/device_state.h"
 #include "platform/pipeline.h"
 #include "puzzle/levels.h"
 #include "render/tower_renderer.h"
-#include "runtime/frame_clock.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/window_devices.h"
 #include "tests/game_harness.h"
 #include "tests/gfx_fixture.h"
 
@@ -38,8 +39,8 @@ constexpr Point OUTSIDE_AT{100, 400};
 // Moves the cursor onto the point and presses the left button; the menu reads the press at the
 // end of the second frame from here.
 void pressAt(Frame& frame, Point at) {
-    frame.moveMouse(at.x - static_cast<int>(std::lround(inputState.cursorX)),
-                    at.y - static_cast<int>(std::lround(inputState.cursorY)));
+    frame.moveMouse(at.x - static_cast<int>(std::lround(currentRun().inputState.cursorX)),
+                    at.y - static_cast<int>(std::lround(currentRun().inputState.cursorY)));
     frame.buttonDown(SDL_BUTTON_LEFT);
 }
 
@@ -122,7 +123,7 @@ TEST(MenuCore, AFullTurnTakesAboutTheSameTimeAtAnyFrameRateAndRestartsAtZero) {
 }
 
 TEST(MenuCore, TheBlackLayerAndTheMusicFollowTheChoice) {
-    fps = 60.0f; // a fade step of 5
+    setFrameTime({1.0f / 60.0f, 60.0f, 60.0f}); // a fade step of 5
     const struct {
         const char* label;
         int32_t choice;
@@ -182,9 +183,9 @@ TEST(Menu, AClickDuringTheFadeInIsTakenAtOnceAndTheFadeOutStartsWhereItStood) {
         }
         if (k >= 0 && k < 5) {
             title[k] = titleBrightness(frame);
-            alpha[k] = fadeAlpha;
-            choice[k] = menuChoice;
-            leaving[k] = menuLeaving;
+            alpha[k] = menuScreen().fadeAlpha;
+            choice[k] = menuScreen().menuChoice;
+            leaving[k] = menuScreen().menuLeaving;
         }
         if (k == 0) {
             pressAt(frame, NEW_GAME_AT);
@@ -239,7 +240,7 @@ TEST(Menu, NewGameAndExitLeadWhereTheLastChoiceBeforeTheEndOfTheFadeSays) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        menuReady = false; // as in a program just started
+        rebuildMenu(); // as in a program just started
         GameRun run;
         run.storeSettings(0, 2, 0);
         int32_t leftTo = STATE_MENU;
@@ -250,7 +251,7 @@ TEST(Menu, NewGameAndExitLeadWhereTheLastChoiceBeforeTheEndOfTheFadeSays) {
         int code = run.run(
             [&](Frame& frame) {
                 // The frame that leaves the menu is looked at: it ends the fade-out.
-                if (menuLeaving) {
+                if (menuScreen().menuLeaving) {
                     frame.drawNext();
                 }
                 const int press = (frame.number - 70) / 20;
@@ -263,7 +264,7 @@ TEST(Menu, NewGameAndExitLeadWhereTheLastChoiceBeforeTheEndOfTheFadeSays) {
                         pressAt(frame, p.at);
                     }
                     if (press == 1) {
-                        alphaAtSecondPress = fadeAlpha;
+                        alphaAtSecondPress = menuScreen().fadeAlpha;
                     }
                 }
                 if (frame.number >= 71 && (frame.number - 71) % 20 == 0) {
@@ -272,14 +273,14 @@ TEST(Menu, NewGameAndExitLeadWhereTheLastChoiceBeforeTheEndOfTheFadeSays) {
                         frame.keyUp(c.presses[press].key);
                     }
                 }
-                if (firstChoiceFrame == 0 && menuChoice != CHOICE_NONE) {
+                if (firstChoiceFrame == 0 && menuScreen().menuChoice != CHOICE_NONE) {
                     firstChoiceFrame = frame.number;
-                    firstChoice = menuChoice;
+                    firstChoice = menuScreen().menuChoice;
                 }
-                if (leftTo == STATE_MENU && GameState != STATE_MENU) {
-                    leftTo = GameState;
+                if (leftTo == STATE_MENU && currentRun().GameState != STATE_MENU) {
+                    leftTo = currentRun().GameState;
                     titleWhenLeaving = titleBrightness(frame);
-                    if (GameState == STATE_NEW_GAME) {
+                    if (currentRun().GameState == STATE_NEW_GAME) {
                         frame.closeWindow();
                     }
                 }
@@ -321,16 +322,16 @@ TEST(Menu, PressingOnContinueOrBesideTheEntriesDoesNothing) {
             frame.buttonUp(SDL_BUTTON_LEFT);
         }
         if (frame.number == 100) {
-            choice = menuChoice;
-            leaving = menuLeaving;
-            alpha = fadeAlpha;
+            choice = menuScreen().menuChoice;
+            leaving = menuScreen().menuLeaving;
+            alpha = menuScreen().fadeAlpha;
             frame.closeWindow();
         }
     });
     EXPECT_EQ(choice, CHOICE_NONE);
     EXPECT_FALSE(leaving);
     EXPECT_EQ(alpha, 0);
-    EXPECT_EQ(GameState, STATE_MENU);
+    EXPECT_EQ(currentRun().GameState, STATE_MENU);
 }
 
 namespace {
@@ -359,7 +360,7 @@ TEST(Menu, TheFirstFrameAfterTheSetUpHasNeitherTowerNorMotes) {
         if (frame.number <= 3) {
             // Below the words, in front of the tower's lower rows.
             tower[frame.number - 1] = brightness(frame, 0.42f, 0.58f, 0.66f, 0.69f);
-            mistDrawnLast[frame.number - 1] = device->state.stream == backgroundMystVB;
+            mistDrawnLast[frame.number - 1] = device->state.stream == graphics().backgroundMystVB;
         }
         if (frame.number == 1) {
             trianglesForFrameTwo = towerTriangleCount;
@@ -382,7 +383,7 @@ TEST(Menu, TheFirstFrameAfterTheSetUpHasNeitherTowerNorMotes) {
 TEST(Menu, TheTowerAndTheMistTurnAndTheMistDriftsWithTheFrameTime) {
     for (double framesPerSecond : {30.0, 144.0}) {
         SCOPED_TRACE(framesPerSecond);
-        menuReady = false; // as in a program just started
+        rebuildMenu(); // as in a program just started
         GameRun run;
         run.setFrameSeconds(1.0 / framesPerSecond);
         const int frames = static_cast<int>(3 * framesPerSecond);
@@ -393,12 +394,13 @@ TEST(Menu, TheTowerAndTheMistTurnAndTheMistDriftsWithTheFrameTime) {
         run.run([&](Frame& frame) {
             if (frame.number == frames) {
                 tower = towerAngle;
-                mist = mistAngle;
-                seconds = frameFactor * static_cast<float>(frames);
+                mist = menuScreen().mistAngle;
+                seconds = frameTime().frameFactor * static_cast<float>(frames);
                 void* data = nullptr;
-                ASSERT_TRUE(platform::lockVertexBuffer(backgroundMystVB, 0, 0, &data, 0));
+                ASSERT_TRUE(
+                    platform::lockVertexBuffer(graphics().backgroundMystVB, 0, 0, &data, 0));
                 std::memcpy(drawn, data, sizeof drawn);
-                platform::unlockVertexBuffer(backgroundMystVB);
+                platform::unlockVertexBuffer(graphics().backgroundMystVB);
                 frame.closeWindow();
             }
         });
@@ -428,7 +430,7 @@ TEST(Menu, AGameThatEndsComesBackToAFreshMenu) {
         int32_t menuStarts;
         uint32_t fog, zWrite;
     } first{}, later{};
-    const int menuStartsBefore = musicStartCount[MUSIC_MENU];
+    const int menuStartsBefore = audioState().musicStartCount[MUSIC_MENU];
     run.run([&](Frame& frame) {
         if (frame.number == 60) {
             pressAt(frame, NEW_GAME_AT);
@@ -436,7 +438,7 @@ TEST(Menu, AGameThatEndsComesBackToAFreshMenu) {
         if (frame.number == 61) {
             frame.buttonUp(SDL_BUTTON_LEFT);
         }
-        if (phase == 0 && GameState == STATE_PLAYING) {
+        if (phase == 0 && currentRun().GameState == STATE_PLAYING) {
             // The player holds the button down on the tower as the game ends.
             phase = 1;
             pressAt(frame, {330, 235});
@@ -445,21 +447,21 @@ TEST(Menu, AGameThatEndsComesBackToAFreshMenu) {
         if (phase == 1) {
             phase = 2;
             // The gameplay's scene, fog on, as the game leaves it, and what it writes at its end.
-            setupTowerScene();
+            setupTowerScene(currentRun().displayProfile, currentRun().settings.filtering);
             platform::setRenderState(device, platform::RENDER_Z_WRITE_ENABLE, 0);
-            GameState = STATE_MENU;
+            setScreenState(STATE_MENU);
             backAt = frame.number + 1;
             return;
         }
         if (phase == 2 && (frame.number == backAt || frame.number == backAt + 1)) {
             auto& seen = frame.number == backAt ? first : later;
-            seen = {menuReady,
-                    fadeAlpha,
-                    inputState.cursorX,
-                    inputState.cursorY,
-                    menuChoice,
+            seen = {menuScreen().menuReady,
+                    menuScreen().fadeAlpha,
+                    currentRun().inputState.cursorX,
+                    currentRun().inputState.cursorY,
+                    menuScreen().menuChoice,
                     inGame,
-                    musicStartCount[MUSIC_MENU] - menuStartsBefore,
+                    audioState().musicStartCount[MUSIC_MENU] - menuStartsBefore,
                     platform::getRenderState(device, platform::RENDER_FOG_ENABLE),
                     platform::getRenderState(device, platform::RENDER_Z_WRITE_ENABLE)};
             if (frame.number == backAt + 1) {
@@ -502,27 +504,27 @@ TEST(Menu, AnEscapeStillHeldFromThePauseScreenChoosesNothing) {
             if (frame.number == 61) {
                 frame.keyUp(SDL_SCANCODE_RETURN);
             }
-            if (phase == 0 && GameState == STATE_PLAYING && frame.number > 200) {
+            if (phase == 0 && currentRun().GameState == STATE_PLAYING && frame.number > 200) {
                 phase = 1;
                 frame.keyDown(SDL_SCANCODE_P);
-            } else if (phase == 1 && paused) {
+            } else if (phase == 1 && gameplayScreen().paused) {
                 phase = 2;
                 frame.keyUp(SDL_SCANCODE_P);
                 frame.keyDown(SDL_SCANCODE_ESCAPE);
-            } else if (phase == 2 && GameState == STATE_MENU) {
+            } else if (phase == 2 && currentRun().GameState == STATE_MENU) {
                 phase = 3;
                 backAt = frame.number;
             } else if (phase == 3) {
                 if (frame.number == backAt + 30) {
-                    choiceWhileHeld = menuChoice;
+                    choiceWhileHeld = menuScreen().menuChoice;
                     frame.keyUp(SDL_SCANCODE_ESCAPE);
                 }
                 if (frame.number == backAt + 40) {
-                    choiceAfterRelease = menuChoice;
+                    choiceAfterRelease = menuScreen().menuChoice;
                     frame.keyDown(SDL_SCANCODE_ESCAPE);
                 }
-                if (GameState != STATE_MENU) {
-                    leftTo = GameState;
+                if (currentRun().GameState != STATE_MENU) {
+                    leftTo = currentRun().GameState;
                 }
             }
         },

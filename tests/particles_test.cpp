@@ -3,17 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include "clock/frame_clock.h"
+#include "fx/particle_effects.h"
 #include "fx/particle_system.h"
-#include "fx/particle_systems.h"
+#include "graphics/graphics_resources.h"
 #include "platform/pipeline.h"
 #include "platform/random.h"
-#include "runtime/frame_clock.h"
-#include "runtime/graphics_resources.h"
 #include "tests/gfx_fixture.h"
 
 namespace {
 
 constexpr int GUARD_VERTICES = 60;
+
+// The seconds of the frame the systems are moved by, as the screens pass their frame's, and the
+// batch they write into, as a screen's fill hands it to each system.
+float frameFactor = 0.01f;
+ParticleBatch batch;
 constexpr uint32_t UNTOUCHED = 0xDEADBEEFu;
 
 // A particle buffer with a guard behind its 600 vertices, locked for the whole test.
@@ -23,18 +28,18 @@ class ParticleFrame : public ::testing::Test {
         CubeVertex mark{};
         mark.diffuse = UNTOUCHED;
         buffer.assign(PARTICLE_VB_VERTICES + GUARD_VERTICES, mark);
-        particleVertices = buffer.data();
+        batch.particleVertices = buffer.data();
         frameFactor = 0.01f;
         platform::seedRandom(20261218u);
         startFrame();
     }
-    void TearDown() override { particleVertices = nullptr; }
+    void TearDown() override { batch.particleVertices = nullptr; }
 
     void startFrame() {
-        particleVertexCursor = 0;
-        particleTriangleCount = 0;
+        batch.particleVertexCursor = 0;
+        batch.particleTriangleCount = 0;
     }
-    int squaresWritten() const { return particleVertexCursor / 6; }
+    int squaresWritten() const { return batch.particleVertexCursor / 6; }
     bool untouchedFrom(int vertex) const {
         for (int i = vertex; i < static_cast<int>(buffer.size()); ++i) {
             if (buffer[i].diffuse != UNTOUCHED) {
@@ -179,9 +184,9 @@ TEST_F(ParticleFrame, SquaresSitOnTheKindsPlaneInTheirAtlasQuarter) {
         system.emit(c.kind, 0.0f, 0.0f);
         std::vector<Particle> before(system.elements(), system.elements() + 3);
         startFrame();
-        system.updateAndDraw();
-        ASSERT_EQ(particleVertexCursor, 18);
-        ASSERT_EQ(particleTriangleCount, 6);
+        system.updateAndDraw(frameFactor, batch);
+        ASSERT_EQ(batch.particleVertexCursor, 18);
+        ASSERT_EQ(batch.particleTriangleCount, 6);
         for (int k = 0; k < 3; ++k) {
             const Particle& p = system.elements()[k];
             if (c.kind == PARTICLE_ORBIT) {
@@ -217,7 +222,7 @@ TEST_F(ParticleFrame, ASecondClickRestartsTheWholeBurstAtTheNewPoint) {
     system.emit(PARTICLE_SPARK, 0.0f, 0.0f);
     frameFactor = 0.5f;
     for (int frame = 0; frame < 4; ++frame) {
-        system.updateAndDraw();
+        system.updateAndDraw(frameFactor, batch);
     }
     system.emit(PARTICLE_SHARD, 5.0f, -3.0f);
     for (int i = 0; i < 10; ++i) {
@@ -248,9 +253,9 @@ TEST_F(ParticleFrame, ABurstElementIsDrawnInTheFrameItDiesAndNeverAfter) {
             }
         }
         startFrame();
-        system.updateAndDraw();
+        system.updateAndDraw(frameFactor, batch);
         ASSERT_EQ(squaresWritten(), static_cast<int>(liveBefore.size())) << frame;
-        ASSERT_EQ(particleTriangleCount, 2 * squaresWritten());
+        ASSERT_EQ(batch.particleTriangleCount, 2 * squaresWritten());
         for (size_t k = 0; k < liveBefore.size(); ++k) {
             const Particle& p = system.elements()[liveBefore[k]];
             EXPECT_NEAR(centre(static_cast<int>(k)).x, p.position.x, 1e-4f);
@@ -268,9 +273,9 @@ TEST_F(ParticleFrame, ABurstElementIsDrawnInTheFrameItDiesAndNeverAfter) {
     // A burst that has died out writes nothing.
     startFrame();
     buffer.assign(buffer.size(), CubeVertex{0, 0, 0, UNTOUCHED, 0, 0});
-    system.updateAndDraw();
-    EXPECT_EQ(particleVertexCursor, 0);
-    EXPECT_EQ(particleTriangleCount, 0);
+    system.updateAndDraw(frameFactor, batch);
+    EXPECT_EQ(batch.particleVertexCursor, 0);
+    EXPECT_EQ(batch.particleTriangleCount, 0);
     EXPECT_TRUE(untouchedFrom(0));
 }
 
@@ -294,7 +299,7 @@ TEST_F(ParticleFrame, AMoteAboveTheTopStartsAgainAtTheBottomBeforeItIsDrawn) {
     motes.emit(PARTICLE_MOTE, 0.0f, 0.0f);
     std::vector<Particle> before(motes.elements(), motes.elements() + 98);
     frameFactor = 0.001f;
-    motes.updateAndDraw();
+    motes.updateAndDraw(frameFactor, batch);
     ASSERT_EQ(squaresWritten(), 98);
     int restarted = 0;
     for (int k = 0; k < 98; ++k) {
@@ -337,9 +342,9 @@ TEST_F(ParticleFrame, ASystemWithNothingAliveWritesNothing) {
             system.emit(PARTICLE_MOTE, 0.0f, 0.0f);
         }
         startFrame();
-        system.updateAndDraw();
-        EXPECT_EQ(particleVertexCursor, 0);
-        EXPECT_EQ(particleTriangleCount, 0);
+        system.updateAndDraw(frameFactor, batch);
+        EXPECT_EQ(batch.particleVertexCursor, 0);
+        EXPECT_EQ(batch.particleTriangleCount, 0);
         EXPECT_TRUE(untouchedFrom(0));
     }
 }
@@ -365,21 +370,21 @@ TEST_F(ParticleFrame, NothingIsWrittenPastTheBuffer) {
     stars.emit(PARTICLE_ORBIT, 0.0f, 0.0f);
     for (int frame = 0; frame < 3; ++frame) {
         startFrame();
-        motes.updateAndDraw();
-        stars.updateAndDraw();
-        EXPECT_EQ(particleVertexCursor, PARTICLE_VB_VERTICES);
-        EXPECT_EQ(particleTriangleCount, PARTICLE_VB_VERTICES / 3);
+        motes.updateAndDraw(frameFactor, batch);
+        stars.updateAndDraw(frameFactor, batch);
+        EXPECT_EQ(batch.particleVertexCursor, PARTICLE_VB_VERTICES);
+        EXPECT_EQ(batch.particleTriangleCount, PARTICLE_VB_VERTICES / 3);
         EXPECT_TRUE(untouchedFrom(PARTICLE_VB_VERTICES));
     }
     // The stars that found no room moved all the same.
     EXPECT_NE(stars.elements()[29].size, 0.0f);
 
-    particleVertices = nullptr;
+    batch.particleVertices = nullptr;
     startFrame();
     const float phase = stars.elements()[0].growth;
-    stars.updateAndDraw();
-    EXPECT_EQ(particleVertexCursor, 0);
-    EXPECT_EQ(particleTriangleCount, 0);
+    stars.updateAndDraw(frameFactor, batch);
+    EXPECT_EQ(batch.particleVertexCursor, 0);
+    EXPECT_EQ(batch.particleTriangleCount, 0);
     EXPECT_NE(stars.elements()[0].growth, phase);
 }
 
@@ -387,41 +392,42 @@ TEST_F(ParticleFrame, NothingIsWrittenPastTheBuffer) {
 TEST(ParticleBuffer, TheGameplayFillWritesTheStarsThenTheBurstsIntoTheLockedBuffer) {
     HeadlessScreen screen(0);
     ASSERT_TRUE(screen.ready());
-    particleVB = platform::createVertexBuffer(device, PARTICLE_VB_VERTICES * sizeof(CubeVertex),
-                                              platform::USAGE_WRITE_ONLY | platform::USAGE_DYNAMIC,
-                                              platform::VERTEX_FORMAT_CUBE, platform::POOL_DEFAULT);
-    ASSERT_NE(particleVB, nullptr);
+    GraphicsResources own;
+    own.particleVB = createDynamicBuffer(PARTICLE_VB_VERTICES);
+    useGraphicsResources(own);
+    ASSERT_NE(graphics().particleVB, nullptr);
     createParticleSystems();
     frameFactor = 0.01f;
-    towerSparkles->emit(PARTICLE_ORBIT, 0.0f, 0.0f);
-    burstCentre->emit(PARTICLE_SPARK, 1.0f, 2.0f);
-    menuMotes->emit(PARTICLE_MOTE, 0.0f, 0.0f);
-    particleVertexCursor = 123;
-    particleTriangleCount = 45;
-    fillGameplayParticles();
-    EXPECT_EQ(particleVertexCursor, 40 * 6);
-    EXPECT_EQ(particleTriangleCount, 80);
-    EXPECT_EQ(particleVertices, nullptr);
+    particleEffects().towerSparkles->emit(PARTICLE_ORBIT, 0.0f, 0.0f);
+    particleEffects().burstCentre->emit(PARTICLE_SPARK, 1.0f, 2.0f);
+    particleEffects().menuMotes->emit(PARTICLE_MOTE, 0.0f, 0.0f);
+    fillGameplayParticles(frameFactor);
+    EXPECT_EQ(particleFrame().particleVertexCursor, 40 * 6);
+    EXPECT_EQ(particleFrame().particleTriangleCount, 80);
+    EXPECT_EQ(particleFrame().particleVertices, nullptr);
 
     void* data = nullptr;
-    ASSERT_TRUE(platform::lockVertexBuffer(particleVB, 0, 0, &data, platform::LOCK_READ_ONLY));
+    ASSERT_TRUE(
+        platform::lockVertexBuffer(graphics().particleVB, 0, 0, &data, platform::LOCK_READ_ONLY));
     const CubeVertex* written = static_cast<const CubeVertex*>(data);
     EXPECT_EQ(written[0].z, 0.0f); // a star first
     EXPECT_EQ(written[0].diffuse, 0xFFFFFFFFu);
     EXPECT_EQ(written[30 * 6].z, -10.0f); // then the centre burst
-    EXPECT_EQ(written[30 * 6].diffuse, burstCentre->elements()[0].colour);
-    platform::unlockVertexBuffer(particleVB);
+    EXPECT_EQ(written[30 * 6].diffuse, particleEffects().burstCentre->elements()[0].colour);
+    platform::unlockVertexBuffer(graphics().particleVB);
 
-    fillMenuParticles();
-    EXPECT_EQ(particleTriangleCount, 98 * 2);
+    // Each fill starts its batch afresh.
+    fillMenuParticles(frameFactor);
+    EXPECT_EQ(particleFrame().particleVertexCursor, 98 * 6);
+    EXPECT_EQ(particleFrame().particleTriangleCount, 98 * 2);
 
     // With no buffer the systems move and nothing is counted.
-    platform::releaseVertexBuffer(particleVB);
-    particleVB = nullptr;
-    const float phase = towerSparkles->elements()[0].growth;
-    fillGameplayParticles();
-    EXPECT_EQ(particleTriangleCount, 0);
-    EXPECT_NE(towerSparkles->elements()[0].growth, phase);
+    platform::releaseVertexBuffer(graphics().particleVB);
+    useGraphicsResources({});
+    const float phase = particleEffects().towerSparkles->elements()[0].growth;
+    fillGameplayParticles(frameFactor);
+    EXPECT_EQ(particleFrame().particleTriangleCount, 0);
+    EXPECT_NE(particleEffects().towerSparkles->elements()[0].growth, phase);
     releaseParticleSystems();
 }
 

@@ -5,12 +5,12 @@
 
 #include <SDL.h>
 
+#include "devices/window_devices.h"
 #include "platform/clock.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/random.h"
 #include "platform/resources.h"
-#include "runtime/window_devices.h"
 
 TEST(Random, FollowsTheClassicSequenceAndStaysInRange) {
     platform::seedRandom(1);

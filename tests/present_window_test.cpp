@@ -8,7 +8,7 @@
 
 #include "platform/device.h"
 #include "platform/window.h"
-#include "runtime/settings.h"
+#include "settings/settings.h"
 #include "tests/gfx_fixture.h"
 
 namespace {
@@ -16,7 +16,7 @@ namespace {
 // What the window shows after present(), top row first; the window keeps its back buffer
 // under the headless video driver.
 std::vector<uint32_t> windowPixels(int& width, int& height) {
-    SDL_GL_GetDrawableSize(platform::sdlWindow(mainWindow), &width, &height);
+    SDL_GL_GetDrawableSize(platform::sdlWindow(gameWindow()), &width, &height);
     std::vector<uint32_t> rows(static_cast<size_t>(width) * height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
@@ -37,21 +37,22 @@ class PresentTest : public testing::TestWithParam<ScreenSize> {};
 TEST_P(PresentTest, TheWindowShowsTheFrameUprightAndWhole) {
     HeadlessScreen screen(GetParam().resolution);
     ASSERT_TRUE(screen.ready());
+    const DisplayProfile& displayProfile = screen.displayProfile();
     const uint32_t quadrants[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
     platform::clear(device, platform::CLEAR_TARGET, 0xFF000000u, 1.0f);
     glEnable(GL_SCISSOR_TEST);
     for (int i = 0; i < 4; ++i) {
         // Quadrant 0 is the top left, 1 the top right, 2 the bottom left.
-        int x = (i % 2) * screenWidth / 2;
-        int y = (i < 2 ? 1 : 0) * screenHeight / 2;
-        glScissor(x, y, screenWidth / 2, screenHeight / 2);
+        int x = (i % 2) * displayProfile.screenWidth / 2;
+        int y = (i < 2 ? 1 : 0) * displayProfile.screenHeight / 2;
+        glScissor(x, y, displayProfile.screenWidth / 2, displayProfile.screenHeight / 2);
         uint32_t colour = quadrants[i];
         glClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f,
                      (colour & 0xFF) / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    for (int x = 0; x < screenWidth; x += 7) {
-        glScissor(x, 0, 1, screenHeight);
+    for (int x = 0; x < displayProfile.screenWidth; x += 7) {
+        glScissor(x, 0, 1, displayProfile.screenHeight);
         glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
@@ -61,19 +62,19 @@ TEST_P(PresentTest, TheWindowShowsTheFrameUprightAndWhole) {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> shown = windowPixels(width, height);
-    if (width == screenWidth && height == screenHeight) {
+    if (width == displayProfile.screenWidth && height == displayProfile.screenHeight) {
         EXPECT_EQ(shown, frame);
         return;
     }
     const platform::PresentRect rect =
-        platform::fitTarget(screenWidth, screenHeight, width, height);
+        platform::fitTarget(displayProfile.screenWidth, displayProfile.screenHeight, width, height);
     for (int i = 0; i < 4; ++i) {
         // Between two grid lines, in the middle of the quadrant.
-        int frameX = (i % 2) * screenWidth / 2 + screenWidth / 4;
+        int frameX = (i % 2) * displayProfile.screenWidth / 2 + displayProfile.screenWidth / 4;
         frameX = frameX - frameX % 7 + 3;
-        int frameY = (i / 2) * screenHeight / 2 + screenHeight / 4;
-        int x = rect.x + frameX * rect.width / screenWidth;
-        int y = rect.y + frameY * rect.height / screenHeight;
+        int frameY = (i / 2) * displayProfile.screenHeight / 2 + displayProfile.screenHeight / 4;
+        int x = rect.x + frameX * rect.width / displayProfile.screenWidth;
+        int y = rect.y + frameY * rect.height / displayProfile.screenHeight;
         EXPECT_EQ(shown[static_cast<size_t>(y) * width + x], quadrants[i]) << "quadrant " << i;
     }
 }

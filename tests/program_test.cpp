@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/demo_file.h"
 #include "platform/picture.h"
-#include "runtime/demo_file.h"
 #include "tests/temp_folder.h"
 
 namespace fs = std::filesystem;

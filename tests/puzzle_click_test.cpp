@@ -5,17 +5,17 @@
 #include <vector>
 
 #include "audio/audio.h"
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
 #include "gameplay/click_effects.h"
 #include "puzzle/click_rule.h"
 #include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
-#include "puzzle/replay.h"
 #include "puzzle/undo.h"
+#include "puzzle/unscreened_play.h"
 #include "puzzle_test_support.h"
 #include "render/tower_renderer.h"
-#include "runtime/frame_clock.h"
-#include "runtime/window_devices.h"
 
 namespace {
 
@@ -76,14 +76,14 @@ TEST_F(ClickTest, HelpScreenExampleLowersTheCubeTwoAndItsNeighboursOne) {
     }
     EXPECT_EQ(gameCounters.spirit, 3);
     EXPECT_EQ(gameCounters.score, 10 + 2 + 4 * 1);
-    EXPECT_EQ(soundRequestCount[SOUND_CUBE_CHANGE], 1);
-    EXPECT_EQ(soundRequestCount[SOUND_CUBE_VANISH], 0);
+    EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBE_CHANGE], 1);
+    EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBE_VANISH], 0);
     EXPECT_FALSE(anyDropActive());
-    EXPECT_TRUE(burstAt(*burstCentre, PARTICLE_SPARK, -1.0f, -4.0f));
-    EXPECT_TRUE(burstAt(*burstAbove, PARTICLE_SPARK, -1.0f, -2.0f));
-    EXPECT_TRUE(burstAt(*burstBelow, PARTICLE_SPARK, -1.0f, -6.0f));
-    EXPECT_TRUE(burstAt(*burstLeft, PARTICLE_SPARK, -3.0f, -4.0f));
-    EXPECT_TRUE(burstAt(*burstRight, PARTICLE_SPARK, 1.0f, -4.0f));
+    EXPECT_TRUE(burstAt(*particleEffects().burstCentre, PARTICLE_SPARK, -1.0f, -4.0f));
+    EXPECT_TRUE(burstAt(*particleEffects().burstAbove, PARTICLE_SPARK, -1.0f, -2.0f));
+    EXPECT_TRUE(burstAt(*particleEffects().burstBelow, PARTICLE_SPARK, -1.0f, -6.0f));
+    EXPECT_TRUE(burstAt(*particleEffects().burstLeft, PARTICLE_SPARK, -3.0f, -4.0f));
+    EXPECT_TRUE(burstAt(*particleEffects().burstRight, PARTICLE_SPARK, 1.0f, -4.0f));
     // The recoloured cubes show their new colour's atlas row.
     EXPECT_NEAR(towerGrid[3][4].vertices[7].v, 5 * 0.125f + 0.001953125f, 1e-6f);
     EXPECT_NEAR(towerGrid[2][4].vertices[7].v, 4 * 0.125f + 0.001953125f, 1e-6f);
@@ -114,9 +114,7 @@ TEST_F(ClickTest, DestroyedCubesScoreFiveVanishAndRequestTheirDrops) {
         SCOPED_TRACE(testing::Message()
                      << "centre " << test.centre << " neighbours " << test.neighbour);
         resetDropSlots();
-        for (int32_t& count : soundRequestCount) {
-            count = 0;
-        }
+        const AudioState before = audioState();
         placeColours({{{10, 5}, test.centre},
                       {{10, 4}, test.neighbour},
                       {{10, 6}, test.neighbour},
@@ -130,8 +128,12 @@ TEST_F(ClickTest, DestroyedCubesScoreFiveVanishAndRequestTheirDrops) {
             EXPECT_EQ(towerGrid[n.column][n.row].colour, test.neighbourAfter);
         }
         EXPECT_EQ(gameCounters.score, test.score);
-        EXPECT_EQ(soundRequestCount[SOUND_CUBE_VANISH], test.vanishSounds);
-        EXPECT_EQ(soundRequestCount[SOUND_CUBE_CHANGE], test.centreDrops ? 0 : 1);
+        EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBE_VANISH] -
+                      before.soundRequestCount[SOUND_CUBE_VANISH],
+                  test.vanishSounds);
+        EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBE_CHANGE] -
+                      before.soundRequestCount[SOUND_CUBE_CHANGE],
+                  test.centreDrops ? 0 : 1);
         EXPECT_EQ(dropSlots[DROP_CENTRE].active, test.centreDrops);
         for (int slot : {DROP_ABOVE, DROP_BELOW, DROP_LEFT, DROP_RIGHT}) {
             EXPECT_EQ(dropSlots[slot].active, test.neighboursDrop) << "slot " << slot;
@@ -143,10 +145,10 @@ TEST_F(ClickTest, DestroyedCubesScoreFiveVanishAndRequestTheirDrops) {
                 EXPECT_EQ(dropSlots[slot].row, expected[slot].row);
                 EXPECT_EQ(dropSlots[slot].progress, 0.0f);
             }
-            EXPECT_TRUE(burstAt(*burstAbove, PARTICLE_SHARD, 1.0f, -4.0f));
+            EXPECT_TRUE(burstAt(*particleEffects().burstAbove, PARTICLE_SHARD, 1.0f, -4.0f));
         }
         if (test.centreDrops) {
-            EXPECT_TRUE(burstAt(*burstCentre, PARTICLE_SHARD, 1.0f, -6.0f));
+            EXPECT_TRUE(burstAt(*particleEffects().burstCentre, PARTICLE_SHARD, 1.0f, -6.0f));
         }
     }
 }
@@ -188,7 +190,7 @@ TEST_F(ClickTest, SeamNeighboursChangeWithoutABurstAndCornersReachTheNextFace) {
         SCOPED_TRACE(test.clicked);
         BurstSystems fresh;
         resetDropSlots();
-        soundRequestCount[SOUND_CUBE_VANISH] = 0;
+        const int32_t vanishedBefore = audioState().soundRequestCount[SOUND_CUBE_VANISH];
         placeColours(
             {{{test.clicked, 3}, 4}, {{test.seamNeighbour, 3}, 1}, {{test.otherNeighbour, 3}, 3}});
         clickAt(test.clicked, 3, 0.0f, -2.0f);
@@ -196,12 +198,14 @@ TEST_F(ClickTest, SeamNeighboursChangeWithoutABurstAndCornersReachTheNextFace) {
         EXPECT_EQ(towerGrid[test.seamNeighbour][3].colour, 0);
         EXPECT_EQ(towerGrid[test.otherNeighbour][3].colour, 2);
         // The seam neighbour was destroyed: heard and dropped, but never shown bursting.
-        EXPECT_EQ(soundRequestCount[SOUND_CUBE_VANISH], 1);
+        EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBE_VANISH] - vanishedBefore, 1);
         const int seamSlot = test.seamIsLeft ? DROP_LEFT : DROP_RIGHT;
         EXPECT_TRUE(dropSlots[seamSlot].active);
         EXPECT_EQ(dropSlots[seamSlot].column, test.seamNeighbour);
-        ParticleSystem& seamBurst = test.seamIsLeft ? *burstLeft : *burstRight;
-        ParticleSystem& otherBurst = test.seamIsLeft ? *burstRight : *burstLeft;
+        ParticleSystem& seamBurst =
+            test.seamIsLeft ? *particleEffects().burstLeft : *particleEffects().burstRight;
+        ParticleSystem& otherBurst =
+            test.seamIsLeft ? *particleEffects().burstRight : *particleEffects().burstLeft;
         EXPECT_FALSE(anyAlive(seamBurst));
         EXPECT_TRUE(burstAt(otherBurst, PARTICLE_SPARK, test.seamIsLeft ? 2.0f : -2.0f, -2.0f));
     }
@@ -213,8 +217,8 @@ TEST_F(ClickTest, SeamNeighboursChangeWithoutABurstAndCornersReachTheNextFace) {
         clickAt(corner, 2, 7.1f, 0.0f);
         EXPECT_EQ(towerGrid[corner - 1][2].colour, 4) << corner;
         EXPECT_EQ(towerGrid[corner + 1][2].colour, 4) << corner;
-        EXPECT_TRUE(burstAt(*burstLeft, PARTICLE_SPARK, 5.1f, 0.0f)) << corner;
-        EXPECT_TRUE(burstAt(*burstRight, PARTICLE_SPARK, 9.1f, 0.0f)) << corner;
+        EXPECT_TRUE(burstAt(*particleEffects().burstLeft, PARTICLE_SPARK, 5.1f, 0.0f)) << corner;
+        EXPECT_TRUE(burstAt(*particleEffects().burstRight, PARTICLE_SPARK, 9.1f, 0.0f)) << corner;
     }
 }
 
@@ -312,17 +316,17 @@ class DrillTest : public ClickTest {
         frontSide = 0;
         resetAim();
         resetDropSlots();
-        inputState.cursorFracX = 0.47f; // column 3
-        inputState.cursorFracY = 0.60f; // row 4
-        inputState.mouse.buttons[0] = 0;
+        testFrame.inputState.cursorFracX = 0.47f; // column 3
+        testFrame.inputState.cursorFracY = 0.60f; // row 4
+        testFrame.inputState.mouse.buttons[0] = 0;
     }
 
     // One gameplay frame's worth of aiming: nothing runs while cubes fall.
     void frames(int count, float seconds) {
-        frameFactor = seconds;
+        testFrame.frameFactor = seconds;
         for (int i = 0; i < count; ++i) {
             if (!anyDropActive()) {
-                aimAndClick();
+                aimAndClick(testFrame.view());
             }
         }
     }
@@ -331,7 +335,7 @@ class DrillTest : public ClickTest {
 TEST_F(DrillTest, HeldButtonClicksAtEveryFullCharge) {
     placeColours({{{3, 4}, 8}});
     gameCounters.spirit = 10;
-    inputState.mouse.buttons[0] = 0x80;
+    testFrame.inputState.mouse.buttons[0] = 0x80;
 
     frames(5, 0.07f);
     EXPECT_EQ(aimFrame, 5);
@@ -353,7 +357,7 @@ TEST_F(DrillTest, ChargeNeedsSpiritAndTheLastUnitStillClicks) {
     gameCounters.spirit = 1;
     frames(5, 0.07f);
     ASSERT_EQ(aimFrame, 5);
-    inputState.mouse.buttons[0] = 0x80;
+    testFrame.inputState.mouse.buttons[0] = 0x80;
     frames(1, 0.07f);
     EXPECT_EQ(towerGrid[3][4].colour, 6);
     EXPECT_EQ(gameCounters.spirit, 0);
@@ -369,7 +373,7 @@ TEST_F(DrillTest, ChargedWandClicksNothingOnceTheSpiritIsGone) {
     frames(5, 0.07f);
     ASSERT_EQ(aimFrame, 5);
     gameCounters.spirit = 0; // the tower given up while the wand was charged
-    inputState.mouse.buttons[0] = 0x80;
+    testFrame.inputState.mouse.buttons[0] = 0x80;
     frames(10, 0.07f);
     EXPECT_EQ(towerGrid[3][4].colour, 8);
     EXPECT_EQ(gameCounters.spirit, 0);
@@ -387,12 +391,12 @@ TEST_F(DrillTest, ChargeUnwindsOffTheCubes) {
     for (const Case& test : {Case{0.348f, 0.60f, "a gap"}, Case{0.52f, 0.60f, "an empty cell"},
                              Case{0.1f, 0.1f, "off the tower"}}) {
         SCOPED_TRACE(test.where);
-        inputState.cursorFracX = 0.47f;
-        inputState.cursorFracY = 0.60f;
+        testFrame.inputState.cursorFracX = 0.47f;
+        testFrame.inputState.cursorFracY = 0.60f;
         frames(5, 0.07f);
         ASSERT_EQ(aimFrame, 5);
-        inputState.cursorFracX = test.x;
-        inputState.cursorFracY = test.y;
+        testFrame.inputState.cursorFracX = test.x;
+        testFrame.inputState.cursorFracY = test.y;
         frames(1, 0.035f);
         EXPECT_EQ(aimFrame, 5); // 3.5 hundredths: not yet a step
         frames(1, 0.035f);
@@ -409,8 +413,8 @@ TEST_F(DrillTest, FullChargeOnAnEmptyCellIsLostAtOnce) {
     gameCounters.spirit = 5;
     frames(5, 0.07f);
     ASSERT_EQ(aimFrame, 5);
-    inputState.cursorFracX = 0.52f; // column 4, empty
-    inputState.mouse.buttons[0] = 0x80;
+    testFrame.inputState.cursorFracX = 0.52f; // column 4, empty
+    testFrame.inputState.mouse.buttons[0] = 0x80;
     frames(1, 0.001f);
     EXPECT_EQ(aimFrame, 0);
     EXPECT_FALSE(aimOnCube);
@@ -421,7 +425,7 @@ TEST_F(DrillTest, FrontSideChoosesTheColumn) {
     placeColours({{{0, 4}, 8}, {{3, 4}, 8}, {{17, 4}, 8}});
     gameCounters.spirit = 5;
     frontSide = 2;
-    inputState.mouse.buttons[0] = 0x80;
+    testFrame.inputState.mouse.buttons[0] = 0x80;
     frames(6, 0.07f);
     EXPECT_EQ(towerGrid[17][4].colour, 6);
     EXPECT_EQ(towerGrid[3][4].colour, 8);
@@ -453,7 +457,7 @@ TEST_F(ClickTest, LevelOneFallsToItsTwelveClicks) {
                            {8, 6}, {13, 6}, {15, 6}, {20, 6}, {22, 6}, {27, 6}};
     for (size_t i = 0; i < std::size(clicks); ++i) {
         EXPECT_FALSE(towerIsComplete()) << "before click " << i;
-        ASSERT_TRUE(replayClick(clicks[i].column, clicks[i].row, 1.0f / 60.0f));
+        ASSERT_TRUE(playClick(clicks[i].column, clicks[i].row, 1.0f / 60.0f));
     }
     EXPECT_TRUE(towerIsComplete());
     EXPECT_EQ(gameCounters.spirit, 0);
@@ -462,17 +466,17 @@ TEST_F(ClickTest, LevelOneFallsToItsTwelveClicks) {
 TEST_F(ClickTest, ReplayRefusesEmptyAndOutsideCellsAndRunsDropsToTheEnd) {
     placeColours({{{5, 9}, 1}, {{5, 8}, 4}, {{5, 7}, 6}});
     gameCounters.spirit = 3;
-    EXPECT_FALSE(replayClick(5, 6, 0.016f));
-    EXPECT_FALSE(replayClick(28, 9, 0.016f));
-    EXPECT_FALSE(replayClick(5, -1, 0.016f));
+    EXPECT_FALSE(playClick(5, 6, 0.016f));
+    EXPECT_FALSE(playClick(28, 9, 0.016f));
+    EXPECT_FALSE(playClick(5, -1, 0.016f));
     EXPECT_EQ(gameCounters.spirit, 3);
     EXPECT_EQ(undoHistory.undoCount, 0);
 
     // While the cubes fall no click is taken, as in play.
-    ASSERT_TRUE(replayClickOnly(5, 9));
-    EXPECT_FALSE(replayClickOnly(5, 8));
+    ASSERT_TRUE(playClickOnly(5, 9));
+    EXPECT_FALSE(playClickOnly(5, 8));
     EXPECT_EQ(gameCounters.spirit, 2);
-    while (replayDropFrame(0.0f)) { // a frame time of 0 still finishes
+    while (playDropFrame(0.0f)) { // a frame time of 0 still finishes
     }
     EXPECT_FALSE(anyDropActive());
     EXPECT_EQ(towerGrid[5][9].colour, 3);
@@ -622,9 +626,9 @@ TEST_F(ClickTest, ClickDrawsEachCellsVariantThenItsBurstInRuleOrder) {
             ASSERT_EQ(got.v, variants[i][v].v) << i;
         }
     }
-    EXPECT_TRUE(sameParticles(*burstCentre, centre));
-    EXPECT_TRUE(sameParticles(*burstAbove, above));
-    EXPECT_TRUE(sameParticles(*burstBelow, below));
-    EXPECT_TRUE(sameParticles(*burstLeft, left));
-    EXPECT_TRUE(sameParticles(*burstRight, right));
+    EXPECT_TRUE(sameParticles(*particleEffects().burstCentre, centre));
+    EXPECT_TRUE(sameParticles(*particleEffects().burstAbove, above));
+    EXPECT_TRUE(sameParticles(*particleEffects().burstBelow, below));
+    EXPECT_TRUE(sameParticles(*particleEffects().burstLeft, left));
+    EXPECT_TRUE(sameParticles(*particleEffects().burstRight, right));
 }

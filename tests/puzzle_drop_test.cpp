@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "audio/audio.h"
+#include "clock/frame_clock.h"
 #include "gameplay/column_drop.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
 #include "puzzle_test_support.h"
-#include "runtime/frame_clock.h"
 
 namespace {
 
@@ -21,10 +21,10 @@ class DropTest : public ::testing::Test {
 
     // Runs frames of the given length until no drop is left; returns how many it took.
     int runDrops(float seconds) {
-        frameFactor = seconds;
+        testFrame.frameFactor = seconds;
         int frames = 0;
         while (anyDropActive() && frames < 1000) {
-            animateDrops();
+            animateDrops(testFrame.frameFactor);
             ++frames;
         }
         return frames;
@@ -68,13 +68,13 @@ TEST_F(DropTest, ClickedColumnFillsFromTheBottomUpWhileTheSidesFallTogether) {
     }
 
     // 14 x 0.1 = 1.4 per frame: every drop takes two frames.
-    frameFactor = 0.1f;
-    animateDrops();
+    testFrame.frameFactor = 0.1f;
+    animateDrops(testFrame.frameFactor);
     EXPECT_TRUE(dropSlots[DROP_CENTRE].active && dropSlots[DROP_BELOW].active);
     EXPECT_EQ(towerGrid[10][6].colour, 0); // colours change only when a drop ends
     EXPECT_NEAR(towerGrid[10][3].vertices[0].y, restPositions[10][3][0].y - 1.4f, 1e-4f);
     EXPECT_NEAR(towerGrid[10][9].vertices[0].y, restPositions[10][9][0].y, 1e-6f);
-    animateDrops();
+    animateDrops(testFrame.frameFactor);
     EXPECT_FALSE(dropSlots[DROP_BELOW].active);
     EXPECT_FALSE(dropSlots[DROP_LEFT].active);
     EXPECT_FALSE(dropSlots[DROP_RIGHT].active);
@@ -85,13 +85,13 @@ TEST_F(DropTest, ClickedColumnFillsFromTheBottomUpWhileTheSidesFallTogether) {
     EXPECT_EQ(towerGrid[9][5].colour, 6);
     EXPECT_EQ(dropSlots[DROP_CENTRE].progress, 0.0f); // waiting slots have not moved
 
-    animateDrops();
-    animateDrops();
+    animateDrops(testFrame.frameFactor);
+    animateDrops(testFrame.frameFactor);
     EXPECT_FALSE(dropSlots[DROP_CENTRE].active);
     EXPECT_TRUE(dropSlots[DROP_ABOVE].active);
     EXPECT_EQ(dropSlots[DROP_ABOVE].row, 6);
-    animateDrops();
-    animateDrops();
+    animateDrops(testFrame.frameFactor);
+    animateDrops(testFrame.frameFactor);
     EXPECT_FALSE(anyDropActive());
 
     const CrystalColor column10[TOWER_ROWS] = {0, 0, 0, 7, 7, 7, 7, 7, 7, 7};
@@ -111,11 +111,11 @@ TEST_F(DropTest, ClickedColumnFillsFromTheBottomUpWhileTheSidesFallTogether) {
     EXPECT_TRUE(dropSlots[DROP_ABOVE].landingPending);
     EXPECT_TRUE(dropSlots[DROP_LEFT].landingPending);
     EXPECT_TRUE(dropSlots[DROP_RIGHT].landingPending);
-    const int landedBefore = soundRequestCount[SOUND_CUBES_LAND];
+    const int landedBefore = audioState().soundRequestCount[SOUND_CUBES_LAND];
     playLandingSounds();
-    EXPECT_EQ(soundRequestCount[SOUND_CUBES_LAND], landedBefore + 3);
+    EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBES_LAND], landedBefore + 3);
     playLandingSounds();
-    EXPECT_EQ(soundRequestCount[SOUND_CUBES_LAND], landedBefore + 3);
+    EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBES_LAND], landedBefore + 3);
 }
 
 TEST_F(DropTest, TopRowDropMovesOnlyTheEmptyCellAndLandsSilently) {
@@ -134,9 +134,9 @@ TEST_F(DropTest, TopRowDropMovesOnlyTheEmptyCellAndLandsSilently) {
     EXPECT_EQ(towerGrid[5][1].colour, 3);
     EXPECT_NEAR(towerGrid[5][0].vertices[0].y, oldY - CUBE_PITCH, 1e-4f);
     expectAtSlot(5, 1, 1);
-    const int landed = soundRequestCount[SOUND_CUBES_LAND];
+    const int landed = audioState().soundRequestCount[SOUND_CUBES_LAND];
     playLandingSounds();
-    EXPECT_EQ(soundRequestCount[SOUND_CUBES_LAND], landed);
+    EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBES_LAND], landed);
 }
 
 TEST_F(DropTest, LongFrameMovesExactlyOneRowAcrossTheSeam) {
@@ -173,9 +173,9 @@ TEST_F(DropTest, TowerStartClearsEveryDrop) {
     }
     resetDropSlots();
     EXPECT_FALSE(anyDropActive());
-    const int landed = soundRequestCount[SOUND_CUBES_LAND];
+    const int landed = audioState().soundRequestCount[SOUND_CUBES_LAND];
     playLandingSounds();
-    EXPECT_EQ(soundRequestCount[SOUND_CUBES_LAND], landed);
+    EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBES_LAND], landed);
 }
 
 } // namespace

@@ -7,9 +7,9 @@
 #include <iterator>
 #include <vector>
 
+#include "graphics/graphics_resources.h"
 #include "puzzle/levels.h"
 #include "puzzle_test_support.h"
-#include "runtime/graphics_resources.h"
 #include "tests/gfx_fixture.h"
 
 namespace {

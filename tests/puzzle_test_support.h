@@ -6,15 +6,27 @@
 #include <memory>
 #include <string>
 
+#include "fx/particle_effects.h"
 #include "fx/particle_system.h"
-#include "fx/particle_systems.h"
 #include "gameplay/click_effects.h"
+#include "gameplay/overlays.h"
 #include "platform/random.h"
 #include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"
 #include "puzzle/undo.h"
+
+// What the gameplay screen's click, undo and drop steps are given in a frame: the input the test
+// sets, the frame's seconds and an 800 x 600 display; and the overlays the undo flashes.
+struct TestFrame {
+    OverlayBlock overlays;
+    InputState inputState;
+    float frameFactor = 1.0f / 60.0f;
+    DisplayProfile displayProfile{800, 600, {0.781f, 0.588f}, {50.0f, 37.5f}};
+    FrameView view() { return {inputState, frameFactor, displayProfile, 0}; }
+};
+inline TestFrame testFrame;
 
 // The model as a tower start leaves it, with templates built and a known random sequence.
 inline void resetPuzzleState(uint32_t seed) {
@@ -24,6 +36,7 @@ inline void resetPuzzleState(uint32_t seed) {
     resetUndoHistory();
     resetAim();
     gameCounters = GameCounters{};
+    testFrame = TestFrame{};
 }
 
 // A click on towerGrid as the game shows it: drops, bursts and sounds.
@@ -58,13 +71,15 @@ struct BurstSystems {
     std::unique_ptr<ParticleSystem> below = std::make_unique<ParticleSystem>(10);
 
     BurstSystems() {
-        burstLeft = left.get();
-        burstRight = right.get();
-        burstCentre = centre.get();
-        burstAbove = above.get();
-        burstBelow = below.get();
+        ParticleEffects effects;
+        effects.burstLeft = left.get();
+        effects.burstRight = right.get();
+        effects.burstCentre = centre.get();
+        effects.burstAbove = above.get();
+        effects.burstBelow = below.get();
+        useParticleEffects(effects);
     }
-    ~BurstSystems() { burstLeft = burstRight = burstCentre = burstAbove = burstBelow = nullptr; }
+    ~BurstSystems() { useParticleEffects({}); }
 };
 
 // A burst started at (x, y): its first element lives, has the kind and starts at or just beside

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "audio/audio.h"
+#include "devices/window_devices.h"
 #include "gameplay/click_effects.h"
 #include "gameplay/overlays.h"
 #include "puzzle/levels.h"
-#include "puzzle/replay.h"
 #include "puzzle/undo.h"
+#include "puzzle/unscreened_play.h"
 #include "puzzle_test_support.h"
-#include "runtime/window_devices.h"
 
 namespace {
 
@@ -32,18 +32,20 @@ class UndoTest : public ::testing::Test {
         loadTowerColours(start, target);
         gameCounters.spirit = 10;
         gameCounters.timeLeft = 500;
-        inputState.mouse.buttons[1] = 0;
-        undoSoundsBefore = soundRequestCount[SOUND_UNDO];
+        testFrame.inputState.mouse.buttons[1] = 0;
+        undoSoundsBefore = audioState().soundRequestCount[SOUND_UNDO];
     }
 
-    static int undoSounds() { return soundRequestCount[SOUND_UNDO] - undoSoundsBefore; }
+    static int undoSounds() {
+        return audioState().soundRequestCount[SOUND_UNDO] - undoSoundsBefore;
+    }
     static inline int undoSoundsBefore = 0;
 
     static void pressAndReleaseRight() {
-        inputState.mouse.buttons[1] = 0x80;
-        undoWithFlash();
-        inputState.mouse.buttons[1] = 0;
-        undoWithFlash();
+        testFrame.inputState.mouse.buttons[1] = 0x80;
+        undoWithFlash(testFrame.overlays, testFrame.view());
+        testFrame.inputState.mouse.buttons[1] = 0;
+        undoWithFlash(testFrame.overlays, testFrame.view());
     }
 
     static void saveColours(ColourGrid& grid) {
@@ -84,9 +86,9 @@ class UndoTest : public ::testing::Test {
 TEST_F(UndoTest, ThreeUndosGoBackBeforeTheFirstClickAndAFourthDoesNothing) {
     ColourGrid before;
     saveColours(before);
-    ASSERT_TRUE(replayClick(5, 8, 0.016f));
-    ASSERT_TRUE(replayClick(6, 8, 0.016f));
-    ASSERT_TRUE(replayClick(4, 9, 0.016f));
+    ASSERT_TRUE(playClick(5, 8, 0.016f));
+    ASSERT_TRUE(playClick(6, 8, 0.016f));
+    ASSERT_TRUE(playClick(4, 9, 0.016f));
     EXPECT_EQ(gameCounters.spirit, 7);
 
     for (int i = 0; i < 3; ++i) {
@@ -106,12 +108,12 @@ TEST_F(UndoTest, ThreeUndosGoBackBeforeTheFirstClickAndAFourthDoesNothing) {
 
 TEST_F(UndoTest, FourthClickLosesTheOldestAndANewClickAfterUndosStacksOnWhatIsLeft) {
     ColourGrid afterFirst, afterSecond;
-    ASSERT_TRUE(replayClick(5, 7, 0.016f));
+    ASSERT_TRUE(playClick(5, 7, 0.016f));
     saveColours(afterFirst);
-    ASSERT_TRUE(replayClick(6, 7, 0.016f));
+    ASSERT_TRUE(playClick(6, 7, 0.016f));
     saveColours(afterSecond);
-    ASSERT_TRUE(replayClick(6, 9, 0.016f));
-    ASSERT_TRUE(replayClick(3, 9, 0.016f));
+    ASSERT_TRUE(playClick(6, 9, 0.016f));
+    ASSERT_TRUE(playClick(3, 9, 0.016f));
     EXPECT_EQ(undoHistory.undoCount, 3);
     for (int i = 0; i < 4; ++i) {
         pressAndReleaseRight();
@@ -119,14 +121,14 @@ TEST_F(UndoTest, FourthClickLosesTheOldestAndANewClickAfterUndosStacksOnWhatIsLe
     expectColours(afterFirst);
 
     // Two steps forward again, two undos back, a new click: two undos are available.
-    ASSERT_TRUE(replayClick(6, 7, 0.016f));
-    ASSERT_TRUE(replayClick(6, 9, 0.016f));
+    ASSERT_TRUE(playClick(6, 7, 0.016f));
+    ASSERT_TRUE(playClick(6, 9, 0.016f));
     pressAndReleaseRight();
     pressAndReleaseRight();
     EXPECT_EQ(undoHistory.undoCount, 0);
-    ASSERT_TRUE(replayClick(7, 8, 0.016f));
+    ASSERT_TRUE(playClick(7, 8, 0.016f));
     EXPECT_EQ(undoHistory.undoCount, 1);
-    ASSERT_TRUE(replayClick(5, 7, 0.016f));
+    ASSERT_TRUE(playClick(5, 7, 0.016f));
     EXPECT_EQ(undoHistory.undoCount, 2);
     pressAndReleaseRight();
     pressAndReleaseRight();
@@ -138,7 +140,7 @@ TEST_F(UndoTest, DestroyedCubeReturnsToItsHeightAndTheDroppedCubesToTheirSlots) 
     // (5, 7) and (5, 6) are 1s: a click destroys both, and the column drops two rows.
     ColourGrid before;
     saveColours(before);
-    ASSERT_TRUE(replayClick(5, 7, 0.02f));
+    ASSERT_TRUE(playClick(5, 7, 0.02f));
     EXPECT_EQ(towerGrid[5][7].colour, 6);
     EXPECT_EQ(towerGrid[5][6].colour, 7);
     EXPECT_EQ(towerGrid[5][4].colour, 0);
@@ -156,15 +158,15 @@ TEST_F(UndoTest, TimeCostStopsAtOneAndTheScoreKeepsItsPoints) {
     };
     for (const Case& test : {Case{25, 15}, Case{11, 1}, Case{10, 1}, Case{5, 1}, Case{1, 1}}) {
         SetUp();
-        ASSERT_TRUE(replayClick(5, 9, 0.016f));
+        ASSERT_TRUE(playClick(5, 9, 0.016f));
         const int32_t score = gameCounters.score;
         gameCounters.timeLeft = test.before;
-        undoFlashAlpha = 0;
+        testFrame.overlays.undoFlashAlpha = 0;
         pressAndReleaseRight();
         EXPECT_EQ(gameCounters.timeLeft, test.after) << test.before;
         EXPECT_EQ(gameCounters.spirit, 10);
         EXPECT_EQ(gameCounters.score, score);
-        EXPECT_EQ(undoFlashAlpha, 255);
+        EXPECT_EQ(testFrame.overlays.undoFlashAlpha, 255);
     }
 }
 
@@ -174,45 +176,45 @@ TEST_F(UndoTest, ActsOnReleaseOnlyWhenArmedWhileSomethingCouldBeUndone) {
 
     // Held with nothing to undo: not armed, so a click during the press and the release do
     // nothing.
-    inputState.mouse.buttons[1] = 0x80;
-    undoWithFlash();
+    testFrame.inputState.mouse.buttons[1] = 0x80;
+    undoWithFlash(testFrame.overlays, testFrame.view());
     EXPECT_FALSE(undoHistory.undoArmed);
-    inputState.mouse.buttons[1] = 0;
-    ASSERT_TRUE(replayClick(5, 9, 0.016f));
-    undoWithFlash();
+    testFrame.inputState.mouse.buttons[1] = 0;
+    ASSERT_TRUE(playClick(5, 9, 0.016f));
+    undoWithFlash(testFrame.overlays, testFrame.view());
     EXPECT_EQ(undoHistory.undoCount, 1);
 
     // Pressed, then frames without undoStep (a turn or a drop), released: the undo comes with
     // the first call after, and only once.
-    inputState.mouse.buttons[1] = 0x80;
-    undoWithFlash();
-    undoWithFlash();
+    testFrame.inputState.mouse.buttons[1] = 0x80;
+    undoWithFlash(testFrame.overlays, testFrame.view());
+    undoWithFlash(testFrame.overlays, testFrame.view());
     EXPECT_EQ(undoHistory.undoCount, 1);
     EXPECT_EQ(gameCounters.spirit, 9);
-    inputState.mouse.buttons[1] = 0;
-    undoWithFlash();
-    undoWithFlash();
+    testFrame.inputState.mouse.buttons[1] = 0;
+    undoWithFlash(testFrame.overlays, testFrame.view());
+    undoWithFlash(testFrame.overlays, testFrame.view());
     expectColours(before);
     EXPECT_EQ(gameCounters.spirit, 10);
     EXPECT_EQ(undoSounds(), 1);
 }
 
 TEST_F(UndoTest, PressBeforeADropReleasedDuringItUndoesOnceTheCubesHaveLanded) {
-    ASSERT_TRUE(replayClick(3, 9, 0.016f));
+    ASSERT_TRUE(playClick(3, 9, 0.016f));
     ColourGrid afterFirst;
     saveColours(afterFirst);
-    inputState.mouse.buttons[1] = 0x80;
-    undoWithFlash();
+    testFrame.inputState.mouse.buttons[1] = 0x80;
+    undoWithFlash(testFrame.overlays, testFrame.view());
     ASSERT_TRUE(undoHistory.undoArmed);
 
     // With the right button still down, a click destroys (5, 7) and (5, 6); the column drops,
     // and the gameplay frame runs no undoStep while it does. The button is let go mid-drop.
-    ASSERT_TRUE(replayClickOnly(5, 7));
+    ASSERT_TRUE(playClickOnly(5, 7));
     ASSERT_TRUE(anyDropActive());
     int frames = 0;
-    while (replayDropFrame(0.016f)) {
+    while (playDropFrame(0.016f)) {
         if (++frames == 3) {
-            inputState.mouse.buttons[1] = 0;
+            testFrame.inputState.mouse.buttons[1] = 0;
         }
     }
     ASSERT_GT(frames, 3);
@@ -221,23 +223,23 @@ TEST_F(UndoTest, PressBeforeADropReleasedDuringItUndoesOnceTheCubesHaveLanded) {
     EXPECT_EQ(gameCounters.spirit, 8);
 
     // The first undoStep after the drop takes back the click made during the press.
-    undoWithFlash();
+    undoWithFlash(testFrame.overlays, testFrame.view());
     expectColours(afterFirst);
     expectCubesAtRest();
     EXPECT_EQ(gameCounters.spirit, 9);
     EXPECT_EQ(undoHistory.undoCount, 1);
     EXPECT_EQ(undoSounds(), 1);
-    undoWithFlash();
+    undoWithFlash(testFrame.overlays, testFrame.view());
     EXPECT_EQ(undoSounds(), 1);
 }
 
 TEST_F(UndoTest, TowerStartEmptiesTheHistory) {
-    ASSERT_TRUE(replayClick(5, 9, 0.016f));
-    inputState.mouse.buttons[1] = 0x80;
-    undoWithFlash();
+    ASSERT_TRUE(playClick(5, 9, 0.016f));
+    testFrame.inputState.mouse.buttons[1] = 0x80;
+    undoWithFlash(testFrame.overlays, testFrame.view());
     resetUndoHistory();
-    inputState.mouse.buttons[1] = 0;
-    undoWithFlash();
+    testFrame.inputState.mouse.buttons[1] = 0;
+    undoWithFlash(testFrame.overlays, testFrame.view());
     EXPECT_EQ(undoSounds(), 0);
     EXPECT_EQ(gameCounters.spirit, 9);
 }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "graphics/graphics_resources.h"
 #include "platform/vertex_buffer.h"
 #include "render/tower_renderer.h"
-#include "runtime/graphics_resources.h"
 #include "tests/gfx_fixture.h"
 
 namespace {
@@ -10,11 +10,11 @@ namespace {
 // The colour of the first vertex the tower buffer holds.
 uint32_t firstDiffuseInBuffer() {
     void* data = nullptr;
-    if (!platform::lockVertexBuffer(towerVB, 0, 0, &data, 0)) {
+    if (!platform::lockVertexBuffer(graphics().towerVB, 0, 0, &data, 0)) {
         return 0;
     }
     uint32_t diffuse = static_cast<const CubeVertex*>(data)->diffuse;
-    platform::unlockVertexBuffer(towerVB);
+    platform::unlockVertexBuffer(graphics().towerVB);
     return diffuse;
 }
 
@@ -27,10 +27,10 @@ void paintCell(TowerCell& cell, uint32_t colour) {
 TEST(TowerChanges, TrackedBuildsRewriteOnlyForANewBandOrAMarkedChange) {
     HeadlessScreen screen(0);
     ASSERT_TRUE(screen.ready());
-    towerVB = platform::createVertexBuffer(device, TOWER_VB_VERTICES * sizeof(CubeVertex),
-                                           platform::USAGE_WRITE_ONLY | platform::USAGE_DYNAMIC,
-                                           platform::VERTEX_FORMAT_CUBE, platform::POOL_DEFAULT);
-    ASSERT_NE(towerVB, nullptr);
+    GraphicsResources own;
+    own.towerVB = createDynamicBuffer(TOWER_VB_VERTICES);
+    useGraphicsResources(own);
+    ASSERT_NE(graphics().towerVB, nullptr);
     clearTestTower(towerGrid);
     placeTestCube(towerGrid[0][0], 0, 0, 0xFF112233u);
     towerAngle = 0.3f;
@@ -72,8 +72,8 @@ TEST(TowerChanges, TrackedBuildsRewriteOnlyForANewBandOrAMarkedChange) {
     buildTowerVertices();
     EXPECT_EQ(firstDiffuseInBuffer(), 0xFF0A0B0Cu);
 
-    platform::releaseVertexBuffer(towerVB);
-    towerVB = nullptr;
+    platform::releaseVertexBuffer(graphics().towerVB);
+    useGraphicsResources({});
 }
 
 } // namespace

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "fx/particle_system.h"
+#include "graphics/graphics_resources.h"
 #include "platform/pipeline.h"
 #include "puzzle/picking.h"
 #include "render/tower_renderer.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/settings.h"
+#include "settings/settings.h"
 #include "tests/gfx_fixture.h"
 
 namespace {
@@ -28,12 +28,6 @@ platform::Texture* whiteTexture() {
     return texture;
 }
 
-platform::VertexBuffer* dynamicBuffer(int vertices) {
-    return platform::createVertexBuffer(device, vertices * sizeof(CubeVertex),
-                                        platform::USAGE_WRITE_ONLY | platform::USAGE_DYNAMIC,
-                                        platform::VERTEX_FORMAT_CUBE, platform::POOL_DEFAULT);
-}
-
 // The gameplay scene over white textures, the tower built from towerGrid.
 class TowerScene {
   public:
@@ -41,26 +35,27 @@ class TowerScene {
         if (!screen.ready()) {
             return;
         }
-        textures[TEXTURE_CRYSTAL] = whiteTexture();
-        textures[TEXTURE_PARTICLE] = whiteTexture();
-        towerVB = dynamicBuffer(TOWER_VB_VERTICES);
-        particleVB = dynamicBuffer(PARTICLE_VB_VERTICES);
+        GraphicsResources own;
+        own.textures[TEXTURE_CRYSTAL] = whiteTexture();
+        own.textures[TEXTURE_PARTICLE] = whiteTexture();
+        own.towerVB = createDynamicBuffer(TOWER_VB_VERTICES);
+        own.particleVB = createDynamicBuffer(PARTICLE_VB_VERTICES);
+        useGraphicsResources(own);
         clearTestTower(towerGrid);
-        filtering = 2;
-        setupTowerScene();
+        setupTowerScene(screen.displayProfile(), 2);
     }
     ~TowerScene() {
         for (TextureId id : {TEXTURE_CRYSTAL, TEXTURE_PARTICLE}) {
-            platform::releaseTexture(textures[id]);
-            textures[id] = nullptr;
+            platform::releaseTexture(graphics().textures[id]);
         }
-        platform::releaseVertexBuffer(towerVB);
-        platform::releaseVertexBuffer(particleVB);
-        towerVB = particleVB = nullptr;
+        platform::releaseVertexBuffer(graphics().towerVB);
+        platform::releaseVertexBuffer(graphics().particleVB);
+        useGraphicsResources({});
     }
-    bool ready() const { return screen.ready() && towerVB && particleVB; }
-    std::vector<uint32_t> render(float angle) {
-        drawTowerScene(angle);
+    bool ready() const { return screen.ready() && graphics().towerVB && graphics().particleVB; }
+    // The scene at the angle, with the particle buffer's first triangles drawn after the tower.
+    std::vector<uint32_t> render(float angle, int particleTriangles = 0) {
+        drawTowerScene(angle, particleTriangles);
         return screen.frame();
     }
 
@@ -236,18 +231,19 @@ TEST(TowerPasses, ParticlesAddUpAndHideBehindTheTowerOnly) {
     ASSERT_TRUE(scene.ready());
     placeTestCube(towerGrid[3][5], 3, 5, 0xFF404040u); // centre (-1.075, -5.75, -7.525)
     void* data = nullptr;
-    ASSERT_TRUE(platform::lockVertexBuffer(particleVB, 0, 0, &data, platform::LOCK_DISCARD));
+    ASSERT_TRUE(
+        platform::lockVertexBuffer(graphics().particleVB, 0, 0, &data, platform::LOCK_DISCARD));
     auto* out = static_cast<CubeVertex*>(data);
     // Two in front of the tower, the second behind the first: without z-writes both add up.
     out = writeQuad(out, 3.0f, -6.0f, 5.0f, -4.0f, -20.0f, 0xFF400000u);
     out = writeQuad(out, 3.0f, -6.0f, 5.0f, -4.0f, -19.0f, 0xFF400000u);
     // Inside the tower: hidden where the cube stands in front, seen beside it.
     out = writeQuad(out, -6.0f, -7.0f, 4.0f, -4.5f, 0.0f, 0xFF000080u);
-    platform::unlockVertexBuffer(particleVB);
-    particleTriangleCount = 6;
-    std::vector<uint32_t> frame = scene.render(0.0f);
+    platform::unlockVertexBuffer(graphics().particleVB);
+    std::vector<uint32_t> frame = scene.render(0.0f, 6);
     auto at = [&](float x, float y, float z) {
-        glm::vec4 clip = projectionMatrix * viewMatrix * glm::vec4(x, y, z, 1.0f);
+        glm::vec4 clip = towerTransforms().projectionMatrix * towerTransforms().viewMatrix *
+                         glm::vec4(x, y, z, 1.0f);
         int px = static_cast<int>((clip.x / clip.w + 1.0f) / 2.0f * 640.0f);
         int py = static_cast<int>((1.0f - clip.y / clip.w) / 2.0f * 480.0f);
         return frame[static_cast<size_t>(py) * 640 + px];
@@ -258,8 +254,7 @@ TEST(TowerPasses, ParticlesAddUpAndHideBehindTheTowerOnly) {
 
     EXPECT_EQ(at(-5.0f, -5.0f, 0.0f), 0xFF000080u);
     // Drawn with nothing in the particle buffer's count, the pass leaves the frame alone.
-    particleTriangleCount = 0;
-    frame = scene.render(0.0f);
+    frame = scene.render(0.0f, 0);
     EXPECT_EQ(at(4.0f, -5.0f, -20.0f), 0xFF000000u);
 }
 
@@ -281,7 +276,7 @@ TEST(TowerPasses, MenuCullingKeepsTheOutwardFacesThatFaceTheCamera) {
         faces[inwardFace[side]] = inward;
         placeTestCube(towerGrid[column][5], column, 5, faces);
         const CubePosition centre = slotCentre(column, 5);
-        glm::vec4 clip = projectionMatrix * viewMatrix *
+        glm::vec4 clip = towerTransforms().projectionMatrix * towerTransforms().viewMatrix *
                          platform::matrixRotationY(restingAngles[side]) *
                          glm::vec4(centre.x, centre.y, centre.z, 1.0f);
         int px = static_cast<int>((clip.x / clip.w + 1.0f) / 2.0f * 640.0f);
@@ -317,7 +312,6 @@ TEST(TowerPasses, EachPassSetsItsOwnStatesAndTheMenuLeavesZWriteAlone) {
     towerAngle = 2.0f;
     buildTowerVertices();
     ASSERT_EQ(towerTriangleCount, 12);
-    particleTriangleCount = 2;
     struct Case {
         void (*pass)();
         uint32_t zWriteBefore;
@@ -328,7 +322,7 @@ TEST(TowerPasses, EachPassSetsItsOwnStatesAndTheMenuLeavesZWriteAlone) {
         bool turned;
     } cases[] = {
         {drawTowerPass, 0, 1, CULL_NONE, BLEND_SRC_ALPHA, BLEND_SRC_COLOR, true},
-        {drawParticlePass, 1, 0, CULL_CW, BLEND_ONE, BLEND_ONE, false},
+        {[] { drawParticlePass(2); }, 1, 0, CULL_CW, BLEND_ONE, BLEND_ONE, false},
         {drawMenuTowerPass, 0, 0, CULL_CCW, BLEND_SRC_COLOR, BLEND_SRC_ALPHA, true},
         {drawMenuTowerPass, 1, 1, CULL_CCW, BLEND_SRC_COLOR, BLEND_SRC_ALPHA, true},
     };

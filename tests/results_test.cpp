@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "menu/title_best_score.h"
+#include "menu/menu.h"
 #include "platform/picture.h"
 #include "results/results_screen.h"
 #include "scores/player_scores.h"
@@ -28,26 +28,29 @@ fs::path scoresFile(const GameRun& game) {
 }
 
 PlayStep untilResultsShown() {
-    return untilTrue([] { return GameState == STATE_RESULTS && fadeAlpha == 0; });
+    return untilTrue(
+        [] { return currentRun().GameState == STATE_RESULTS && resultsScreen().fadeAlpha == 0; });
 }
 
 PlayStep untilTitleSetUp() {
-    return untilTrue([] { return GameState == STATE_MENU && menuReady; });
+    return untilTrue([] { return currentRun().GameState == STATE_MENU && menuScreen().menuReady; });
 }
 
 // The one-click tower completed, TOWER READY over, the next tower in play: one tower to the game.
 void completeOneTower(Play& play) {
     play.then(untilInPlay()).then(loadOneClickTower());
     clickCube(play, 3, 4);
-    play.then(untilTrue([] { return towerFlow == FLOW_TOWER_READY; }));
-    play.then(untilTrue([] { return !towerReady || towerFlow == FLOW_FADE_IN; }));
+    play.then(untilTrue([] { return gameplayScreen().overlays.towerFlow == FLOW_TOWER_READY; }));
+    play.then(untilTrue([] {
+        return !gameplayScreen().towerReady || gameplayScreen().overlays.towerFlow == FLOW_FADE_IN;
+    }));
     play.then(untilInPlay());
 }
 
 // A number of frames in which the results stay as they are, with no fade-out begun.
 PlayStep resultsHoldFor(int count) {
     return [count, seen = 0](Frame&) mutable {
-        EXPECT_EQ(GameState, STATE_RESULTS);
+        EXPECT_EQ(currentRun().GameState, STATE_RESULTS);
         EXPECT_FALSE(resultsScreen().leaving) << "frame " << seen;
         return ++seen >= count;
     };
@@ -60,9 +63,9 @@ TEST(Results, AGameOverTakesItsRowAndTheNextTitleScreenShowsIt) {
     completeOneTower(play);
     play.then(act([] { gameCounters.lives = 1; }));
     press(play, SDL_SCANCODE_ESCAPE);
-    play.then(untilTrue([] { return towerFlow == FLOW_GAME_OVER; }));
+    play.then(untilTrue([] { return gameplayScreen().overlays.towerFlow == FLOW_GAME_OVER; }));
     play.then(whenLeavingPlay([&] {
-        EXPECT_EQ(GameState, STATE_RESULTS);
+        EXPECT_EQ(currentRun().GameState, STATE_RESULTS);
         ended = {gameCounters.score, 1, gameCounters.levelNumber, {2026, 12, 19}};
         EXPECT_GT(ended.score, 0);
     }));
@@ -82,11 +85,11 @@ TEST(Results, AGameOverTakesItsRowAndTheNextTitleScreenShowsIt) {
         EXPECT_EQ(kept.rows[0].towersCompleted, 1);
         EXPECT_EQ(kept.rows[0].lastLevel, ended.lastLevel);
         EXPECT_EQ(kept.rows[0].date.year, 2026);
-        EXPECT_EQ(titleBestScore().score, 0) << "the title screen has not been back";
+        EXPECT_EQ(menuScreen().bestScore, 0) << "the title screen has not been back";
     }));
     press(play, SDL_SCANCODE_RETURN);
     play.then(untilTitleSetUp()).then(act([&] {
-        EXPECT_EQ(titleBestScore().score, ended.score);
+        EXPECT_EQ(menuScreen().bestScore, ended.score);
         EXPECT_FALSE(resultsScreen().ready);
     }));
     play.run(game);
@@ -103,14 +106,14 @@ TEST(Results, TheEscapeThatLeftThePauseScreenLeadsOnOnlyOncePressedAgain) {
     Play play;
     completeOneTower(play);
     press(play, SDL_SCANCODE_P);
-    play.then(untilTrue([] { return paused; }));
+    play.then(untilTrue([] { return gameplayScreen().paused; }));
     play.then(keyDown(SDL_SCANCODE_ESCAPE)).then(whenLeavingPlay([] {
-        EXPECT_EQ(GameState, STATE_RESULTS);
+        EXPECT_EQ(currentRun().GameState, STATE_RESULTS);
         EXPECT_EQ(gameCounters.lives, 3); // leaving from the pause costs nothing
     }));
     // Held through the whole fade-in and beyond, it leads nowhere.
     play.then(resultsHoldFor(120)).then(act([] {
-        EXPECT_EQ(fadeAlpha, 0);
+        EXPECT_EQ(resultsScreen().fadeAlpha, 0);
         EXPECT_EQ(resultsScreen().game.towersCompleted, 1);
         EXPECT_EQ(resultsScreen().row, 0);
     }));
@@ -127,9 +130,9 @@ TEST(Results, AGameLeftBeforeItsFirstTowerCountsForNothing) {
     Play play;
     play.then(untilInPlay()).then(act([] { gameCounters.score = 500; }));
     press(play, SDL_SCANCODE_P);
-    play.then(untilTrue([] { return paused; }));
+    play.then(untilTrue([] { return gameplayScreen().paused; }));
     play.then(keyDown(SDL_SCANCODE_ESCAPE)).then(whenLeavingPlay([] {
-        EXPECT_EQ(GameState, STATE_MENU);
+        EXPECT_EQ(currentRun().GameState, STATE_MENU);
     }));
     play.then(keyUp(SDL_SCANCODE_ESCAPE)).then(untilTitleSetUp()).then(frames(5));
     play.run(game);
@@ -147,7 +150,7 @@ TEST(Results, TheClickThatCompletesTheLastTowerLeadsOnOnlyOnceClickedAgain) {
         frame.buttonDown(SDL_BUTTON_LEFT);
         return true;
     });
-    play.then(whenLeavingPlay([] { EXPECT_EQ(GameState, STATE_RESULTS); }));
+    play.then(whenLeavingPlay([] { EXPECT_EQ(currentRun().GameState, STATE_RESULTS); }));
     play.then(resultsHoldFor(90)).then(act([] {
         const ResultsScreen& results = resultsScreen();
         EXPECT_TRUE(results.won);
@@ -185,7 +188,7 @@ TEST(Results, AReplayShowsTheResultsAndLeavesThePlayersTableAsItWas) {
     int resultsFrames = 0;
     EXPECT_EQ(replay.run(
                   [&](Frame&) {
-                      if (GameState == STATE_RESULTS && resultsScreen().ready) {
+                      if (currentRun().GameState == STATE_RESULTS && resultsScreen().ready) {
                           ++resultsFrames;
                           EXPECT_EQ(resultsScreen().row, -1);
                           EXPECT_EQ(resultsScreen().table.count, 2);
@@ -221,7 +224,7 @@ TEST(ResultsRules, APressIsAnInputThatWentDownSinceTheFrameBefore) {
 }
 
 TEST(ResultsRules, TheScreenFadesInUntilAPressAndOutAfterItThenHandsOver) {
-    fps = 60.0f; // a fade step of 5
+    setFrameTime({1.0f / 60.0f, 60.0f, 60.0f}); // a fade step of 5
     const struct {
         bool leaving;
         int32_t alpha;

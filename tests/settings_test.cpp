@@ -16,19 +16,21 @@
 #include <vector>
 
 #include "platform/settings_store.h"
-#include "runtime/settings.h"
+#include "settings/settings.h"
 #include "tests/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// The settings that the store is read into and written from, as the launcher holds them.
+Settings settings;
+
 class SettingsStore : public ::testing::Test {
   public:
     void SetUp() override {
         ASSERT_FALSE(config.path().empty());
         settings = Settings{};
-        displayProfile = DisplayProfile{};
     }
 
     fs::path folder() const { return config.path() / "lumenspire"; }
@@ -74,12 +76,12 @@ std::optional<int32_t> stored(const char* name) {
 
 TEST_F(SettingsStore, FirstRunStartsAtSmallestModeAndSavesZeros) {
     EXPECT_EQ(platform::settingsStorePath(), store().string());
-    loadSettings();
-    EXPECT_EQ(resolutionIndex, 0);
-    EXPECT_EQ(colorDepth, 16);
-    EXPECT_EQ(filtering, 0);
+    loadSettings(settings);
+    EXPECT_EQ(settings.resolutionIndex, 0);
+    EXPECT_EQ(settings.colorDepth, 16);
+    EXPECT_EQ(settings.filtering, 0);
 
-    saveSettings();
+    saveSettings(settings);
     EXPECT_EQ(storedLines(),
               (std::vector<std::string>{"LS_SIZE=0", "LS_COLORS=0", "LS_FILTERING=0"}));
     struct stat status {};
@@ -100,13 +102,13 @@ TEST_F(SettingsStore, ChoicesSurviveTheRoundTrip) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.colorsLine);
         settings = {c.size, c.depth, c.filter};
-        saveSettings();
+        saveSettings(settings);
         EXPECT_EQ(storedLines().at(1), c.colorsLine);
         settings = {7, c.depth == 24 ? 32 : 24, 5};
-        loadSettings();
-        EXPECT_EQ(resolutionIndex, c.size);
-        EXPECT_EQ(colorDepth, c.depth);
-        EXPECT_EQ(filtering, c.filter);
+        loadSettings(settings);
+        EXPECT_EQ(settings.resolutionIndex, c.size);
+        EXPECT_EQ(settings.colorDepth, c.depth);
+        EXPECT_EQ(settings.filtering, c.filter);
     }
 }
 
@@ -118,12 +120,12 @@ TEST_F(SettingsStore, UnknownColourCodeKeepsTheDepthAndOddFilteringIsKept) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.depthBefore);
         writeStore("LS_SIZE=1\nLS_COLORS=5\nLS_FILTERING=9\n");
-        colorDepth = c.depthBefore;
-        loadSettings();
-        EXPECT_EQ(resolutionIndex, 1);
-        EXPECT_EQ(colorDepth, c.depthBefore);
-        EXPECT_EQ(filtering, 9);
-        saveSettings();
+        settings.colorDepth = c.depthBefore;
+        loadSettings(settings);
+        EXPECT_EQ(settings.resolutionIndex, 1);
+        EXPECT_EQ(settings.colorDepth, c.depthBefore);
+        EXPECT_EQ(settings.filtering, 9);
+        saveSettings(settings);
         EXPECT_EQ(storedLines(),
                   (std::vector<std::string>{"LS_SIZE=1", c.colorsLine, "LS_FILTERING=9"}));
     }
@@ -198,17 +200,17 @@ TEST_F(SettingsStore, DamagedFilesReadAsMissingAndTheGameStillStarts) {
         EXPECT_EQ(stored("LS_COLORS"), std::nullopt);
         EXPECT_EQ(stored("LS_FILTERING"), std::nullopt);
         settings = {2, 32, 2};
-        loadSettings();
-        EXPECT_EQ(resolutionIndex, 0);
-        EXPECT_EQ(colorDepth, 16);
-        EXPECT_EQ(filtering, 0);
-        saveSettings(); // may or may not manage to replace the damage; it must not crash
+        loadSettings(settings);
+        EXPECT_EQ(settings.resolutionIndex, 0);
+        EXPECT_EQ(settings.colorDepth, 16);
+        EXPECT_EQ(settings.filtering, 0);
+        saveSettings(settings); // may or may not manage to replace the damage; it must not crash
     }
 }
 
 TEST_F(SettingsStore, AFailedWriteLeavesThePreviousStoreAndNoLitter) {
     settings = {2, 24, 1};
-    saveSettings();
+    saveSettings(settings);
     const std::string before = readFile(store());
 
     // The folder is fine but the file cannot grow past a few bytes.
@@ -241,7 +243,7 @@ TEST_F(SettingsStore, AStoreThatCannotBeReplacedFailsCleanlyAndSaysWhy) {
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"settings"});
 
     testing::internal::CaptureStderr();
-    saveSettings();
+    saveSettings(settings);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "settings: the launcher's choices are not saved in " + store().string() + ": " + why +
                   "\n");
@@ -285,14 +287,14 @@ TEST_F(SettingsStore, AnUnwritableFolderLosesTheChoicesAndSaysWhereAndWhy) {
     EXPECT_EQ(why, "cannot make the folder " + folder + ": " + std::strerror(ENOTDIR));
     settings = {2, 24, 2};
     testing::internal::CaptureStderr();
-    saveSettings();
+    saveSettings(settings);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "settings: the launcher's choices are not saved in " + folder + "/settings: " + why +
                   "\n");
-    loadSettings();
-    EXPECT_EQ(resolutionIndex, 0);
-    EXPECT_EQ(colorDepth, 16);
-    EXPECT_EQ(filtering, 0);
+    loadSettings(settings);
+    EXPECT_EQ(settings.resolutionIndex, 0);
+    EXPECT_EQ(settings.colorDepth, 16);
+    EXPECT_EQ(settings.filtering, 0);
     EXPECT_EQ(readFile(blocker), "not a folder");
 }
 
@@ -352,32 +354,32 @@ TEST(DisplayProfiles, EachSizeSetsItsScalesAndTheFadeQuadCoversTheScreen) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
-        displayProfile = DisplayProfile{};
-        resolutionIndex = c.index;
-        selectDisplayProfile();
-        EXPECT_EQ(screenWidth, c.width);
-        EXPECT_EQ(screenHeight, c.height);
-        EXPECT_EQ(spriteScale.x, c.spriteX);
-        EXPECT_EQ(spriteScale.y, c.spriteY);
-        EXPECT_EQ(fadeScale.x, c.fadeX);
-        EXPECT_EQ(fadeScale.y, c.fadeY);
-        EXPECT_EQ(16.0f * fadeScale.x, static_cast<float>(screenWidth));
-        EXPECT_EQ(16.0f * fadeScale.y, static_cast<float>(screenHeight));
+        DisplayProfile displayProfile;
+        selectDisplayProfile(c.index, displayProfile);
+        EXPECT_EQ(displayProfile.screenWidth, c.width);
+        EXPECT_EQ(displayProfile.screenHeight, c.height);
+        EXPECT_EQ(displayProfile.spriteScale.x, c.spriteX);
+        EXPECT_EQ(displayProfile.spriteScale.y, c.spriteY);
+        EXPECT_EQ(displayProfile.fadeScale.x, c.fadeX);
+        EXPECT_EQ(displayProfile.fadeScale.y, c.fadeY);
+        EXPECT_EQ(16.0f * displayProfile.fadeScale.x,
+                  static_cast<float>(displayProfile.screenWidth));
+        EXPECT_EQ(16.0f * displayProfile.fadeScale.y,
+                  static_cast<float>(displayProfile.screenHeight));
     }
 }
 
 TEST(DisplayProfiles, AnIndexOutsideTheTableSelectsNothing) {
     for (int32_t index : {3, -1, INT32_MAX, INT32_MIN}) {
         SCOPED_TRACE(index);
-        displayProfile = DisplayProfile{};
-        resolutionIndex = index;
-        selectDisplayProfile();
-        EXPECT_EQ(screenWidth, 9999);
-        EXPECT_EQ(screenHeight, 9999);
-        EXPECT_EQ(spriteScale.x, 0.0f);
-        EXPECT_EQ(spriteScale.y, 0.0f);
-        EXPECT_EQ(fadeScale.x, 0.0f);
-        EXPECT_EQ(fadeScale.y, 0.0f);
+        DisplayProfile displayProfile;
+        selectDisplayProfile(index, displayProfile);
+        EXPECT_EQ(displayProfile.screenWidth, 9999);
+        EXPECT_EQ(displayProfile.screenHeight, 9999);
+        EXPECT_EQ(displayProfile.spriteScale.x, 0.0f);
+        EXPECT_EQ(displayProfile.spriteScale.y, 0.0f);
+        EXPECT_EQ(displayProfile.fadeScale.x, 0.0f);
+        EXPECT_EQ(displayProfile.fadeScale.y, 0.0f);
     }
 }
 

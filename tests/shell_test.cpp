@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "app/shell.h"
-#include "fx/particle_systems.h"
+#include "devices/window_devices.h"
+#include "errors/error_log.h"
+#include "fx/particle_effects.h"
 #include "gameplay/gameplay.h"
+#include "graphics/graphics_resources.h"
 #include "menu/menu.h"
 #include "platform/device_state.h"
 #include "platform/faults.h"
 #include "platform/random.h"
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
-#include "runtime/error_log.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/window_devices.h"
 #include "tests/game_harness.h"
 #include "tests/gfx_fixture.h"
 
@@ -29,12 +29,12 @@ bool logFileExists(const GameRun& run) {
 
 void expectNoGraphicsLeft() {
     for (int id = 0; id < TEXTURE_COUNT; ++id) {
-        EXPECT_EQ(textures[id], nullptr) << "texture " << id;
+        EXPECT_EQ(graphics().textures[id], nullptr) << "texture " << id;
     }
-    EXPECT_EQ(spriteBatch, nullptr);
-    EXPECT_EQ(towerVB, nullptr);
-    EXPECT_EQ(backgroundMystVB, nullptr);
-    EXPECT_EQ(particleVB, nullptr);
+    EXPECT_EQ(graphics().spriteBatch, nullptr);
+    EXPECT_EQ(graphics().towerVB, nullptr);
+    EXPECT_EQ(graphics().backgroundMystVB, nullptr);
+    EXPECT_EQ(graphics().particleVB, nullptr);
 }
 
 } // namespace
@@ -55,7 +55,7 @@ TEST(Shell, RunsFramesAndEndsWhenTheWindowIsClosed) {
     EXPECT_LE(run.framesRendered(), 7); // the close is taken before the next frame
     EXPECT_TRUE(run.messageBoxes().empty());
     EXPECT_FALSE(logFileExists(run));
-    EXPECT_EQ(mainWindow, nullptr);
+    EXPECT_EQ(gameWindow(), nullptr);
     EXPECT_EQ(device, nullptr);
 }
 
@@ -135,7 +135,7 @@ TEST(Shell, EachFailingStartUpStepShowsItsMessageAndNoFrameIsDrawn) {
         ASSERT_EQ(run.messageBoxes().size(), 1u);
         EXPECT_EQ(run.messageBoxes()[0].text, test.message);
         EXPECT_FALSE(logFileExists(run));
-        EXPECT_EQ(mainWindow, nullptr);
+        EXPECT_EQ(gameWindow(), nullptr);
         EXPECT_EQ(device, nullptr);
         expectNoGraphicsLeft();
     }
@@ -163,7 +163,7 @@ TEST(Shell, FrameClockFailureUnwindsFromTheGraphicsResources) {
         EXPECT_EQ(run.framesRendered(), 0);
         ASSERT_EQ(run.messageBoxes().size(), 1u);
         EXPECT_EQ(run.messageBoxes()[0].text, c.message);
-        EXPECT_EQ(mainWindow, nullptr);
+        EXPECT_EQ(gameWindow(), nullptr);
         EXPECT_EQ(device, nullptr);
         expectNoGraphicsLeft();
     }
@@ -194,7 +194,7 @@ TEST(Shell, KeysAndMouseReachInputStateAfterTheFrame) {
     int32_t wheelAfter = -1;
     run.run([&](Frame& frame) {
         if (frame.number == 2) {
-            cursorBefore = inputState.cursorX;
+            cursorBefore = currentRun().inputState.cursorX;
             frame.keyDown(SDL_SCANCODE_P);
             frame.keyDown(SDL_SCANCODE_LEFT);
             frame.moveMouse(25, 10);
@@ -203,19 +203,19 @@ TEST(Shell, KeysAndMouseReachInputStateAfterTheFrame) {
             frame.turnWheel(2);
         }
         if (frame.number == 3) {
-            pKey = inputState.keys[KEY_P];
-            leftKey = inputState.keys[KEY_LEFT];
-            cursorAfter = inputState.cursorX;
-            leftButton = inputState.mouse.buttons[0];
-            rightButton = inputState.mouse.buttons[1];
-            wheel = inputState.mouse.lZ;
+            pKey = currentRun().inputState.keys[KEY_P];
+            leftKey = currentRun().inputState.keys[KEY_LEFT];
+            cursorAfter = currentRun().inputState.cursorX;
+            leftButton = currentRun().inputState.mouse.buttons[0];
+            rightButton = currentRun().inputState.mouse.buttons[1];
+            wheel = currentRun().inputState.mouse.lZ;
             frame.keyUp(SDL_SCANCODE_P);
         }
         if (frame.number == 4) {
             // Counts are relative to the previous poll; a released key reads up.
-            pKeyReleased = inputState.keys[KEY_P];
-            motionAfter = inputState.mouse.lX;
-            wheelAfter = inputState.mouse.lZ;
+            pKeyReleased = currentRun().inputState.keys[KEY_P];
+            motionAfter = currentRun().inputState.mouse.lX;
+            wheelAfter = currentRun().inputState.mouse.lZ;
             frame.closeWindow();
         }
     });
@@ -235,7 +235,7 @@ TEST(Shell, AStateOutsideTheTableDrawsNothingButKeepsTheLoopRunning) {
     int frames = 0;
     run.run([&](Frame& frame) {
         if (frame.number == 1) {
-            GameState = 12345;
+            setScreenState(12345);
         }
         if (frame.number == 10) {
             frames = frame.number;
@@ -243,14 +243,14 @@ TEST(Shell, AStateOutsideTheTableDrawsNothingButKeepsTheLoopRunning) {
         }
     });
     EXPECT_EQ(frames, 10);
-    EXPECT_EQ(GameState, 12345);
+    EXPECT_EQ(currentRun().GameState, 12345);
 }
 
 TEST(Shell, QuitStateEndsTheLoop) {
     GameRun run;
     int code = run.run([](Frame& frame) {
         if (frame.number == 2) {
-            GameState = STATE_QUIT;
+            setScreenState(STATE_QUIT);
         }
     });
     EXPECT_EQ(code, 0);
@@ -258,36 +258,40 @@ TEST(Shell, QuitStateEndsTheLoop) {
 }
 
 TEST(EnterGameplay, ANewGameResetsTheMenuAndArmsTheFirstTower) {
-    GameState = STATE_NEW_GAME;
-    menuReady = true;
-    menuChoice = CHOICE_NEW_GAME;
-    menuWordsShown = true;
-    menuLeaving = true;
+    MenuScreen menu;
+    menu.menuReady = true;
+    menu.menuChoice = CHOICE_NEW_GAME;
+    menu.menuWordsShown = true;
+    menu.menuLeaving = true;
+    setMenuScene(menu);
     inGame = 0;
     firstTower = false;
-    towerReady = true;
-    enterGameplay();
-    EXPECT_EQ(GameState, STATE_PLAYING);
-    EXPECT_FALSE(menuReady);
-    EXPECT_EQ(menuChoice, CHOICE_NONE);
-    EXPECT_FALSE(menuWordsShown);
-    EXPECT_FALSE(menuLeaving);
+    GameplayScreen scene;
+    scene.towerReady = true;
+    setGameplayScene(scene);
+    EXPECT_EQ(enterGameplay(STATE_NEW_GAME), STATE_PLAYING);
+    EXPECT_FALSE(menuScreen().menuReady);
+    EXPECT_EQ(menuScreen().menuChoice, CHOICE_NONE);
+    EXPECT_FALSE(menuScreen().menuWordsShown);
+    EXPECT_FALSE(menuScreen().menuLeaving);
     EXPECT_EQ(inGame, 1);
     EXPECT_TRUE(firstTower);
-    EXPECT_FALSE(towerReady);
+    EXPECT_FALSE(gameplayScreen().towerReady);
 }
 
 TEST(EnterGameplay, TheNextTowerOnlyAsksForATowerStart) {
-    GameState = STATE_NEXT_TOWER;
     inGame = 1;
     firstTower = false;
-    towerReady = true;
-    menuReady = true;
-    enterGameplay();
-    EXPECT_EQ(GameState, STATE_PLAYING);
-    EXPECT_FALSE(towerReady);
+    GameplayScreen scene;
+    scene.towerReady = true;
+    setGameplayScene(scene);
+    MenuScreen menu;
+    menu.menuReady = true;
+    setMenuScene(menu);
+    EXPECT_EQ(enterGameplay(STATE_NEXT_TOWER), STATE_PLAYING);
+    EXPECT_FALSE(gameplayScreen().towerReady);
     EXPECT_FALSE(firstTower);
-    EXPECT_TRUE(menuReady);
+    EXPECT_TRUE(menuScreen().menuReady);
 }
 TEST(Shell, AnUnselectedProfileFailsTheDisplayModeChange) {
     GameRun run;
@@ -342,7 +346,7 @@ TEST(GameWindowProc, OnlyTheCloseMessagesEndTheRun) {
         platform::WindowMessage message;
         while (platform::peekMessage(message)) {
         }
-        EXPECT_EQ(gameWindowProc(mainWindow, c.message, c.wParam, c.lParam), 0);
+        EXPECT_EQ(gameWindowProc(gameWindow(), c.message, c.wParam, c.lParam), 0);
         bool quit = false;
         while (platform::peekMessage(message)) {
             quit = quit || message.message == platform::MESSAGE_QUIT;
@@ -355,8 +359,11 @@ TEST(Shell, TheSevenParticleSystemsLiveFromStartUpToShutDown) {
     GameRun run;
     int counts[7] = {};
     run.run([&](Frame& frame) {
-        ParticleSystem* const systems[7] = {burstLeft,  burstRight, burstCentre,  burstAbove,
-                                            burstBelow, menuMotes,  towerSparkles};
+        ParticleSystem* const systems[7] = {
+            particleEffects().burstLeft,    particleEffects().burstRight,
+            particleEffects().burstCentre,  particleEffects().burstAbove,
+            particleEffects().burstBelow,   particleEffects().menuMotes,
+            particleEffects().towerSparkles};
         for (int i = 0; i < 7; ++i) {
             counts[i] = systems[i] ? systems[i]->count() : -1;
         }
@@ -367,7 +374,9 @@ TEST(Shell, TheSevenParticleSystemsLiveFromStartUpToShutDown) {
         EXPECT_EQ(counts[i], expected[i]) << "system " << i;
     }
     for (ParticleSystem* system :
-         {burstLeft, burstRight, burstCentre, burstAbove, burstBelow, menuMotes, towerSparkles}) {
+         {particleEffects().burstLeft, particleEffects().burstRight, particleEffects().burstCentre,
+          particleEffects().burstAbove, particleEffects().burstBelow, particleEffects().menuMotes,
+          particleEffects().towerSparkles}) {
         EXPECT_EQ(system, nullptr);
     }
 }
@@ -453,8 +462,8 @@ TEST(Shell, LosingAFocusTheWindowNeverHadLosesNoDevice) {
     bool hadFocus = true;
     run.run([&](Frame& frame) {
         if (frame.number == 1) {
-            hadFocus =
-                (SDL_GetWindowFlags(platform::sdlWindow(mainWindow)) & SDL_WINDOW_INPUT_FOCUS) != 0;
+            hadFocus = (SDL_GetWindowFlags(platform::sdlWindow(gameWindow())) &
+                        SDL_WINDOW_INPUT_FOCUS) != 0;
         }
         if (frame.number == 2) {
             frame.focusLost();
@@ -550,7 +559,7 @@ TEST(Shell, ATerminateSignalEndsTheGameAsTheCloseBoxDoes) {
     EXPECT_LE(run.framesRendered(), 5);
     EXPECT_TRUE(run.messageBoxes().empty());
     EXPECT_FALSE(logFileExists(run));
-    EXPECT_EQ(mainWindow, nullptr);
+    EXPECT_EQ(gameWindow(), nullptr);
 }
 
 TEST(Shell, AFolderWhereTheLogCannotBeWrittenStillGetsTheMessage) {

@@ -1,4 +1,5 @@
 #include "tests/soak.h"
+#include "app/shell.h"
 
 #include <SDL.h>
 #include <cmath>
@@ -6,20 +7,20 @@
 #include <optional>
 #include <vector>
 
-#include "fx/particle_system.h"
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
+#include "frame/game_state.h"
+#include "fx/particle_effects.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/overlays.h"
+#include "graphics/graphics_resources.h"
 #include "menu/menu.h"
 #include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
 #include "results/results_screen.h"
-#include "runtime/frame_clock.h"
-#include "runtime/game_state.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
+#include "settings/settings.h"
 #include "tests/allocation_count.h"
 #include "tests/game_harness.h"
 
@@ -60,8 +61,31 @@ bool broken(char* message, int size, const char* format, long a = 0, long b = 0,
 
 } // namespace
 
-bool checkRunInvariants(char* message, int size) {
-    switch (GameState) {
+RunMoment sampleRunMoment() {
+    RunMoment moment;
+    moment.GameState = currentRun().GameState;
+    moment.towerGrid = &towerGrid;
+    moment.dropping = anyDropActive();
+    for (int slot = 0; slot < DROP_SLOT_COUNT; ++slot) {
+        moment.dropSlots[slot] = dropSlots[slot];
+    }
+    moment.gameCounters = gameCounters;
+    moment.particleVertexCursor = particleFrame().particleVertexCursor;
+    moment.particleTriangleCount = particleFrame().particleTriangleCount;
+    moment.towerTriangleCount = towerTriangleCount;
+    moment.frontSide = frontSide;
+    moment.towerAngle = towerAngle;
+    moment.frameTime = frameTime();
+    moment.menuFadeAlpha = menuScreen().fadeAlpha;
+    moment.gameplayFadeAlpha = gameplayScreen().overlays.fadeAlpha;
+    moment.results = resultsScreen();
+    moment.inputState = currentRun().inputState;
+    moment.displayProfile = currentRun().displayProfile;
+    return moment;
+}
+
+bool checkRunInvariants(const RunMoment& moment, char* message, int size) {
+    switch (moment.GameState) {
     case STATE_MENU:
     case STATE_NEW_GAME:
     case STATE_NEXT_TOWER:
@@ -70,15 +94,14 @@ bool checkRunInvariants(char* message, int size) {
     case STATE_QUIT:
         break;
     default:
-        return broken(message, size, "GameState %ld is no screen state", GameState);
+        return broken(message, size, "GameState %ld is no screen state", moment.GameState);
     }
-    const ResultsScreen& results = resultsScreen();
-    if (results.ready) {
-        const BestScores& table = results.table;
+    if (moment.results.ready) {
+        const BestScores& table = moment.results.table;
         if (!inRange(table.count, 0, BEST_SCORE_ROWS) ||
-            !inRange(results.row, -1, table.count - 1)) {
+            !inRange(moment.results.row, -1, table.count - 1)) {
             return broken(message, size, "a table of %ld rows marks row %ld", table.count,
-                          results.row);
+                          moment.results.row);
         }
         for (int32_t row = 1; row < table.count; ++row) {
             if (table.rows[row].score > table.rows[row - 1].score) {
@@ -87,23 +110,24 @@ bool checkRunInvariants(char* message, int size) {
             }
         }
     }
-    const bool dropping = anyDropActive();
+    const bool dropping = moment.dropping;
+    const TowerGrid& grid = *moment.towerGrid;
     for (int column = 0; column < TOWER_COLUMNS; ++column) {
         for (int row = 0; row < TOWER_ROWS; ++row) {
-            const TowerCell& cell = towerGrid[column][row];
+            const TowerCell& cell = grid[column][row];
             if (!inRange(cell.colour, 0, COLOUR_RED) || !inRange(cell.target, 0, COLOUR_RED)) {
                 return broken(message, size, "column %ld row %ld holds colour %ld", column, row,
                               cell.colour != 0 ? cell.colour : cell.target);
             }
             // Row 0 is the top: with no drop running, a column is a stack on the bottom row.
-            if (!dropping && row > 0 && cell.colour == 0 && towerGrid[column][row - 1].colour) {
+            if (!dropping && row > 0 && cell.colour == 0 && grid[column][row - 1].colour) {
                 return broken(message, size,
                               "column %ld row %ld is empty under a cube with no drop running",
                               column, row);
             }
         }
     }
-    for (const DropSlot& slot : dropSlots) {
+    for (const DropSlot& slot : moment.dropSlots) {
         if (slot.active &&
             (!inRange(slot.column, 0, TOWER_COLUMNS - 1) || !inRange(slot.row, 0, TOWER_ROWS - 1) ||
              !std::isfinite(slot.progress) || slot.progress < 0.0f)) {
@@ -111,7 +135,7 @@ bool checkRunInvariants(char* message, int size) {
                           slot.column, slot.row, std::lround(slot.progress));
         }
     }
-    const GameCounters& counters = gameCounters;
+    const GameCounters& counters = moment.gameCounters;
     if (!inRange(counters.lives, 0, 3) || !inRange(counters.spirit, 0, 99999) ||
         !inRange(counters.timeLeft, 0, 99999)) {
         return broken(message, size, "lives %ld, spirit %ld, time left %ld", counters.lives,
@@ -122,30 +146,39 @@ bool checkRunInvariants(char* message, int size) {
         return broken(message, size, "score %ld, towers left %ld, level %ld", counters.score,
                       counters.towersLeft, counters.levelNumber);
     }
-    if (!inRange(particleVertexCursor, 0, PARTICLE_VB_VERTICES) ||
-        !inRange(particleTriangleCount * 3L, 0, PARTICLE_VB_VERTICES)) {
+    if (!inRange(moment.particleVertexCursor, 0, PARTICLE_VB_VERTICES) ||
+        !inRange(moment.particleTriangleCount * 3L, 0, PARTICLE_VB_VERTICES)) {
         return broken(message, size, "%ld particle vertices written, %ld triangles drawn",
-                      particleVertexCursor, particleTriangleCount);
+                      moment.particleVertexCursor, moment.particleTriangleCount);
     }
-    if (!inRange(towerTriangleCount, 0, TOWER_VB_VERTICES / 3) || !inRange(frontSide, 0, 3) ||
-        !std::isfinite(towerAngle)) {
+    if (!inRange(moment.towerTriangleCount, 0, TOWER_VB_VERTICES / 3) ||
+        !inRange(moment.frontSide, 0, 3) || !std::isfinite(moment.towerAngle)) {
         return broken(message, size, "tower of %ld triangles, front side %ld, angle %ld mrad",
-                      towerTriangleCount, frontSide,
-                      std::isfinite(towerAngle) ? std::lround(towerAngle * 1000.0f) : -1);
+                      moment.towerTriangleCount, moment.frontSide,
+                      std::isfinite(moment.towerAngle) ? std::lround(moment.towerAngle * 1000.0f)
+                                                       : -1);
     }
-    if (!(frameFactor > 0.0f) || !std::isfinite(frameFactor) || !std::isfinite(fps)) {
+    if (!(moment.frameTime.frameFactor > 0.0f) || !std::isfinite(moment.frameTime.frameFactor) ||
+        !std::isfinite(moment.frameTime.fps)) {
         return broken(message, size, "frame factor %ld us",
-                      std::isfinite(frameFactor) ? std::lround(frameFactor * 1e6f) : -1);
+                      std::isfinite(moment.frameTime.frameFactor)
+                          ? std::lround(moment.frameTime.frameFactor * 1e6f)
+                          : -1);
     }
-    if (!inRange(fadeAlpha, 0, 255)) {
-        return broken(message, size, "fade alpha %ld", fadeAlpha);
+    if (!inRange(moment.menuFadeAlpha, 0, 255) || !inRange(moment.gameplayFadeAlpha, 0, 255) ||
+        !inRange(moment.results.fadeAlpha, 0, 255)) {
+        return broken(message, size, "fade alpha %ld in the menu, %ld in play, %ld on the results",
+                      moment.menuFadeAlpha, moment.gameplayFadeAlpha, moment.results.fadeAlpha);
     }
-    const InputState& input = inputState;
-    if (!(input.cursorX >= 0.0f && input.cursorX <= static_cast<float>(screenWidth - 7) &&
-          input.cursorY >= 0.0f && input.cursorY <= static_cast<float>(screenHeight - 7) &&
+    const InputState& input = moment.inputState;
+    if (!(input.cursorX >= 0.0f &&
+          input.cursorX <= static_cast<float>(moment.displayProfile.screenWidth - 7) &&
+          input.cursorY >= 0.0f &&
+          input.cursorY <= static_cast<float>(moment.displayProfile.screenHeight - 7) &&
           input.cursorFracX < 1.0f && input.cursorFracY < 1.0f)) {
         return broken(message, size, "cursor at %ld, %ld on a screen %ld wide",
-                      std::lround(input.cursorX), std::lround(input.cursorY), screenWidth);
+                      std::lround(input.cursorX), std::lround(input.cursorY),
+                      moment.displayProfile.screenWidth);
     }
     return true;
 }
@@ -165,14 +198,16 @@ constexpr int32_t LATE_IN_A_FADE = 128;
 
 // The screen the run stood on, in words.
 const char* screenName() {
-    switch (GameState) {
+    switch (currentRun().GameState) {
     case STATE_MENU:
-        return menuLeaving ? "the title screen, fading out" : "the title screen";
+        return menuScreen().menuLeaving ? "the title screen, fading out" : "the title screen";
     case STATE_NEW_GAME:
     case STATE_NEXT_TOWER:
         return "the way into a tower";
     case STATE_PLAYING:
-        return paused ? "the pause screen" : helpShown ? "the help screen" : "a tower in play";
+        return gameplayScreen().paused      ? "the pause screen"
+               : gameplayScreen().helpShown ? "the help screen"
+                                            : "a tower in play";
     case STATE_RESULTS:
         return resultsScreen().leaving ? "the results, fading out" : "the results screen";
     case STATE_QUIT:
@@ -188,7 +223,7 @@ void explainEarlyEnd(SoakReport& report, const std::vector<platform::ShownMessag
     char reason[160];
     if (!boxes.empty()) {
         std::snprintf(reason, sizeof reason, "a fatal error: %s", boxes.front().text.c_str());
-    } else if (GameState == STATE_QUIT) {
+    } else if (currentRun().GameState == STATE_QUIT) {
         std::snprintf(reason, sizeof reason, "%s",
                       exitTaken ? "EXIT was chosen and the fade ended before NEW GAME took it back"
                                 : "EXIT was chosen on the title screen");
@@ -249,8 +284,8 @@ SoakReport runSoak(const SoakOptions& options) {
 
     // In the menu: the pointer onto NEW GAME, the left button held there until the menu leaves.
     auto leadToNewGame = [&](Frame& frame) {
-        if (menuChoiceAt(inputState.cursorFracX, inputState.cursorFracY, CHOICE_NONE) ==
-            CHOICE_NEW_GAME) {
+        if (menuChoiceAt(currentRun().inputState.cursorFracX, currentRun().inputState.cursorFracY,
+                         CHOICE_NONE) == CHOICE_NEW_GAME) {
             if (!leftHeld) {
                 frame.buttonDown(SDL_BUTTON_LEFT);
                 leftHeld = true;
@@ -262,8 +297,10 @@ SoakReport runSoak(const SoakOptions& options) {
             return;
         }
         frame.moveMouse(
-            static_cast<int>(std::lround(NEW_GAME_FX * screenWidth - inputState.cursorX)),
-            static_cast<int>(std::lround(NEW_GAME_FY * screenHeight - inputState.cursorY)));
+            static_cast<int>(std::lround(NEW_GAME_FX * currentRun().displayProfile.screenWidth -
+                                         currentRun().inputState.cursorX)),
+            static_cast<int>(std::lround(NEW_GAME_FY * currentRun().displayProfile.screenHeight -
+                                         currentRun().inputState.cursorY)));
         leadWait = 2;
     };
 
@@ -285,14 +322,16 @@ SoakReport runSoak(const SoakOptions& options) {
             leadKey = 0;
             return;
         }
-        leadKey = helpShown ? SDL_SCANCODE_H : !paused ? SDL_SCANCODE_P : SDL_SCANCODE_ESCAPE;
+        leadKey = gameplayScreen().helpShown ? SDL_SCANCODE_H
+                  : !gameplayScreen().paused ? SDL_SCANCODE_P
+                                             : SDL_SCANCODE_ESCAPE;
         frame.keyDown(leadKey);
     };
 
     auto script = [&](Frame& frame) {
         report.framesRun = frame.number;
         char message[160];
-        if (!checkRunInvariants(message, sizeof message)) {
+        if (!checkRunInvariants(sampleRunMoment(), message, sizeof message)) {
             if (report.reported < SOAK_REPORTED) {
                 std::snprintf(report.firstViolations[report.reported++],
                               sizeof report.firstViolations[0], "frame %d: %s", frame.number,
@@ -307,32 +346,35 @@ SoakReport runSoak(const SoakOptions& options) {
             // As of this frame: what a run that ends early does on its way out is not counted.
             report.allocations = count->allocationsMade();
         }
-        report.menuFrames += GameState == STATE_MENU;
-        report.playingFrames += GameState == STATE_PLAYING;
-        report.pausedFrames += GameState == STATE_PLAYING && paused;
-        report.helpFrames += GameState == STATE_PLAYING && helpShown;
-        report.resultsFrames += GameState == STATE_RESULTS;
-        if (towerFlow != lastFlow && (towerFlow == FLOW_LIFE_LOST || towerFlow == FLOW_GAME_OVER)) {
+        report.menuFrames += currentRun().GameState == STATE_MENU;
+        report.playingFrames += currentRun().GameState == STATE_PLAYING;
+        report.pausedFrames += currentRun().GameState == STATE_PLAYING && gameplayScreen().paused;
+        report.helpFrames += currentRun().GameState == STATE_PLAYING && gameplayScreen().helpShown;
+        report.resultsFrames += currentRun().GameState == STATE_RESULTS;
+        if (gameplayScreen().overlays.towerFlow != lastFlow &&
+            (gameplayScreen().overlays.towerFlow == FLOW_LIFE_LOST ||
+             gameplayScreen().overlays.towerFlow == FLOW_GAME_OVER)) {
             ++report.towersLost;
-            report.gamesOver += towerFlow == FLOW_GAME_OVER;
+            report.gamesOver += gameplayScreen().overlays.towerFlow == FLOW_GAME_OVER;
         }
-        lastFlow = towerFlow;
+        lastFlow = gameplayScreen().overlays.towerFlow;
 
         // Where the screens led, and whether the soak has to lead on itself.
-        sameStateFrames = GameState == lastState ? sameStateFrames + 1 : 0;
-        if (GameState != lastState) {
-            quitWhileTakingBack = GameState == STATE_QUIT && exitTaken;
-            if (lastState == STATE_MENU && GameState != STATE_QUIT) {
+        sameStateFrames = currentRun().GameState == lastState ? sameStateFrames + 1 : 0;
+        if (currentRun().GameState != lastState) {
+            quitWhileTakingBack = currentRun().GameState == STATE_QUIT && exitTaken;
+            if (lastState == STATE_MENU && currentRun().GameState != STATE_QUIT) {
                 ++report.gamesStarted;
                 report.newGameClicks += lead == LEAD_NEW_GAME;
                 report.exitsTurnedBack += exitTaken;
             }
             if (lastState == STATE_PLAYING &&
-                (GameState == STATE_MENU || GameState == STATE_RESULTS) && paused) {
+                (currentRun().GameState == STATE_MENU || currentRun().GameState == STATE_RESULTS) &&
+                gameplayScreen().paused) {
                 ++report.gamesLeft;
                 report.pauseExits += lead == LEAD_LEAVE_GAME;
             }
-            report.resultsShown += GameState == STATE_RESULTS;
+            report.resultsShown += currentRun().GameState == STATE_RESULTS;
             if (lead != LEAD_NONE) {
                 releaseAll(frame);
                 if (leadKey != 0) {
@@ -343,18 +385,18 @@ SoakReport runSoak(const SoakOptions& options) {
             lead = LEAD_NONE;
             exitTaken = false;
         }
-        lastState = GameState;
-        report.lastState = GameState;
-        if (lead == LEAD_NONE && GameState == STATE_MENU &&
-            (menuChoice == CHOICE_EXIT || sameStateFrames > options.menuPatience)) {
-            exitTaken = menuChoice == CHOICE_EXIT;
+        lastState = currentRun().GameState;
+        report.lastState = currentRun().GameState;
+        if (lead == LEAD_NONE && currentRun().GameState == STATE_MENU &&
+            (menuScreen().menuChoice == CHOICE_EXIT || sameStateFrames > options.menuPatience)) {
+            exitTaken = menuScreen().menuChoice == CHOICE_EXIT;
             lead = LEAD_NEW_GAME;
             releaseAll(frame);
-        } else if (lead == LEAD_NONE && GameState == STATE_PLAYING &&
+        } else if (lead == LEAD_NONE && currentRun().GameState == STATE_PLAYING &&
                    sameStateFrames > options.gamePatience) {
             lead = LEAD_LEAVE_GAME;
             releaseAll(frame);
-        } else if (lead == LEAD_NONE && GameState == STATE_RESULTS &&
+        } else if (lead == LEAD_NONE && currentRun().GameState == STATE_RESULTS &&
                    sameStateFrames > options.menuPatience) {
             lead = LEAD_PAST_RESULTS;
             releaseAll(frame);
@@ -378,7 +420,8 @@ SoakReport runSoak(const SoakOptions& options) {
                             : pace < 90 ? 0.0001 * random.between(1, 100)
                             : pace < 98 ? 0.01 * random.between(1, 30)
                                         : 0.5 * random.between(1, 4));
-        const bool lateInAFade = GameState == STATE_MENU && fadeAlpha >= LATE_IN_A_FADE;
+        const bool lateInAFade =
+            currentRun().GameState == STATE_MENU && menuScreen().fadeAlpha >= LATE_IN_A_FADE;
         for (int k = 0; k < soakKeyCount; ++k) {
             // ESC gives a tower up: pressed less often, so that towers are played for a while.
             // On the title screen it chooses EXIT, as a click does: not pressed late in a fade.
@@ -393,13 +436,16 @@ SoakReport runSoak(const SoakOptions& options) {
                 }
             }
         }
-        if (GameState == STATE_MENU && random.chance(3)) {
+        if (currentRun().GameState == STATE_MENU && random.chance(3)) {
             // Now and then the pointer makes for one of the three entries, where the random
             // button presses choose it.
             const float entryY[] = {NEW_GAME_FY, 0.55f, 0.635f};
             const float fy = entryY[random.below(3)];
-            frame.moveMouse(static_cast<int>(std::lround(0.5f * screenWidth - inputState.cursorX)),
-                            static_cast<int>(std::lround(fy * screenHeight - inputState.cursorY)));
+            frame.moveMouse(
+                static_cast<int>(std::lround(0.5f * currentRun().displayProfile.screenWidth -
+                                             currentRun().inputState.cursorX)),
+                static_cast<int>(std::lround(fy * currentRun().displayProfile.screenHeight -
+                                             currentRun().inputState.cursorY)));
         } else if (random.chance(70)) {
             const int reach = random.chance(95) ? 40 : 2000;
             frame.moveMouse(random.between(-reach, reach), random.between(-reach, reach));

@@ -10,6 +10,13 @@
 
 #include <cstdint>
 
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
+#include "puzzle/drop_slots.h"
+#include "puzzle/levels.h"
+#include "results/results_screen.h"
+#include "settings/settings.h"
+
 struct SoakOptions {
     long frames = 1000000;
     uint32_t seed = 1;
@@ -54,6 +61,29 @@ struct SoakReport {
 
 SoakReport runSoak(const SoakOptions& options);
 
-// The invariants of one moment of the run. Writes the first one broken into message and returns
-// false; touches nothing and allocates nothing.
-bool checkRunInvariants(char* message, int size);
+// What the invariants look at in one moment of the run, as the rooms show it.
+struct RunMoment {
+    int32_t GameState = 0;
+    const TowerGrid* towerGrid = nullptr;
+    bool dropping = false; // a column drop runs: a hole may stand under a cube
+    DropSlot dropSlots[DROP_SLOT_COUNT];
+    GameCounters gameCounters;
+    long particleVertexCursor = 0;
+    long particleTriangleCount = 0;
+    long towerTriangleCount = 0;
+    int32_t frontSide = 0;
+    float towerAngle = 0.0f;
+    FrameTime frameTime;
+    int32_t menuFadeAlpha = 0;     // the menu's black layer
+    int32_t gameplayFadeAlpha = 0; // the gameplay overlays' black layer
+    InputState inputState;
+    DisplayProfile displayProfile;
+    ResultsScreen results;
+};
+
+// The moment the running game stands at; allocates nothing.
+RunMoment sampleRunMoment();
+
+// The invariants of one moment. Writes the first one broken into message and returns false;
+// allocates nothing.
+bool checkRunInvariants(const RunMoment& moment, char* message, int size);

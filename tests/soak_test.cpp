@@ -4,16 +4,16 @@
 
 #include <cstring>
 
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
+#include "frame/game_state.h"
 #include "fx/particle_system.h"
 #include "platform/faults.h"
 #include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
 #include "results/results_screen.h"
-#include "runtime/frame_clock.h"
-#include "runtime/game_state.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
+#include "settings/settings.h"
 #include "tests/allocation_count.h"
 #include "tests/soak.h"
 
@@ -97,64 +97,65 @@ TEST(Soak, ScreensThatLastLongAreLeftByRealInput) {
 
 // Each check catches the state it is there for.
 TEST(Soak, TheInvariantsCatchWhatTheyGuard) {
-    selectDisplayProfile();
+    // A sound moment: the menu on an 800 x 600 screen over an empty tower.
+    static TowerGrid grid;
+    RunMoment sound;
+    sound.GameState = STATE_MENU;
+    sound.towerGrid = &grid;
+    sound.frameTime = {1.0f / 60.0f, 60.0f, 60.0f}; // as after the first tick
+    selectDisplayProfile(1, sound.displayProfile);
     const struct {
         const char* what;
-        void (*breakIt)();
+        void (*breakIt)(RunMoment&);
         const char* message;
     } cases[] = {
         {"a hole under a cube",
-         [] {
-             towerGrid[3][8].colour = 0;
-             towerGrid[3][7].colour = 2;
-             towerGrid[3][9].colour = 2;
+         [](RunMoment&) {
+             grid[3][8].colour = 0;
+             grid[3][7].colour = 2;
+             grid[3][9].colour = 2;
          },
          "column 3 row 8 is empty under a cube"},
-        {"a colour off the ladder", [] { towerGrid[5][9].colour = 9; }, "holds colour 9"},
-        {"a fourth life", [] { gameCounters.lives = 4; }, "lives 4"},
-        {"negative time", [] { gameCounters.timeLeft = -1; }, "time left -1"},
-        {"a 21st tower", [] { gameCounters.towersLeft = 21; }, "towers left 21"},
-        {"601 particle vertices", [] { particleVertexCursor = 601; }, "601 particle vertices"},
-        {"the cursor off the screen", [] { inputState.cursorX = 10000.0f; }, "cursor at 10000"},
-        {"an unknown screen state", [] { GameState = 12345; }, "GameState 12345"},
-        {"a frame of no time", [] { frameFactor = 0.0f; }, "frame factor 0"},
+        {"a colour off the ladder", [](RunMoment&) { grid[5][9].colour = 9; }, "holds colour 9"},
+        {"a fourth life", [](RunMoment& m) { m.gameCounters.lives = 4; }, "lives 4"},
+        {"negative time", [](RunMoment& m) { m.gameCounters.timeLeft = -1; }, "time left -1"},
+        {"a 21st tower", [](RunMoment& m) { m.gameCounters.towersLeft = 21; }, "towers left 21"},
+        {"601 particle vertices", [](RunMoment& m) { m.particleVertexCursor = 601; },
+         "601 particle vertices"},
+        {"the cursor off the screen", [](RunMoment& m) { m.inputState.cursorX = 10000.0f; },
+         "cursor at 10000"},
+        {"an unknown screen state", [](RunMoment& m) { m.GameState = 12345; }, "GameState 12345"},
+        {"a frame of no time", [](RunMoment& m) { m.frameTime.frameFactor = 0.0f; },
+         "frame factor 0"},
         {"best scores out of order",
-         [] {
-             BestScores table;
-             table.rows[0].score = 5;
-             table.rows[1].score = 10;
-             table.count = 2;
-             showResults(table.rows[0], false, table, 0);
+         [](RunMoment& m) {
+             m.results.ready = true;
+             m.results.table.rows[0].score = 5;
+             m.results.table.rows[1].score = 10;
+             m.results.table.count = 2;
          },
          "row 1 of the best scores"},
-        {"a mark below the table", [] { showResults(ScoreEntry{}, false, BestScores{}, 0); },
+        {"a mark below the table",
+         [](RunMoment& m) {
+             m.results.ready = true;
+             m.results.row = 0;
+         },
          "a table of 0 rows marks row 0"},
     };
     char message[200];
-    GameState = STATE_MENU;
-    frameFactor = 1.0f / 60.0f; // as after the first tick
-    fps = 60.0f;
-    ASSERT_TRUE(checkRunInvariants(message, sizeof message)) << message;
+    ASSERT_TRUE(checkRunInvariants(sound, message, sizeof message)) << message;
+    static TowerGrid saved;
     for (const auto& c : cases) {
-        const GameCounters counters = gameCounters;
-        const int cursor = particleVertexCursor;
-        const InputState input = inputState;
-        const float factor = frameFactor;
-        static TowerGrid saved;
-        std::memcpy(saved, towerGrid, sizeof saved);
-        c.breakIt();
-        EXPECT_FALSE(checkRunInvariants(message, sizeof message)) << c.what;
+        std::memcpy(saved, grid, sizeof saved);
+        RunMoment broken = sound;
+        c.breakIt(broken);
+        EXPECT_FALSE(checkRunInvariants(broken, message, sizeof message)) << c.what;
         EXPECT_NE(std::strstr(message, c.message), nullptr) << c.what << ": " << message;
-        std::memcpy(towerGrid, saved, sizeof saved);
-        gameCounters = counters;
-        particleVertexCursor = cursor;
-        inputState = input;
-        frameFactor = factor;
-        GameState = STATE_MENU;
-        resetResultsScreen();
+        std::memcpy(grid, saved, sizeof saved);
     }
     // A running drop may leave a hole for the frames it takes.
-    towerGrid[3][7].colour = 2;
-    requestDrop(DROP_CENTRE, 3, 8);
-    EXPECT_TRUE(checkRunInvariants(message, sizeof message)) << message;
+    grid[3][7].colour = 2;
+    sound.dropping = true;
+    sound.dropSlots[DROP_CENTRE] = {true, false, 3, 8, 0.0f};
+    EXPECT_TRUE(checkRunInvariants(sound, message, sizeof message)) << message;
 }

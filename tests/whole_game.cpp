@@ -6,6 +6,7 @@
 
 #include "launcher/launcher_controls.h"
 #include "menu/menu.h"
+#include "results/results_screen.h"
 
 #ifndef LUMENSPIRE_SOURCE_DIR
 #define LUMENSPIRE_SOURCE_DIR "."
@@ -14,7 +15,10 @@
 namespace {
 
 PlayStep untilMenuShown() {
-    return untilTrue([] { return GameState == STATE_MENU && menuWordsShown && fadeAlpha == 0; });
+    return untilTrue([] {
+        return currentRun().GameState == STATE_MENU && menuScreen().menuWordsShown &&
+               menuScreen().fadeAlpha == 0;
+    });
 }
 
 } // namespace
@@ -63,28 +67,38 @@ int playWholeGame(GameRun& game, const WholeGame& whole, const LevelFile& levelO
 
     play.then(drawnAfter(untilInPlay())).then(moment(MOMENT_LEVEL_ONE));
     clickProof(play, levelOne.solution);
-    play.then(untilTrue([] { return towerFlow == FLOW_TOWER_READY; }))
+    play.then(untilTrue([] { return gameplayScreen().overlays.towerFlow == FLOW_TOWER_READY; }))
         .then(moment(MOMENT_TOWER_READY));
-    play.then(drawnAfter(untilTrue(
-        [] { return flowHold > 0 && !timeBonusSoundPending && !spiritBonusSoundPending; })));
+    play.then(drawnAfter(untilTrue([] {
+        return gameplayScreen().overlays.flowHold > 0 &&
+               !gameplayScreen().overlays.timeBonusSoundPending &&
+               !gameplayScreen().overlays.spiritBonusSoundPending;
+    })));
     play.then(moment(MOMENT_BONUSES));
-    play.then(untilTrue([] { return !towerReady || towerFlow == FLOW_FADE_IN; }))
+    play.then(untilTrue([] {
+            return !gameplayScreen().towerReady ||
+                   gameplayScreen().overlays.towerFlow == FLOW_FADE_IN;
+        }))
         .then(drawnAfter(untilInPlay()))
         .then(moment(MOMENT_NEXT_TOWER));
 
     for (int lives = 2; lives >= 0; --lives) {
         play.then(untilInPlay()).then(moment(MOMENT_GIVING_UP));
         play.then(keyDown(SDL_SCANCODE_ESCAPE)).then(frames(3)).then(keyUp(SDL_SCANCODE_ESCAPE));
-        play.then(untilTrue(
-                      [] { return towerFlow == FLOW_LIFE_LOST || towerFlow == FLOW_GAME_OVER; }))
+        play.then(untilTrue([] {
+                return gameplayScreen().overlays.towerFlow == FLOW_LIFE_LOST ||
+                       gameplayScreen().overlays.towerFlow == FLOW_GAME_OVER;
+            }))
             .then(moment(MOMENT_TOWER_LOST));
         if (lives == 2 || lives == 0) {
-            play.then(drawnAfter(untilTrue([] { return flowHold > 0; })))
+            play.then(drawnAfter(untilTrue([] { return gameplayScreen().overlays.flowHold > 0; })))
                 .then(moment(lives > 0 ? MOMENT_LIFE_LOST : MOMENT_GAME_OVER));
         }
     }
     play.then(whenLeavingPlay([&at] { at(MOMENT_LEFT_GAME, nullptr, nullptr); }));
-    play.then(drawnAfter(untilTrue([] { return GameState == STATE_RESULTS && fadeAlpha == 0; })))
+    play.then(drawnAfter(untilTrue([] {
+            return currentRun().GameState == STATE_RESULTS && resultsScreen().fadeAlpha == 0;
+        })))
         .then(moment(MOMENT_RESULTS));
     press(play, SDL_SCANCODE_RETURN);
 
@@ -93,11 +107,13 @@ int playWholeGame(GameRun& game, const WholeGame& whole, const LevelFile& levelO
     play.then(drawnAfter(untilInPlay())).then(moment(MOMENT_NEW_GAME));
 
     press(play, SDL_SCANCODE_H);
-    play.then(drawnAfter(untilTrue([] { return helpShown; }))).then(moment(MOMENT_HELP));
+    play.then(drawnAfter(untilTrue([] { return gameplayScreen().helpShown; })))
+        .then(moment(MOMENT_HELP));
     press(play, SDL_SCANCODE_H);
-    play.then(untilTrue([] { return !helpShown; }));
+    play.then(untilTrue([] { return !gameplayScreen().helpShown; }));
     press(play, SDL_SCANCODE_P);
-    play.then(drawnAfter(untilTrue([] { return paused; }))).then(moment(MOMENT_PAUSED));
+    play.then(drawnAfter(untilTrue([] { return gameplayScreen().paused; })))
+        .then(moment(MOMENT_PAUSED));
     // ESC is let go only in the menu, so the frame that leaves is the one looked at.
     play.then(keyDown(SDL_SCANCODE_ESCAPE)).then(whenLeavingPlay([&at] {
         at(MOMENT_LEFT_FROM_PAUSE, nullptr, nullptr);

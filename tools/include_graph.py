@@ -26,7 +26,9 @@ FLOORS = [
     ["render", "hud"],
     ["puzzle"],
     ["fx", "audio"],
-    ["runtime", "scores"],
+    ["graphics", "frame"],
+    ["devices", "clock"],
+    ["settings", "errors", "scores"],
     ["platform"],
 ]
 ROOMS = [room for floor in FLOORS for room in floor]
@@ -396,25 +398,25 @@ SELF_TEST_CASES = [
         {
             "platform/window.h": "#pragma once\nvoid openWindow();\n",
             "platform/window.cpp": '#include "platform/window.h"\nvoid openWindow() {}\n',
-            "runtime/run.h": '#pragma once\n#include "platform/window.h"\n',
-            "runtime/run.cpp": '#include "runtime/run.h"\n/* #include "app/shell.h" */\n'
+            "errors/run.h": '#pragma once\n#include "platform/window.h"\n',
+            "errors/run.cpp": '#include "errors/run.h"\n/* #include "app/shell.h" */\n'
             "static int helper();\nnamespace { void local(); }\n"
             "int later(int);\nint later(int x) { return x; }\n"
             "static int helper() { return 1; }\n",
             "platform/later.cpp": "int later() { return 0; }\n",
             "platform/matrix.cpp": "struct Matrix { Matrix(float) {} };\nMatrix world(1.0f);\n",
-            "app/main.cpp": '#include "runtime/run.h"\nint main() { openWindow(); }\n',
+            "app/main.cpp": '#include "errors/run.h"\nint main() { openWindow(); }\n',
         },
         None,
     ),
     (
         "an include that points up",
         {
-            "platform/window.cpp": '#include "platform/window.h"\n#include "runtime/run.h"\n',
+            "platform/window.cpp": '#include "platform/window.h"\n#include "errors/run.h"\n',
             "platform/window.h": "#pragma once\n",
-            "runtime/run.h": '#pragma once\n#include "platform/window.h"\n',
+            "errors/run.h": '#pragma once\n#include "platform/window.h"\n',
         },
-        "arrow platform -> runtime points up",
+        "arrow platform -> errors points up",
     ),
     (
         "an include between rooms of one floor",
@@ -444,10 +446,10 @@ SELF_TEST_CASES = [
     (
         "two headers of one room that include each other",
         {
-            "runtime/a.h": '#pragma once\n#include "runtime/b.h"\n',
-            "runtime/b.h": '#pragma once\n#include "runtime/a.h"\n',
+            "errors/a.h": '#pragma once\n#include "errors/b.h"\n',
+            "errors/b.h": '#pragma once\n#include "errors/a.h"\n',
         },
-        "include cycle: runtime/a.h -> runtime/b.h -> runtime/a.h",
+        "include cycle: errors/a.h -> errors/b.h -> errors/a.h",
     ),
 ]
 

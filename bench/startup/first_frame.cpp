@@ -16,7 +16,7 @@
 #include "launcher/launcher.h"
 #include "launcher/launcher_controls.h"
 #include "platform/window.h"
-#include "runtime/settings.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ long long monotonicNanoseconds() {
 void pushLauncherEvent(uint32_t type, int x, int y) {
     SDL_Event event{};
     event.type = type;
-    SDL_Window* window = platform::sdlWindow(launcherWindow);
+    SDL_Window* window = platform::sdlWindow(launcherWindow());
     if (type == SDL_MOUSEMOTION) {
         event.motion.windowID = window ? SDL_GetWindowID(window) : 0;
         event.motion.x = x;
@@ -86,12 +86,12 @@ int main(int argc, char** argv) {
     }
     setenv("XDG_CONFIG_HOME", folder, 1);
     setenv("XDG_DATA_HOME", folder, 1);
-    resolutionIndex = argc > 1 ? std::atoi(argv[1]) : 1;
-    colorDepth = argc > 2 ? std::atoi(argv[2]) : 32;
-    filtering = argc > 3 ? std::atoi(argv[3]) : 2;
-    saveSettings();
-    setLauncherHook(launcherFrameShown, nullptr);
-    setFrameHook(firstFrameShown, nullptr);
+    Settings settings;
+    settings.resolutionIndex = argc > 1 ? std::atoi(argv[1]) : 1;
+    settings.colorDepth = argc > 2 ? std::atoi(argv[2]) : 32;
+    settings.filtering = argc > 3 ? std::atoi(argv[3]) : 2;
+    saveSettings(settings);
+    setFrameHooks({launcherFrameShown, firstFrameShown, nullptr});
     int code = runGame();
     std::filesystem::remove_all(folder);
     return code;

@@ -24,9 +24,9 @@
 #include <cstring>
 #include <optional>
 
+#include "frame/game_state.h"
 #include "launcher/launcher_controls.h"
 #include "platform/device.h"
-#include "runtime/game_state.h"
 #include "tests/allocation_count.h"
 #include "tests/whole_game.h"
 
@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
             glFinish();
         }
         if (frameStart != Clock::time_point()) {
-            Samples& samples = GameState == STATE_MENU ? menuSamples : playSamples;
+            Samples& samples = currentRun().GameState == STATE_MENU ? menuSamples : playSamples;
             const long long frameNanos =
                 std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - frameStart)
                     .count();

@@ -7,9 +7,9 @@
 
 #include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
-#include "puzzle/replay.h"
 #include "puzzle/tower.h"
 #include "puzzle/undo.h"
+#include "puzzle/unscreened_play.h"
 
 static_assert(LEVEL_FILE_COLUMNS == TOWER_COLUMNS && LEVEL_FILE_ROWS == TOWER_ROWS);
 static_assert(sizeof(LevelGrid) == sizeof(ColourGrid));
@@ -117,7 +117,7 @@ ReplayResult replayClicks(const LevelGrid& start, const LevelGrid& target,
     result.completeAtStart = towerIsComplete();
     for (size_t i = 0; i < clicks.size(); ++i) {
         const LevelClick& click = clicks[i];
-        if (!replayClickOnly(click.column, click.row)) {
+        if (!playClickOnly(click.column, click.row)) {
             result.emptyClick = static_cast<int>(i);
             break;
         }
@@ -125,7 +125,7 @@ ReplayResult replayClicks(const LevelGrid& start, const LevelGrid& target,
         // and each frame of the drops that follow.
         const bool atClick = towerIsComplete();
         bool whileFalling = false;
-        while (replayDropFrame(DROP_FRAME))
+        while (playDropFrame(DROP_FRAME))
             whileFalling = whileFalling || towerIsComplete();
         result.clicksPlayed = static_cast<int>(i) + 1;
         if ((atClick || whileFalling) && result.firstComplete < 0)

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "runtime/printable_text.h"
+#include "errors/printable_text.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "app/demo.h"
 #include "app/shell.h"
+#include "devices/window_devices.h"
+#include "errors/exit_status.h"
 #include "platform/device.h"
-#include "runtime/exit_status.h"
-#include "runtime/window_devices.h"
 #include "tools/snapshot/snapshot_screen.h"
 
 namespace {
@@ -89,10 +89,10 @@ int snapshotDemoFrame(int argc, char** argv) {
     DemoRequest request;
     request.playPath = demo;
     request.quitAtEnd = true;
-    setFrameHook(takeFrame, &capture);
+    setFrameHooks({nullptr, takeFrame, &capture});
     platform::setDrawing(capture.wanted == 1);
     const int code = runGame(request);
-    setFrameHook(nullptr, nullptr);
+    setFrameHooks({});
     if (!capture.taken) {
         // The replay ran to the demo's last frame, whether in step or not.
         if (code == EXIT_STATUS_OK || code == EXIT_STATUS_OUT_OF_STEP ||

@@ -20,17 +20,17 @@
 #include <string>
 #include <vector>
 
-#include "fx/particle_systems.h"
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
+#include "frame/game_state.h"
+#include "fx/particle_effects.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/overlays.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
-#include "runtime/frame_clock.h"
-#include "runtime/game_state.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
+#include "settings/settings.h"
 #include "tools/snapshot/snapshot_screen.h"
 
 namespace {
@@ -191,38 +191,43 @@ void loadLevel(const Scene& scene) {
     gameCounters.levelNumber = record.number;
 }
 
-void render(const void* scripted) {
-    const Scene& scene = *static_cast<const Scene*>(scripted);
+void render(const void* options, Run& run) {
+    const Scene& scene = *static_cast<const Scene*>(options);
+    const FrameView view{run.inputState, SNAPSHOT_FRAME, run.displayProfile,
+                         run.settings.filtering};
     inGame = 1;
     firstTower = true;
-    startTower(); // the first tower's set-up: camera, states, the circling stars
+    startTower(view); // the first tower's set-up: camera, states, the circling stars
     loadLevel(scene);
     towerAngle = scene.angle;
-    targetSide = frontSideOf(scene.angle) + 1;
-    incomingSide = targetSide;
-    targetZoomX = targetZoomY = scene.zoom;
+    GameplayScreen shown = gameplayScreen();
+    shown.targetSide = frontSideOf(scene.angle) + 1;
+    shown.incomingSide = shown.targetSide;
+    shown.targetZoomX = shown.targetZoomY = scene.zoom;
     helpHintActive = scene.hint;
-    helpHintVisible = scene.hint;
-    inputState.cursorX = scene.cursorX * static_cast<float>(screenWidth);
-    inputState.cursorY = scene.cursorY * static_cast<float>(screenHeight);
-    inputState.cursorPos = {inputState.cursorX, inputState.cursorY};
-    frameFactor = SNAPSHOT_FRAME;
-    fps = 60.0f;
+    shown.overlays.helpHintVisible = scene.hint;
+    InputState& input = run.inputState;
+    input.cursorX = scene.cursorX * static_cast<float>(run.displayProfile.screenWidth);
+    input.cursorY = scene.cursorY * static_cast<float>(run.displayProfile.screenHeight);
+    input.cursorPos = {input.cursorX, input.cursorY};
+    setFrameTime({SNAPSHOT_FRAME, 60.0f, frameTime().cursorSpeed});
 
     // The buffers a frame draws are those the frame before it filled.
     buildTowerVertices();
-    fillGameplayParticles();
-    towerFlow = scene.flow;
-    fadeAlpha = scene.flow == FLOW_FADE_IN ? 255 : 0;
-    flowHold = 0;
+    fillGameplayParticles(SNAPSHOT_FRAME);
+    shown.overlays.towerFlow = scene.flow;
+    shown.overlays.fadeAlpha = scene.flow == FLOW_FADE_IN ? 255 : 0;
+    shown.overlays.flowHold = 0;
+    setGameplayScene(shown);
     for (int frame = 0; frame < scene.flowFrames; ++frame) {
         // The overlay block takes the charge under pause and help; the script sets it each frame.
-        paused = scene.paused;
-        helpShown = scene.help;
+        shown = gameplayScreen();
+        shown.paused = scene.paused;
+        shown.helpShown = scene.help;
+        shown.overlays.undoFlashAlpha = frame + 1 == scene.flowFrames ? scene.flash : 0;
+        setGameplayScene(shown);
         aimFrame = scene.aim;
-        undoFlashAlpha = frame + 1 == scene.flowFrames ? scene.flash : 0;
-        GameState = STATE_PLAYING;
-        drawGameplayScreen();
+        drawGameplayScreen(view);
     }
 }
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "clock/frame_clock.h"
+#include "devices/window_devices.h"
 #include "menu/menu.h"
-#include "runtime/frame_clock.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
 #include "scores/player_scores.h"
+#include "settings/settings.h"
 #include "tools/snapshot/snapshot_screen.h"
 
 namespace {
@@ -113,25 +113,25 @@ bool parseMenuOptions(int argc, char** argv, MenuOptions& options, std::string& 
 }
 
 // The cursor where the shell's motion would leave it: on the screen, fractions to match.
-void placeCursor(float x, float y) {
-    inputState.cursorX = x;
-    inputState.cursorY = y;
-    inputState.cursorPos = {x, y};
-    inputState.cursorFracX = x / static_cast<float>(screenWidth);
-    inputState.cursorFracY = y / static_cast<float>(screenHeight);
+void placeCursor(Run& run, float x, float y) {
+    InputState& input = run.inputState;
+    input.cursorX = x;
+    input.cursorY = y;
+    input.cursorPos = {x, y};
+    input.cursorFracX = x / static_cast<float>(run.displayProfile.screenWidth);
+    input.cursorFracY = y / static_cast<float>(run.displayProfile.screenHeight);
 }
 
 // The menu's frames up to the chosen time, the cursor held where it was asked for.
-void playMenu(const void* scene) {
+void playMenu(const void* scene, Run& run) {
     const MenuOptions& options = *static_cast<const MenuOptions*>(scene);
-    GameState = STATE_MENU;
-    frameFactor = FRAME_SECONDS;
-    fps = 1.0f / FRAME_SECONDS;
+    setFrameTime({FRAME_SECONDS, 1.0f / FRAME_SECONDS, 1.0f / FRAME_SECONDS});
+    const FrameView view{run.inputState, FRAME_SECONDS, run.displayProfile, run.settings.filtering};
     const long frames = std::lround(options.time / FRAME_SECONDS) + 1;
     for (long frame = 0; frame < frames; ++frame) {
-        menuFrame();
+        menuFrame(view);
         if (options.cursorGiven) {
-            placeCursor(options.cursorX, options.cursorY);
+            placeCursor(run, options.cursorX, options.cursorY);
         }
     }
 }

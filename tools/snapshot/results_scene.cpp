@@ -14,9 +14,8 @@
 #include <cstring>
 #include <string>
 
+#include "clock/frame_clock.h"
 #include "results/results_screen.h"
-#include "runtime/frame_clock.h"
-#include "runtime/game_state.h"
 #include "tools/snapshot/snapshot_screen.h"
 
 namespace {
@@ -133,17 +132,17 @@ bool parseResultsOptions(int argc, char** argv, ResultsOptions& options, std::st
     return true;
 }
 
-void playResults(const void* scene) {
+void playResults(const void* scene, Run& run) {
     const ResultsOptions& options = *static_cast<const ResultsOptions*>(scene);
     BestScores table = options.table;
     const int32_t row = options.replay ? -1 : enterGame(table, options.game);
-    showResults(options.game, options.game.towersCompleted == MOST_TOWERS_IN_A_GAME, table, row);
-    GameState = STATE_RESULTS;
-    frameFactor = FRAME_SECONDS;
-    fps = 1.0f / FRAME_SECONDS;
+    showResults(options.game, options.game.towersCompleted == MOST_TOWERS_IN_A_GAME, table, row,
+                run.inputState);
+    setFrameTime({FRAME_SECONDS, 1.0f / FRAME_SECONDS, 1.0f / FRAME_SECONDS});
+    const FrameView view{run.inputState, FRAME_SECONDS, run.displayProfile, run.settings.filtering};
     const long frames = std::lround(options.time / FRAME_SECONDS) + 1;
     for (long frame = 0; frame < frames; ++frame) {
-        resultsFrame(RESULTS_SHOWN_ONLY);
+        resultsFrame(view, RESULTS_SHOWN_ONLY);
     }
 }
 

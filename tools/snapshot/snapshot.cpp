@@ -24,17 +24,17 @@
 #include <string>
 #include <vector>
 
-#include "fx/particle_systems.h"
+#include "fx/particle_effects.h"
 #include "tools/snapshot/demo_frame.h"
 
+#include "clock/frame_clock.h"
+#include "graphics/graphics_resources.h"
 #include "platform/device.h"
 #include "platform/picture.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
-#include "runtime/frame_clock.h"
-#include "runtime/graphics_resources.h"
 #include "tools/snapshot/gameplay_scene.h"
 #include "tools/snapshot/menu_scene.h"
 #include "tools/snapshot/results_scene.h"
@@ -247,28 +247,28 @@ void fillTower(int level) {
 // The stars from the tower start and the click's sparks, run in frames of a hundredth of a second
 // up to the chosen time; the last frame fills the particle buffer that the pass draws.
 void runParticles(const Options& options) {
-    towerSparkles->emit(PARTICLE_ORBIT, 0.0f, 0.0f);
+    particleEffects().towerSparkles->emit(PARTICLE_ORBIT, 0.0f, 0.0f);
     if (options.burstColumn >= 0) {
         const PickedCell cell =
             burstPointOf(options.burstColumn, options.burstRow, frontSideOf(options.angle));
-        burstCentre->emit(PARTICLE_SPARK, cell.burstX, cell.burstY);
+        particleEffects().burstCentre->emit(PARTICLE_SPARK, cell.burstX, cell.burstY);
     }
     const int frames = std::max(1, static_cast<int>(std::lround(options.time * 100.0f)));
-    frameFactor = options.time / static_cast<float>(frames);
+    const float seconds = options.time / static_cast<float>(frames);
     for (int frame = 0; frame < frames; ++frame) {
-        fillGameplayParticles();
+        fillGameplayParticles(seconds);
     }
 }
 
 // The tower of the level at its angle, the particle pass after it when a time is given.
-void drawScene(const void* scene) {
+void drawScene(const void* scene, Run& run) {
     const Options& options = *static_cast<const Options*>(scene);
     fillTower(options.level);
-    setupTowerScene();
+    setupTowerScene(run.displayProfile, run.settings.filtering);
     if (options.time >= 0.0f) {
         runParticles(options);
     }
-    drawTowerScene(options.angle);
+    drawTowerScene(options.angle, particleFrame().particleTriangleCount);
 }
 
 } // namespace

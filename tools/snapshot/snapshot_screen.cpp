@@ -7,15 +7,15 @@
 #include <sys/stat.h>
 
 #include "audio/audio.h"
-#include "fx/particle_systems.h"
+#include "devices/window_devices.h"
+#include "errors/error_log.h"
+#include "fx/particle_effects.h"
+#include "graphics/graphics_resources.h"
 #include "platform/device.h"
 #include "platform/picture.h"
 #include "platform/random.h"
 #include "puzzle/tower.h"
-#include "runtime/error_log.h"
-#include "runtime/graphics_resources.h"
-#include "runtime/settings.h"
-#include "runtime/window_devices.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -33,19 +33,18 @@ std::string takeLoggedMessage() {
     return text;
 }
 
-bool openScreen(int resolution, int textureFiltering, bool withAudio) {
+bool openScreen(Run& run, int resolution, int textureFiltering, bool withAudio) {
     useHeadlessDrivers(withAudio);
     initErrorLog();
     if (withAudio) {
         initAudio();
     }
     createParticleSystems();
-    resolutionIndex = resolution;
-    colorDepth = 32;
-    filtering = textureFiltering;
-    selectDisplayProfile();
+    run.settings = {resolution, 32, textureFiltering};
+    selectDisplayProfile(run.settings.resolutionIndex, run.displayProfile);
     platform::setFramePacing(false);
-    if (!createMainWindow() || !createDevices() || !createGraphicsResources()) {
+    if (!createMainWindow(run.displayProfile, run.settings) ||
+        !createDevices(run.displayProfile, run.settings.colorDepth) || !createGraphicsResources()) {
         std::fprintf(stderr, "snapshot: %s\n", takeLoggedMessage().c_str());
         return false;
     }
@@ -101,11 +100,12 @@ void useHeadlessDrivers(bool withAudio) {
 }
 
 int takeSnapshot(int resolution, int textureFiltering, bool withAudio, const std::string& out,
-                 void (*draw)(const void* scene), const void* scene) {
+                 void (*draw)(const void* scene, Run& run), const void* scene) {
     int status = 1;
-    if (openScreen(resolution, textureFiltering, withAudio)) {
+    Run run;
+    if (openScreen(run, resolution, textureFiltering, withAudio)) {
         platform::seedRandom(1); // the same cube variants and particles in every picture
-        draw(scene);
+        draw(scene, run);
         status = writeScreenPng(out) ? 0 : 1;
     }
     closeScreen(withAudio);

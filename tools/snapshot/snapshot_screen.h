@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/run.h"
+
 // The resolution index of a size (640x480, 800x600, 1024x768); -1 for any other.
 int resolutionOfSize(int width, int height);
 
@@ -19,11 +21,12 @@ void useHeadlessDrivers(bool withAudio);
 // One picture from start to end. The program's own start-up: the error log, audio when asked,
 // the particle systems, the settings and display profile of this size and filtering with 32-bit
 // colour, no frame pacing, the window, the devices, the graphics resources and the cube
-// templates; then, with the random generator seeded alike for every picture, draw(scene), the
-// last frame read back into the PNG file out, and the release of all of it. Returns the exit
-// status: 0, or 1 when a step fails, with what failed and why on stderr.
+// templates; then, with the random generator seeded alike for every picture, draw(scene, run)
+// over the run of those settings, the last frame read back into the PNG file out, and the release
+// of all of it. Returns the exit status: 0, or 1 when a step fails, with what failed and why on
+// stderr.
 int takeSnapshot(int resolution, int textureFiltering, bool withAudio, const std::string& out,
-                 void (*draw)(const void* scene), const void* scene);
+                 void (*draw)(const void* scene, Run& run), const void* scene);
 
 // For as long as it lives the tool keeps to a data folder of its own, so that no picture shows,
 // or changes, the player's best scores: a scene that wants a table writes it there.

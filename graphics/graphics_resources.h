@@ -32,12 +32,20 @@ constexpr int MYST_VB_VERTICES = 144;    // 4 layers x 36 vertices
 constexpr int PARTICLE_VB_VERTICES = 600;
 constexpr uint32_t COLOUR_KEY_GREY = 0xFF272727u; // transparent in the two keyed atlases
 
-// Null until created and after release.
-extern platform::Texture* textures[TEXTURE_COUNT];
-extern platform::SpriteBatch* spriteBatch;
-extern platform::VertexBuffer* towerVB;
-extern platform::VertexBuffer* backgroundMystVB;
-extern platform::VertexBuffer* particleVB;
+struct GraphicsResources {
+    platform::Texture* textures[TEXTURE_COUNT] = {};
+    platform::SpriteBatch* spriteBatch = nullptr;
+    platform::VertexBuffer* towerVB = nullptr;
+    platform::VertexBuffer* backgroundMystVB = nullptr;
+    platform::VertexBuffer* particleVB = nullptr;
+};
+
+// What createGraphicsResources made: each null until created and after release.
+const GraphicsResources& graphics();
+
+// A dynamic, write-only vertex buffer of that many cube vertices on the device, as the three of
+// the run are made; null when it cannot be made.
+platform::VertexBuffer* createDynamicBuffer(int vertices);
 
 // 32-bit 0xAARRGGBB texture memory of a texture's top level; pitch counts pixels.
 struct PixelCanvas {
@@ -64,3 +72,7 @@ void unlockTexturePixels(TextureId id);
 // own (null restores the built-in ones).
 using PictureSource = platform::ResourceData (*)(int32_t id);
 void setPictureSource(PictureSource source);
+
+// Tests and benchmarks that draw with textures and buffers of their own put them in place of the
+// created ones (all null before createGraphicsResources); they release them themselves.
+void useGraphicsResources(const GraphicsResources& resources);

@@ -1,17 +1,14 @@
-#include "runtime/frame_clock.h"
+#include "clock/frame_clock.h"
 
 #include <cstdint>
 
+#include "errors/error_log.h"
 #include "platform/clock.h"
 #include "platform/failure_reason.h"
-#include "runtime/error_log.h"
-
-float frameFactor = 0.0f;
-float fps = 0.0f;
-float cursorSpeed = 1.0f;
-int32_t fadeAlpha = 0;
 
 namespace {
+
+FrameTime current;
 
 int64_t counterFrequency = 0;
 double secondsPerTick = 0.0;
@@ -50,10 +47,18 @@ void tickFrameClock() {
     do {
         currentTime = static_cast<float>(elapsedSeconds());
     } while (currentTime == lastTime);
-    frameFactor = currentTime - lastTime;
+    current.frameFactor = currentTime - lastTime;
     lastTime = currentTime;
-    fps = 1.0f / frameFactor;
-    cursorSpeed = fps;
+    current.fps = 1.0f / current.frameFactor;
+    current.cursorSpeed = current.fps;
+}
+
+const FrameTime& frameTime() {
+    return current;
+}
+
+void setFrameTime(const FrameTime& replaced) {
+    current = replaced;
 }
 
 int fadeStep(int value, int bound, bool up) {
@@ -61,7 +66,7 @@ int fadeStep(int value, int bound, bool up) {
     constexpr float bandTops[] = {100, 90, 80, 70, 60, 50, 40, 30, 20};
     int step = 1;
     for (int band = 0; band < 9; ++band) {
-        if (fps < bandTops[band]) {
+        if (current.fps < bandTops[band]) {
             step = band + 2;
         }
     }

@@ -1,20 +1,9 @@
-#include "runtime/settings.h"
+#include "settings/settings.h"
 
 #include <cstdio>
 #include <string>
 
 #include "platform/settings_store.h"
-
-Settings settings;
-DisplayProfile displayProfile;
-
-int32_t& resolutionIndex = settings.resolutionIndex;
-int32_t& colorDepth = settings.colorDepth;
-int32_t& filtering = settings.filtering;
-int32_t& screenWidth = displayProfile.screenWidth;
-int32_t& screenHeight = displayProfile.screenHeight;
-Vector2& spriteScale = displayProfile.spriteScale;
-Vector2& fadeScale = displayProfile.fadeScale;
 
 namespace {
 
@@ -32,25 +21,25 @@ int32_t readValue(const char* name) {
 
 } // namespace
 
-void loadSettings() {
-    resolutionIndex = readValue("LS_SIZE");
+void loadSettings(Settings& settings) {
+    settings.resolutionIndex = readValue("LS_SIZE");
     int32_t colorCode = readValue("LS_COLORS");
     if (colorCode == 0) {
-        colorDepth = 16;
+        settings.colorDepth = 16;
     } else if (colorCode == 1) {
-        colorDepth = 24;
+        settings.colorDepth = 24;
     } else if (colorCode == 2) {
-        colorDepth = 32;
+        settings.colorDepth = 32;
     }
-    filtering = readValue("LS_FILTERING");
+    settings.filtering = readValue("LS_FILTERING");
 }
 
-void saveSettings() {
-    int32_t colorCode = colorDepth == 16 ? 0 : colorDepth == 24 ? 1 : 2;
+void saveSettings(const Settings& settings) {
+    int32_t colorCode = settings.colorDepth == 16 ? 0 : settings.colorDepth == 24 ? 1 : 2;
     const platform::StoredValue values[] = {
-        {"LS_SIZE", resolutionIndex},
+        {"LS_SIZE", settings.resolutionIndex},
         {"LS_COLORS", colorCode},
-        {"LS_FILTERING", filtering},
+        {"LS_FILTERING", settings.filtering},
     };
     // The game goes on with the choices; they are only not there at the next start.
     std::string why;
@@ -61,15 +50,16 @@ void saveSettings() {
     }
 }
 
-void selectDisplayProfile() {
+void selectDisplayProfile(int32_t resolutionIndex, DisplayProfile& profile) {
     if (resolutionIndex >= 0 && resolutionIndex <= 2) {
-        displayProfile = profiles[resolutionIndex];
+        profile = profiles[resolutionIndex];
     }
 }
 
-bool displayProfileSelected() {
-    for (const DisplayProfile& profile : profiles) {
-        if (screenWidth == profile.screenWidth && screenHeight == profile.screenHeight) {
+bool displayProfileSelected(const DisplayProfile& profile) {
+    for (const DisplayProfile& known : profiles) {
+        if (profile.screenWidth == known.screenWidth &&
+            profile.screenHeight == known.screenHeight) {
             return true;
         }
     }

@@ -1,14 +1,13 @@
-#include "runtime/window_devices.h"
+#include "devices/window_devices.h"
 
+#include "errors/error_log.h"
 #include "platform/failure_reason.h"
-#include "runtime/error_log.h"
 
-InputState inputState;
-platform::WindowHandle mainWindow = nullptr;
 platform::Device* device = nullptr;
 
 namespace {
 
+platform::WindowHandle mainWindow = nullptr;
 platform::GraphicsSystem* graphicsSystem = nullptr;
 platform::InputSystem* inputSystem = nullptr;
 platform::InputDevice* mouseDevice = nullptr;
@@ -41,27 +40,29 @@ intptr_t gameWindowProc(platform::WindowHandle window, uint32_t message, uintptr
     }
 }
 
-bool createMainWindow() {
+bool createMainWindow(const DisplayProfile& displayProfile, const Settings& settings) {
     platform::clearFailureReason(); // what failed before this step is not its reason
     if (!platform::registerWindowClass(gameWindowProc)) {
         logError("HWND - RegisterClassEx failed");
         return false;
     }
-    mainWindow = platform::createWindow("Lumenspire", screenWidth, screenHeight);
+    mainWindow = platform::createWindow("Lumenspire", displayProfile.screenWidth,
+                                        displayProfile.screenHeight);
     if (!mainWindow) {
         logError("HWND - CreateWindowEx failed");
         return false;
     }
     // Any of the game's sizes fits any display, scaled down as well as up; a stored size the game
     // does not know leaves no size at all.
-    if (!displayProfileSelected()) {
+    if (!displayProfileSelected(displayProfile)) {
         platform::setFailureReason("the stored screen size (number %d) is none of the game's "
                                    "sizes; choose one in the launcher",
-                                   resolutionIndex);
+                                   settings.resolutionIndex);
         logError("HWND - ChangeDisplaySettings failed");
         return false;
     }
-    if (!platform::changeDisplayMode(screenWidth, screenHeight, colorDepth)) {
+    if (!platform::changeDisplayMode(displayProfile.screenWidth, displayProfile.screenHeight,
+                                     settings.colorDepth)) {
         logError("HWND - ChangeDisplaySettings failed");
         return false;
     }
@@ -89,7 +90,11 @@ platform::PixelFormat choose16BitFormat() {
     return platform::FORMAT_UNKNOWN;
 }
 
-bool createDevices() {
+platform::WindowHandle gameWindow() {
+    return mainWindow;
+}
+
+bool createDevices(const DisplayProfile& displayProfile, int32_t colorDepth) {
     platform::clearFailureReason(); // what failed before this step is not its reason
     graphicsSystem = platform::createGraphicsSystem(mainWindow);
     if (!graphicsSystem) {
@@ -135,8 +140,8 @@ bool createDevices() {
         return false;
     }
     platform::PresentParameters parameters;
-    parameters.backBufferWidth = screenWidth;
-    parameters.backBufferHeight = screenHeight;
+    parameters.backBufferWidth = displayProfile.screenWidth;
+    parameters.backBufferHeight = displayProfile.screenHeight;
     parameters.backBufferFormat = colorDepth == 16 ? choose16BitFormat() : displayMode.format;
     parameters.backBufferCount = 2;
     parameters.deviceWindow = mainWindow;
@@ -175,7 +180,38 @@ void releaseDevices() {
     }
 }
 
-void pollInputDevices() {
-    platform::getKeyboardState(keyboardDevice, inputState.keys);
-    platform::getMouseState(mouseDevice, inputState.mouse);
+void pollInputDevices(InputState& input) {
+    platform::getKeyboardState(keyboardDevice, input.keys);
+    platform::getMouseState(mouseDevice, input.mouse);
+}
+
+void moveCursor(InputState& input, float frameFactor, float cursorSpeed,
+                const DisplayProfile& displayProfile) {
+    const int32_t width = displayProfile.screenWidth;
+    const int32_t height = displayProfile.screenHeight;
+    input.cursorX += cursorSpeed * frameFactor * static_cast<float>(input.mouse.lX);
+    input.cursorY += cursorSpeed * frameFactor * static_cast<float>(input.mouse.lY);
+    if (input.cursorX < 0) {
+        input.cursorX = 0;
+    }
+    if (input.cursorX > static_cast<float>(width - 7)) {
+        input.cursorX = static_cast<float>(width - 7);
+    }
+    if (input.cursorY < 0) {
+        input.cursorY = 0;
+    }
+    if (input.cursorY > static_cast<float>(height - 7)) {
+        input.cursorY = static_cast<float>(height - 7);
+    }
+    input.cursorPos = {input.cursorX, input.cursorY};
+    input.cursorFracX = input.cursorX / static_cast<float>(width);
+    input.cursorFracY = input.cursorY / static_cast<float>(height);
+}
+
+void homeCursor(InputState& input) {
+    input.cursorX = 0.0f;
+    input.cursorY = 0.0f;
+    input.cursorPos = {0.0f, 0.0f};
+    input.cursorFracX = 0.0f;
+    input.cursorFracY = 0.0f;
 }

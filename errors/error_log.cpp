@@ -1,4 +1,4 @@
-#include "runtime/error_log.h"
+#include "errors/error_log.h"
 
 #include <cerrno>
 #include <cstdio>

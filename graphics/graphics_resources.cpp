@@ -1,27 +1,23 @@
-#include "runtime/graphics_resources.h"
+#include "graphics/graphics_resources.h"
 
 #include <algorithm>
 #include <atomic>
 #include <system_error>
 #include <thread>
 
+#include "devices/window_devices.h"
+#include "errors/error_log.h"
 #include "platform/cube_vertex.h"
 #include "platform/failure_reason.h"
 #include "platform/picture.h"
 #include "platform/pipeline.h"
-#include "runtime/error_log.h"
-#include "runtime/window_devices.h"
 
 const int32_t texturePictureIds[TEXTURE_COUNT] = {148, 150, 151, 179, 152, 170,
                                                   154, 171, 164, 157, 190};
 
-platform::Texture* textures[TEXTURE_COUNT] = {};
-platform::SpriteBatch* spriteBatch = nullptr;
-platform::VertexBuffer* towerVB = nullptr;
-platform::VertexBuffer* backgroundMystVB = nullptr;
-platform::VertexBuffer* particleVB = nullptr;
-
 namespace {
+
+GraphicsResources resources;
 
 platform::ResourceData builtInPicture(int32_t id) {
     return platform::findResource(platform::RESOURCE_PICTURE, id);
@@ -92,33 +88,26 @@ void joinDecoders() {
 bool createTextureStep(int index) {
     const TextureStep& step = textureSteps[index];
     if (stepPictures[index].bytes) {
-        textures[step.id] =
+        resources.textures[step.id] =
             platform::createTextureFromDecoded(device, std::move(decodedPictures[index]));
     } else {
         platform::setFailureReason("picture %d is not built into the program",
                                    static_cast<int>(texturePictureIds[step.id]));
     }
-    if (!textures[step.id]) {
+    if (!resources.textures[step.id]) {
         logError(step.failure);
         return false;
     }
     if (!step.locked) {
-        platform::releaseTexturePixels(textures[step.id]); // the driver holds its own copy
+        platform::releaseTexturePixels(resources.textures[step.id]); // the driver has its own
     }
     return true;
 }
 
-platform::VertexBuffer* createDynamicBuffer(int vertices) {
-    return platform::createVertexBuffer(device,
-                                        static_cast<uint32_t>(vertices * sizeof(CubeVertex)),
-                                        platform::USAGE_WRITE_ONLY | platform::USAGE_DYNAMIC,
-                                        platform::VERTEX_FORMAT_CUBE, platform::POOL_DEFAULT);
-}
-
 void releaseTexture(TextureId id) {
-    if (textures[id]) {
-        platform::releaseTexture(textures[id]);
-        textures[id] = nullptr;
+    if (resources.textures[id]) {
+        platform::releaseTexture(resources.textures[id]);
+        resources.textures[id] = nullptr;
     }
 }
 
@@ -130,6 +119,21 @@ void releaseBuffer(platform::VertexBuffer*& buffer) {
 }
 
 } // namespace
+
+platform::VertexBuffer* createDynamicBuffer(int vertices) {
+    return platform::createVertexBuffer(device,
+                                        static_cast<uint32_t>(vertices * sizeof(CubeVertex)),
+                                        platform::USAGE_WRITE_ONLY | platform::USAGE_DYNAMIC,
+                                        platform::VERTEX_FORMAT_CUBE, platform::POOL_DEFAULT);
+}
+
+const GraphicsResources& graphics() {
+    return resources;
+}
+
+void useGraphicsResources(const GraphicsResources& own) {
+    resources = own;
+}
 
 void setPictureSource(PictureSource source) {
     pictureSource = source ? source : builtInPicture;
@@ -178,7 +182,7 @@ bool createGraphicsResources() {
         if (created && step.id == TEXTURE_INGAMEOPTIONS) {
             // The target panels are written into this texture as 32-bit ARGB pixels.
             platform::SurfaceDesc desc;
-            if (!platform::getLevelDesc(textures[TEXTURE_INGAMEOPTIONS], 0, desc) ||
+            if (!platform::getLevelDesc(resources.textures[TEXTURE_INGAMEOPTIONS], 0, desc) ||
                 desc.format != platform::FORMAT_A8R8G8B8) {
                 logError("DX_TXT - your card dont support 32bit textures, give me a sign maybe "
                          "ill write 16 bit wersion too");
@@ -190,23 +194,23 @@ bool createGraphicsResources() {
     if (!created) {
         return false;
     }
-    spriteBatch = platform::createSpriteBatch(device);
-    if (!spriteBatch) {
+    resources.spriteBatch = platform::createSpriteBatch(device);
+    if (!resources.spriteBatch) {
         logError("DX_SPR - cannot initialize MMSprBack");
         return false;
     }
-    towerVB = createDynamicBuffer(TOWER_VB_VERTICES);
-    if (!towerVB) {
+    resources.towerVB = createDynamicBuffer(TOWER_VB_VERTICES);
+    if (!resources.towerVB) {
         logError("DX_VB - cannot create TowerVB");
         return false;
     }
-    backgroundMystVB = createDynamicBuffer(MYST_VB_VERTICES);
-    if (!backgroundMystVB) {
+    resources.backgroundMystVB = createDynamicBuffer(MYST_VB_VERTICES);
+    if (!resources.backgroundMystVB) {
         logError("DX_VB - cannot create BackgroundMYSTVB");
         return false;
     }
-    particleVB = createDynamicBuffer(PARTICLE_VB_VERTICES);
-    if (!particleVB) {
+    resources.particleVB = createDynamicBuffer(PARTICLE_VB_VERTICES);
+    if (!resources.particleVB) {
         logError("DX_VB - cannot create ParticleVB");
         return false;
     }
@@ -214,9 +218,9 @@ bool createGraphicsResources() {
 }
 
 void releaseGraphicsResources() {
-    if (spriteBatch) {
-        platform::releaseSpriteBatch(spriteBatch);
-        spriteBatch = nullptr;
+    if (resources.spriteBatch) {
+        platform::releaseSpriteBatch(resources.spriteBatch);
+        resources.spriteBatch = nullptr;
     }
     releaseTexture(TEXTURE_CRYSTAL);
     releaseTexture(TEXTURE_MYST);
@@ -229,20 +233,20 @@ void releaseGraphicsResources() {
     releaseTexture(TEXTURE_INGAMEOPTIONS);
     releaseTexture(TEXTURE_PARTICLE);
     releaseTexture(TEXTURE_RESULTS);
-    releaseBuffer(particleVB);
-    releaseBuffer(backgroundMystVB);
-    releaseBuffer(towerVB);
+    releaseBuffer(resources.particleVB);
+    releaseBuffer(resources.backgroundMystVB);
+    releaseBuffer(resources.towerVB);
 }
 
 bool lockTexturePixels(TextureId id, PixelCanvas& canvas) {
     canvas = {};
-    if (id < 0 || id >= TEXTURE_COUNT || !textures[id]) {
+    if (id < 0 || id >= TEXTURE_COUNT || !resources.textures[id]) {
         return false;
     }
     platform::SurfaceDesc desc;
     platform::LockedRect locked;
-    if (!platform::getLevelDesc(textures[id], 0, desc) ||
-        !platform::lockRect(textures[id], 0, locked)) {
+    if (!platform::getLevelDesc(resources.textures[id], 0, desc) ||
+        !platform::lockRect(resources.textures[id], 0, locked)) {
         return false;
     }
     canvas.pixels = static_cast<uint32_t*>(locked.bits);
@@ -253,7 +257,7 @@ bool lockTexturePixels(TextureId id, PixelCanvas& canvas) {
 }
 
 void unlockTexturePixels(TextureId id) {
-    if (id >= 0 && id < TEXTURE_COUNT && textures[id]) {
-        platform::unlockRect(textures[id], 0);
+    if (id >= 0 && id < TEXTURE_COUNT && resources.textures[id]) {
+        platform::unlockRect(resources.textures[id], 0);
     }
 }

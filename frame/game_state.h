@@ -1,5 +1,6 @@
 #pragma once
-// The screen-state code that the loop dispatches on; the screens write it to hand over.
+// The screen-state code that the loop dispatches on (the shell holds it, Run::GameState); the
+// screens hand over by returning the state to go on with.
 
 #include <cstdint>
 
@@ -12,5 +13,3 @@ enum GameStateValue : int32_t {
     STATE_PLAYING = 30000,
     STATE_RESULTS = 40000, // a game has ended: its score and the best scores
 };
-
-extern int32_t GameState;

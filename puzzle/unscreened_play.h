@@ -11,12 +11,12 @@
 // The click rule on (column, row), the row counted at the moment of the click, with the burst
 // point of the face that shows the column. False, and nothing changed, when the cell lies
 // outside the tower or holds no cube, or while cubes are still falling (as in play).
-bool replayClickOnly(int32_t column, int32_t row);
+bool playClickOnly(int32_t column, int32_t row);
 
 // One frame of the running drops with the given frame time; false when none is running. A frame
 // time that is not a number above 0 counts as 1/60 s; others are held within 0.0001 to 1 s.
-bool replayDropFrame(float frameSeconds);
+bool playDropFrame(float frameSeconds);
 
 // A click followed by every drop it starts, frame by frame with the given frame time, until no
 // drop is running. False, and nothing changed, when the click is not possible.
-bool replayClick(int32_t column, int32_t row, float frameSeconds);
+bool playClick(int32_t column, int32_t row, float frameSeconds);

@@ -1,4 +1,4 @@
-#include "runtime/demo_file.h"
+#include "app/demo_file.h"
 
 #include <cstdio>
 #include <cstring>

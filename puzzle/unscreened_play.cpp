@@ -1,4 +1,4 @@
-#include "puzzle/replay.h"
+#include "puzzle/unscreened_play.h"
 
 #include <cmath>
 
@@ -28,7 +28,7 @@ void requestDropOf(const CellOutcome& outcome, void*) {
 
 } // namespace
 
-bool replayClickOnly(int32_t column, int32_t row) {
+bool playClickOnly(int32_t column, int32_t row) {
     if (anyDropActive() || column < 0 || column >= TOWER_COLUMNS || row < 0 || row >= TOWER_ROWS ||
         towerGrid[column][row].colour < 1) {
         return false;
@@ -37,7 +37,7 @@ bool replayClickOnly(int32_t column, int32_t row) {
     return applyClick(towerGrid, column, row, point.burstX, point.burstY, requestDropOf, nullptr);
 }
 
-bool replayDropFrame(float frameSeconds) {
+bool playDropFrame(float frameSeconds) {
     if (!anyDropActive()) {
         return false;
     }
@@ -45,11 +45,11 @@ bool replayDropFrame(float frameSeconds) {
     return true;
 }
 
-bool replayClick(int32_t column, int32_t row, float frameSeconds) {
-    if (!replayClickOnly(column, row)) {
+bool playClick(int32_t column, int32_t row, float frameSeconds) {
+    if (!playClickOnly(column, row)) {
         return false;
     }
-    while (replayDropFrame(frameSeconds)) {
+    while (playDropFrame(frameSeconds)) {
     }
     return true;
 }

@@ -1,0 +1,16 @@
+#pragma once
+// What the shell holds for one run: the three settings and the display profile they choose, the
+// input of the frame and the screen state the loop dispatches on. Each is held here once and passed
+// to what needs it; the tools and tests that look into a running game read it through currentRun()
+// (app/shell.h).
+
+#include "devices/window_devices.h"
+#include "frame/game_state.h"
+#include "settings/settings.h"
+
+struct Run {
+    Settings settings;
+    DisplayProfile displayProfile;
+    InputState inputState;
+    int32_t GameState = STATE_MENU;
+};

@@ -1,0 +1,67 @@
+#pragma once
+// The game window, its display mode, the rendering device and the polled mouse and keyboard,
+// with InputState: the keys, the mouse and the cursor as every screen reads them. The run holds
+// its InputState (the shell); the devices poll into it and the cursor moves over it.
+
+#include <cstdint>
+
+#include "platform/device.h"
+#include "platform/input.h"
+#include "platform/window.h"
+#include "settings/settings.h"
+
+// Classic keyboard scan codes of the keys the screens test.
+enum KeyCode : uint8_t {
+    KEY_ESCAPE = 0x01,
+    KEY_MINUS = 0x0C,
+    KEY_EQUALS = 0x0D,
+    KEY_P = 0x19,
+    KEY_RETURN = 0x1C,
+    KEY_H = 0x23,
+    KEY_NUMPAD_ENTER = 0x9C,
+    KEY_LEFT = 0xCB,
+    KEY_RIGHT = 0xCD,
+};
+
+struct InputState {
+    uint8_t keys[256] = {}; // down while bit 7 is set
+    platform::MouseState mouse;
+    float cursorX = 0.0f;
+    float cursorY = 0.0f;
+    float cursorFracX = 0.0f;
+    float cursorFracY = 0.0f;
+    Vector2 cursorPos;
+};
+
+// Whether the key was down at the poll the input holds.
+inline bool keyDown(const InputState& input, uint8_t key) {
+    return (input.keys[key] & 0x80) != 0;
+}
+
+// The one rendering device of the run, null while there is none. Exported, not passed: every room
+// that draws draws through it, in every function of its frame, and a parameter in each of them
+// would say nothing more.
+extern platform::Device* device;
+
+// The window of the display profile's size, in the colour depth of the settings; fails, naming the
+// stored size, when the profile is none of the game's sizes.
+bool createMainWindow(const DisplayProfile& displayProfile, const Settings& settings);
+void destroyMainWindow();
+// The game window while it exists; null otherwise.
+platform::WindowHandle gameWindow();
+// The device with a back buffer of the display profile's size, and the mouse and keyboard.
+bool createDevices(const DisplayProfile& displayProfile, int32_t colorDepth);
+platform::PixelFormat choose16BitFormat();
+void releaseDevices();
+intptr_t gameWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
+                        intptr_t lParam);
+
+// Reads keyboard and mouse into input (the results are not checked).
+void pollInputDevices(InputState& input);
+
+// Moves the cursor by the mouse counts just polled, scaled by the frame's time and the cursor
+// speed, and clamps it to the screen.
+void moveCursor(InputState& input, float frameFactor, float cursorSpeed,
+                const DisplayProfile& displayProfile);
+// The whole cursor to the top-left corner, fractions too.
+void homeCursor(InputState& input);

@@ -1,3 +1,0 @@
-#include "runtime/game_state.h"
-
-int32_t GameState = STATE_MENU;
