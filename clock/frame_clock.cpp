@@ -85,3 +85,40 @@ int fadeStep(int value, int bound, bool up) {
     }
     return static_cast<int>(next);
 }
+
+namespace {
+
+// A fade-out ends here rather than at 255, as fadeStep's last steps may not reach it.
+constexpr int32_t FADE_OUT_DONE = 252;
+constexpr uint32_t OPAQUE = 0xFFFFFFFFu; // the fade quad's own black, fully drawn
+
+uint32_t fadeColour(int32_t alpha) {
+    return (static_cast<uint32_t>(alpha) & 0xFFu) << 24 | 0x00FFFFFFu;
+}
+
+} // namespace
+
+BlackLayer fadeInStep(int32_t alpha) {
+    BlackLayer layer;
+    layer.alpha = alpha;
+    if (alpha > 0) {
+        layer.drawQuad = true;
+        layer.quadColour = fadeColour(alpha);
+        layer.alpha = fadeStep(alpha, 0, false);
+    }
+    return layer;
+}
+
+BlackLayer fadeOutStep(int32_t alpha) {
+    BlackLayer layer;
+    layer.alpha = alpha;
+    layer.drawQuad = true;
+    if (alpha < FADE_OUT_DONE) {
+        layer.quadColour = fadeColour(alpha);
+        layer.alpha = fadeStep(alpha, 255, true);
+    } else {
+        layer.quadColour = OPAQUE;
+        layer.black = true;
+    }
+    return layer;
+}

@@ -5,6 +5,7 @@
 #include "frame/game_state.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/screen_sprites.h"
+#include "graphics/graphics_resources.h"
 #include "hud/hud.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
@@ -26,7 +27,6 @@ constexpr platform::SpriteRect cursorFrames[6] = {{293, 49, 314, 91},   {293, 92
                                                   {293, 221, 314, 264}, {293, 264, 314, 307}};
 constexpr platform::SpriteRect hintRect = {245, 314, 491, 340};
 constexpr platform::SpriteRect pauseRect = {3, 190, 235, 285};
-constexpr platform::SpriteRect gameOverRect = {3, 115, 245, 154};
 constexpr platform::SpriteRect lifeLostRect = {270, 430, 512, 512};
 constexpr platform::SpriteRect towerReadyRect = {220, 340, 512, 380};
 constexpr platform::SpriteRect timeBonusRect = {290, 382, 410, 402};
@@ -41,7 +41,7 @@ struct ClosingSequence {
 ClosingSequence closingOf(int32_t flow) {
     switch (flow) {
     case FLOW_GAME_OVER:
-        return {&gameOverRect, 0.3898f, 100};
+        return {&OPTIONS_GAME_OVER_RECT, 0.3898f, 100};
     case FLOW_LIFE_LOST:
         return {&lifeLostRect, 0.3898f, 100};
     default:

@@ -31,6 +31,8 @@ constexpr int TOWER_VB_VERTICES = 10080; // 280 cells x 36 vertices
 constexpr int MYST_VB_VERTICES = 144;    // 4 layers x 36 vertices
 constexpr int PARTICLE_VB_VERTICES = 600;
 constexpr uint32_t COLOUR_KEY_GREY = 0xFF272727u; // transparent in the two keyed atlases
+// GAME OVER in the OPTIONS atlas: the word of a lost game's closing overlay and of its results.
+constexpr platform::SpriteRect OPTIONS_GAME_OVER_RECT = {3, 115, 245, 154};
 
 struct GraphicsResources {
     platform::Texture* textures[TEXTURE_COUNT] = {};

@@ -22,7 +22,6 @@ constexpr float TOWER_TURN_RATE = 0.1f;
 constexpr float MIST_TURN_RATE = 0.01f;
 // The decoder has read this far into the menu track before its volume starts to rise.
 constexpr uint32_t MUSIC_RAMP_START_BYTES = 19000;
-constexpr int32_t FADE_OUT_DONE = 252;
 constexpr uint32_t WHITE = 0xFFFFFFFFu;
 constexpr uint32_t HALF_WHITE = 0x7FFFFFFFu; // CONTINUE is shown but cannot be chosen
 
@@ -35,10 +34,6 @@ const platform::SpriteRect arrowRect{231, 2, 247, 21};
 
 bool menuEnterDown(const InputState& input) {
     return keyDown(input, KEY_RETURN) || keyDown(input, KEY_NUMPAD_ENTER);
-}
-
-uint32_t fadeColour(int32_t alpha) {
-    return (static_cast<uint32_t>(alpha) & 0xFFu) << 24 | 0x00FFFFFFu;
 }
 
 glm::vec2 toVec2(const Vector2& v) {
@@ -198,29 +193,24 @@ MenuFade stepMenuFade(int32_t choice, bool leaving, int32_t alpha, uint32_t musi
     MenuFade fade;
     fade.alpha = alpha;
     if (choice == CHOICE_NONE) {
-        if (alpha > 0) {
-            fade.drawQuad = true;
-            fade.quadColour = fadeColour(alpha);
-            fade.alpha = fadeStep(alpha, 0, false);
-        }
+        const BlackLayer in = fadeInStep(alpha);
+        fade.drawQuad = in.drawQuad;
+        fade.quadColour = in.quadColour;
+        fade.alpha = in.alpha;
         if (musicPosition > MUSIC_RAMP_START_BYTES) {
             fade.music = MENU_MUSIC_RAMP_IN;
         }
     }
     if (leaving) {
-        fade.drawQuad = true;
-        if (alpha < FADE_OUT_DONE) {
-            fade.quadColour = fadeColour(alpha);
-            fade.alpha = fadeStep(alpha, 255, true);
-            fade.music = MENU_MUSIC_RAMP_OUT;
-        } else {
-            fade.quadColour = WHITE; // the fade quad's own black, fully opaque
-            fade.music = MENU_MUSIC_STOP;
-            if (choice == CHOICE_EXIT) {
-                fade.nextState = STATE_QUIT;
-            } else if (choice == CHOICE_NEW_GAME) {
-                fade.nextState = STATE_NEW_GAME;
-            }
+        const BlackLayer out = fadeOutStep(alpha);
+        fade.drawQuad = out.drawQuad;
+        fade.quadColour = out.quadColour;
+        fade.alpha = out.alpha;
+        fade.music = out.black ? MENU_MUSIC_STOP : MENU_MUSIC_RAMP_OUT;
+        if (out.black && choice == CHOICE_EXIT) {
+            fade.nextState = STATE_QUIT;
+        } else if (out.black && choice == CHOICE_NEW_GAME) {
+            fade.nextState = STATE_NEW_GAME;
         }
     }
     return fade;

@@ -17,7 +17,6 @@ namespace {
 
 ResultsScreen results;
 
-constexpr int32_t FADE_OUT_DONE = 252;
 constexpr uint32_t WHITE = 0xFFFFFFFFu;
 constexpr uint32_t PANEL_COLOUR = 0xA8FFFFFFu; // the black panel under the table
 constexpr uint32_t COLUMN_HEAD_COLOUR = 0xC0FFFFFFu;
@@ -33,7 +32,6 @@ constexpr platform::SpriteRect dateLabelRect = {312, 80, 392, 100};
 constexpr platform::SpriteRect leadOnRect = {0, 124, 270, 146};
 constexpr platform::SpriteRect noScoresRect = {274, 124, 444, 146};
 constexpr platform::SpriteRect starRect = {440, 0, 460, 26};
-constexpr platform::SpriteRect gameOverRect = {3, 115, 245, 154};
 
 // Fractions of the screen.
 constexpr float HEADING_Y = 0.31f;
@@ -92,10 +90,6 @@ struct Screen {
                DIGIT_WIDTH * profile.spriteScale.x;
     }
 };
-
-uint32_t fadeColour(int32_t alpha) {
-    return (static_cast<uint32_t>(alpha) & 0xFFu) << 24 | 0x00FFFFFFu;
-}
 
 void drawPicture(TextureId texture, const platform::SpriteRect* rect, float x, float y,
                  const Vector2& scale, uint32_t colour = WHITE) {
@@ -187,7 +181,7 @@ void drawTable(const Screen& screen) {
 
 void drawResults(const Screen& screen) {
     drawPicture(TEXTURE_MMBACK, nullptr, 0.0f, 0.0f, screen.profile.spriteScale);
-    const platform::SpriteRect& heading = results.won ? allTowersRect : gameOverRect;
+    const platform::SpriteRect& heading = results.won ? allTowersRect : OPTIONS_GAME_OVER_RECT;
     drawWord(screen, results.won ? TEXTURE_RESULTS : TEXTURE_OPTIONS, heading,
              screen.centred(heading), screen.atHeight(HEADING_Y));
     drawGameLine(screen);
@@ -198,12 +192,12 @@ void drawResults(const Screen& screen) {
 
 // The black layer of this frame; says whether the screen hands over to the title screen.
 bool fadeAndHandOver(const Screen& screen) {
-    const ResultsFade fade = stepResultsFade(results.leaving, results.fadeAlpha);
+    const BlackLayer fade = stepResultsFade(results.leaving, results.fadeAlpha);
     if (fade.drawQuad) {
         drawPicture(TEXTURE_FADE, nullptr, 0.0f, 0.0f, screen.profile.fadeScale, fade.quadColour);
     }
     results.fadeAlpha = fade.alpha;
-    return fade.handOver;
+    return fade.black;
 }
 
 LeadOnInput leadOnInput(const InputState& input) {
@@ -225,26 +219,8 @@ bool leadOnPressed(const LeadOnInput& now, LeadOnInput& held) {
     return pressed;
 }
 
-ResultsFade stepResultsFade(bool leaving, int32_t alpha) {
-    ResultsFade fade;
-    fade.alpha = alpha;
-    if (!leaving) {
-        if (alpha > 0) {
-            fade.drawQuad = true;
-            fade.quadColour = fadeColour(alpha);
-            fade.alpha = fadeStep(alpha, 0, false);
-        }
-        return fade;
-    }
-    fade.drawQuad = true;
-    if (alpha < FADE_OUT_DONE) {
-        fade.quadColour = fadeColour(alpha);
-        fade.alpha = fadeStep(alpha, 255, true);
-    } else {
-        fade.quadColour = WHITE; // the fade quad's own black, fully opaque
-        fade.handOver = true;
-    }
-    return fade;
+BlackLayer stepResultsFade(bool leaving, int32_t alpha) {
+    return leaving ? fadeOutStep(alpha) : fadeInStep(alpha);
 }
 
 void showResults(const ScoreEntry& game, bool won, const BestScores& table, int32_t row,

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "clock/frame_clock.h"
 #include "frame/frame_view.h"
 #include "scores/best_scores.h"
 
@@ -53,13 +54,5 @@ void resetResultsScreen();
 // Whether an input went down since the frame before; held takes the inputs of now.
 bool leadOnPressed(const LeadOnInput& now, LeadOnInput& held);
 
-// What the black layer does in one frame.
-struct ResultsFade {
-    bool drawQuad = false;
-    uint32_t quadColour = 0; // 0xAARRGGBB
-    int32_t alpha = 0;       // the layer's alpha for the next frame
-    bool handOver = false;   // black: the title screen follows
-};
-// The fade-in until a press, the fade-out after it, and, once it is nearly black, the hand-over.
-// Steps by fadeStep.
-ResultsFade stepResultsFade(bool leaving, int32_t alpha);
+// The fade-in until a press, the fade-out after it; once it is black the title screen follows.
+BlackLayer stepResultsFade(bool leaving, int32_t alpha);

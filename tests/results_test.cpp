@@ -242,13 +242,13 @@ TEST(ResultsRules, TheScreenFadesInUntilAPressAndOutAfterItThenHandsOver) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.leaving) + " " + std::to_string(c.alpha));
-        const ResultsFade fade = stepResultsFade(c.leaving, c.alpha);
+        const BlackLayer fade = stepResultsFade(c.leaving, c.alpha);
         EXPECT_EQ(fade.drawQuad, c.drawQuad);
         if (c.drawQuad) {
             EXPECT_EQ(fade.quadColour, c.colour);
         }
         EXPECT_EQ(fade.alpha, c.next);
-        EXPECT_EQ(fade.handOver, c.handOver);
+        EXPECT_EQ(fade.black, c.handOver);
     }
 }
 

@@ -238,14 +238,7 @@ bool wantsGameplayScene(int argc, char** argv) {
 }
 
 int snapshotGameplay(int argc, char** argv) {
-    Scene scene;
-    std::string problem;
-    if (!parse(argc, argv, scene, problem)) {
-        return usage(problem);
-    }
-    const int resolution = resolutionOfSize(scene.width, scene.height);
-    if (resolution < 0) {
-        return usage("the size must be 640x480, 800x600 or 1024x768");
-    }
-    return takeSnapshot(resolution, scene.filtering, false, scene.out, render, &scene);
+    return runScene<Scene>(argc, argv, parse, usage, [](const Scene& scene, int size) {
+        return takeSnapshot(size, scene.filtering, false, scene.out, render, &scene);
+    });
 }

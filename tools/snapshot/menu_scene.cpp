@@ -143,24 +143,19 @@ bool asksForMenuScene(int argc, char** argv) {
 }
 
 int runMenuScene(int argc, char** argv) {
-    MenuOptions options;
-    std::string problem;
-    if (!parseMenuOptions(argc, argv, options, problem)) {
-        return menuUsage(problem);
-    }
-    const int resolution = resolutionOfSize(options.width, options.height);
-    if (resolution < 0) {
-        return menuUsage("the size must be 640x480, 800x600 or 1024x768");
-    }
-    if (options.cursorGiven && (options.cursorX < 0.0f || options.cursorY < 0.0f ||
-                                options.cursorX > static_cast<float>(options.width - 7) ||
-                                options.cursorY > static_cast<float>(options.height - 7))) {
-        return menuUsage("the cursor must lie on the screen, from 0,0 to " +
-                         std::to_string(options.width - 7) + "," +
-                         std::to_string(options.height - 7));
-    }
-    if (options.best > 0 && !recordPlayerGame({options.best, 20, 19, {2026, 12, 19}}).kept) {
-        return 1; // the reason is told
-    }
-    return takeSnapshot(resolution, options.filtering, true, options.out, playMenu, &options);
+    return runScene<MenuOptions>(
+        argc, argv, parseMenuOptions, menuUsage, [](const MenuOptions& options, int size) {
+            if (options.cursorGiven && (options.cursorX < 0.0f || options.cursorY < 0.0f ||
+                                        options.cursorX > static_cast<float>(options.width - 7) ||
+                                        options.cursorY > static_cast<float>(options.height - 7))) {
+                return menuUsage("the cursor must lie on the screen, from 0,0 to " +
+                                 std::to_string(options.width - 7) + "," +
+                                 std::to_string(options.height - 7));
+            }
+            if (options.best > 0 &&
+                !recordPlayerGame({options.best, 20, 19, {2026, 12, 19}}).kept) {
+                return 1; // the reason is told
+            }
+            return takeSnapshot(size, options.filtering, true, options.out, playMenu, &options);
+        });
 }

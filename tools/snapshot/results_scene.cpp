@@ -153,14 +153,8 @@ bool asksForResultsScene(int argc, char** argv) {
 }
 
 int runResultsScene(int argc, char** argv) {
-    ResultsOptions options;
-    std::string problem;
-    if (!parseResultsOptions(argc, argv, options, problem)) {
-        return resultsUsage(problem);
-    }
-    const int resolution = resolutionOfSize(options.width, options.height);
-    if (resolution < 0) {
-        return resultsUsage("the size must be 640x480, 800x600 or 1024x768");
-    }
-    return takeSnapshot(resolution, 0, false, options.out, playResults, &options);
+    return runScene<ResultsOptions>(
+        argc, argv, parseResultsOptions, resultsUsage, [](const ResultsOptions& options, int size) {
+            return takeSnapshot(size, 0, false, options.out, playResults, &options);
+        });
 }

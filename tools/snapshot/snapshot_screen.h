@@ -14,6 +14,23 @@ int resolutionOfSize(int width, int height);
 // Whether the command line holds "--scene NAME".
 bool asksForScene(int argc, char** argv, const char* name);
 
+// What every scene does with its command line: its options read, its size checked, and then its
+// picture taken at that size's resolution index; a fault in either ends with the scene's usage.
+template <typename Options>
+int runScene(int argc, char** argv, bool (*parse)(int, char**, Options&, std::string&),
+             int (*usage)(const std::string&), int (*take)(const Options&, int resolution)) {
+    Options options;
+    std::string problem;
+    if (!parse(argc, argv, options, problem)) {
+        return usage(problem);
+    }
+    const int resolution = resolutionOfSize(options.width, options.height);
+    if (resolution < 0) {
+        return usage("the size must be 640x480, 800x600 or 1024x768");
+    }
+    return take(options, resolution);
+}
+
 // Points SDL at its offscreen video (and its dummy audio when asked) unless the environment names
 // other drivers.
 void useHeadlessDrivers(bool withAudio);
