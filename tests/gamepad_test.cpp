@@ -2,15 +2,19 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/game_digest.h"
 #include "devices/gamepad_input.h"
 #include "platform/gamepad.h"
+#include "tests/allocation_count.h"
 #include "tests/child_process.h"
 #include "tests/gameplay_script.h"
+#include "tests/run_command.h"
 #include "tests/temp_folder.h"
+#include "tests/virtual_display.h"
 
 namespace {
 
@@ -452,6 +456,52 @@ TEST(Gamepad, InTheLauncherThePadStepsTheFocusAndAPresses) {
     EXPECT_GT(game.framesRendered(), 0);
 }
 
+TEST(Gamepad, FramesPlayedWithAPadAllocateNothing) {
+    if (!allocationsCounted) {
+        GTEST_SKIP() << "counted in the build without the sanitizers";
+    }
+    GameRun game;
+    game.drawEveryFrame(); // the game's own drawing is counted too
+    Play play;
+    VirtualPad pad;
+    std::optional<AllocationCount> count;
+    long made = -1;
+    // The stick about, A held, a turn, and Start tapped twice: a pause and back.
+    const auto playAbout = [&](Play& play) {
+        play.then(act([&] {
+                pad.stick(20000, -15000);
+                pad.button(SDL_CONTROLLER_BUTTON_A, true);
+                pad.button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
+            }))
+            .then(frames(10))
+            .then(act([&] {
+                pad.stick(-32768, 32767);
+                pad.button(SDL_CONTROLLER_BUTTON_A, false);
+                pad.button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false);
+            }))
+            .then(frames(10));
+        for (int i = 0; i < 2; ++i) {
+            play.then(padButton(pad, SDL_CONTROLLER_BUTTON_START, true))
+                .then(frames(2))
+                .then(padButton(pad, SDL_CONTROLLER_BUTTON_START, false))
+                .then(frames(5));
+        }
+    };
+    play.then(untilInPlay());
+    plugIn(play, pad);
+    playAbout(play); // what the queue and the driver keep is made the first time
+    play.then(act([&] { count.emplace(); }));
+    playAbout(play);
+    play.then(act([&] {
+        made = count->allocationsMade();
+        count.reset();
+        pad.unplug();
+    }));
+    EXPECT_EQ(play.run(game), 0);
+    EXPECT_TRUE(play.finished());
+    EXPECT_EQ(made, 0);
+}
+
 TEST(Gamepad, AGamePlayedWithAPadReplaysInStepWithoutOne) {
     TempFolder folder;
     const std::string demo = (folder.path() / "pad.demo").string();
@@ -517,6 +567,47 @@ TEST(Gamepad, AGamePlayedWithAPadReplaysInStepWithoutOne) {
     EXPECT_EQ(demoReport().outOfStepAt, 0u);
     EXPECT_EQ(currentGameDigest(currentRun()), recordedDigest);
     EXPECT_TRUE(gameplayScreen().paused);
+}
+
+// Under a real X server the game's window has the focus, and SDL hands the game a pad's events
+// without being asked to.
+TEST(Gamepad, UnderARealXServerTheGameWithTheFocusTakesThePad) {
+    if (!haveTool("Xvfb")) {
+        GTEST_SKIP() << "Xvfb is needed (lumenspire.sh installs it)";
+    }
+    VirtualDisplay display;
+    ASSERT_NE(display.name(), "");
+    const int code = runInChildProcess([&] {
+        setenv("DISPLAY", display.name().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        // SDL's default, held in the environment, which no hint set in the program overrides.
+        setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "0", 1);
+        GameRun game;
+        Play play;
+        VirtualPad pad;
+        float startX = 0.0f;
+        play.then(untilInPlay());
+        plugIn(play, pad);
+        play.then(act([&] {
+                startX = currentRun().inputState.cursorX;
+                pad.stick(32767, 0);
+                pad.button(SDL_CONTROLLER_BUTTON_START, true);
+            }))
+            .then(frames(10))
+            .then(act([&] {
+                EXPECT_GT(currentRun().inputState.cursorX, startX + 50.0f);
+                pad.stick(0, 0);
+                pad.button(SDL_CONTROLLER_BUTTON_START, false);
+            }))
+            .then(frames(3))
+            .then(act([&] {
+                EXPECT_TRUE(gameplayScreen().paused);
+                pad.unplug();
+            }));
+        EXPECT_EQ(play.run(game), 0);
+        EXPECT_TRUE(play.finished());
+    });
+    EXPECT_EQ(code, 0) << "the run on the X server failed";
 }
 
 } // namespace
