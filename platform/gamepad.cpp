@@ -92,6 +92,19 @@ void openPad(int deviceIndex) {
     }
 }
 
+// A joystick that SDL knows no controller layout for is not read: which button is A, which axis
+// the stick, nobody can say. The player is told once for each that arrives.
+void tellNotAController(int deviceIndex) {
+    if (SDL_IsGameController(deviceIndex)) {
+        return;
+    }
+    const char* name = SDL_JoystickNameForIndex(deviceIndex);
+    std::fprintf(stderr,
+                 "lumenspire: the joystick '%s' is not read: SDL has no game controller layout "
+                 "for it (SDL_GAMECONTROLLERCONFIG can give one)\n",
+                 name ? name : "without a name");
+}
+
 void closePad(OpenPad& pad) {
     SDL_GameControllerClose(pad.controller);
     pad = {};
@@ -166,6 +179,9 @@ void closeGamepads() {
 
 PadButton takeGamepadEvent(const SDL_Event& event) {
     switch (event.type) {
+    case SDL_JOYDEVICEADDED:
+        tellNotAController(event.jdevice.which);
+        return PAD_NONE;
     case SDL_CONTROLLERDEVICEADDED:
         openPad(event.cdevice.which);
         return PAD_NONE;

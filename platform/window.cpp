@@ -200,6 +200,7 @@ bool messageOfEvent(const SDL_Event& event, WindowMessage& message) {
         noteMouseButton(event.button.button, down);
         return true;
     }
+    case SDL_JOYDEVICEADDED:
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
     case SDL_CONTROLLERBUTTONDOWN:

@@ -569,6 +569,38 @@ TEST(Gamepad, AGamePlayedWithAPadReplaysInStepWithoutOne) {
     EXPECT_TRUE(gameplayScreen().paused);
 }
 
+TEST(Gamepad, AJoystickWithoutAControllerLayoutIsLeftAloneAndThePlayerToldWhy) {
+    GameRun game;
+    Play play;
+    SDL_Joystick* joystick = nullptr;
+    std::string told;
+    testing::internal::CaptureStderr();
+    play.then(untilInPlay())
+        .then(act([&] {
+            // A virtual joystick of no known type gets no layout.
+            const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 4, 0);
+            ASSERT_GE(index, 0) << SDL_GetError();
+            joystick = SDL_JoystickOpen(index);
+            ASSERT_NE(joystick, nullptr);
+            SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+            SDL_JoystickSetVirtualButton(joystick, 0, 1);
+            SDL_JoystickSetVirtualAxis(joystick, 0, 32767);
+        }))
+        .then(frames(20))
+        .then(act([&] {
+            EXPECT_EQ(platform::openGamepadCount(), 0);
+            EXPECT_EQ(currentRun().inputState.mouse.buttons[0], 0);
+            EXPECT_EQ(currentRun().inputState.mouse.lX, 0);
+        }));
+    EXPECT_EQ(play.run(game), 0);
+    told = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(play.finished());
+    EXPECT_NE(told.find("lumenspire: the joystick '"), std::string::npos) << told;
+    EXPECT_NE(told.find("' is not read: SDL has no game controller layout for it"),
+              std::string::npos)
+        << told;
+}
+
 // Under a real X server the game's window has the focus, and SDL hands the game a pad's events
 // without being asked to.
 TEST(Gamepad, UnderARealXServerTheGameWithTheFocusTakesThePad) {
