@@ -28,10 +28,13 @@ const char kControls[] =
     "  arrow keys         move the focus within a group\n"
     "  Space              press what has the focus\n"
     "  Enter              start (or the focused button); Escape quits\n"
+    "  pad d-pad, stick   move the focus through the choices and the two buttons\n"
+    "  pad A              press what has the focus\n"
     "\nOn the title screen:\n"
     "  left button        choose NEW GAME or EXIT\n"
     "  Enter              NEW GAME\n"
     "  Escape             EXIT\n"
+    "  pad stick, A       move the arrow, choose\n"
     "\nIn a game:\n"
     "  mouse              aim at a cube of the front face; the wand charges on it\n"
     "  left button        click the cube once the wand is charged; hold to click on\n"
@@ -42,9 +45,14 @@ const char kControls[] =
     "                     once a tower is complete)\n"
     "  H                  the instructions screen\n"
     "  Escape             give the tower up (costs a life)\n"
+    "  pad stick, d-pad   aim as the mouse does, across the screen in about a second\n"
+    "  pad A, B           the left button, the right button\n"
+    "  pad shoulders      turn the tower a quarter\n"
+    "  pad Start, Back    P, H, each when let go alone; held together, Escape\n"
     "\nOn the results after a game:\n"
     "  left button, Enter, Escape\n"
-    "                     on to the title screen (pressed anew, not held from the game)\n";
+    "                     on to the title screen (pressed anew, not held from the game)\n"
+    "  pad A              as the left button\n";
 
 const char kExitStatuses[] =
     "\nExit status:\n"

@@ -177,6 +177,12 @@ TEST(CommandLine, AnswersGoToTheirStreamsWithTheirExitCodes) {
               "\nOn the results after a game:\n", "\n  left button, Enter, Escape\n"}) {
             EXPECT_NE(help.find(line, keys), std::string::npos) << line;
         }
+        // And the pad's, on the same screens.
+        for (const char* line :
+             {"\n  pad d-pad, stick ", "\n  pad stick, A ", "\n  pad stick, d-pad ",
+              "\n  pad A, B ", "\n  pad shoulders ", "\n  pad Start, Back "}) {
+            EXPECT_NE(help.find(line, keys), std::string::npos) << line;
+        }
         // Every exit status the program ends with is told, in order.
         size_t at = help.find("\nExit status:\n");
         ASSERT_NE(at, std::string::npos) << help;

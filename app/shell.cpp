@@ -3,6 +3,7 @@
 #include "app/demo.h"
 #include "audio/audio.h"
 #include "clock/frame_clock.h"
+#include "devices/gamepad_input.h"
 #include "devices/window_devices.h"
 #include "errors/error_log.h"
 #include "errors/exit_status.h"
@@ -70,6 +71,8 @@ void runLoop(platform::WindowMessage& message) {
             break;
         }
         pollInputDevices(run.inputState);
+        pollGamepads(run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
+                     run.displayProfile);
         takeDemoInput(run);
         moveCursor(run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
                    run.displayProfile);
@@ -126,6 +129,7 @@ int32_t enterGameplay(int32_t state) {
 
 int runGame(const DemoRequest& demo) {
     run = Run{}; // nothing of an earlier run in the same process carries over
+    resetGamepadInput();
     platform::WindowMessage message;
     if (!openDemo(demo)) {
         return EXIT_STATUS_DEMO_REFUSED;

@@ -8,6 +8,7 @@
 #include "launcher/launcher_paint.h"
 #include "platform/dialog_canvas.h"
 #include "platform/failure_reason.h"
+#include "platform/gamepad.h"
 #include "platform/input.h"
 #include "platform/message_box.h"
 #include "platform/picture.h"
@@ -121,6 +122,28 @@ intptr_t controlsTakeKey(platform::WindowHandle window, uintptr_t wParam, intptr
     }
 }
 
+// A pad steps the same focus through the controls in Tab's order (up and left back, down and
+// right on, the stick as the d-pad), and A presses what has it, as Space does.
+intptr_t controlsTakePad(platform::WindowHandle window, uintptr_t button) {
+    switch (button) {
+    case platform::PAD_UP:
+    case platform::PAD_LEFT:
+    case platform::PAD_DOWN:
+    case platform::PAD_RIGHT:
+        moveFocus(
+            nextFocus(look.focused, button == platform::PAD_UP || button == platform::PAD_LEFT));
+        break;
+    case platform::PAD_A:
+        if (look.focused != CONTROL_NONE) {
+            clickControl(window, look.focused);
+        }
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
 // The buttons' own behaviour: pressed in while the left button is held over the one it went
 // down on, and clicked when it is let go there.
 intptr_t controlsTakeMouse(platform::WindowHandle window, uint32_t message, intptr_t lParam) {
@@ -191,6 +214,8 @@ intptr_t launcherWindowProc(platform::WindowHandle window, uint32_t message, uin
         return controlsTakeMouse(window, message, lParam);
     case platform::MESSAGE_KEYDOWN:
         return controlsTakeKey(window, wParam, lParam);
+    case platform::MESSAGE_PAD_BUTTON:
+        return controlsTakePad(window, wParam);
     default:
         return platform::defaultWindowProc(window, message, wParam, lParam);
     }

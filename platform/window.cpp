@@ -9,6 +9,7 @@
 
 #include "platform/failure_reason.h"
 #include "platform/faults.h"
+#include "platform/gamepad.h"
 #include "platform/input.h"
 
 struct platform::Window {
@@ -114,6 +115,7 @@ bool startVideo() {
         }
         videoStarted = true;
         watchDisplay();
+        startGamepads(); // without controllers the game is played as ever
     }
     return true;
 }
@@ -152,6 +154,7 @@ bool messageOfEvent(const SDL_Event& event, WindowMessage& message) {
                 focusLost = true;
             }
             clearInputState();
+            clearGamepadState();
             message.message = MESSAGE_ACTIVATE;
             message.wParam = 0;
             return true;
@@ -195,6 +198,20 @@ bool messageOfEvent(const SDL_Event& event, WindowMessage& message) {
             message.message = down ? MESSAGE_LBUTTONDOWN : MESSAGE_LBUTTONUP;
         }
         noteMouseButton(event.button.button, down);
+        return true;
+    }
+    case SDL_JOYDEVICEADDED:
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION: {
+        const PadButton pressed = takeGamepadEvent(event);
+        if (pressed != PAD_NONE) {
+            message.window = firstWindow(); // a pad belongs to no window: the one open takes it
+            message.message = MESSAGE_PAD_BUTTON;
+            message.wParam = pressed;
+        }
         return true;
     }
     case SDL_MOUSEWHEEL:
@@ -533,6 +550,7 @@ void setDisplayLostHandler(DisplayLostHandler handler) {
 }
 
 void endPlatform() {
+    closeGamepads();
     videoStarted = false;
     SDL_Quit();
 }

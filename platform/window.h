@@ -35,6 +35,7 @@ enum : uint32_t {
     MESSAGE_RBUTTONDOWN = 0x0204,
     MESSAGE_RBUTTONUP = 0x0205,
     MESSAGE_MOUSEWHEEL = 0x020A,
+    MESSAGE_PAD_BUTTON = 0x0400, // wParam: the PadButton pressed (platform/gamepad.h)
 };
 
 // Key modifiers as key messages carry them in lParam.

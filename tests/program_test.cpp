@@ -15,6 +15,7 @@
 #include "app/demo_file.h"
 #include "platform/picture.h"
 #include "tests/temp_folder.h"
+#include "tests/virtual_display.h"
 
 namespace fs = std::filesystem;
 
@@ -50,53 +51,6 @@ std::vector<std::string> namesIn(const fs::path& folder) {
     }
     return names;
 }
-
-// A virtual X display of its own for one test, gone with the object.
-class VirtualDisplay {
-  public:
-    explicit VirtualDisplay(const char* screen = "1280x1024x24") {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0) {
-            return;
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(pipeEnds[0]);
-            const std::string fd = std::to_string(pipeEnds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(pipeEnds[1]);
-        // The server writes the number of the display it took once it is ready.
-        std::string number;
-        pollfd ready = {pipeEnds[0], POLLIN, 0};
-        char c = 0;
-        while (pid_ > 0 && poll(&ready, 1, 10000) == 1 && read(pipeEnds[0], &c, 1) == 1 &&
-               c != '\n') {
-            number += c;
-        }
-        close(pipeEnds[0]);
-        if (!number.empty()) {
-            name_ = ":" + number;
-        }
-    }
-    ~VirtualDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-
-    const std::string& name() const { return name_; } // "" when no server started
-    pid_t pid() const { return pid_; }
-
-  private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
 
 // Starts the built game in folder on the display and answers its launcher with the steps, shell
 // lines that may use $launcher (the launcher's window) and write into "$seen". Then the game
