@@ -228,7 +228,7 @@ bool messageOfEvent(const SDL_Event& event, WindowMessage& message) {
         message.message = event.type == SDL_KEYDOWN ? MESSAGE_KEYDOWN : MESSAGE_KEYUP;
         message.wParam = static_cast<uintptr_t>(event.key.keysym.scancode);
         message.lParam = event.key.keysym.mod;
-        noteKeyEvent(event.key.keysym.scancode, event.type == SDL_KEYDOWN);
+        noteKeyEvent(event.key.keysym.scancode, event.type == SDL_KEYDOWN, event.key.keysym.mod);
         return true;
     case SDL_MOUSEMOTION:
         message.window = windowOfId(event.motion.windowID);
@@ -245,8 +245,10 @@ bool messageOfEvent(const SDL_Event& event, WindowMessage& message) {
         bool down = event.type == SDL_MOUSEBUTTONDOWN;
         message.window = windowOfId(event.button.windowID);
         if (pointerIsTheDesktops(message.window)) {
-            // A click into the window takes the pointer back; the game does not see it.
+            // A click into the window takes the pointer back, and the keys with it where no
+            // window manager gives the focus on a click; the game does not see the click.
             if (down) {
+                SDL_SetWindowInputFocus(message.window->sdl);
                 holdPointer(*message.window);
             }
             return true;
