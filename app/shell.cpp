@@ -173,6 +173,7 @@ int runGame(const DemoRequest& demo) {
         playerSettings = run.settings;
     }
     shellKeys = {};
+    hideSoundSign();
     setSoundMuted(run.settings.muted != 0);
     if (started) {
         platform::seedRandom(demoSeed(platform::millisecondClock(), run.settings));

@@ -26,6 +26,10 @@ void showSoundSign(bool muted) {
     sign.muted = muted;
 }
 
+void hideSoundSign() {
+    sign = {};
+}
+
 void drawSoundSign(float frameFactor, const DisplayProfile& profile) {
     if (sign.secondsLeft <= 0.0f) {
         return;

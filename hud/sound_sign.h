@@ -7,6 +7,8 @@
 
 // Starts the sign afresh, saying the sound is now off (muted) or on.
 void showSoundSign(bool muted);
+// No sign, as at the start of a run.
+void hideSoundSign();
 // Inside the screen's last sprite pass; the sign's time runs down by the frame's.
 void drawSoundSign(float frameFactor, const DisplayProfile& profile);
 // Seconds the sign has left, 0 while none shows.
