@@ -1,7 +1,7 @@
 #pragma once
 // The three choices of the launcher and the game's two switches (a window, the sound), kept per
-// user between runs, and the display profile that the screen resolution gives. The run holds one of each (the shell); these are the rules that
-// read, write and derive them.
+// user between runs, and the display profile that the screen resolution gives. The run holds one of
+// each (the shell); these are the rules that read, write and derive them.
 
 #include <cstdint>
 
