@@ -52,7 +52,13 @@ const char kControls[] =
     "\nOn the results after a game:\n"
     "  left button, Enter, Escape\n"
     "                     on to the title screen (pressed anew, not held from the game)\n"
-    "  pad A              as the left button\n";
+    "  pad A              as the left button\n"
+    "\n"
+    "At any moment of the game:\n"
+    "  Alt+Enter          switch between the full screen and a window; in a window a\n"
+    "                     click takes the pointer back after another window had it\n"
+    "  M                  all sound and music off or on\n"
+    "Both are kept for the next start.\n";
 
 const char kExitStatuses[] =
     "\nExit status:\n"

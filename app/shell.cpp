@@ -10,6 +10,7 @@
 #include "fx/particle_effects.h"
 #include "gameplay/gameplay.h"
 #include "graphics/graphics_resources.h"
+#include "hud/sound_sign.h"
 #include "launcher/launcher.h"
 #include "menu/menu.h"
 #include "platform/clock.h"
@@ -28,6 +29,28 @@ namespace {
 
 Run run;
 FrameHooks hooks;
+// The player's own settings as the store holds them: the run's, except in a replay, which brings
+// its own three. The window and sound switches are kept here and saved from here.
+Settings playerSettings;
+ShellKeys shellKeys;
+
+// Alt+Enter and M, answered from the live keys: a replay's own keys never switch anything, and an
+// Enter of Alt+Enter is neither seen by a screen nor recorded.
+void answerShellKeys() {
+    const ShellKeyPresses presses = takeShellKeys(run.inputState, shellKeys);
+    if (presses.switchWindow) {
+        playerSettings.windowed = run.settings.windowed = run.settings.windowed ? 0 : 1;
+        setMainWindowWindowed(run.settings.windowed != 0, run.displayProfile);
+    }
+    if (presses.switchSound) {
+        playerSettings.muted = run.settings.muted = run.settings.muted ? 0 : 1;
+        setSoundMuted(run.settings.muted != 0);
+        showSoundSign(run.settings.muted != 0);
+    }
+    if ((presses.switchWindow || presses.switchSound) && !demoPlaying()) {
+        saveSettings(playerSettings);
+    }
+}
 
 // One pass: a message, or a frame when none is pending.
 void runLoop(platform::WindowMessage& message) {
@@ -73,6 +96,7 @@ void runLoop(platform::WindowMessage& message) {
         pollInputDevices(run.inputState);
         pollGamepads(run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
                      run.displayProfile);
+        answerShellKeys();
         takeDemoInput(run);
         moveCursor(run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
                    run.displayProfile);
@@ -141,9 +165,20 @@ int runGame(const DemoRequest& demo) {
     // A replay brings its own settings and seed, and leaves the player's stored choices alone.
     // The launcher's state while it is open; a replay takes its settings and starts at the menu.
     run.GameState = STATE_LAUNCHER;
-    const bool started = takeDemoSettings(run.settings) ||
-                         runLauncher(run.settings, hooks.launcherShown, hooks.context);
+    const bool replay = takeDemoSettings(run.settings);
+    const bool started = replay || runLauncher(run.settings, hooks.launcherShown, hooks.context);
     run.GameState = started ? STATE_MENU : STATE_QUIT;
+    if (replay) {
+        // A window and the sound are the player's choices, not the demo's.
+        loadSettings(playerSettings);
+        run.settings.windowed = playerSettings.windowed;
+        run.settings.muted = playerSettings.muted;
+    } else {
+        playerSettings = run.settings;
+    }
+    shellKeys = {};
+    hideSoundSign();
+    setSoundMuted(run.settings.muted != 0);
     if (started) {
         platform::seedRandom(demoSeed(platform::millisecondClock(), run.settings));
         // The time zone is read now rather than as the first game ends, inside the frames.

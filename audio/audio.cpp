@@ -82,10 +82,19 @@ void initAudio() {
 
 void shutdownAudio() {
     platform::setMasterVolume(100);
+    platform::setOutputMuted(false); // a later run in the process starts heard
     freeSounds();
     platform::freeMusic(currentMusic);
     currentMusic = nullptr;
     platform::closeMixer();
+}
+
+void setSoundMuted(bool muted) {
+    platform::setOutputMuted(muted);
+}
+
+bool soundMuted() {
+    return platform::outputMuted();
 }
 
 void playSound(int32_t id) {

@@ -64,6 +64,11 @@ struct AudioState {
 };
 const AudioState& audioState();
 
+// Nothing is heard while muted, yet every effect and track plays on unheard, so what is asked of
+// the audio and when stays the same.
+void setSoundMuted(bool muted);
+bool soundMuted();
+
 // How many of an effect's playbacks sound now; for tests.
 int32_t soundsPlaying(int32_t id);
 // The decoded length of an effect in seconds, 0 when it is not loaded.

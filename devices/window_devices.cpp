@@ -47,7 +47,7 @@ bool createMainWindow(const DisplayProfile& displayProfile, const Settings& sett
         return false;
     }
     mainWindow = platform::createWindow("Lumenspire", displayProfile.screenWidth,
-                                        displayProfile.screenHeight);
+                                        displayProfile.screenHeight, settings.windowed != 0);
     if (!mainWindow) {
         logError("HWND - CreateWindowEx failed");
         return false;
@@ -76,6 +76,11 @@ void destroyMainWindow() {
         platform::destroyWindow(mainWindow);
         mainWindow = nullptr;
     }
+}
+
+void setMainWindowWindowed(bool windowed, const DisplayProfile& displayProfile) {
+    platform::setWindowed(mainWindow, windowed, displayProfile.screenWidth,
+                          displayProfile.screenHeight);
 }
 
 platform::PixelFormat choose16BitFormat() {
@@ -183,6 +188,28 @@ void releaseDevices() {
 void pollInputDevices(InputState& input) {
     platform::getKeyboardState(keyboardDevice, input.keys);
     platform::getMouseState(mouseDevice, input.mouse);
+}
+
+ShellKeyPresses takeShellKeys(InputState& input, ShellKeys& keys) {
+    ShellKeyPresses presses;
+    const bool enterDown = keyDown(input, KEY_RETURN) || keyDown(input, KEY_NUMPAD_ENTER);
+    const bool altDown = keyDown(input, KEY_LALT) || keyDown(input, KEY_RALT);
+    if (enterDown && !keys.enterWasDown && altDown) {
+        presses.switchWindow = true;
+        keys.enterHidden = true;
+    }
+    keys.enterWasDown = enterDown;
+    if (!enterDown) {
+        keys.enterHidden = false;
+    }
+    if (keys.enterHidden) {
+        input.keys[KEY_RETURN] = 0;
+        input.keys[KEY_NUMPAD_ENTER] = 0;
+    }
+    const bool muteDown = keyDown(input, KEY_M);
+    presses.switchSound = muteDown && !keys.muteWasDown;
+    keys.muteWasDown = muteDown;
+    return presses;
 }
 
 void moveCursor(InputState& input, float frameFactor, float cursorSpeed,

@@ -18,7 +18,10 @@ enum KeyCode : uint8_t {
     KEY_P = 0x19,
     KEY_RETURN = 0x1C,
     KEY_H = 0x23,
+    KEY_M = 0x32,
+    KEY_LALT = 0x38,
     KEY_NUMPAD_ENTER = 0x9C,
+    KEY_RALT = 0xB8,
     KEY_LEFT = 0xCB,
     KEY_RIGHT = 0xCD,
 };
@@ -47,6 +50,8 @@ extern platform::Device* device;
 // stored size, when the profile is none of the game's sizes.
 bool createMainWindow(const DisplayProfile& displayProfile, const Settings& settings);
 void destroyMainWindow();
+// Moves the game window to a window of the display profile's size, or back to the whole display.
+void setMainWindowWindowed(bool windowed, const DisplayProfile& displayProfile);
 // The game window while it exists; null otherwise.
 platform::WindowHandle gameWindow();
 // The device with a back buffer of the display profile's size, and the mouse and keyboard.
@@ -58,6 +63,21 @@ intptr_t gameWindowProc(platform::WindowHandle window, uint32_t message, uintptr
 
 // Reads keyboard and mouse into input (the results are not checked).
 void pollInputDevices(InputState& input);
+
+// The keys the shell answers itself, at any moment of the game and before any screen or demo sees
+// the keys: Alt+Enter switches between a window and the whole display, M the sound off and on.
+// An Enter that is part of Alt+Enter stays hidden from the screens until it is released, so that
+// it never counts as Enter; the Alt keys and M are no key of any screen and are left as they are.
+struct ShellKeys {
+    bool enterWasDown = false;
+    bool enterHidden = false;
+    bool muteWasDown = false;
+};
+struct ShellKeyPresses {
+    bool switchWindow = false;
+    bool switchSound = false;
+};
+ShellKeyPresses takeShellKeys(InputState& input, ShellKeys& keys);
 
 // Moves the cursor by the mouse counts just polled, scaled by the frame's time and the cursor
 // speed, and clamps it to the screen.

@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    for (const char* name : {"LS_SIZE", "LS_COLORS", "LS_FILTERING"}) {
+    for (const char* name : {"LS_SIZE", "LS_COLORS", "LS_FILTERING", "LS_WINDOWED", "LS_MUTED"}) {
         int32_t value = 12345;
         if (!platform::parseStoredValue(text, name, value)) {
             if (value != 12345) {

@@ -12,6 +12,7 @@
 #include "gameplay/screen_sprites.h"
 #include "graphics/graphics_resources.h"
 #include "hud/hud.h"
+#include "hud/sound_sign.h"
 #include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
@@ -252,6 +253,7 @@ void drawGameplayScreen(const FrameView& view) {
 
     beginSprites(graphics().spriteBatch);
     drawOverlays(screen, view);
+    drawSoundSign(view.frameFactor, view.displayProfile);
     endSprites(graphics().spriteBatch);
 
     endScene(device);

@@ -21,6 +21,7 @@ enum TextureId : int32_t {
     TEXTURE_WORLDBROWN,
     TEXTURE_PARTICLE,
     TEXTURE_RESULTS, // the words of the results screen
+    TEXTURE_SOUND,   // the sign of the sound switched off or on
     TEXTURE_COUNT
 };
 

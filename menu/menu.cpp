@@ -5,6 +5,7 @@
 #include "devices/window_devices.h"
 #include "fx/particle_effects.h"
 #include "graphics/graphics_resources.h"
+#include "hud/sound_sign.h"
 #include "menu/mist.h"
 #include "menu/title_best_score.h"
 #include "platform/pipeline.h"
@@ -289,6 +290,7 @@ int32_t menuFrame(const FrameView& view) {
         drawWordsAndArrow(view);
     }
     const int32_t next = fadeAndHandOver(view);
+    drawSoundSign(view.frameFactor, view.displayProfile);
     platform::endSprites(graphics().spriteBatch);
     platform::endScene(device);
     platform::present(device);

@@ -192,11 +192,26 @@ uint8_t keyCodeOfScancode(int scancode) {
     return 0;
 }
 
-void noteKeyEvent(int scancode, bool down) {
+void noteKeyEvent(int scancode, bool down, int modifiers) {
     uint8_t code = keyCodeOfScancode(scancode);
     if (code != 0) {
         keyTable[code] = down ? 0x80 : 0x00;
         keysPressed[code] |= keyTable[code];
+    }
+    if (!down) {
+        return;
+    }
+    // A key pressed with a modifier held is read with it at the same poll, however the chord's
+    // events fall between two polls (a modifier let go before the poll, pressed before the last).
+    const struct {
+        int modifier;
+        uint8_t keyCode;
+    } held[] = {{KMOD_LSHIFT, 0x2A}, {KMOD_RSHIFT, 0x36}, {KMOD_LCTRL, 0x1D},
+                {KMOD_RCTRL, 0x9D},  {KMOD_LALT, 0x38},   {KMOD_RALT, 0xB8}};
+    for (const auto& key : held) {
+        if (modifiers & key.modifier) {
+            keysPressed[key.keyCode] |= 0x80;
+        }
     }
 }
 

@@ -42,7 +42,8 @@ bool getMouseState(InputDevice* mouse, MouseState& state);
 uint8_t keyCodeOfScancode(int scancode);
 
 // Fed by the message queue as it takes each event.
-void noteKeyEvent(int scancode, bool down);
+// modifiers: the SDL key modifiers held as the key went down or up.
+void noteKeyEvent(int scancode, bool down, int modifiers = 0);
 void noteMouseMotion(int dx, int dy);
 void noteMouseWheel(int notches);
 void noteMouseButton(int sdlButton, bool down);

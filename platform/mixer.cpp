@@ -38,6 +38,7 @@ bool mixerOpen = false;
 // has brought it back under its ceiling; only then does the output's own format clip anything.
 OutputLimiter limiter;
 std::atomic<float> lowestGain{1.0f};
+std::atomic<bool> muted{false};
 
 void SDLCALL limitMixedOutput(void*, Uint8* stream, int length) {
     const int frameBytes = limiter.channels * static_cast<int>(sizeof(float));
@@ -49,6 +50,9 @@ void SDLCALL limitMixedOutput(void*, Uint8* stream, int length) {
         lowestGain.store(limiter.lowestGain, std::memory_order_relaxed);
     }
     limiter.lowestGain = 1.0f;
+    if (muted.load(std::memory_order_relaxed)) {
+        std::memset(stream, 0, static_cast<size_t>(length));
+    }
 }
 
 // A new track is loaded before the old one is let go, so two slots suffice; starting a track
@@ -357,6 +361,14 @@ int sampleMasterVolume() {
 
 int musicMasterVolume() {
     return mixerOpen ? Mix_VolumeMusic(-1) : 0;
+}
+
+void setOutputMuted(bool silent) {
+    muted.store(silent, std::memory_order_relaxed);
+}
+
+bool outputMuted() {
+    return muted.load(std::memory_order_relaxed);
 }
 
 float takeLowestOutputGain() {

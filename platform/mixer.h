@@ -53,6 +53,11 @@ double playingMusicSeconds();
 // 0..100 for the sample channels and the music alike.
 void setMasterVolume(int volume);
 
+// Silences what reaches the output, and nothing before it: the channels, the music and its
+// position, the volumes and the limiter go on as if it were heard.
+void setOutputMuted(bool muted);
+bool outputMuted();
+
 // The lowest gain the output's limiter has applied since the last call: 1 when nothing came near
 // full scale. The output is mixed in floating point and limited before it is converted for the
 // device, so that overlapping sounds never clip (platform/output_limiter.h).

@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -18,6 +19,10 @@ struct platform::Window {
     WindowProc procedure = nullptr;
     bool shown = false;
     bool hadFocus = false;
+    bool hasFocus = false;
+    bool windowed = false;
+    uint64_t switchedAt = 0;    // SDL ticks of the last switch to or from a window; 0: none yet
+    bool focusCheckDue = false; // a focus lost while switching, to be looked at once it settles
 };
 
 namespace platform {
@@ -35,6 +40,11 @@ bool videoStarted = false;
 bool quitPosted = false;
 int quitExitCode = 0;
 bool focusLost = false;
+bool pointerLetGo = false;
+
+// A window manager may take the focus away and give it back while it moves a window to or from
+// the whole display; a focus lost this soon after a switch counts only if it has not come back.
+constexpr uint64_t SWITCH_SETTLE_MS = 750;
 
 DisplayLostHandler displayLostHandler = nullptr;
 XIOErrorHandler systemDisplayLost = nullptr;
@@ -100,6 +110,41 @@ Window* holdWindow(Window* slot, SDL_Window* sdl, WindowProc procedure) {
     return slot;
 }
 
+// The pointer belongs to the game: hidden, held in the window, moving by relative counts.
+void holdPointer(Window& window) {
+    pointerLetGo = false;
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_SetWindowGrab(window.sdl, SDL_TRUE);
+    SDL_SetRelativeMouseMode(SDL_TRUE);
+}
+
+// The pointer is the desktop's again; the game's cursor stays where it was.
+void letPointerGo(Window& window) {
+    pointerLetGo = true;
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    SDL_SetWindowGrab(window.sdl, SDL_FALSE);
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+// The game window (the one shown) while it has let the pointer go: its pointer events are the
+// desktop's, not the game's.
+bool pointerIsTheDesktops(const Window* window) {
+    return pointerLetGo && window && window->shown;
+}
+
+// A window shaped like width x height that fits the desktop's usable area.
+void fitToDesktop(int& width, int& height) {
+    SDL_Rect area;
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0 || area.w <= 0 || area.h <= 0 ||
+        (width <= area.w && height <= area.h)) {
+        return;
+    }
+    const double scale =
+        std::min(static_cast<double>(area.w) / width, static_cast<double>(area.h) / height);
+    width = std::max(1, static_cast<int>(width * scale));
+    height = std::max(1, static_cast<int>(height * scale));
+}
+
 // A client point as mouse messages carry it: x in the low word, y in the high word, each signed.
 intptr_t pointParam(int x, int y) {
     return static_cast<intptr_t>((static_cast<uint32_t>(y & 0xFFFF) << 16) |
@@ -144,14 +189,25 @@ bool messageOfEvent(const SDL_Event& event, WindowMessage& message) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             if (window && window->shown) {
                 window->hadFocus = true;
+                window->hasFocus = true;
             }
             message.message = MESSAGE_ACTIVATE;
             message.wParam = 1;
             return true;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
-            if (window && window->shown && window->hadFocus) {
-                focusLost = true;
+            if (window && window->shown) {
+                window->hasFocus = false;
+                if (window->windowed) {
+                    letPointerGo(*window);
+                } else if (window->hadFocus) {
+                    if (window->switchedAt != 0 &&
+                        SDL_GetTicks64() - window->switchedAt < SWITCH_SETTLE_MS) {
+                        window->focusCheckDue = true;
+                    } else {
+                        focusLost = true;
+                    }
+                }
             }
             clearInputState();
             clearGamepadState();
@@ -175,7 +231,7 @@ bool messageOfEvent(const SDL_Event& event, WindowMessage& message) {
         message.message = event.type == SDL_KEYDOWN ? MESSAGE_KEYDOWN : MESSAGE_KEYUP;
         message.wParam = static_cast<uintptr_t>(event.key.keysym.scancode);
         message.lParam = event.key.keysym.mod;
-        noteKeyEvent(event.key.keysym.scancode, event.type == SDL_KEYDOWN);
+        noteKeyEvent(event.key.keysym.scancode, event.type == SDL_KEYDOWN, event.key.keysym.mod);
         return true;
     case SDL_MOUSEMOTION:
         message.window = windowOfId(event.motion.windowID);
@@ -183,12 +239,23 @@ bool messageOfEvent(const SDL_Event& event, WindowMessage& message) {
         message.pointX = event.motion.x;
         message.pointY = event.motion.y;
         message.lParam = pointParam(event.motion.x, event.motion.y);
-        noteMouseMotion(event.motion.xrel, event.motion.yrel);
+        if (!pointerIsTheDesktops(message.window)) {
+            noteMouseMotion(event.motion.xrel, event.motion.yrel);
+        }
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         bool down = event.type == SDL_MOUSEBUTTONDOWN;
         message.window = windowOfId(event.button.windowID);
+        if (pointerIsTheDesktops(message.window)) {
+            // A click into the window takes the pointer back, and the keys with it where no
+            // window manager gives the focus on a click; the game does not see the click.
+            if (down) {
+                SDL_SetWindowInputFocus(message.window->sdl);
+                holdPointer(*message.window);
+            }
+            return true;
+        }
         message.pointX = event.button.x;
         message.pointY = event.button.y;
         message.lParam = pointParam(event.button.x, event.button.y);
@@ -218,7 +285,9 @@ bool messageOfEvent(const SDL_Event& event, WindowMessage& message) {
         message.window = windowOfId(event.wheel.windowID);
         message.message = MESSAGE_MOUSEWHEEL;
         message.wParam = static_cast<uintptr_t>(static_cast<uint32_t>(event.wheel.y * 120) << 16);
-        noteMouseWheel(event.wheel.y);
+        if (!pointerIsTheDesktops(message.window)) {
+            noteMouseWheel(event.wheel.y);
+        }
         return true;
     default:
         return true;
@@ -414,7 +483,7 @@ WindowHandle createDialogWindow(const char* title, int x, int y, int width, int 
     return slot;
 }
 
-WindowHandle createWindow(const char* title, int width, int height) {
+WindowHandle createWindow(const char* title, int width, int height, bool windowed) {
     if (!videoStarted || faultTriggered(FAULT_WINDOW_CREATE)) {
         return nullptr;
     }
@@ -427,9 +496,14 @@ WindowHandle createWindow(const char* title, int width, int height) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // the game draws into its own target
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                       width, height, flags);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN |
+                   (windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    int position = SDL_WINDOWPOS_UNDEFINED;
+    if (windowed) {
+        fitToDesktop(width, height);
+        position = SDL_WINDOWPOS_CENTERED;
+    }
+    SDL_Window* sdl = SDL_CreateWindow(title, position, position, width, height, flags);
     if (!sdl) {
         return nullptr;
     }
@@ -441,7 +515,9 @@ WindowHandle createWindow(const char* title, int width, int height) {
         SDL_DestroyWindow(sdl);
         return nullptr;
     }
-    return holdWindow(slot, sdl, registeredProcedure);
+    holdWindow(slot, sdl, registeredProcedure);
+    slot->windowed = windowed;
+    return slot;
 }
 
 void destroyWindow(WindowHandle window) {
@@ -452,6 +528,9 @@ void destroyWindow(WindowHandle window) {
     SDL_ShowCursor(SDL_ENABLE);
     SDL_EnableScreenSaver();
     SDL_DestroyWindow(window->sdl);
+    if (window->shown) {
+        pointerLetGo = false;
+    }
     *window = {};
     if (!firstWindow()) {
         focusLost = false;
@@ -471,11 +550,45 @@ void showWindow(WindowHandle window) {
     window->shown = true;
     if (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_INPUT_FOCUS) {
         window->hadFocus = true;
+        window->hasFocus = true;
     }
 }
 
 SDL_Window* sdlWindow(WindowHandle window) {
     return window ? window->sdl : nullptr;
+}
+
+void setWindowed(WindowHandle window, bool windowed, int width, int height) {
+    if (!window || !window->sdl || window->windowed == windowed) {
+        return;
+    }
+    SDL_Window* sdl = window->sdl;
+    window->windowed = windowed;
+    window->switchedAt = SDL_GetTicks64();
+    // A window manager may refuse the whole display to a window that cannot be resized.
+    SDL_SetWindowResizable(sdl, SDL_TRUE);
+    if (windowed) {
+        SDL_SetWindowFullscreen(sdl, 0);
+        fitToDesktop(width, height);
+        SDL_SetWindowSize(sdl, width, height);
+        SDL_SetWindowPosition(sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    } else {
+        SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        coverScreenWithoutWindowManager(sdl);
+        SDL_RaiseWindow(sdl);
+        SDL_SetWindowInputFocus(sdl);
+    }
+    if (window->shown) {
+        holdPointer(*window);
+    }
+}
+
+bool windowIsWindowed(WindowHandle window) {
+    return window && window->windowed;
+}
+
+bool pointerHeld() {
+    return !pointerLetGo;
 }
 
 bool changeDisplayMode(int width, int height, int bitsPerPixel) {
@@ -542,6 +655,15 @@ intptr_t defaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wPar
 }
 
 bool windowFocusLost() {
+    for (Window& window : windows) {
+        if (window.sdl && window.focusCheckDue &&
+            SDL_GetTicks64() - window.switchedAt >= SWITCH_SETTLE_MS) {
+            window.focusCheckDue = false;
+            if (!window.windowed && !window.hasFocus) {
+                focusLost = true;
+            }
+        }
+    }
     return focusLost;
 }
 

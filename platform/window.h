@@ -67,15 +67,25 @@ bool registerWindowClass(WindowProc procedure);
 // display, and a game nobody can see would run until it is killed.
 bool realDisplayAvailable();
 
-// A hidden, undecorated window of the given size that takes the whole display when shown; null on
-// failure, also when there is no real display. The window carries an OpenGL surface for the device
-// of platform/device.h.
-WindowHandle createWindow(const char* title, int width, int height);
+// A hidden, undecorated window of the given size that takes the whole display when shown, or, when
+// windowed, a resizable window of that client size (smaller, its shape kept, when the desktop is);
+// null on failure, also when there is no real display. The window carries an OpenGL surface for the
+// device of platform/device.h.
+WindowHandle createWindow(const char* title, int width, int height, bool windowed = false);
 void destroyWindow(WindowHandle window);
 // Shows the window in front with the input focus, hides the system pointer, holds the mouse and
 // keeps the screen saver off.
 void showWindow(WindowHandle window);
 SDL_Window* sdlWindow(WindowHandle window);
+
+// Moves a shown game window between the whole display and a window of width x height as
+// createWindow makes it, keeping the pointer held. Losing the focus in a window only lets the
+// pointer go (a click into the window takes it again, and that click reaches nobody); on the whole
+// display it is a switch away. What the switch itself does to the focus is no switch away.
+void setWindowed(WindowHandle window, bool windowed, int width, int height);
+bool windowIsWindowed(WindowHandle window);
+// Whether the game holds the pointer: false once a window lost the focus, until a click into it.
+bool pointerHeld();
 
 // The game draws into a target of exactly this size and depth, scaled to the desktop's own mode
 // (up or down, its shape kept), so no real mode switch happens and there is none to restore: this

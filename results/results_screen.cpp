@@ -7,6 +7,7 @@
 #include "frame/game_state.h"
 #include "graphics/graphics_resources.h"
 #include "hud/number_text.h"
+#include "hud/sound_sign.h"
 #include "platform/device.h"
 #include "platform/pipeline.h"
 #include "platform/sprite.h"
@@ -261,6 +262,7 @@ int32_t resultsFrame(const FrameView& view, ResultsRecording recording) {
     platform::beginSprites(graphics().spriteBatch);
     drawResults(screen);
     const bool handOver = fadeAndHandOver(screen);
+    drawSoundSign(view.frameFactor, view.displayProfile);
     platform::endSprites(graphics().spriteBatch);
     platform::endScene(device);
     platform::present(device);

@@ -66,7 +66,7 @@ const PictureCase kPictures[] = {
     {103, 64, 64, true},    {114, 360, 60, false},  {148, 256, 256, false}, {150, 512, 512, false},
     {151, 16, 16, false},   {152, 800, 600, false}, {154, 512, 512, false}, {157, 256, 256, false},
     {164, 800, 600, false}, {170, 512, 512, false}, {171, 800, 600, false}, {179, 16, 16, false},
-    {190, 512, 256, false},
+    {190, 512, 256, false}, {200, 256, 64, false},
 };
 
 TEST(ArtPictures, EveryPictureDecodesAtItsSize) {
@@ -278,13 +278,13 @@ const NamedRect kResultsRects[] = {
     {"star", 440, 0, 460, 26},
 };
 
-TEST(ArtResults, EveryNamedRectangleHoldsAPictureAndNothingLiesBeside) {
-    Surface s = loadPicture(190);
-    ASSERT_NE(s, nullptr);
+// Each rectangle of a keyed atlas holds its picture and nothing lies outside them.
+template <size_t N>
+void expectOnlyTheNamedRectanglesHoldPictures(const SDL_Surface* s, const NamedRect (&rects)[N]) {
     std::vector<bool> inside(static_cast<size_t>(s->w * s->h), false);
-    for (const NamedRect& r : kResultsRects) {
+    for (const NamedRect& r : rects) {
         int area = (r.r - r.l) * (r.b - r.t);
-        EXPECT_GT(countPicturePixels(s.get(), r.l, r.t, r.r, r.b), area / 10) << r.name;
+        EXPECT_GT(countPicturePixels(s, r.l, r.t, r.r, r.b), area / 10) << r.name;
         for (int y = r.t; y < r.b; ++y) {
             for (int x = r.l; x < r.r; ++x) {
                 inside[y * s->w + x] = true;
@@ -294,11 +294,17 @@ TEST(ArtResults, EveryNamedRectangleHoldsAPictureAndNothingLiesBeside) {
     int stray = 0;
     for (int y = 0; y < s->h; ++y) {
         for (int x = 0; x < s->w; ++x) {
-            stray += !inside[y * s->w + x] && !isKey(pixel(s.get(), x, y)) ? 1 : 0;
+            stray += !inside[y * s->w + x] && !isKey(pixel(s, x, y)) ? 1 : 0;
         }
     }
     EXPECT_EQ(stray, 0);
-    EXPECT_EQ(pixelsNearTheKey(s.get()), 0);
+    EXPECT_EQ(pixelsNearTheKey(s), 0);
+}
+
+TEST(ArtResults, EveryNamedRectangleHoldsAPictureAndNothingLiesBeside) {
+    Surface s = loadPicture(190);
+    ASSERT_NE(s, nullptr);
+    expectOnlyTheNamedRectanglesHoldPictures(s.get(), kResultsRects);
     // The dash of a date sits at the height of the digits' middle, as a dash between digits does.
     Surface options = loadPicture(170);
     ASSERT_NE(options, nullptr);
@@ -320,6 +326,13 @@ TEST(ArtResults, EveryNamedRectangleHoldsAPictureAndNothingLiesBeside) {
     inkRows(s.get(), 420, 0, 438, 24, dashTop, dashBottom);
     const int digitMiddle = (digitTop - 50) + (digitBottom - digitTop) / 2;
     EXPECT_LE(std::abs((dashTop + dashBottom) / 2 - digitMiddle), 2);
+}
+
+TEST(ArtSound, BothWordsOfTheSignAndNothingBeside) {
+    const NamedRect rects[] = {{"SOUND OFF", 0, 0, 200, 30}, {"SOUND ON", 0, 32, 200, 62}};
+    Surface s = loadPicture(200);
+    ASSERT_NE(s, nullptr);
+    expectOnlyTheNamedRectanglesHoldPictures(s.get(), rects);
 }
 
 TEST(ArtCrystal, RowsRunFromRedToBlack) {

@@ -160,6 +160,25 @@ TEST_F(AudioTest, TheMasterVolumeScalesEffectsAndMusicAlike) {
     EXPECT_GT(peakWhilePlaying(-1), 2000);
 }
 
+// Muted, nothing reaches the output while the effects and the music play on as ever; unmuted, the
+// music is heard where it has got to.
+TEST_F(AudioTest, MutedTheOutputIsSilentWhileEverythingPlaysOn) {
+    ASSERT_NO_FATAL_FAILURE(openToDisk());
+    startMusic(MUSIC_GAME);
+    EXPECT_GT(peakWhilePlaying(-1), 2000);
+    setSoundMuted(true);
+    waitSeconds(0.2); // what was mixed before reaches the file
+    const uint32_t musicBefore = musicFilePosition();
+    EXPECT_EQ(peakWhilePlaying(SOUND_CUBE_CHANGE), 0);
+    EXPECT_EQ(audioState().soundStartCount[SOUND_CUBE_CHANGE], 1);
+    EXPECT_EQ(platform::musicMasterVolume(), 128);
+    EXPECT_EQ(peakWhilePlaying(-1), 0);
+    EXPECT_NE(musicFilePosition(), musicBefore); // the music went on, unheard
+    setSoundMuted(false);
+    waitSeconds(0.2);
+    EXPECT_GT(peakWhilePlaying(-1), 2000);
+}
+
 // The most the rules can sound at once: the five vanishing cubes of one click, the landing of the
 // cubes above them, the turn loop, and the game's music at full volume. The mix gets headroom
 // from the output's limiter: not one sample reaches full scale, where a device would clip it.

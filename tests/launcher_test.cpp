@@ -221,7 +221,7 @@ std::vector<std::string> storedLines(const GameRun& run) {
 
 std::vector<std::string> storeOf(int size, int colors, int filtering) {
     return {"LS_SIZE=" + std::to_string(size), "LS_COLORS=" + std::to_string(colors),
-            "LS_FILTERING=" + std::to_string(filtering)};
+            "LS_FILTERING=" + std::to_string(filtering), "LS_WINDOWED=0", "LS_MUTED=0"};
 }
 
 struct GameSeen {

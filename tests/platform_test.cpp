@@ -97,7 +97,7 @@ TEST(Input, ScancodesMapToTheClassicKeyCodes) {
     }
 }
 
-TEST(Input, ATapBetweenTwoPollsReadsAsDownInTheNextPollOnly) {
+TEST(Input, ATapOrAChordBetweenTwoPollsReadsAsDownInTheNextPollOnly) {
     platform::InputSystem* system = platform::createInputSystem();
     platform::InputDevice* keyboard = platform::createInputDevice(system, platform::INPUT_KEYBOARD);
     platform::InputDevice* mouse = platform::createInputDevice(system, platform::INPUT_MOUSE);
@@ -134,6 +134,20 @@ TEST(Input, ATapBetweenTwoPollsReadsAsDownInTheNextPollOnly) {
         ASSERT_TRUE(platform::getKeyboardState(keyboard, keys));
         EXPECT_EQ(keys[KEY_LEFT], 0x80);
     }
+    platform::noteKeyEvent(SDL_SCANCODE_LEFT, false);
+
+    // A chord whose modifier went down before the last poll and up before this one is read whole.
+    platform::noteKeyEvent(SDL_SCANCODE_RALT, true, KMOD_RALT);
+    ASSERT_TRUE(platform::getKeyboardState(keyboard, keys));
+    platform::noteKeyEvent(SDL_SCANCODE_RETURN, true, KMOD_RALT);
+    platform::noteKeyEvent(SDL_SCANCODE_RETURN, false, KMOD_RALT);
+    platform::noteKeyEvent(SDL_SCANCODE_RALT, false);
+    ASSERT_TRUE(platform::getKeyboardState(keyboard, keys));
+    EXPECT_EQ(keys[KEY_RETURN], 0x80);
+    EXPECT_EQ(keys[KEY_RALT], 0x80);
+    EXPECT_EQ(keys[KEY_LALT], 0);
+    ASSERT_TRUE(platform::getKeyboardState(keyboard, keys));
+    EXPECT_EQ(keys[KEY_RALT], 0);
 
     platform::releaseInputDevice(mouse);
     platform::releaseInputDevice(keyboard);

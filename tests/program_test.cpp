@@ -138,6 +138,37 @@ xdotool key --window "$launcher" Tab Down Down space Return 2>/dev/null
     EXPECT_NE(store.find("LS_SIZE=2\nLS_COLORS=0\nLS_FILTERING=0\n"), std::string::npos) << store;
 }
 
+// On a real display, Alt+Enter moves the game into a window of the chosen size and back over the
+// whole screen, M switches the sound off, and the next start finds both in the settings file.
+TEST(Program, AltEnterAndMWorkOnARealDisplayAndAreKept) {
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty())
+        << "Xvfb, xdotool and xprop are needed (lumenspire.sh installs them)";
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    std::string seen;
+    const Outcome outcome = playOnDisplay(display, folder.path(), R"(
+xdotool mousemove --window "$launcher" 105 332 click 1 2>/dev/null # the 800x600 square
+xdotool mousemove --window "$launcher" 105 388 click 1 2>/dev/null # start
+game=$(window '^Lumenspire$')
+sleep 1
+xdotool key alt+Return m 2>/dev/null
+sleep 1
+xdotool getwindowgeometry --shell "$game" | grep -E '^(WIDTH|HEIGHT)=' >>"$seen"
+grep -E '^LS_(WINDOWED|MUTED)=' "$XDG_CONFIG_HOME/lumenspire/settings" >>"$seen"
+xdotool key alt+Return 2>/dev/null
+)",
+                                          seen);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(seen, "WIDTH=800\nHEIGHT=600\nLS_WINDOWED=1\nLS_MUTED=1\n"
+                    "game\nWIDTH=1280\nHEIGHT=1024\n");
+    const std::string store = readFile(folder.path() / "config" / "lumenspire" / "settings");
+    EXPECT_NE(store.find("LS_SIZE=1\nLS_COLORS=0\nLS_FILTERING=0\nLS_WINDOWED=0\nLS_MUTED=1\n"),
+              std::string::npos)
+        << store;
+}
+
 // The questions a player asks the program from a terminal: answered on the right stream with the
 // right exit code, without a window (no display is there to open one on) and without writing
 // anything, settings included, into the home folder.

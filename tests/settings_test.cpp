@@ -82,8 +82,8 @@ TEST_F(SettingsStore, FirstRunStartsAtSmallestModeAndSavesZeros) {
     EXPECT_EQ(settings.filtering, 0);
 
     saveSettings(settings);
-    EXPECT_EQ(storedLines(),
-              (std::vector<std::string>{"LS_SIZE=0", "LS_COLORS=0", "LS_FILTERING=0"}));
+    EXPECT_EQ(storedLines(), (std::vector<std::string>{"LS_SIZE=0", "LS_COLORS=0", "LS_FILTERING=0",
+                                                       "LS_WINDOWED=0", "LS_MUTED=0"}));
     struct stat status {};
     ASSERT_EQ(stat(folder().c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
@@ -112,6 +112,46 @@ TEST_F(SettingsStore, ChoicesSurviveTheRoundTrip) {
     }
 }
 
+// The window and sound switches ride along: a store without them (an older game's) is the whole
+// display with sound, and one with them still leads with the launcher's three, read as before.
+TEST_F(SettingsStore, TheWindowAndSoundChoicesAreKeptBesideTheLaunchersThree) {
+    const struct {
+        const char* label;
+        const char* text;
+        int32_t windowed, muted;
+    } stores[] = {
+        {"an older game's", "LS_SIZE=2\nLS_COLORS=1\nLS_FILTERING=2\n", 0, 0},
+        {"windowed", "LS_SIZE=2\nLS_COLORS=1\nLS_FILTERING=2\nLS_WINDOWED=1\n", 1, 0},
+        {"muted", "LS_SIZE=2\nLS_COLORS=1\nLS_FILTERING=2\nLS_MUTED=1\nLS_WINDOWED=0\n", 0, 1},
+        {"any other number is on",
+         "LS_SIZE=2\nLS_COLORS=1\nLS_FILTERING=2\nLS_WINDOWED=7\n"
+         "LS_MUTED=-1\n",
+         1, 1},
+        {"damaged", "LS_SIZE=2\nLS_COLORS=1\nLS_FILTERING=2\nLS_WINDOWED=x\nLS_MUTED=1\n", 0, 1},
+    };
+    for (const auto& c : stores) {
+        SCOPED_TRACE(c.label);
+        writeStore(c.text);
+        settings = {};
+        settings.windowed = settings.muted = 5;
+        loadSettings(settings);
+        EXPECT_EQ(settings.resolutionIndex, 2);
+        EXPECT_EQ(settings.colorDepth, 24);
+        EXPECT_EQ(settings.filtering, 2);
+        EXPECT_EQ(settings.windowed, c.windowed);
+        EXPECT_EQ(settings.muted, c.muted);
+        saveSettings(settings);
+        EXPECT_EQ(storedLines(),
+                  (std::vector<std::string>{"LS_SIZE=2", "LS_COLORS=1", "LS_FILTERING=2",
+                                            "LS_WINDOWED=" + std::to_string(c.windowed),
+                                            "LS_MUTED=" + std::to_string(c.muted)}));
+        // What reads only the launcher's names finds them as it always did.
+        EXPECT_EQ(stored("LS_SIZE"), 2);
+        EXPECT_EQ(stored("LS_COLORS"), 1);
+        EXPECT_EQ(stored("LS_FILTERING"), 2);
+    }
+}
+
 TEST_F(SettingsStore, UnknownColourCodeKeepsTheDepthAndOddFilteringIsKept) {
     const struct {
         int32_t depthBefore;
@@ -127,7 +167,8 @@ TEST_F(SettingsStore, UnknownColourCodeKeepsTheDepthAndOddFilteringIsKept) {
         EXPECT_EQ(settings.filtering, 9);
         saveSettings(settings);
         EXPECT_EQ(storedLines(),
-                  (std::vector<std::string>{"LS_SIZE=1", c.colorsLine, "LS_FILTERING=9"}));
+                  (std::vector<std::string>{"LS_SIZE=1", c.colorsLine, "LS_FILTERING=9",
+                                            "LS_WINDOWED=0", "LS_MUTED=0"}));
     }
 }
 

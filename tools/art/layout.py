@@ -75,6 +75,13 @@ RESULTS = {
 }
 RESULTS_SIZE = (512, 256)
 
+# SOUND (200): the keyed sign in a corner that tells the sound was switched off or on with M.
+SOUND = {
+    "SOUND OFF": (0, 0, 200, 30),
+    "SOUND ON": (0, 32, 200, 62),
+}
+SOUND_SIZE = (256, 64)
+
 # CRYSTAL (148): eight 32-pixel rows, red on top; tiles A, B, C at x 0-31, 32-63, 64-95.
 CRYSTAL_ROW_COLOURS = ["red", "orange", "white", "green", "cyan", "blue", "magenta", "black"]
 CRYSTAL = {}
@@ -118,9 +125,10 @@ def check_atlas(rects, width, height):
 
 
 def check_layout():
-    """Raise if a named rectangle of OPTIONS or RESULTS shares a pixel or leaves its atlas."""
+    """Raise if a named rectangle of OPTIONS, RESULTS or SOUND shares a pixel or leaves its atlas."""
     check_atlas(OPTIONS, 512, 512)
     check_atlas(RESULTS, *RESULTS_SIZE)
+    check_atlas(SOUND, *SOUND_SIZE)
     fl, ft, fr, fb = OPTIONS["frame"]
     ox, oy = FRAME_TILE_ORIGIN
     sx, sy = FRAME_TILE_STEP

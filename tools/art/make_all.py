@@ -52,7 +52,8 @@ def main():
         import help_screen
         import results
         import scenes
-        for mod in (atlas, crystal, scenes, help_screen, results):
+        import sound_sign
+        for mod in (atlas, crystal, scenes, help_screen, results, sound_sign):
             mod.build(lambda name: os.path.join(pics, name))
             print("pictures:", mod.__name__)
         icons = os.path.join(args.out, "dist", "icons")
