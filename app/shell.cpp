@@ -1,5 +1,6 @@
 #include "app/shell.h"
 
+#include "app/colour_marks_key.h"
 #include "app/demo.h"
 #include "audio/audio.h"
 #include "clock/frame_clock.h"
@@ -71,6 +72,7 @@ void runLoop(platform::WindowMessage& message) {
         }
         pollInputDevices(run.inputState);
         takeDemoInput(run);
+        colourMarksKey(run);
         moveCursor(run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
                    run.displayProfile);
         endDemoPass(run);
@@ -105,7 +107,8 @@ void setScreenState(int32_t state) {
 }
 
 FrameView frameView() {
-    return {run.inputState, frameTime().frameFactor, run.displayProfile, run.settings.filtering};
+    return {run.inputState, frameTime().frameFactor, run.displayProfile, run.settings.filtering,
+            run.settings.colourMarks};
 }
 
 int32_t enterGameplay(int32_t state) {

@@ -16,6 +16,7 @@
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
 #include "puzzle/undo.h"
+#include "render/colour_marks.h"
 #include "render/tower_renderer.h"
 
 namespace {
@@ -245,12 +246,21 @@ void drawGameplayScreen(const FrameView& view) {
                       screen.outgoingPanel.x, screen.outgoingPanel.y, pictureScale);
     drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(screen.incomingSide) - 1],
                       screen.incomingPanel.x, screen.incomingPanel.y, pictureScale);
+    // The marks show while the tower stands still: on the picture in place and the face in front.
+    const bool marked = view.colourMarks != 0 && screen.turnState == TURN_NONE;
+    if (marked) {
+        drawTargetMarks(clampedSide(screen.incomingSide) - 1,
+                        {screen.incomingPanel.x, screen.incomingPanel.y}, pictureScale);
+    }
     endSprites(graphics().spriteBatch);
 
     drawTowerPass();
     drawParticlePass(particleFrame().particleTriangleCount);
 
     beginSprites(graphics().spriteBatch);
+    if (marked) {
+        drawCubeMarks(view.displayProfile);
+    }
     drawOverlays(screen, view);
     endSprites(graphics().spriteBatch);
 

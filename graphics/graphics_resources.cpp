@@ -13,7 +13,7 @@
 #include "platform/pipeline.h"
 
 const int32_t texturePictureIds[TEXTURE_COUNT] = {148, 150, 151, 179, 152, 170,
-                                                  154, 171, 164, 157, 190};
+                                                  154, 171, 164, 157, 190, 192};
 
 namespace {
 
@@ -45,6 +45,7 @@ const TextureStep textureSteps[] = {
     {TEXTURE_WORLDBROWN, false, false, "DX_TXT - cannot initialize WORLDBROWN texture"},
     {TEXTURE_PARTICLE, false, false, "DX_TXT - cannot initialize PARTICLE texture"},
     {TEXTURE_RESULTS, true, false, "DX_TXT - cannot initialize RESULTS texture"},
+    {TEXTURE_MARKS, true, false, "DX_TXT - cannot initialize MARKS texture"},
 };
 
 constexpr int STEP_COUNT = sizeof textureSteps / sizeof textureSteps[0];
@@ -233,6 +234,7 @@ void releaseGraphicsResources() {
     releaseTexture(TEXTURE_INGAMEOPTIONS);
     releaseTexture(TEXTURE_PARTICLE);
     releaseTexture(TEXTURE_RESULTS);
+    releaseTexture(TEXTURE_MARKS);
     releaseBuffer(resources.particleVB);
     releaseBuffer(resources.backgroundMystVB);
     releaseBuffer(resources.towerVB);

@@ -21,6 +21,7 @@ enum TextureId : int32_t {
     TEXTURE_WORLDBROWN,
     TEXTURE_PARTICLE,
     TEXTURE_RESULTS, // the words of the results screen
+    TEXTURE_MARKS,   // the colour marks: a digit per step of the colour ladder
     TEXTURE_COUNT
 };
 

@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "platform/settings_store.h"
@@ -32,6 +33,7 @@ void loadSettings(Settings& settings) {
         settings.colorDepth = 32;
     }
     settings.filtering = readValue("LS_FILTERING");
+    settings.colourMarks = readValue("LS_MARKS") == 1 ? 1 : 0;
 }
 
 void saveSettings(const Settings& settings) {
@@ -40,10 +42,11 @@ void saveSettings(const Settings& settings) {
         {"LS_SIZE", settings.resolutionIndex},
         {"LS_COLORS", colorCode},
         {"LS_FILTERING", settings.filtering},
+        {"LS_MARKS", settings.colourMarks},
     };
     // The game goes on with the choices; they are only not there at the next start.
     std::string why;
-    if (!platform::writeStoredValues(values, 3, &why)) {
+    if (!platform::writeStoredValues(values, static_cast<int>(std::size(values)), &why)) {
         const std::string path = platform::settingsStorePath();
         std::fprintf(stderr, "settings: the launcher's choices are not saved in %s: %s\n",
                      path.empty() ? "any file" : path.c_str(), why.c_str());

@@ -9,6 +9,7 @@ struct Settings {
     int32_t resolutionIndex = 0; // 0 = 640 x 480, 1 = 800 x 600, 2 = 1024 x 768
     int32_t colorDepth = 32;     // bits per pixel: 16, 24 or 32
     int32_t filtering = 0;       // 0 none, 1 point, 2 linear
+    int32_t colourMarks = 0;     // 1: a digit on every cube and target tile tells its colour
 };
 
 struct Vector2 {
@@ -26,11 +27,13 @@ struct DisplayProfile {
     Vector2 fadeScale;
 };
 
-// Reads "LS_SIZE", "LS_COLORS" and "LS_FILTERING" from the store into settings; a missing or
-// damaged value reads as 0, and a colour code outside 0..2 leaves the depth as it was.
+// Reads "LS_SIZE", "LS_COLORS", "LS_FILTERING" and "LS_MARKS" from the store into settings; a
+// missing or damaged value reads as 0, a colour code outside 0..2 leaves the depth as it was, and
+// the marks are on only for 1.
 void loadSettings(Settings& settings);
-// Writes the three values back ("LS_COLORS" as the code 0, 1 or 2 of the depth kept); a store that
-// cannot be written is reported on standard error and the game goes on with the choices.
+// Writes every value back, the launcher's three first ("LS_COLORS" as the code 0, 1 or 2 of the
+// depth kept); a store that cannot be written is reported on standard error and the game goes on
+// with the choices.
 void saveSettings(const Settings& settings);
 // Sets profile to the display profile of resolutionIndex 0..2; any other index leaves it
 // untouched.

@@ -50,9 +50,10 @@ def main():
         import atlas
         import crystal
         import help_screen
+        import marks
         import results
         import scenes
-        for mod in (atlas, crystal, scenes, help_screen, results):
+        for mod in (atlas, crystal, scenes, help_screen, results, marks):
             mod.build(lambda name: os.path.join(pics, name))
             print("pictures:", mod.__name__)
         icons = os.path.join(args.out, "dist", "icons")
