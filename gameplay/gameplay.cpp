@@ -231,6 +231,11 @@ void startTower(const FrameView& view) {
     setupTower(view);
 }
 
+Vector2 targetPictureScale(const DisplayProfile& displayProfile, const GameplayScreen& shown) {
+    return {displayProfile.spriteScale.x + shown.targetZoomX,
+            displayProfile.spriteScale.y + shown.targetZoomY + PANEL_EXTRA_HEIGHT};
+}
+
 void drawGameplayScreen(const FrameView& view) {
     using namespace platform;
     clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
@@ -239,9 +244,7 @@ void drawGameplayScreen(const FrameView& view) {
     beginSprites(graphics().spriteBatch);
     drawScreenPicture(TEXTURE_WORLDBROWN, nullptr, 0.0f, 0.0f, view.displayProfile.spriteScale);
     drawHudCounters(view.displayProfile);
-    const Vector2 pictureScale = {view.displayProfile.spriteScale.x + screen.targetZoomX,
-                                  view.displayProfile.spriteScale.y + screen.targetZoomY +
-                                      PANEL_EXTRA_HEIGHT};
+    const Vector2 pictureScale = targetPictureScale(view.displayProfile, screen);
     drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(screen.targetSide) - 1],
                       screen.outgoingPanel.x, screen.outgoingPanel.y, pictureScale);
     drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(screen.incomingSide) - 1],

@@ -82,8 +82,8 @@ TEST_F(SettingsStore, FirstRunStartsAtSmallestModeAndSavesZeros) {
     EXPECT_EQ(settings.filtering, 0);
 
     saveSettings(settings);
-    EXPECT_EQ(storedLines(),
-              (std::vector<std::string>{"LS_SIZE=0", "LS_COLORS=0", "LS_FILTERING=0"}));
+    EXPECT_EQ(storedLines(), (std::vector<std::string>{"LS_SIZE=0", "LS_COLORS=0", "LS_FILTERING=0",
+                                                       "LS_MARKS=0"}));
     struct stat status {};
     ASSERT_EQ(stat(folder().c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
@@ -126,8 +126,42 @@ TEST_F(SettingsStore, UnknownColourCodeKeepsTheDepthAndOddFilteringIsKept) {
         EXPECT_EQ(settings.colorDepth, c.depthBefore);
         EXPECT_EQ(settings.filtering, 9);
         saveSettings(settings);
+        EXPECT_EQ(storedLines(), (std::vector<std::string>{"LS_SIZE=1", c.colorsLine,
+                                                           "LS_FILTERING=9", "LS_MARKS=0"}));
+    }
+}
+
+// The colour marks' choice: a file of an older game has no LS_MARKS and means none; only 1 turns
+// them on. Saving puts it after the launcher's three, which read as before.
+TEST_F(SettingsStore, TheColourMarksAreOnOnlyForAStoredOneAndFollowTheLaunchersThree) {
+    const struct {
+        const char* content;
+        int32_t marks;
+    } cases[] = {
+        {"LS_SIZE=2\nLS_COLORS=1\nLS_FILTERING=2\n", 0},
+        {"LS_SIZE=2\nLS_COLORS=1\nLS_FILTERING=2\nLS_MARKS=1\n", 1},
+        {"LS_SIZE=2\nLS_COLORS=1\nLS_FILTERING=2\nLS_MARKS=0\n", 0},
+        {"LS_SIZE=2\nLS_COLORS=1\nLS_FILTERING=2\nLS_MARKS=2\n", 0},
+        {"LS_SIZE=2\nLS_COLORS=1\nLS_FILTERING=2\nLS_MARKS=-1\n", 0},
+        {"LS_SIZE=2\nLS_COLORS=1\nLS_FILTERING=2\nLS_MARKS=on\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        writeStore(c.content);
+        settings = {};
+        settings.colourMarks = 1 - c.marks;
+        loadSettings(settings);
+        EXPECT_EQ(settings.colourMarks, c.marks);
+        EXPECT_EQ(settings.resolutionIndex, 2);
+        EXPECT_EQ(settings.colorDepth, 24);
+        EXPECT_EQ(settings.filtering, 2);
+        settings.colourMarks = 1 - c.marks;
+        saveSettings(settings);
         EXPECT_EQ(storedLines(),
-                  (std::vector<std::string>{"LS_SIZE=1", c.colorsLine, "LS_FILTERING=9"}));
+                  (std::vector<std::string>{"LS_SIZE=2", "LS_COLORS=1", "LS_FILTERING=2",
+                                            "LS_MARKS=" + std::to_string(1 - c.marks)}));
+        EXPECT_EQ(stored("LS_SIZE"), 2);
+        EXPECT_EQ(stored("LS_FILTERING"), 2);
     }
 }
 
