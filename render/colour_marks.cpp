@@ -146,7 +146,7 @@ int targetPictureMarks(const TowerGrid& grid, int32_t side, FaceMark (&out)[FACE
 int placeTargetMarks(const TowerGrid& grid, int32_t side, const Vector2& origin,
                      const Vector2& scale, MarkPlace (&out)[FACE_MARKS]) {
     // A mark may reach over the tile's edge into the gap, never into the next tile's mark.
-    const int size = markSizeFitting(TILE_STEP_X * scale.x - 1.0f, TILE_STEP_Y * scale.y - 1.0f);
+    const int size = markSizeFitting(TILE_STEP_X * scale.x, TILE_STEP_Y * scale.y);
     if (size < 0) {
         return 0;
     }

@@ -140,6 +140,44 @@ TEST(ColourMarksRules, EachStepHasItsOwnCellInEverySize) {
     EXPECT_EQ(markSizeFitting(3.0f, 3.0f), -1);
 }
 
+// However far the picture is shrunk or enlarged, at each screen size every tile keeps a mark, and
+// no two marks overlap.
+TEST(ColourMarksRules, EveryTileKeepsItsMarkAtEveryZoomAndSize) {
+    buildCubeTemplates();
+    ColourGrid start, target;
+    levelGrids(1, start, target);
+    loadTowerColours(start, target);
+    FaceMark tiles[FACE_MARKS];
+    const int tileCount = targetPictureMarks(towerGrid, 0, tiles);
+    ASSERT_GT(tileCount, 0);
+    for (int resolution = 0; resolution < 3; ++resolution) {
+        DisplayProfile profile;
+        selectDisplayProfile(resolution, profile);
+        // The zoom keys stop once past 0 and 1, a step of 0.015 beyond at most.
+        for (const float zoom : {-0.015f, 0.0f, 0.4f, 1.015f}) {
+            SCOPED_TRACE(testing::Message() << profile.screenWidth << " zoom " << zoom);
+            GameplayScreen screen;
+            screen.targetZoomX = screen.targetZoomY = zoom;
+            MarkPlace places[FACE_MARKS];
+            const int count = placeTargetMarks(towerGrid, 0, {0.0f, 0.0f},
+                                               targetPictureScale(profile, screen), places);
+            ASSERT_EQ(count, tileCount);
+            for (int i = 0; i < count; ++i) {
+                for (int j = i + 1; j < count; ++j) {
+                    const MarkPlace& a = places[i];
+                    const MarkPlace& b = places[j];
+                    const bool apart =
+                        a.x + static_cast<float>(a.cell.right - a.cell.left) <= b.x ||
+                        b.x + static_cast<float>(b.cell.right - b.cell.left) <= a.x ||
+                        a.y + static_cast<float>(a.cell.bottom - a.cell.top) <= b.y ||
+                        b.y + static_cast<float>(b.cell.bottom - b.cell.top) <= a.y;
+                    EXPECT_TRUE(apart) << i << " and " << j;
+                }
+            }
+        }
+    }
+}
+
 namespace {
 
 struct Pixels {
