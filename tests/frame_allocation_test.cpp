@@ -137,7 +137,7 @@ TEST(FrameAllocations, TheGameplayFramesAllocateNothing) {
 }
 
 // With the colour marks on: the face's and the picture's digits placed and drawn every frame,
-// through a turn that hides them and back.
+// through a turn that hides them and back, and C pressed twice, each press saving the choice.
 TEST(FrameAllocations, TheGameplayFramesWithColourMarksAllocateNothing) {
     if (!allocationsCounted) {
         GTEST_SKIP() << "counted in the build without the sanitizers";
@@ -160,6 +160,17 @@ TEST(FrameAllocations, TheGameplayFramesWithColourMarksAllocateNothing) {
             break;
         case 82:
             frame.keyUp(SDL_SCANCODE_LEFT);
+            break;
+        case 150:
+        case 170:
+            frame.keyDown(SDL_SCANCODE_C);
+            break;
+        case 155:
+        case 175:
+            frame.keyUp(SDL_SCANCODE_C);
+            break;
+        case 160:
+            EXPECT_EQ(currentRun().settings.colourMarks, 0);
             break;
         case 200:
             made = count->allocationsMade();

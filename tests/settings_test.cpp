@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -163,6 +164,39 @@ TEST_F(SettingsStore, TheColourMarksAreOnOnlyForAStoredOneAndFollowTheLaunchersT
         EXPECT_EQ(stored("LS_SIZE"), 2);
         EXPECT_EQ(stored("LS_FILTERING"), 2);
     }
+}
+
+// Values that would not read back are refused with the reason, and the old store stands.
+TEST_F(SettingsStore, ValuesThatWouldNotReadBackAreRefusedAndTheStoreStands) {
+    static char longNames[64][80];
+    platform::StoredValue many[64];
+    for (int i = 0; i < 64; ++i) {
+        std::snprintf(longNames[i], sizeof longNames[i], "LS_%076d", i);
+        many[i] = {longNames[i], i};
+    }
+    const platform::StoredValue twice[] = {{"LS_SIZE", 1}, {"LS_SIZE", 2}};
+    const platform::StoredValue badName[] = {{"LS SIZE", 1}};
+    const struct {
+        const platform::StoredValue* values;
+        int count;
+        const char* why;
+    } cases[] = {
+        {twice, 2, "the name LS_SIZE twice"},
+        {badName, 1, "a name that cannot be stored"},
+        {many, 64, "more than the store holds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        writeStore("LS_SIZE=2\n");
+        std::string why;
+        EXPECT_FALSE(platform::writeStoredValues(c.values, c.count, &why));
+        EXPECT_EQ(why.rfind(c.why, 0), 0u) << why;
+        EXPECT_EQ(storedLines(), std::vector<std::string>{"LS_SIZE=2"});
+    }
+    // As many as fit are written whole.
+    EXPECT_TRUE(platform::writeStoredValues(many, 40));
+    EXPECT_EQ(storedLines().size(), 40u);
+    EXPECT_EQ(stored(longNames[39]), 39);
 }
 
 TEST_F(SettingsStore, DamagedContentReadsAsMissing) {
