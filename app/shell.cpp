@@ -1,5 +1,6 @@
 #include "app/shell.h"
 
+#include "app/colour_marks_key.h"
 #include "app/demo.h"
 #include "audio/audio.h"
 #include "clock/frame_clock.h"
@@ -30,9 +31,16 @@ namespace {
 Run run;
 FrameHooks hooks;
 // The player's own settings as the store holds them: the run's, except in a replay, which brings
-// its own three. The window and sound switches are kept here and saved from here.
+// its own three. The window, sound and colour-mark switches are kept here and saved from here.
 Settings playerSettings;
 ShellKeys shellKeys;
+
+// A switch is saved at once; a replay shows it but leaves the player's file alone.
+void keepPlayerChoices() {
+    if (!demoPlaying()) {
+        saveSettings(playerSettings);
+    }
+}
 
 // Alt+Enter and M, answered from the live keys: a replay's own keys never switch anything, and an
 // Enter of Alt+Enter is neither seen by a screen nor recorded.
@@ -47,8 +55,8 @@ void answerShellKeys() {
         setSoundMuted(run.settings.muted != 0);
         showSoundSign(run.settings.muted != 0);
     }
-    if ((presses.switchWindow || presses.switchSound) && !demoPlaying()) {
-        saveSettings(playerSettings);
+    if (presses.switchWindow || presses.switchSound) {
+        keepPlayerChoices();
     }
 }
 
@@ -98,6 +106,10 @@ void runLoop(platform::WindowMessage& message) {
                      run.displayProfile);
         answerShellKeys();
         takeDemoInput(run);
+        if (colourMarksKey(run)) {
+            playerSettings.colourMarks = run.settings.colourMarks;
+            keepPlayerChoices();
+        }
         moveCursor(run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
                    run.displayProfile);
         endDemoPass(run);
@@ -132,7 +144,8 @@ void setScreenState(int32_t state) {
 }
 
 FrameView frameView() {
-    return {run.inputState, frameTime().frameFactor, run.displayProfile, run.settings.filtering};
+    return {run.inputState, frameTime().frameFactor, run.displayProfile, run.settings.filtering,
+            run.settings.colourMarks};
 }
 
 int32_t enterGameplay(int32_t state) {

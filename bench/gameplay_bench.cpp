@@ -21,8 +21,10 @@
 #include "graphics/graphics_resources.h"
 #include "platform/device.h"
 #include "platform/random.h"
+#include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
+#include "render/colour_marks.h"
 #include "render/tower_renderer.h"
 #include "settings/settings.h"
 
@@ -92,6 +94,57 @@ BENCHMARK(gameplayFrameAt)
     ->Unit(benchmark::kMillisecond)
     ->Name("gameplayFrame/resolution");
 
+// The same frame with the colour marks on: the 80 digits of the face in front and those of the
+// target picture placed and drawn as well.
+void gameplayFrameWithMarksAt(benchmark::State& state) {
+    Run run;
+    if (openGameScreen(state, static_cast<int32_t>(state.range(0)), run)) {
+        const FrameView plain = setUpFullTowerPlay(run);
+        const FrameView view{plain.inputState, plain.frameFactor, plain.displayProfile,
+                             plain.filtering, 1};
+        int frame = 0;
+        for (auto _ : state) {
+            playOneFrame(++frame, view);
+        }
+        benchmark::DoNotOptimize(towerTriangleCount);
+        trackTowerChanges(false);
+        closeGameScreen();
+    }
+}
+BENCHMARK(gameplayFrameWithMarksAt)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Name("gameplayFrame/marks/resolution");
+
+// The marks' own work in a frame, without the drawing: where the digits of the full face in front
+// and of the picture's 80 tiles land.
+void colourMarksPlaced(benchmark::State& state) {
+    Run run;
+    if (openGameScreen(state, 1, run)) {
+        setUpFullTowerPlay(run);
+        static ColourGrid full;
+        for (auto& column : full) {
+            for (CrystalColor& colour : column) {
+                colour = 5;
+            }
+        }
+        loadTowerColours(full, full);
+        MarkPlace places[FACE_MARKS];
+        for (auto _ : state) {
+            int placed = placeCubeMarks(towerGrid, dropSlots, towerAngle, towerTransforms(),
+                                        run.displayProfile, places);
+            placed += placeTargetMarks(towerGrid, 0, {0.0f, 0.0f}, {1.181f, 1.108f}, places);
+            benchmark::DoNotOptimize(placed);
+            benchmark::DoNotOptimize(places);
+        }
+        trackTowerChanges(false);
+        closeGameScreen();
+    }
+}
+BENCHMARK(colourMarksPlaced)->Unit(benchmark::kMicrosecond);
+
 #ifdef LUMENSPIRE_REFERENCE_FRAME
 
 constexpr int PAIRED_FRAMES = 120;
@@ -135,8 +188,8 @@ void gameplayFrameBesideReference(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         for (int round = 0; round < PAIRED_ROUNDS; ++round) {
-            reference.push_back(referenceFrameMs(run.displayProfile.screenWidth,
-                                                 run.displayProfile.screenHeight));
+            reference.push_back(
+                referenceFrameMs(run.displayProfile.screenWidth, run.displayProfile.screenHeight));
             std::vector<double> frames;
             for (int i = 0; i < PAIRED_FRAMES + 10; ++i) {
                 const auto start = std::chrono::steady_clock::now();

@@ -18,6 +18,7 @@ enum KeyCode : uint8_t {
     KEY_P = 0x19,
     KEY_RETURN = 0x1C,
     KEY_H = 0x23,
+    KEY_C = 0x2E,
     KEY_M = 0x32,
     KEY_LALT = 0x38,
     KEY_NUMPAD_ENTER = 0x9C,

@@ -13,4 +13,5 @@ struct FrameView {
     float frameFactor;                    // seconds since the previous frame
     const DisplayProfile& displayProfile; // the screen's size, the sprite and fade scales
     int32_t filtering;                    // the texture filter the scenes are set up with
+    int32_t colourMarks = 0;              // 1: the gameplay screen marks each colour's step
 };

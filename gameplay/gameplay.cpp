@@ -17,6 +17,7 @@
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
 #include "puzzle/undo.h"
+#include "render/colour_marks.h"
 #include "render/tower_renderer.h"
 
 namespace {
@@ -231,6 +232,11 @@ void startTower(const FrameView& view) {
     setupTower(view);
 }
 
+Vector2 targetPictureScale(const DisplayProfile& displayProfile, const GameplayScreen& shown) {
+    return {displayProfile.spriteScale.x + shown.targetZoomX,
+            displayProfile.spriteScale.y + shown.targetZoomY + PANEL_EXTRA_HEIGHT};
+}
+
 void drawGameplayScreen(const FrameView& view) {
     using namespace platform;
     clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
@@ -239,19 +245,26 @@ void drawGameplayScreen(const FrameView& view) {
     beginSprites(graphics().spriteBatch);
     drawScreenPicture(TEXTURE_WORLDBROWN, nullptr, 0.0f, 0.0f, view.displayProfile.spriteScale);
     drawHudCounters(view.displayProfile);
-    const Vector2 pictureScale = {view.displayProfile.spriteScale.x + screen.targetZoomX,
-                                  view.displayProfile.spriteScale.y + screen.targetZoomY +
-                                      PANEL_EXTRA_HEIGHT};
+    const Vector2 pictureScale = targetPictureScale(view.displayProfile, screen);
     drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(screen.targetSide) - 1],
                       screen.outgoingPanel.x, screen.outgoingPanel.y, pictureScale);
     drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(screen.incomingSide) - 1],
                       screen.incomingPanel.x, screen.incomingPanel.y, pictureScale);
+    // The marks show while the tower stands still: on the picture in place and the face in front.
+    const bool marked = view.colourMarks != 0 && screen.turnState == TURN_NONE;
+    if (marked) {
+        drawTargetMarks(clampedSide(screen.incomingSide) - 1,
+                        {screen.incomingPanel.x, screen.incomingPanel.y}, pictureScale);
+    }
     endSprites(graphics().spriteBatch);
 
     drawTowerPass();
     drawParticlePass(particleFrame().particleTriangleCount);
 
     beginSprites(graphics().spriteBatch);
+    if (marked) {
+        drawCubeMarks(view.displayProfile);
+    }
     drawOverlays(screen, view);
     drawSoundSign(view.frameFactor, view.displayProfile);
     endSprites(graphics().spriteBatch);

@@ -51,6 +51,8 @@ void startTower(const FrameView& view); // the frame-side reset, then setupTower
 void setupTower(const FrameView& view); // model, counters, camera and device states of a new tower
 // Clear, backdrop, HUD, target pictures, passes, overlays, present.
 void drawGameplayScreen(const FrameView& view);
+// The scale the target pictures are drawn at: the sprites' with the player's zoom, a little taller.
+Vector2 targetPictureScale(const DisplayProfile& displayProfile, const GameplayScreen& shown);
 
 // The screen as it stands, for the shell, the demo digest, the tools and the tests.
 const GameplayScreen& gameplayScreen();

@@ -12,8 +12,8 @@
 #include "platform/picture.h"
 #include "platform/pipeline.h"
 
-const int32_t texturePictureIds[TEXTURE_COUNT] = {148, 150, 151, 179, 152, 170,
-                                                  154, 171, 164, 157, 190, 200};
+const int32_t texturePictureIds[TEXTURE_COUNT] = {148, 150, 151, 179, 152, 170, 154,
+                                                  171, 164, 157, 190, 200, 192};
 
 namespace {
 
@@ -46,6 +46,7 @@ const TextureStep textureSteps[] = {
     {TEXTURE_PARTICLE, false, false, "DX_TXT - cannot initialize PARTICLE texture"},
     {TEXTURE_RESULTS, true, false, "DX_TXT - cannot initialize RESULTS texture"},
     {TEXTURE_SOUND, true, false, "DX_TXT - cannot initialize SOUND texture"},
+    {TEXTURE_MARKS, true, false, "DX_TXT - cannot initialize MARKS texture"},
 };
 
 constexpr int STEP_COUNT = sizeof textureSteps / sizeof textureSteps[0];
@@ -235,6 +236,7 @@ void releaseGraphicsResources() {
     releaseTexture(TEXTURE_PARTICLE);
     releaseTexture(TEXTURE_RESULTS);
     releaseTexture(TEXTURE_SOUND);
+    releaseTexture(TEXTURE_MARKS);
     releaseBuffer(resources.particleVB);
     releaseBuffer(resources.backgroundMystVB);
     releaseBuffer(resources.towerVB);

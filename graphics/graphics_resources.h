@@ -22,6 +22,7 @@ enum TextureId : int32_t {
     TEXTURE_PARTICLE,
     TEXTURE_RESULTS, // the words of the results screen
     TEXTURE_SOUND,   // the sign of the sound switched off or on
+    TEXTURE_MARKS,   // the colour marks: a digit per step of the colour ladder
     TEXTURE_COUNT
 };
 

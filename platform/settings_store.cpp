@@ -1,6 +1,7 @@
 #include "platform/settings_store.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -15,7 +16,7 @@
 //
 // Every write replaces the whole file with exactly the values given, so names we do not know are
 // dropped rather than carried along: the game is the store's only writer and only ever keeps its
-// own three values. Blank lines, comments and spaces around names and values are tolerated for
+// own values. Blank lines, comments and spaces around names and values are tolerated for
 // hand editing; anything else that is not plainly one of our values (a value that is no whole
 // 32-bit number, a name given twice, a file too large to be ours, no regular file at all) reads
 // as missing, and the caller's default of 0 takes over.
@@ -136,7 +137,20 @@ bool writeStoredValues(const StoredValue* values, int count, std::string* why) {
     if (count < 0 || count > maxStoredValues || (count > 0 && !values)) {
         return failed(why, "no values to store", EINVAL);
     }
-    std::string text = storeHeader;
+    // Composed in place: a key pressed in a game saves its choice between two frames, and nothing
+    // is allocated for it. What does not fit would not be read back.
+    char text[storeReadLimit];
+    size_t size = 0;
+    auto append = [&](const char* part) {
+        const size_t length = std::strlen(part);
+        if (length > sizeof text - size) {
+            return false;
+        }
+        std::memcpy(text + size, part, length);
+        size += length;
+        return true;
+    };
+    bool fits = append(storeHeader);
     for (int i = 0; i < count; ++i) {
         if (!validName(values[i].name)) {
             return failed(why, "a name that cannot be stored", EINVAL);
@@ -147,10 +161,12 @@ bool writeStoredValues(const StoredValue* values, int count, std::string* why) {
                 return failed(why, std::string("the name ") + values[i].name + " twice", EINVAL);
             }
         }
-        text += values[i].name;
-        text += '=';
-        text += std::to_string(values[i].value);
-        text += '\n';
+        char number[16];
+        std::snprintf(number, sizeof number, "=%d\n", static_cast<int>(values[i].value));
+        fits = fits && append(values[i].name) && append(number);
+    }
+    if (!fits) {
+        return failed(why, "more than the store holds", EINVAL);
     }
 
     const UserPath folder = storeFolder();
@@ -159,7 +175,7 @@ bool writeStoredValues(const StoredValue* values, int count, std::string* why) {
                       ENOENT);
     }
     FileProblem problem;
-    if (!replaceUserFile(folder, "settings", text.data(), text.size(), "settings", problem)) {
+    if (!replaceUserFile(folder, "settings", text, size, "settings", problem)) {
         if (why) {
             *why = problem.text;
         }

@@ -33,8 +33,10 @@ void loadSettings(Settings& settings) {
         settings.colorDepth = 32;
     }
     settings.filtering = readValue("LS_FILTERING");
-    settings.windowed = readValue("LS_WINDOWED") != 0 ? 1 : 0;
-    settings.muted = readValue("LS_MUTED") != 0 ? 1 : 0;
+    // A switch is on only for a stored 1: anything else, or nothing, is the game as it starts.
+    settings.windowed = readValue("LS_WINDOWED") == 1 ? 1 : 0;
+    settings.muted = readValue("LS_MUTED") == 1 ? 1 : 0;
+    settings.colourMarks = readValue("LS_MARKS") == 1 ? 1 : 0;
 }
 
 void saveSettings(const Settings& settings) {
@@ -42,7 +44,7 @@ void saveSettings(const Settings& settings) {
     const platform::StoredValue values[] = {
         {"LS_SIZE", settings.resolutionIndex}, {"LS_COLORS", colorCode},
         {"LS_FILTERING", settings.filtering},  {"LS_WINDOWED", settings.windowed},
-        {"LS_MUTED", settings.muted},
+        {"LS_MUTED", settings.muted},          {"LS_MARKS", settings.colourMarks},
     };
     // The game goes on with the choices; they are only not there at the next start.
     std::string why;

@@ -11,6 +11,7 @@ struct Settings {
     int32_t filtering = 0;       // 0 none, 1 point, 2 linear
     int32_t windowed = 0;        // 1: in a window rather than on the whole screen (Alt+Enter)
     int32_t muted = 0;           // 1: no sound or music is heard (M)
+    int32_t colourMarks = 0;     // 1: a digit on every cube and target tile tells its colour
 };
 
 struct Vector2 {
@@ -28,9 +29,9 @@ struct DisplayProfile {
     Vector2 fadeScale;
 };
 
-// Reads "LS_SIZE", "LS_COLORS", "LS_FILTERING", "LS_WINDOWED" and "LS_MUTED" from the store into
-// settings; a missing or damaged value reads as 0, and a colour code outside 0..2 leaves the depth
-// as it was.
+// Reads "LS_SIZE", "LS_COLORS", "LS_FILTERING", "LS_WINDOWED", "LS_MUTED" and "LS_MARKS" from the
+// store into settings; a missing or damaged value reads as 0, a colour code outside 0..2 leaves the
+// depth as it was, and each of the three switches is on only for 1.
 void loadSettings(Settings& settings);
 // Writes every value back, the launcher's three first ("LS_COLORS" as the code 0, 1 or 2 of the
 // depth kept); a store that cannot be written is reported on standard error and the game goes on

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/resources.h"
+#include "render/colour_marks.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ const PictureCase kPictures[] = {
     {103, 64, 64, true},    {114, 360, 60, false},  {148, 256, 256, false}, {150, 512, 512, false},
     {151, 16, 16, false},   {152, 800, 600, false}, {154, 512, 512, false}, {157, 256, 256, false},
     {164, 800, 600, false}, {170, 512, 512, false}, {171, 800, 600, false}, {179, 16, 16, false},
-    {190, 512, 256, false}, {200, 256, 64, false},
+    {190, 512, 256, false}, {192, 128, 64, false},  {200, 256, 64, false},
 };
 
 TEST(ArtPictures, EveryPictureDecodesAtItsSize) {
@@ -333,6 +334,53 @@ TEST(ArtSound, BothWordsOfTheSignAndNothingBeside) {
     Surface s = loadPicture(200);
     ASSERT_NE(s, nullptr);
     expectOnlyTheNamedRectanglesHoldPictures(s.get(), rects);
+}
+
+// The colour marks: every digit's cell, as the game cuts them, holds a picture of light ink in a
+// dark outline and nothing lies beside; the digits of one size all differ, and 1 has less ink
+// than 8.
+TEST(ArtMarks, EveryDigitFillsItsCellAndTheDigitsDiffer) {
+    Surface s = loadPicture(192);
+    ASSERT_NE(s, nullptr);
+    std::vector<bool> inside(static_cast<size_t>(s->w * s->h), false);
+    for (int size = 0; size < MARK_SIZE_COUNT; ++size) {
+        std::vector<std::vector<uint32_t>> glyphs;
+        std::vector<int> ink;
+        for (CrystalColor colour = 1; colour <= 8; ++colour) {
+            SCOPED_TRACE(testing::Message() << "size " << size << " digit " << colour);
+            const platform::SpriteRect r = markCell(size, colour);
+            ASSERT_LE(r.right, s->w);
+            ASSERT_LE(r.bottom, s->h);
+            std::vector<uint32_t> glyph;
+            int bright = 0, dark = 0, opaque = 0;
+            for (int y = r.top; y < r.bottom; ++y) {
+                for (int x = r.left; x < r.right; ++x) {
+                    inside[y * s->w + x] = true;
+                    const Rgb p = pixel(s.get(), x, y);
+                    glyph.push_back(isKey(p) ? 0u : (p.r << 16 | p.g << 8 | p.b) + 1u);
+                    bright += !isKey(p) && p.r + p.g + p.b > 540 ? 1 : 0;
+                    dark += !isKey(p) && p.r + p.g + p.b < 120 ? 1 : 0;
+                    opaque += !isKey(p) ? 1 : 0;
+                }
+            }
+            EXPECT_GT(bright, 0);
+            EXPECT_GT(dark, bright);
+            for (size_t other = 0; other < glyphs.size(); ++other) {
+                EXPECT_NE(glyph, glyphs[other]) << "the same as digit " << other + 1;
+            }
+            glyphs.push_back(glyph);
+            ink.push_back(opaque);
+        }
+        EXPECT_LT(ink[0], ink[7]) << size;
+    }
+    int stray = 0;
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) {
+            stray += !inside[y * s->w + x] && !isKey(pixel(s.get(), x, y)) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(stray, 0);
+    EXPECT_EQ(pixelsNearTheKey(s.get()), 0);
 }
 
 TEST(ArtCrystal, RowsRunFromRedToBlack) {

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <optional>
 
+#include "app/shell.h"
 #include "frame/game_state.h"
 #include "fx/particle_system.h"
+#include "gameplay/gameplay.h"
 #include "gameplay/overlays.h"
 #include "graphics/graphics_resources.h"
 #include "launcher/launcher_controls.h"
@@ -125,6 +127,57 @@ TEST(FrameAllocations, TheGameplayFramesAllocateNothing) {
             made = count->allocationsMade();
             delete count;
             EXPECT_EQ(gameplayScreen().overlays.towerFlow, FLOW_LIFE_LOST);
+            frame.closeWindow();
+            break;
+        default:
+            break;
+        }
+    });
+    EXPECT_EQ(made, 0);
+}
+
+// With the colour marks on: the face's and the picture's digits placed and drawn every frame,
+// through a turn that hides them and back, and C pressed twice, each press saving the choice.
+TEST(FrameAllocations, TheGameplayFramesWithColourMarksAllocateNothing) {
+    if (!allocationsCounted) {
+        GTEST_SKIP() << "counted in the build without the sanitizers";
+    }
+    GameRun run;
+    run.storeSettings(0, 2, 0, 1);
+    run.drawEveryFrame();
+    long made = -1;
+    AllocationCount* count = nullptr;
+    run.run([&](Frame& frame) {
+        switch (frame.number) {
+        case 1:
+            setScreenState(STATE_NEW_GAME);
+            break;
+        case 70:
+            count = new AllocationCount;
+            break;
+        case 80:
+            frame.keyDown(SDL_SCANCODE_LEFT);
+            break;
+        case 82:
+            frame.keyUp(SDL_SCANCODE_LEFT);
+            break;
+        case 150:
+        case 170:
+            frame.keyDown(SDL_SCANCODE_C);
+            break;
+        case 155:
+        case 175:
+            frame.keyUp(SDL_SCANCODE_C);
+            break;
+        case 160:
+            EXPECT_EQ(currentRun().settings.colourMarks, 0);
+            break;
+        case 200:
+            made = count->allocationsMade();
+            delete count;
+            EXPECT_EQ(currentRun().settings.colourMarks, 1);
+            EXPECT_EQ(gameplayScreen().turnState, TURN_NONE);
+            EXPECT_EQ(gameplayScreen().targetSide, 2);
             frame.closeWindow();
             break;
         default:

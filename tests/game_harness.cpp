@@ -229,10 +229,12 @@ GameRun::~GameRun() {
     std::filesystem::remove_all(folder_, ignored);
 }
 
-void GameRun::storeSettings(int32_t size, int32_t colors, int32_t filtering) {
-    const platform::StoredValue values[] = {
-        {"LS_SIZE", size}, {"LS_COLORS", colors}, {"LS_FILTERING", filtering}};
-    platform::writeStoredValues(values, 3);
+void GameRun::storeSettings(int32_t size, int32_t colors, int32_t filtering, int32_t colourMarks) {
+    const platform::StoredValue values[] = {{"LS_SIZE", size},
+                                            {"LS_COLORS", colors},
+                                            {"LS_FILTERING", filtering},
+                                            {"LS_MARKS", colourMarks}};
+    platform::writeStoredValues(values, colourMarks < 0 ? 3 : 4);
 }
 
 void GameRun::setLauncherScript(std::function<void(LauncherFrame&)> script) {

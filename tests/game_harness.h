@@ -69,8 +69,9 @@ class GameRun {
     GameRun();
     ~GameRun();
 
-    // Stores the three settings as the launcher would find them.
-    void storeSettings(int32_t size, int32_t colors, int32_t filtering);
+    // Stores the three settings as the launcher would find them, and the colour marks' choice
+    // when it is given (0 or 1; -1 leaves the key out, as a file of an older game does).
+    void storeSettings(int32_t size, int32_t colors, int32_t filtering, int32_t colourMarks = -1);
     // Seconds each frame takes on the test clock.
     void setFrameSeconds(double seconds);
     // A run plays its frames without drawing them (the rules, particles, vertex data and sounds

@@ -35,10 +35,10 @@ struct PictureSize {
     int width;
     int height;
 };
-const PictureSize pictureSizes[] = {{148, 256, 256}, {150, 512, 512}, {151, 16, 16},
-                                    {179, 16, 16},   {152, 800, 600}, {170, 512, 512},
-                                    {154, 512, 512}, {171, 800, 600}, {164, 800, 600},
-                                    {157, 256, 256}, {190, 512, 256}, {200, 256, 64}};
+const PictureSize pictureSizes[] = {
+    {148, 256, 256}, {150, 512, 512}, {151, 16, 16},   {179, 16, 16},   {152, 800, 600},
+    {170, 512, 512}, {154, 512, 512}, {171, 800, 600}, {164, 800, 600}, {157, 256, 256},
+    {190, 512, 256}, {200, 256, 64},  {192, 128, 64}};
 
 class GraphicsResourcesTest : public ::testing::Test {
   protected:
@@ -63,7 +63,8 @@ class GraphicsResourcesTest : public ::testing::Test {
         const TextureId order[] = {TEXTURE_CRYSTAL,       TEXTURE_MYST,    TEXTURE_FADE,
                                    TEXTURE_FADEWHITE,     TEXTURE_MMBACK,  TEXTURE_OPTIONS,
                                    TEXTURE_INGAMEOPTIONS, TEXTURE_HELP,    TEXTURE_WORLDBROWN,
-                                   TEXTURE_PARTICLE,      TEXTURE_RESULTS, TEXTURE_SOUND};
+                                   TEXTURE_PARTICLE,      TEXTURE_RESULTS, TEXTURE_SOUND,
+                                   TEXTURE_MARKS};
         int made = 0;
         for (int i = 0; i < TEXTURE_COUNT; ++i) {
             if (graphics().textures[order[i]]) {
@@ -102,7 +103,8 @@ TEST_F(GraphicsResourcesTest, CreatesEveryTextureTheSpriteDrawerAndTheBuffers) {
                  {TEXTURE_WORLDBROWN, 1024, 1024},
                  {TEXTURE_PARTICLE, 256, 256},
                  {TEXTURE_RESULTS, 512, 256},
-                 {TEXTURE_SOUND, 256, 64}};
+                 {TEXTURE_SOUND, 256, 64},
+                 {TEXTURE_MARKS, 128, 64}};
     for (const Expected& e : sizes) {
         platform::SurfaceDesc desc;
         ASSERT_TRUE(platform::getLevelDesc(graphics().textures[e.id], 0, desc))
@@ -161,12 +163,14 @@ TEST_F(GraphicsResourcesTest, EachFailingStepLogsItsMessageAndLeavesWhatWasMade)
          false, 0},
         {platform::FAULT_TEXTURE_CREATE, 11, "DX_TXT - cannot initialize SOUND texture", 11, false,
          0},
-        {platform::FAULT_SPRITE_BATCH_CREATE, 0, "DX_SPR - cannot initialize MMSprBack", 12, false,
+        {platform::FAULT_TEXTURE_CREATE, 12, "DX_TXT - cannot initialize MARKS texture", 12, false,
          0},
-        {platform::FAULT_VERTEX_BUFFER_CREATE, 0, "DX_VB - cannot create TowerVB", 12, true, 0},
-        {platform::FAULT_VERTEX_BUFFER_CREATE, 1, "DX_VB - cannot create BackgroundMYSTVB", 12,
+        {platform::FAULT_SPRITE_BATCH_CREATE, 0, "DX_SPR - cannot initialize MMSprBack", 13, false,
+         0},
+        {platform::FAULT_VERTEX_BUFFER_CREATE, 0, "DX_VB - cannot create TowerVB", 13, true, 0},
+        {platform::FAULT_VERTEX_BUFFER_CREATE, 1, "DX_VB - cannot create BackgroundMYSTVB", 13,
          true, 1},
-        {platform::FAULT_VERTEX_BUFFER_CREATE, 2, "DX_VB - cannot create ParticleVB", 12, true, 2},
+        {platform::FAULT_VERTEX_BUFFER_CREATE, 2, "DX_VB - cannot create ParticleVB", 13, true, 2},
     };
     for (const Case& c : cases) {
         platform::clearFaults();
@@ -245,13 +249,17 @@ TEST_F(GraphicsResourcesTest, BuiltInPicturesMakeTheTexturesTheScreensExpect) {
         GTEST_SKIP() << "the program carries no pictures";
     }
     ASSERT_TRUE(createGraphicsResources()) << folder.loggedMessage();
-    const int sizes[TEXTURE_COUNT] = {256, 512, 16, 16, 1024, 512, 512, 1024, 1024, 256, 512, 256};
+    const int sizes[TEXTURE_COUNT] = {256,  512,  16,  16,  1024, 512, 512,
+                                      1024, 1024, 256, 512, 256,  128};
     for (int id = 0; id < TEXTURE_COUNT; ++id) {
         platform::SurfaceDesc desc;
         ASSERT_TRUE(platform::getLevelDesc(graphics().textures[id], 0, desc));
         EXPECT_EQ(desc.width, sizes[id]) << "texture " << id;
-        // The results' words are a picture half as high as it is wide, the sound's sign a quarter.
-        const int height = id == TEXTURE_RESULTS ? 256 : id == TEXTURE_SOUND ? 64 : sizes[id];
+        // The results' words and the colour marks are pictures half as high as they are wide, the
+        // sound's sign a quarter.
+        const int height = id == TEXTURE_RESULTS || id == TEXTURE_MARKS ? sizes[id] / 2
+                           : id == TEXTURE_SOUND                        ? 64
+                                                                        : sizes[id];
         EXPECT_EQ(desc.height, height) << "texture " << id;
     }
     // INGAMEOPTIONS starts fully transparent.

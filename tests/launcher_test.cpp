@@ -219,9 +219,14 @@ std::vector<std::string> storedLines(const GameRun& run) {
     return lines;
 }
 
+// The store as the launcher leaves it: its three choices, then the game's other remembered ones.
 std::vector<std::string> storeOf(int size, int colors, int filtering) {
-    return {"LS_SIZE=" + std::to_string(size), "LS_COLORS=" + std::to_string(colors),
-            "LS_FILTERING=" + std::to_string(filtering), "LS_WINDOWED=0", "LS_MUTED=0"};
+    return {"LS_SIZE=" + std::to_string(size),
+            "LS_COLORS=" + std::to_string(colors),
+            "LS_FILTERING=" + std::to_string(filtering),
+            "LS_WINDOWED=0",
+            "LS_MUTED=0",
+            "LS_MARKS=0"};
 }
 
 struct GameSeen {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -82,8 +83,9 @@ TEST_F(SettingsStore, FirstRunStartsAtSmallestModeAndSavesZeros) {
     EXPECT_EQ(settings.filtering, 0);
 
     saveSettings(settings);
-    EXPECT_EQ(storedLines(), (std::vector<std::string>{"LS_SIZE=0", "LS_COLORS=0", "LS_FILTERING=0",
-                                                       "LS_WINDOWED=0", "LS_MUTED=0"}));
+    EXPECT_EQ(storedLines(),
+              (std::vector<std::string>{"LS_SIZE=0", "LS_COLORS=0", "LS_FILTERING=0",
+                                        "LS_WINDOWED=0", "LS_MUTED=0", "LS_MARKS=0"}));
     struct stat status {};
     ASSERT_EQ(stat(folder().c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
@@ -112,39 +114,41 @@ TEST_F(SettingsStore, ChoicesSurviveTheRoundTrip) {
     }
 }
 
-// The window and sound switches ride along: a store without them (an older game's) is the whole
-// display with sound, and one with them still leads with the launcher's three, read as before.
-TEST_F(SettingsStore, TheWindowAndSoundChoicesAreKeptBesideTheLaunchersThree) {
+// The window, sound and colour-mark switches ride along: a store without them (an older game's)
+// is the whole display with sound and no marks, only a stored 1 turns a switch on, and a store
+// with them still leads with the launcher's three, read as before.
+TEST_F(SettingsStore, TheSwitchesAreOnOnlyForAStoredOneAndFollowTheLaunchersThree) {
     const struct {
         const char* label;
-        const char* text;
-        int32_t windowed, muted;
+        const char* switches; // the store's lines after the launcher's three
+        int32_t windowed, muted, marks;
     } stores[] = {
-        {"an older game's", "LS_SIZE=2\nLS_COLORS=1\nLS_FILTERING=2\n", 0, 0},
-        {"windowed", "LS_SIZE=2\nLS_COLORS=1\nLS_FILTERING=2\nLS_WINDOWED=1\n", 1, 0},
-        {"muted", "LS_SIZE=2\nLS_COLORS=1\nLS_FILTERING=2\nLS_MUTED=1\nLS_WINDOWED=0\n", 0, 1},
-        {"any other number is on",
-         "LS_SIZE=2\nLS_COLORS=1\nLS_FILTERING=2\nLS_WINDOWED=7\n"
-         "LS_MUTED=-1\n",
-         1, 1},
-        {"damaged", "LS_SIZE=2\nLS_COLORS=1\nLS_FILTERING=2\nLS_WINDOWED=x\nLS_MUTED=1\n", 0, 1},
+        {"an older game's", "", 0, 0, 0},
+        {"windowed", "LS_WINDOWED=1\n", 1, 0, 0},
+        {"muted, in any order", "LS_MUTED=1\nLS_WINDOWED=0\n", 0, 1, 0},
+        {"marked", "LS_MARKS=1\n", 0, 0, 1},
+        {"all three", "LS_MARKS=1\nLS_MUTED=1\nLS_WINDOWED=1\n", 1, 1, 1},
+        {"other numbers are off", "LS_WINDOWED=7\nLS_MUTED=-1\nLS_MARKS=2\n", 0, 0, 0},
+        {"damaged", "LS_WINDOWED=x\nLS_MUTED=1\nLS_MARKS=on\n", 0, 1, 0},
     };
     for (const auto& c : stores) {
         SCOPED_TRACE(c.label);
-        writeStore(c.text);
+        writeStore(std::string("LS_SIZE=2\nLS_COLORS=1\nLS_FILTERING=2\n") + c.switches);
         settings = {};
-        settings.windowed = settings.muted = 5;
+        settings.windowed = settings.muted = settings.colourMarks = 5;
         loadSettings(settings);
         EXPECT_EQ(settings.resolutionIndex, 2);
         EXPECT_EQ(settings.colorDepth, 24);
         EXPECT_EQ(settings.filtering, 2);
         EXPECT_EQ(settings.windowed, c.windowed);
         EXPECT_EQ(settings.muted, c.muted);
+        EXPECT_EQ(settings.colourMarks, c.marks);
         saveSettings(settings);
         EXPECT_EQ(storedLines(),
                   (std::vector<std::string>{"LS_SIZE=2", "LS_COLORS=1", "LS_FILTERING=2",
                                             "LS_WINDOWED=" + std::to_string(c.windowed),
-                                            "LS_MUTED=" + std::to_string(c.muted)}));
+                                            "LS_MUTED=" + std::to_string(c.muted),
+                                            "LS_MARKS=" + std::to_string(c.marks)}));
         // What reads only the launcher's names finds them as it always did.
         EXPECT_EQ(stored("LS_SIZE"), 2);
         EXPECT_EQ(stored("LS_COLORS"), 1);
@@ -168,8 +172,41 @@ TEST_F(SettingsStore, UnknownColourCodeKeepsTheDepthAndOddFilteringIsKept) {
         saveSettings(settings);
         EXPECT_EQ(storedLines(),
                   (std::vector<std::string>{"LS_SIZE=1", c.colorsLine, "LS_FILTERING=9",
-                                            "LS_WINDOWED=0", "LS_MUTED=0"}));
+                                            "LS_WINDOWED=0", "LS_MUTED=0", "LS_MARKS=0"}));
     }
+}
+
+// Values that would not read back are refused with the reason, and the old store stands.
+TEST_F(SettingsStore, ValuesThatWouldNotReadBackAreRefusedAndTheStoreStands) {
+    static char longNames[64][80];
+    platform::StoredValue many[64];
+    for (int i = 0; i < 64; ++i) {
+        std::snprintf(longNames[i], sizeof longNames[i], "LS_%076d", i);
+        many[i] = {longNames[i], i};
+    }
+    const platform::StoredValue twice[] = {{"LS_SIZE", 1}, {"LS_SIZE", 2}};
+    const platform::StoredValue badName[] = {{"LS SIZE", 1}};
+    const struct {
+        const platform::StoredValue* values;
+        int count;
+        const char* why;
+    } cases[] = {
+        {twice, 2, "the name LS_SIZE twice"},
+        {badName, 1, "a name that cannot be stored"},
+        {many, 64, "more than the store holds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        writeStore("LS_SIZE=2\n");
+        std::string why;
+        EXPECT_FALSE(platform::writeStoredValues(c.values, c.count, &why));
+        EXPECT_EQ(why.rfind(c.why, 0), 0u) << why;
+        EXPECT_EQ(storedLines(), std::vector<std::string>{"LS_SIZE=2"});
+    }
+    // As many as fit are written whole.
+    EXPECT_TRUE(platform::writeStoredValues(many, 40));
+    EXPECT_EQ(storedLines().size(), 40u);
+    EXPECT_EQ(stored(longNames[39]), 39);
 }
 
 TEST_F(SettingsStore, DamagedContentReadsAsMissing) {

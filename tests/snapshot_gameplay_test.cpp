@@ -60,12 +60,34 @@ TEST(SnapshotGameplay, DrawsThePlayScreenAndEachOverlayFromAScriptedState) {
     EXPECT_GT(readyLit[1], readyLit[0]); // the two bonus lines came
 }
 
+// --marks 1 adds the colour marks and nothing else: a few per cent of the screen changes.
+TEST(SnapshotGameplay, MarksAddTheirDigitsOnly) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    platform::Picture pictures[2];
+    for (int marks = 0; marks < 2; ++marks) {
+        ASSERT_EQ(snapshotIn(folder.path(), "--scene gameplay --out shot.png --size 800x600 "
+                                            "--level 3 --marks " +
+                                                std::to_string(marks)),
+                  0);
+        const std::string png = readFile(folder.path() / "shot.png");
+        ASSERT_TRUE(platform::decodePicture(png.data(), png.size(), pictures[marks]));
+    }
+    ASSERT_EQ(pictures[0].pixels.size(), pictures[1].pixels.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < pictures[0].pixels.size(); ++i) {
+        differing += pictures[0].pixels[i] != pictures[1].pixels[i];
+    }
+    EXPECT_GT(differing, pictures[0].pixels.size() / 200);
+    EXPECT_LT(differing, pictures[0].pixels.size() / 10);
+}
+
 TEST(SnapshotGameplay, RefusesBadStatesWithoutWritingAPicture) {
     TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
     for (const char* arguments :
          {"--flow sideways", "--aim 6", "--level 31", "--cursor 1.5,0.2", "--paused yes",
-          "--flow-frame 0", "--size 700x500", "--colour red"}) {
+          "--flow-frame 0", "--size 700x500", "--colour red", "--marks 2"}) {
         SCOPED_TRACE(arguments);
         const std::string size =
             std::string(arguments).find("--size") == std::string::npos ? "--size 640x480 " : "";

@@ -82,6 +82,23 @@ SOUND = {
 }
 SOUND_SIZE = (256, 64)
 
+# MARKS (192): the keyed atlas of the colour marks, a digit per step of the colour ladder (1 black
+# up to 8 red) in four sizes, so that the game can draw each unscaled, pixel for pixel, at the size
+# that fits a target tile or a cube's face. Per size: its name, the digits' ink height, a cell's
+# width and height and the top of its row; digit d's cell starts at x = (d - 1) * (width + 1).
+MARK_SIZES = [
+    ("small", 7, 8, 10, 0),
+    ("medium", 9, 9, 12, 11),
+    ("large", 12, 12, 15, 24),
+    ("huge", 15, 14, 18, 40),
+]
+MARKS = {}
+for _name, _ink, _w, _h, _top in MARK_SIZES:
+    for _d in range(1, 9):
+        _l = (_d - 1) * (_w + 1)
+        MARKS["%s %d" % (_name, _d)] = (_l, _top, _l + _w, _top + _h)
+MARKS_SIZE = (128, 64)
+
 # CRYSTAL (148): eight 32-pixel rows, red on top; tiles A, B, C at x 0-31, 32-63, 64-95.
 CRYSTAL_ROW_COLOURS = ["red", "orange", "white", "green", "cyan", "blue", "magenta", "black"]
 CRYSTAL = {}
@@ -125,10 +142,12 @@ def check_atlas(rects, width, height):
 
 
 def check_layout():
-    """Raise if a named rectangle of OPTIONS, RESULTS or SOUND shares a pixel or leaves its atlas."""
+    """Raise if a named rectangle of OPTIONS, RESULTS, SOUND or MARKS shares a pixel or leaves its
+    atlas."""
     check_atlas(OPTIONS, 512, 512)
     check_atlas(RESULTS, *RESULTS_SIZE)
     check_atlas(SOUND, *SOUND_SIZE)
+    check_atlas(MARKS, *MARKS_SIZE)
     fl, ft, fr, fb = OPTIONS["frame"]
     ox, oy = FRAME_TILE_ORIGIN
     sx, sy = FRAME_TILE_STEP

@@ -97,6 +97,14 @@ def contact_sheet(pictures, path):
     outline(r2, layout.RESULTS, 2, f)
     sheet.paste(r2, (0, 1124))
     d.text((4, 1094), "RESULTS 190 (x2)", font=fb, fill=(255, 255, 255))
+    mw, mh = layout.MARKS_SIZE
+    m4 = keyed_view(Image.open(os.path.join(pictures, "192_marks.png"))).resize((4 * mw, 4 * mh),
+                                                                                Image.NEAREST)
+    dm = ImageDraw.Draw(m4)
+    for i, (l, t, r, b) in enumerate(sorted(layout.MARKS.values())):
+        dm.rectangle([l * 4, t * 4, r * 4 - 1, b * 4 - 1], outline=PALETTE[i % len(PALETTE)])
+    sheet.paste(m4, (2 * rw + 20, 1124))
+    d.text((2 * rw + 20, 1094), "MARKS 192 (x4)", font=fb, fill=(255, 255, 255))
     sheet.save(path)
     print("contact sheet:", path)
 

@@ -6,7 +6,7 @@
 //            [--lives N] [--spirit N] [--time N] [--score N] [--towers N]
 //            [--flow none|fade-in|game-over|life-lost|tower-ready] [--flow-frame N]
 //            [--paused 0|1] [--help 0|1] [--hint 0|1] [--aim 0..5] [--cursor FX,FY]
-//            [--zoom Z] [--flash ALPHA]
+//            [--zoom Z] [--flash ALPHA] [--marks 0|1]
 //
 // The flow's sequence runs --flow-frame frames of 1/60 s from its start (the opening fade from
 // black, a closing one from the last frame of play) and the last of them is the picture.
@@ -58,6 +58,7 @@ struct Scene {
     float cursorY = 0.5f;
     float zoom = 0.4f;
     int flash = 0;
+    int marks = 0;
     std::string out;
 };
 
@@ -68,7 +69,7 @@ int usage(const std::string& problem) {
                  "  [--filtering N] [--lives N] [--spirit N] [--time N] [--score N] [--towers N]\n"
                  "  [--flow none|fade-in|game-over|life-lost|tower-ready] [--flow-frame N]\n"
                  "  [--paused 0|1] [--help 0|1] [--hint 0|1] [--aim 0..5] [--cursor FX,FY]\n"
-                 "  [--zoom Z] [--flash 0..255]\n",
+                 "  [--zoom Z] [--flash 0..255] [--marks 0|1]\n",
                  problem.c_str());
     return 2;
 }
@@ -155,6 +156,8 @@ bool parse(int argc, char** argv, Scene& scene, std::string& problem) {
             ok = readFloat(value, scene.zoom) && scene.zoom >= -1.0f && scene.zoom <= 2.0f;
         } else if (name == "--flash") {
             ok = readInt(value, 0, 255, scene.flash);
+        } else if (name == "--marks") {
+            ok = readInt(value, 0, 1, scene.marks);
         } else {
             problem = "unknown option " + name;
             return false;
@@ -193,8 +196,8 @@ void loadLevel(const Scene& scene) {
 
 void render(const void* options, Run& run) {
     const Scene& scene = *static_cast<const Scene*>(options);
-    const FrameView view{run.inputState, SNAPSHOT_FRAME, run.displayProfile,
-                         run.settings.filtering};
+    const FrameView view{run.inputState, SNAPSHOT_FRAME, run.displayProfile, run.settings.filtering,
+                         scene.marks};
     inGame = 1;
     firstTower = true;
     startTower(view); // the first tower's set-up: camera, states, the circling stars

@@ -197,6 +197,9 @@ std::vector<unsigned char> standInPicture(int32_t id) {
     } else if (id == 200) {
         width = 256;
         height = 64;
+    } else if (id == 192) {
+        width = 128;
+        height = 64;
     }
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xFF272727u);
     if (id == 148) {
