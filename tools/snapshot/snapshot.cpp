@@ -67,7 +67,8 @@ constexpr const char* USAGE =
     "       snapshot --size WxH --scene gameplay [--level N] [--angle A] [--lives N] [--spirit N]\n"
     "                [--time N] [--score N] [--towers N] [--flow none|fade-in|game-over|\n"
     "                life-lost|tower-ready] [--flow-frame N] [--paused 1] [--help 1] [--hint 1]\n"
-    "                [--cursor FX,FY] [--aim 0..5] [--zoom Z] [--flash ALPHA] --out FILE\n"
+    "                [--cursor FX,FY] [--aim 0..5] [--zoom Z] [--flash ALPHA] [--marks 0|1]\n"
+    "                --out FILE\n"
     "       snapshot --size WxH --scene results [--game SCORE/TOWERS/LEVEL] [--date YYYY-MM-DD]\n"
     "                [--table SCORE/TOWERS/LEVEL/YYYY-MM-DD,...] [--replay 1] [--time T]\n"
     "                --out FILE\n"
@@ -76,7 +77,8 @@ constexpr const char* USAGE =
     "  tower: T in seconds (0 to 60) of the particles; COLUMN 0..27, ROW 0..9\n"
     "  menu: T in seconds after the menu's start; the cursor at pixel X,Y; N the best score\n"
     "  gameplay: the counters, the overlay and the frames it has run, the cursor as screen\n"
-    "  fractions with the wand's charge, the target picture's zoom and the undo flash\n"
+    "  fractions with the wand's charge, the target picture's zoom, the undo flash and\n"
+    "  the colour marks\n"
     "  results: the game entered into the table (best first) and its row marked, or the table\n"
     "  alone as a replay shows it; T in seconds after the screen's start\n";
 
