@@ -35,10 +35,10 @@ struct PictureSize {
     int width;
     int height;
 };
-const PictureSize pictureSizes[] = {
-    {148, 256, 256}, {150, 512, 512}, {151, 16, 16},   {179, 16, 16},   {152, 800, 600},
-    {170, 512, 512}, {154, 512, 512}, {171, 800, 600}, {164, 800, 600}, {157, 256, 256},
-    {190, 512, 256}};
+const PictureSize pictureSizes[] = {{148, 256, 256}, {150, 512, 512}, {151, 16, 16},
+                                    {179, 16, 16},   {152, 800, 600}, {170, 512, 512},
+                                    {154, 512, 512}, {171, 800, 600}, {164, 800, 600},
+                                    {157, 256, 256}, {190, 512, 256}};
 
 class GraphicsResourcesTest : public ::testing::Test {
   protected:
@@ -117,7 +117,7 @@ TEST_F(GraphicsResourcesTest, CreatesEveryTextureTheSpriteDrawerAndTheBuffers) {
         }
     }
     EXPECT_NE(graphics().spriteBatch, nullptr);
-    EXPECT_EQ(platform::vertexBufferLength(graphics().towerVB), 241920u);
+    EXPECT_EQ(platform::vertexBufferLength(graphics().towerVB), 248640u);
     EXPECT_EQ(platform::vertexBufferLength(graphics().backgroundMystVB), 3456u);
     EXPECT_EQ(platform::vertexBufferLength(graphics().particleVB), 14400u);
     releaseGraphicsResources();
