@@ -152,32 +152,31 @@ int writeTowerDrawRuns(const TowerGrid& grid, float angle, TowerDrawRuns& out) {
     if (!bandOrdersReady) {
         fillBandOrders();
     }
-    // The colours read in the order they lie, then looked up in the band's order.
+    // Which cells hold a cube, in the band's order; the runs are then found by a search for the
+    // next change, which for a full tower is a single look over the whole order.
     const TowerCell* cells = &grid[0][0];
-    bool filled[TOWER_CELLS];
-    for (int slot = 0; slot < TOWER_CELLS; ++slot) {
-        filled[slot] = cells[slot].colour != 0;
-    }
     const uint16_t* order = bandCells[band];
-    const uint32_t bandStart = static_cast<uint32_t>(band * TOWER_DRAWN_VERTICES);
+    unsigned char filled[TOWER_CELLS];
     int cubes = 0;
-    int count = 0;
-    int runStart = -1; // the order's first cell of the open run; -1 when none is open
-    // Runs alternate with empty cells, so there are never more than half as many.
     for (int k = 0; k < TOWER_CELLS; ++k) {
-        const bool full = filled[order[k]];
-        if (full && runStart < 0) {
-            runStart = k;
-        } else if (!full && runStart >= 0) {
-            out.runs[count++] = {bandStart + static_cast<uint32_t>(runStart * CUBE_VERTICES),
-                                 static_cast<uint32_t>((k - runStart) * CUBE_VERTICES)};
-            runStart = -1;
-        }
-        cubes += full;
+        filled[k] = cells[order[k]].colour != 0;
+        cubes += filled[k];
     }
-    if (runStart >= 0) {
-        out.runs[count++] = {bandStart + static_cast<uint32_t>(runStart * CUBE_VERTICES),
-                             static_cast<uint32_t>((TOWER_CELLS - runStart) * CUBE_VERTICES)};
+    const unsigned char* const end = filled + TOWER_CELLS;
+    const uint32_t bandStart = static_cast<uint32_t>(band * TOWER_DRAWN_VERTICES);
+    int count = 0;
+    const unsigned char* at =
+        static_cast<const unsigned char*>(std::memchr(filled, 1, TOWER_CELLS));
+    while (at) {
+        const unsigned char* gap =
+            static_cast<const unsigned char*>(std::memchr(at, 0, static_cast<size_t>(end - at)));
+        const unsigned char* runEnd = gap ? gap : end;
+        // Runs alternate with empty cells, so there are never more than half as many.
+        out.runs[count++] = {bandStart + static_cast<uint32_t>((at - filled) * CUBE_VERTICES),
+                             static_cast<uint32_t>((runEnd - at) * CUBE_VERTICES)};
+        at = gap ? static_cast<const unsigned char*>(
+                       std::memchr(gap, 1, static_cast<size_t>(end - gap)))
+                 : nullptr;
     }
     out.count = count;
     return cubes * 12;
@@ -208,14 +207,9 @@ bool writeWholeBuffer(platform::VertexBuffer* towerVB) {
                                           DRAW_BAND_COUNT * TOWER_DRAWN_VERTICES)) {
         return false;
     }
-    void* data = nullptr;
-    if (!platform::lockVertexBuffer(towerVB, 0, TOWER_VB_VERTICES * sizeof(CubeVertex), &data,
-                                    platform::LOCK_DISCARD)) {
-        return false; // nothing is written through a buffer that could not be locked
-    }
-    writeTowerVertices(towerGrid, static_cast<CubeVertex*>(data));
-    platform::unlockVertexBuffer(towerVB);
-    return true;
+    // The grid lies as the buffer holds it: the driver copies it straight in.
+    return platform::writeVertexBuffer(towerVB, 0, &towerGrid[0][0],
+                                       TOWER_VB_VERTICES * sizeof(CubeVertex));
 }
 
 // Past this many, one long copy of everything costs less than a write per cell.
