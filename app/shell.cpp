@@ -12,6 +12,7 @@
 #include "launcher/launcher.h"
 #include "menu/menu.h"
 #include "platform/clock.h"
+#include "platform/driver_warm_up.h"
 #include "platform/random.h"
 #include "platform/window.h"
 #include "puzzle/levels.h"
@@ -130,6 +131,10 @@ int runGame(const DemoRequest& demo) {
     if (!openDemo(demo)) {
         return EXIT_STATUS_DEMO_REFUSED;
     }
+    // The pictures decode and the GL driver loads from the start, while the launcher waits for
+    // the player: none of it depends on the settings chosen there.
+    startPictureDecoding();
+    platform::startDriverWarmUp();
     platform::setDisplayLostHandler(displayLost);
     initErrorLog();
     initAudio();
@@ -146,8 +151,6 @@ int runGame(const DemoRequest& demo) {
         int32_t year = 0, month = 0, day = 0;
         platform::localDate(year, month, day);
         selectDisplayProfile(run.settings.resolutionIndex, run.displayProfile);
-        // The pictures decode while the window and the device are made.
-        startPictureDecoding();
         if (createMainWindow(run.displayProfile, run.settings)) {
             if (createDevices(run.displayProfile, run.settings.colorDepth)) {
                 if (initFrameClock() && createGraphicsResources()) {
@@ -163,8 +166,9 @@ int runGame(const DemoRequest& demo) {
             releaseDevices();
         }
         destroyMainWindow();
-        dropDecodedPictures();
     }
+    dropDecodedPictures();
+    platform::endDriverWarmUp();
     closeDemo(run);
     releaseParticleSystems();
     shutdownAudio();

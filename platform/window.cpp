@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "platform/driver_warm_up.h"
 #include "platform/failure_reason.h"
 #include "platform/faults.h"
 #include "platform/input.h"
@@ -411,6 +412,7 @@ WindowHandle createWindow(const char* title, int width, int height) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // the game draws into its own target
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP;
+    finishDriverWarmUp();
     SDL_Window* sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                        width, height, flags);
     if (!sdl) {
@@ -533,6 +535,7 @@ void setDisplayLostHandler(DisplayLostHandler handler) {
 }
 
 void endPlatform() {
+    endDriverWarmUp();
     videoStarted = false;
     SDL_Quit();
 }
