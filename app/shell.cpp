@@ -125,16 +125,29 @@ int32_t enterGameplay(int32_t state) {
     return state;
 }
 
+namespace {
+
+// The driver's loading waits for the launcher's first picture, whose own start needs the dynamic
+// linker that the loading holds for tens of milliseconds; then it has the time the player takes
+// to choose.
+void launcherShown(void* context) {
+    platform::startDriverWarmUp();
+    if (hooks.launcherShown) {
+        hooks.launcherShown(context);
+    }
+}
+
+} // namespace
+
 int runGame(const DemoRequest& demo) {
     run = Run{}; // nothing of an earlier run in the same process carries over
     platform::WindowMessage message;
     if (!openDemo(demo)) {
         return EXIT_STATUS_DEMO_REFUSED;
     }
-    // The pictures decode and the GL driver loads from the start, while the launcher waits for
-    // the player: none of it depends on the settings chosen there.
+    // The pictures decode from the start and the GL driver loads once the launcher shows, while
+    // it waits for the player: none of it depends on the settings chosen there.
     startPictureDecoding();
-    platform::startDriverWarmUp();
     platform::setDisplayLostHandler(displayLost);
     initErrorLog();
     initAudio();
@@ -142,8 +155,8 @@ int runGame(const DemoRequest& demo) {
     // A replay brings its own settings and seed, and leaves the player's stored choices alone.
     // The launcher's state while it is open; a replay takes its settings and starts at the menu.
     run.GameState = STATE_LAUNCHER;
-    const bool started = takeDemoSettings(run.settings) ||
-                         runLauncher(run.settings, hooks.launcherShown, hooks.context);
+    const bool started =
+        takeDemoSettings(run.settings) || runLauncher(run.settings, launcherShown, hooks.context);
     run.GameState = started ? STATE_MENU : STATE_QUIT;
     if (started) {
         platform::seedRandom(demoSeed(platform::millisecondClock(), run.settings));
