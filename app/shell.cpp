@@ -15,6 +15,7 @@
 #include "launcher/launcher.h"
 #include "menu/menu.h"
 #include "platform/clock.h"
+#include "platform/driver_warm_up.h"
 #include "platform/random.h"
 #include "platform/window.h"
 #include "puzzle/levels.h"
@@ -164,6 +165,20 @@ int32_t enterGameplay(int32_t state) {
     return state;
 }
 
+namespace {
+
+// The driver's loading waits for the launcher's first picture, whose own start needs the dynamic
+// linker that the loading holds for tens of milliseconds; then it has the time the player takes
+// to choose.
+void launcherShown(void* context) {
+    platform::startDriverWarmUp();
+    if (hooks.launcherShown) {
+        hooks.launcherShown(context);
+    }
+}
+
+} // namespace
+
 int runGame(const DemoRequest& demo) {
     run = Run{}; // nothing of an earlier run in the same process carries over
     resetGamepadInput();
@@ -171,6 +186,9 @@ int runGame(const DemoRequest& demo) {
     if (!openDemo(demo)) {
         return EXIT_STATUS_DEMO_REFUSED;
     }
+    // The pictures decode from the start and the GL driver loads once the launcher shows, while
+    // it waits for the player: none of it depends on the settings chosen there.
+    startPictureDecoding();
     platform::setDisplayLostHandler(displayLost);
     initErrorLog();
     initAudio();
@@ -179,7 +197,7 @@ int runGame(const DemoRequest& demo) {
     // The launcher's state while it is open; a replay takes its settings and starts at the menu.
     run.GameState = STATE_LAUNCHER;
     const bool replay = takeDemoSettings(run.settings);
-    const bool started = replay || runLauncher(run.settings, hooks.launcherShown, hooks.context);
+    const bool started = replay || runLauncher(run.settings, launcherShown, hooks.context);
     run.GameState = started ? STATE_MENU : STATE_QUIT;
     if (replay) {
         // A window and the sound are the player's choices, not the demo's.
@@ -198,8 +216,6 @@ int runGame(const DemoRequest& demo) {
         int32_t year = 0, month = 0, day = 0;
         platform::localDate(year, month, day);
         selectDisplayProfile(run.settings.resolutionIndex, run.displayProfile);
-        // The pictures decode while the window and the device are made.
-        startPictureDecoding();
         if (createMainWindow(run.displayProfile, run.settings)) {
             if (createDevices(run.displayProfile, run.settings.colorDepth)) {
                 if (initFrameClock() && createGraphicsResources()) {
@@ -215,8 +231,9 @@ int runGame(const DemoRequest& demo) {
             releaseDevices();
         }
         destroyMainWindow();
-        dropDecodedPictures();
     }
+    dropDecodedPictures();
+    platform::endDriverWarmUp();
     closeDemo(run);
     releaseParticleSystems();
     shutdownAudio();

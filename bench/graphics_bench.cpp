@@ -1,5 +1,5 @@
 // The tower's vertex build (the copy alone, and with the buffer's lock and upload) against a plain
-// copy of as many bytes, and one headless frame of the tower scene at each screen size.
+// copy of the cubes' bytes, and one headless frame of the tower scene at each screen size.
 
 #include <algorithm>
 #include <chrono>
@@ -64,15 +64,27 @@ CubeVertex vertexSource[TOWER_VB_VERTICES];
 void buildFullTower(benchmark::State& state) {
     fillFullTower();
     std::memset(vertexTarget, 0, sizeof vertexTarget); // its pages are touched before the timing
-    float angle = static_cast<float>(state.range(0)) / 1000.0f;
     for (auto _ : state) {
-        int triangles = writeTowerVertices(towerGrid, angle, vertexTarget);
-        benchmark::DoNotOptimize(triangles);
+        writeTowerVertices(towerGrid, vertexTarget);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * sizeof vertexTarget);
 }
-BENCHMARK(buildFullTower)->Arg(0)->Arg(1571)->Arg(4650)->Name("buildTowerVertices/fullTower");
+BENCHMARK(buildFullTower)->Name("buildTowerVertices/fullTower");
+
+// The draw runs of a band, which a turn into another band rebuilds without a vertex written.
+void buildDrawRuns(benchmark::State& state) {
+    fillFullTower();
+    towerGrid[5][3].colour = 0; // a hole splits the one run
+    static TowerDrawRuns runs;
+    float angle = static_cast<float>(state.range(0)) / 1000.0f;
+    for (auto _ : state) {
+        int triangles = writeTowerDrawRuns(towerGrid, angle, runs);
+        benchmark::DoNotOptimize(triangles);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(buildDrawRuns)->Arg(0)->Arg(1571)->Arg(4650)->Name("buildTowerVertices/drawRuns");
 
 // The whole build as the frame runs it: the discarding lock, the copy and the upload on unlock.
 void buildIntoTheBuffer(benchmark::State& state) {
@@ -91,31 +103,48 @@ void buildIntoTheBuffer(benchmark::State& state) {
 }
 BENCHMARK(buildIntoTheBuffer)->Name("buildTowerVertices/fullTowerIntoTowerVB");
 
-// The same with the change tracking on and nothing changed: the frame of a tower at rest.
-void buildUnchanged(benchmark::State& state) {
+// Tracked builds as the game makes them: nothing changed (a tower at rest), the cells of one
+// click (the cube and its four neighbours), and a turn from one band into the next.
+void buildTracked(benchmark::State& state) {
     DisplayProfile displayProfile;
     if (!openTowerScreen(state, 0, displayProfile)) {
         return;
     }
+    const int kind = static_cast<int>(state.range(0));
     towerAngle = 1.571f;
     trackTowerChanges(true);
+    buildTowerVertices();
     for (auto _ : state) {
+        if (kind == 1) {
+            markTowerCellChanged(10, 4);
+            markTowerCellChanged(9, 4);
+            markTowerCellChanged(11, 4);
+            markTowerCellChanged(10, 3);
+            markTowerCellChanged(10, 5);
+        } else if (kind == 2) {
+            towerAngle = towerAngle == 1.571f ? 1.0f : 1.571f;
+        }
         buildTowerVertices();
         benchmark::DoNotOptimize(towerTriangleCount);
     }
+    glFinish();
     trackTowerChanges(false);
     closeTowerScreen();
 }
-BENCHMARK(buildUnchanged)->Name("buildTowerVertices/unchangedTracked");
+BENCHMARK(buildTracked)->Arg(0)->Name("buildTowerVertices/unchangedTracked");
+BENCHMARK(buildTracked)->Arg(1)->Name("buildTowerVertices/oneClickTracked");
+BENCHMARK(buildTracked)->Arg(2)->Name("buildTowerVertices/newBandTracked");
 
+// The reference: the bytes of the 280 cubes alone, without the places of their colours.
 void copyTowerBytes(benchmark::State& state) {
+    constexpr size_t BYTES = TOWER_DRAWN_VERTICES * sizeof(CubeVertex);
     std::memset(vertexTarget, 0, sizeof vertexTarget);
     std::memset(vertexSource, 1, sizeof vertexSource);
     for (auto _ : state) {
-        std::memcpy(vertexTarget, vertexSource, sizeof vertexTarget);
+        std::memcpy(vertexTarget, vertexSource, BYTES);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * sizeof vertexTarget);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * BYTES);
 }
 BENCHMARK(copyTowerBytes)->Name("memcpy/241920bytes");
 

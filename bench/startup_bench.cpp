@@ -78,7 +78,8 @@ double median(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
-// Arguments: the size index and the colour depth the game starts with.
+// Arguments: the size index and the colour depth the game starts with, and the milliseconds the
+// player takes to click "start" once the launcher shows.
 void startToFirstFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -87,7 +88,8 @@ void startToFirstFrame(benchmark::State& state) {
     static const int heights[] = {480, 600, 768};
     int size = static_cast<int>(state.range(0));
     std::vector<std::string> game = {LUMENSPIRE_FIRST_FRAME, std::to_string(size),
-                                     std::to_string(state.range(1)), "2"};
+                                     std::to_string(state.range(1)), "2",
+                                     std::to_string(state.range(2))};
     std::vector<std::string> bare = {LUMENSPIRE_BARE_FRAME, std::to_string(widths[size]),
                                      std::to_string(heights[size])};
     std::vector<double> bareTimes;
@@ -117,12 +119,13 @@ void startToFirstFrame(benchmark::State& state) {
     state.counters["game_ratio"] = median(gameTimes) / bareMedian;
 }
 BENCHMARK(startToFirstFrame)
-    ->Args({1, 32})
-    ->Args({2, 32})
-    ->Args({1, 16})
+    ->Args({1, 32, 0})
+    ->Args({2, 32, 0})
+    ->Args({1, 16, 0})
+    ->Args({1, 32, 1000})
     ->Iterations(15)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Name("startToFirstFrame/sizeIndex_depth");
+    ->Name("startToFirstFrame/sizeIndex_depth_clickAfterMs");
 
 } // namespace

@@ -29,6 +29,7 @@ ParticleSystem* burstOfSlot(int32_t slot) {
 } // namespace
 
 void showCellOutcome(const CellOutcome& outcome, void*) {
+    markTowerCellChanged(outcome.column, outcome.row);
     if (outcome.destroyed) {
         requestDrop(outcome.slot, outcome.column, outcome.row);
     }
@@ -51,9 +52,7 @@ void aimAndClick(const FrameView& view) {
     input.buttonDown = view.inputState.mouse.buttons[0] != 0;
     input.frameSeconds = view.frameFactor;
     input.side = frontSide;
-    if (pickAndClick(input, showCellOutcome, nullptr)) {
-        markTowerChanged();
-    }
+    pickAndClick(input, showCellOutcome, nullptr); // each changed cell is marked as shown
 }
 
 void undoWithFlash(OverlayBlock& overlays, const FrameView& view) {

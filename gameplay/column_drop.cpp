@@ -5,8 +5,15 @@
 #include "render/tower_renderer.h"
 
 void animateDrops(float seconds) {
+    // The falling cubes move in every frame of a drop, each in its drop's column.
+    for (const DropSlot& drop : dropSlots) {
+        if (drop.active) {
+            for (int row = 0; row < TOWER_ROWS; ++row) {
+                markTowerCellChanged(drop.column, row);
+            }
+        }
+    }
     advanceDrops(towerGrid, dropSlots, DROP_SPEED * seconds);
-    markTowerChanged(); // the falling cubes move in every frame of a drop
 }
 
 void playLandingSounds() {

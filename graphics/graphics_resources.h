@@ -29,8 +29,11 @@ enum TextureId : int32_t {
 // Picture resource ids of the textures, by TextureId.
 extern const int32_t texturePictureIds[TEXTURE_COUNT];
 
-constexpr int TOWER_VB_VERTICES = 10080; // 280 cells x 36 vertices
-constexpr int MYST_VB_VERTICES = 144;    // 4 layers x 36 vertices
+// 280 cells of 37 vertices: the place of the cell's colours, then its cube's 36 vertices, so that
+// the whole tower is one copy of the cells as they lie.
+constexpr int TOWER_VB_VERTICES = 10360;
+constexpr int TOWER_DRAWN_VERTICES = 10080; // the most the tower draws: 280 cubes of 36
+constexpr int MYST_VB_VERTICES = 144;       // 4 layers x 36 vertices
 constexpr int PARTICLE_VB_VERTICES = 600;
 constexpr uint32_t COLOUR_KEY_GREY = 0xFF272727u; // transparent in the two keyed atlases
 // GAME OVER in the OPTIONS atlas: the word of a lost game's closing overlay and of its results.

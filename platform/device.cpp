@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/device_state.h"
+#include "platform/driver_warm_up.h"
 #include "platform/failure_reason.h"
 #include "platform/faults.h"
 
@@ -168,6 +169,7 @@ GraphicsSystem* createGraphicsSystem(WindowHandle window) {
         return nullptr;
     }
     SDL_GLContext context = SDL_GL_CreateContext(sdlWindow(window));
+    endDriverWarmUp(); // the context holds the driver now, or none will
     if (!context) {
         return nullptr;
     }

@@ -24,7 +24,9 @@ struct Texture {
 struct VertexBuffer {
     GLuint name = 0;
     uint32_t length = 0;
-    bool locked = false; // mapped: the buffer cannot be drawn from until unlocked
+    bool locked = false;  // mapped: the buffer cannot be drawn from until unlocked
+    GLuint indexName = 0; // the element buffer of setVertexBufferIndices, 0 when none
+    uint32_t indexCount = 0;
 };
 
 // What the classic device would hold in its state: everything a draw depends on.
@@ -89,6 +91,10 @@ namespace platform {
 bool createPipelineObjects(PipelineObjects& objects);
 void releasePipelineObjects(PipelineObjects& objects);
 
+// Binds the program, transform and vertex layout of the given state for a GL buffer in the
+// CubeVertex layout; false when nothing can be drawn with them.
+bool prepareDraw(Device& device, const PipelineState& state, GLuint buffer, uint32_t stride,
+                 const Matrix& transform, bool spriteSampling);
 // Draws vertexCount vertices of a GL buffer in the CubeVertex layout with the given state; the
 // sprite drawer passes its own state and screen-space matrix.
 void drawWithState(Device& device, const PipelineState& state, GLuint buffer, uint32_t stride,

@@ -471,15 +471,14 @@ void releasePipelineObjects(PipelineObjects& objects) {
     objects = {};
 }
 
-void drawWithState(Device& device, const PipelineState& state, GLuint buffer, uint32_t stride,
-                   uint32_t firstVertex, uint32_t vertexCount, const Matrix& transform,
-                   bool spriteSampling) {
+bool prepareDraw(Device& device, const PipelineState& state, GLuint buffer, uint32_t stride,
+                 const Matrix& transform, bool spriteSampling) {
     if (!drawingEnabled()) {
-        return;
+        return false;
     }
     const StageProgram* program = applyState(device, state, spriteSampling);
     if (!program) {
-        return; // no program for these states: nothing is drawn
+        return false; // no program for these states: nothing is drawn
     }
     const PipelineObjects& objects = device.objects;
     glUniformMatrix4fv(program->transformLocation, 1, GL_FALSE, &transform[0][0]);
@@ -507,7 +506,16 @@ void drawWithState(Device& device, const PipelineState& state, GLuint buffer, ui
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, glStride,
                           reinterpret_cast<const void*>(offsetof(CubeVertex, u)));
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(firstVertex), static_cast<GLsizei>(vertexCount));
+    return true;
+}
+
+void drawWithState(Device& device, const PipelineState& state, GLuint buffer, uint32_t stride,
+                   uint32_t firstVertex, uint32_t vertexCount, const Matrix& transform,
+                   bool spriteSampling) {
+    if (prepareDraw(device, state, buffer, stride, transform, spriteSampling)) {
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(firstVertex),
+                     static_cast<GLsizei>(vertexCount));
+    }
 }
 
 void setRenderState(Device* device, RenderState state, uint32_t value) {
@@ -583,6 +591,47 @@ void drawPrimitive(Device* device, PrimitiveType type, uint32_t startVertex,
     const Matrix& projection = state.transforms[TRANSFORM_PROJECTION];
     drawWithState(*device, state, stream->name, state.stride, startVertex, primitiveCount * 3,
                   projection * view * world, false);
+}
+
+void drawIndexedRuns(Device* device, PrimitiveType type, const IndexRun* runs, uint32_t runCount) {
+    if (!device || type != PRIMITIVE_TRIANGLE_LIST || !runs || runCount == 0) {
+        return;
+    }
+    const PipelineState& state = device->state;
+    VertexBuffer* stream = state.stream;
+    if (!stream || stream->locked || stream->indexName == 0 ||
+        state.vertexFormat != VERTEX_FORMAT_CUBE || state.stride != sizeof(CubeVertex)) {
+        return;
+    }
+    // A run past the index list, or not of whole triangles, draws nothing at all.
+    for (uint32_t i = 0; i < runCount; ++i) {
+        if (runs[i].count % 3 != 0 ||
+            static_cast<uint64_t>(runs[i].first) + runs[i].count > stream->indexCount) {
+            return;
+        }
+    }
+    const Matrix& world = state.transforms[TRANSFORM_WORLD];
+    const Matrix& view = state.transforms[TRANSFORM_VIEW];
+    const Matrix& projection = state.transforms[TRANSFORM_PROJECTION];
+    if (!prepareDraw(*device, state, stream->name, state.stride, projection * view * world,
+                     false)) {
+        return;
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, stream->indexName);
+    // One call for all the runs, in their order, so the program and states are set once.
+    constexpr uint32_t CHUNK = 64;
+    GLsizei counts[CHUNK];
+    const void* offsets[CHUNK];
+    for (uint32_t start = 0; start < runCount; start += CHUNK) {
+        const uint32_t n = runCount - start < CHUNK ? runCount - start : CHUNK;
+        for (uint32_t i = 0; i < n; ++i) {
+            counts[i] = static_cast<GLsizei>(runs[start + i].count);
+            offsets[i] = reinterpret_cast<const void*>(
+                static_cast<uintptr_t>(runs[start + i].first) * sizeof(uint16_t));
+        }
+        glMultiDrawElements(GL_TRIANGLES, counts, GL_UNSIGNED_SHORT, offsets,
+                            static_cast<GLsizei>(n));
+    }
 }
 
 uint32_t floatBits(float value) {

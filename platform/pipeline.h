@@ -124,6 +124,15 @@ void setVertexShader(Device* device, uint32_t vertexFormat);
 // Draws primitiveCount triangles from the stream source, starting at startVertex.
 void drawPrimitive(Device* device, PrimitiveType type, uint32_t startVertex,
                    uint32_t primitiveCount);
+// A stretch of the stream source's index list (setVertexBufferIndices): count indices from first.
+struct IndexRun {
+    uint32_t first;
+    uint32_t count;
+};
+// Draws the triangles of the runs in their order, as one draw of their indices one after another
+// would. Nothing is drawn when the stream has no indices or a run is not whole triangles within
+// them.
+void drawIndexedRuns(Device* device, PrimitiveType type, const IndexRun* runs, uint32_t runCount);
 
 // Floats go into render states as their bit patterns.
 uint32_t floatBits(float value);

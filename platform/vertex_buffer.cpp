@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/cube_vertex.h"
 #include "platform/device_state.h"
 #include "platform/faults.h"
 #include "platform/pipeline.h"
@@ -32,6 +33,9 @@ void releaseVertexBuffer(VertexBuffer* buffer) {
         return;
     }
     glDeleteBuffers(1, &buffer->name);
+    if (buffer->indexName != 0) {
+        glDeleteBuffers(1, &buffer->indexName);
+    }
     delete buffer;
 }
 
@@ -70,6 +74,41 @@ void unlockVertexBuffer(VertexBuffer* buffer) {
 
 uint32_t vertexBufferLength(const VertexBuffer* buffer) {
     return buffer ? buffer->length : 0;
+}
+
+bool writeVertexBuffer(VertexBuffer* buffer, uint32_t offset, const void* data, uint32_t size) {
+    if (!buffer || !data || buffer->locked || size == 0 || offset >= buffer->length ||
+        size > buffer->length - offset) {
+        return false;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
+    glBufferSubData(GL_ARRAY_BUFFER, offset, size, data);
+    return true;
+}
+
+bool setVertexBufferIndices(VertexBuffer* buffer, const uint16_t* indices, uint32_t count) {
+    if (!buffer || !indices || count == 0) {
+        return false;
+    }
+    const uint32_t vertices = buffer->length / sizeof(CubeVertex);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (indices[i] >= vertices) {
+            return false;
+        }
+    }
+    if (buffer->indexName == 0) {
+        glGenBuffers(1, &buffer->indexName);
+    }
+    // Filled through the array binding: an element binding would change the vertex array's.
+    glBindBuffer(GL_ARRAY_BUFFER, buffer->indexName);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * sizeof(uint16_t), indices,
+                 GL_STATIC_DRAW);
+    buffer->indexCount = count;
+    return true;
+}
+
+uint32_t vertexBufferIndexCount(const VertexBuffer* buffer) {
+    return buffer ? buffer->indexCount : 0;
 }
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "platform/driver_warm_up.h"
 #include "platform/failure_reason.h"
 #include "platform/faults.h"
 #include "platform/gamepad.h"
@@ -503,6 +504,7 @@ WindowHandle createWindow(const char* title, int width, int height, bool windowe
         fitToDesktop(width, height);
         position = SDL_WINDOWPOS_CENTERED;
     }
+    finishDriverWarmUp();
     SDL_Window* sdl = SDL_CreateWindow(title, position, position, width, height, flags);
     if (!sdl) {
         return nullptr;
@@ -673,6 +675,7 @@ void setDisplayLostHandler(DisplayLostHandler handler) {
 
 void endPlatform() {
     closeGamepads();
+    endDriverWarmUp();
     videoStarted = false;
     SDL_Quit();
 }

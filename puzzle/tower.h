@@ -3,16 +3,18 @@
 // holding one translucent crystal cube with its ready-to-draw geometry; the coloured cube
 // templates; and the build of a tower from a level with its four target panels.
 
+#include <cstddef>
 #include <cstdint>
 
-#include "platform/cube_vertex.h"
 #include "graphics/graphics_resources.h"
+#include "platform/cube_vertex.h"
 
 // 0 = no cube; 1 black, 2 magenta, 3 blue, 4 cyan, 5 green, 6 white, 7 orange, 8 red.
 using CrystalColor = int32_t;
 
 constexpr int TOWER_COLUMNS = 28;
 constexpr int TOWER_ROWS = 10;
+constexpr int TOWER_CELLS = TOWER_COLUMNS * TOWER_ROWS;
 constexpr int CUBE_VERTICES = 36;
 constexpr int CUBE_VARIANTS = 4;
 constexpr CrystalColor COLOUR_BLACK = 1;
@@ -24,11 +26,16 @@ struct CubeTemplate {
     CubeVertex vertices[CUBE_VERTICES];
 };
 
+// The colours fill the size of one vertex, so that the cells of the grid lie as the tower buffer
+// holds them (TOWER_VB_VERTICES) and go to it in one copy.
 struct TowerCell {
     CrystalColor colour = 0;
     CrystalColor target = 0;
+    uint32_t unused[4] = {};
     CubeVertex vertices[CUBE_VERTICES] = {};
 };
+static_assert(sizeof(TowerCell) == (CUBE_VERTICES + 1) * sizeof(CubeVertex));
+static_assert(offsetof(TowerCell, vertices) == sizeof(CubeVertex));
 
 struct CubePosition {
     float x, y, z;

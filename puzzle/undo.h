@@ -7,7 +7,6 @@
 #include "puzzle/tower.h"
 
 constexpr int UNDO_DEPTH = 3;
-constexpr int TOWER_CELLS = TOWER_COLUMNS * TOWER_ROWS;
 
 struct UndoHistory {
     CrystalColor snapshots[UNDO_DEPTH][TOWER_CELLS] = {}; // 0 newest; entry row x 28 + column

@@ -89,44 +89,143 @@ int32_t frontSideOf(float angle) {
     return 0;
 }
 
-__attribute__((target_clones("avx2", "default"))) int
-writeTowerVertices(const TowerGrid& grid, float angle, CubeVertex* out) {
-    int band = drawBandIndex(angle);
-    if (band < 0) {
-        return 0;
-    }
-    const CubeFace* faces = drawBands[band].faces;
-    int triangles = 0;
-    for (const ColumnRun& run : drawBands[band].runs) {
-        int step = run.last >= run.first ? 1 : -1;
-        for (int row = 0; row < TOWER_ROWS; ++row) {
-            for (int column = run.first;; column += step) {
-                const TowerCell& cell = grid[column][row];
-                if (cell.colour != 0) {
-                    // Fixed-size face copies compile to plain moves.
-                    for (int i = 0; i < 6; ++i) {
-                        std::memcpy(out, &cell.vertices[faces[i] * FACE_VERTICES],
-                                    FACE_VERTICES * sizeof(CubeVertex));
-                        out += FACE_VERTICES;
+void writeTowerVertices(const TowerGrid& grid, CubeVertex* out) {
+    std::memcpy(out, &grid[0][0], TOWER_VB_VERTICES * sizeof(CubeVertex));
+}
+
+namespace {
+
+uint16_t bandIndices[DRAW_BAND_COUNT][TOWER_DRAWN_VERTICES];
+uint16_t bandCells[DRAW_BAND_COUNT][TOWER_CELLS]; // the cell slots of each band, in draw order
+bool bandOrdersReady = false;
+
+constexpr int CELL_VERTICES = CUBE_VERTICES + 1; // the colours' place, then the cube
+
+int slotOf(int column, int row) {
+    return column * TOWER_ROWS + row;
+}
+
+// Each band draws its runs of columns one after another, row by row within a run.
+void fillBandOrders() {
+    for (int band = 0; band < DRAW_BAND_COUNT; ++band) {
+        const CubeFace* faces = drawBands[band].faces;
+        int k = 0;
+        for (const ColumnRun& run : drawBands[band].runs) {
+            const int step = run.last >= run.first ? 1 : -1;
+            for (int row = 0; row < TOWER_ROWS; ++row) {
+                for (int column = run.first;; column += step) {
+                    const int slot = slotOf(column, row);
+                    bandCells[band][k] = static_cast<uint16_t>(slot);
+                    uint16_t* out = &bandIndices[band][k * CUBE_VERTICES];
+                    for (int f = 0; f < 6; ++f) {
+                        for (int i = 0; i < FACE_VERTICES; ++i) {
+                            *out++ = static_cast<uint16_t>(slot * CELL_VERTICES + 1 +
+                                                           faces[f] * FACE_VERTICES + i);
+                        }
                     }
-                    triangles += 12;
-                }
-                if (column == run.last) {
-                    break;
+                    ++k;
+                    if (column == run.last) {
+                        break;
+                    }
                 }
             }
         }
     }
-    return triangles;
+    bandOrdersReady = true;
+}
+
+} // namespace
+
+const uint16_t* towerBandIndices() {
+    if (!bandOrdersReady) {
+        fillBandOrders();
+    }
+    return &bandIndices[0][0];
+}
+
+int writeTowerDrawRuns(const TowerGrid& grid, float angle, TowerDrawRuns& out) {
+    out.count = 0;
+    const int band = drawBandIndex(angle);
+    if (band < 0) {
+        return 0;
+    }
+    if (!bandOrdersReady) {
+        fillBandOrders();
+    }
+    // Which cells hold a cube, in the band's order; the runs are then found by a search for the
+    // next change, which for a full tower is a single look over the whole order.
+    const TowerCell* cells = &grid[0][0];
+    const uint16_t* order = bandCells[band];
+    unsigned char filled[TOWER_CELLS];
+    int cubes = 0;
+    for (int k = 0; k < TOWER_CELLS; ++k) {
+        filled[k] = cells[order[k]].colour != 0;
+        cubes += filled[k];
+    }
+    const unsigned char* const end = filled + TOWER_CELLS;
+    const uint32_t bandStart = static_cast<uint32_t>(band * TOWER_DRAWN_VERTICES);
+    int count = 0;
+    const unsigned char* at =
+        static_cast<const unsigned char*>(std::memchr(filled, 1, TOWER_CELLS));
+    while (at) {
+        const unsigned char* gap =
+            static_cast<const unsigned char*>(std::memchr(at, 0, static_cast<size_t>(end - at)));
+        const unsigned char* runEnd = gap ? gap : end;
+        // Runs alternate with empty cells, so there are never more than half as many.
+        out.runs[count++] = {bandStart + static_cast<uint32_t>((at - filled) * CUBE_VERTICES),
+                             static_cast<uint32_t>((runEnd - at) * CUBE_VERTICES)};
+        at = gap ? static_cast<const unsigned char*>(
+                       std::memchr(gap, 1, static_cast<size_t>(end - gap)))
+                 : nullptr;
+    }
+    out.count = count;
+    return cubes * 12;
 }
 
 namespace {
 
 bool trackingChanges = false;
 bool towerChanged = true;
-int builtBand = -1; // the band of what the buffer holds; -1 when it holds nothing known
+bool cellChanged[TOWER_CELLS] = {};
+int changedCells = 0;
+int builtBand = -1; // the band of the last build's runs; -1 when none
 const platform::VertexBuffer* builtBuffer = nullptr;
 int builtTriangles = 0;
+TowerDrawRuns drawRuns;
+
+void clearCellMarks() {
+    if (changedCells > 0) {
+        std::memset(cellChanged, 0, sizeof cellChanged);
+        changedCells = 0;
+    }
+}
+
+// The whole buffer through a discarding lock, and the band lists with it when it has none yet.
+bool writeWholeBuffer(platform::VertexBuffer* towerVB) {
+    if (platform::vertexBufferIndexCount(towerVB) == 0 &&
+        !platform::setVertexBufferIndices(towerVB, towerBandIndices(),
+                                          DRAW_BAND_COUNT * TOWER_DRAWN_VERTICES)) {
+        return false;
+    }
+    // The grid lies as the buffer holds it: the driver copies it straight in.
+    return platform::writeVertexBuffer(towerVB, 0, &towerGrid[0][0],
+                                       TOWER_VB_VERTICES * sizeof(CubeVertex));
+}
+
+// Past this many, one long copy of everything costs less than a write per cell.
+constexpr int MOST_CELLS_WRITTEN_ALONE = 48;
+
+bool writeMarkedCells(platform::VertexBuffer* towerVB) {
+    const TowerCell* cells = &towerGrid[0][0];
+    for (int slot = 0; slot < TOWER_CELLS; ++slot) {
+        if (cellChanged[slot] &&
+            !platform::writeVertexBuffer(towerVB, (slot * CELL_VERTICES + 1) * sizeof(CubeVertex),
+                                         cells[slot].vertices, sizeof cells[slot].vertices)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -139,28 +238,44 @@ void markTowerChanged() {
     towerChanged = true;
 }
 
+void markTowerCellChanged(int column, int row) {
+    if (column < 0 || column >= TOWER_COLUMNS || row < 0 || row >= TOWER_ROWS) {
+        return;
+    }
+    const int slot = slotOf(column, row);
+    changedCells += !cellChanged[slot];
+    cellChanged[slot] = true;
+}
+
+const TowerDrawRuns& towerDrawRuns() {
+    return drawRuns;
+}
+
 void buildTowerVertices() {
     frontSide = frontSideOf(towerAngle);
-    int band = drawBandIndex(towerAngle);
+    const int band = drawBandIndex(towerAngle);
     platform::VertexBuffer* towerVB = graphics().towerVB;
-    if (trackingChanges && !towerChanged && band >= 0 && band == builtBand &&
-        towerVB == builtBuffer) {
-        towerTriangleCount = builtTriangles; // the buffer already holds this view
+    const bool sameBuffer = towerVB != nullptr && towerVB == builtBuffer;
+    if (trackingChanges && sameBuffer && !towerChanged && changedCells == 0 && band >= 0 &&
+        band == builtBand) {
+        towerTriangleCount = builtTriangles; // the buffer and the runs already hold this view
         return;
     }
     towerTriangleCount = 0;
+    drawRuns.count = 0;
     builtBand = -1;
-    void* data = nullptr;
-    if (!platform::lockVertexBuffer(towerVB, 0, TOWER_VB_VERTICES * sizeof(CubeVertex), &data,
-                                    platform::LOCK_DISCARD)) {
-        return; // nothing is written through a buffer that could not be locked
+    const bool wholeBuffer =
+        !trackingChanges || !sameBuffer || towerChanged || changedCells > MOST_CELLS_WRITTEN_ALONE;
+    builtBuffer = nullptr;
+    if (!towerVB || !(wholeBuffer ? writeWholeBuffer(towerVB) : writeMarkedCells(towerVB))) {
+        return;
     }
-    towerTriangleCount = writeTowerVertices(towerGrid, towerAngle, static_cast<CubeVertex*>(data));
-    platform::unlockVertexBuffer(towerVB);
+    towerTriangleCount = writeTowerDrawRuns(towerGrid, towerAngle, drawRuns);
     builtBand = band;
     builtBuffer = towerVB;
     builtTriangles = towerTriangleCount;
     towerChanged = false;
+    clearCellMarks();
 }
 
 namespace {
@@ -214,9 +329,8 @@ void setupTowerScene(const DisplayProfile& displayProfile, int32_t filtering) {
 namespace {
 
 // A buffer of cube vertices placed by the world matrix, with its texture and blend factors.
-void drawCubeBuffer(const platform::Matrix& world, platform::VertexBuffer* buffer,
-                    platform::Texture* texture, int triangles, uint32_t sourceBlend,
-                    uint32_t destinationBlend) {
+void setCubeBuffer(const platform::Matrix& world, platform::VertexBuffer* buffer,
+                   platform::Texture* texture, uint32_t sourceBlend, uint32_t destinationBlend) {
     using namespace platform;
     setTransform(device, TRANSFORM_WORLD, world);
     setRenderState(device, RENDER_SRC_BLEND, sourceBlend);
@@ -224,14 +338,15 @@ void drawCubeBuffer(const platform::Matrix& world, platform::VertexBuffer* buffe
     setStreamSource(device, 0, buffer, sizeof(CubeVertex));
     setVertexShader(device, VERTEX_FORMAT_CUBE);
     setTexture(device, 0, texture);
-    drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(triangles));
 }
 
 // The tower buffer turned by towerAngle, with the blend factors of the screen that draws it.
 void drawTowerBuffer(uint32_t sourceBlend, uint32_t destinationBlend) {
     transforms.towerWorld = platform::matrixRotationY(towerAngle);
-    drawCubeBuffer(transforms.towerWorld, graphics().towerVB, graphics().textures[TEXTURE_CRYSTAL],
-                   towerTriangleCount, sourceBlend, destinationBlend);
+    setCubeBuffer(transforms.towerWorld, graphics().towerVB, graphics().textures[TEXTURE_CRYSTAL],
+                  sourceBlend, destinationBlend);
+    platform::drawIndexedRuns(device, platform::PRIMITIVE_TRIANGLE_LIST, drawRuns.runs,
+                              static_cast<uint32_t>(drawRuns.count));
 }
 
 } // namespace
@@ -255,9 +370,9 @@ void drawParticlePass(int particleTriangleCount) {
     // Tested against the tower's depth, but the particles do not hide each other.
     setRenderState(device, RENDER_Z_WRITE_ENABLE, 0);
     transforms.particleWorld = matrixTranslation(0.0f, 0.0f, 0.0f);
-    drawCubeBuffer(transforms.particleWorld, graphics().particleVB,
-                   graphics().textures[TEXTURE_PARTICLE], particleTriangleCount, BLEND_ONE,
-                   BLEND_ONE);
+    setCubeBuffer(transforms.particleWorld, graphics().particleVB,
+                  graphics().textures[TEXTURE_PARTICLE], BLEND_ONE, BLEND_ONE);
+    drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(particleTriangleCount));
 }
 
 void drawMenuTowerPass() {

@@ -45,21 +45,44 @@ extern const DrawBand drawBands[DRAW_BAND_COUNT];
 int drawBandIndex(float angle);
 int32_t frontSideOf(float angle);
 
-// Writes the faces of every cube of the grid in the band order of the angle; returns the
-// triangles written (0 when no band holds the angle). out must hold 10080 vertices.
-int writeTowerVertices(const TowerGrid& grid, float angle, CubeVertex* out);
+// The tower buffer holds the grid as it lies, every cell at a place of its own: cell (column,
+// row) is TOWER_VB_VERTICES / TOWER_CELLS vertices from (column * TOWER_ROWS + row) times that,
+// the first the place of its colours, then its cube's vertices in their stored face order. The
+// order in which they are drawn is in the buffer's indices, one list per band: so a turn into
+// another band rewrites no vertex, and a changed cell rewrites only its own.
+// Writes every cell, empty or not, to its place; out must hold TOWER_VB_VERTICES vertices.
+void writeTowerVertices(const TowerGrid& grid, CubeVertex* out);
 
-// frontSide, the tower vertex buffer and towerTriangleCount from towerAngle and towerGrid.
+// DRAW_BAND_COUNT lists of TOWER_DRAWN_VERTICES indices into the tower buffer: for each band every
+// cell and face of a full tower in the band's far-to-near order. Cell k of band b's order takes
+// indices b * TOWER_DRAWN_VERTICES + k * CUBE_VERTICES on.
+const uint16_t* towerBandIndices();
+
+// The stretches of the band lists the cubes of a grid are drawn with, in order: a full tower is
+// one run, each empty cell splits one.
+struct TowerDrawRuns {
+    platform::IndexRun runs[TOWER_CELLS / 2];
+    int count = 0;
+};
+// The runs of the angle's band for the grid; returns their triangles, 12 per cube (0, and no
+// runs, when no band holds the angle).
+int writeTowerDrawRuns(const TowerGrid& grid, float angle, TowerDrawRuns& out);
+// The runs of the last build, which the tower passes draw.
+const TowerDrawRuns& towerDrawRuns();
+
+// frontSide, the tower vertex buffer and its indices, the draw runs and towerTriangleCount from
+// towerAngle and towerGrid.
 void buildTowerVertices();
 
-// A cube's vertices never move when the tower turns (towerWorld turns it), so what the buffer
-// holds changes only with the angle band and with the grid. Once a caller has switched the
-// tracking on, a build writes the buffer only when the band differs from the last build's or
-// markTowerChanged() was called since: after any change of a cell's colour or vertices (a click,
-// a cube emptied or placed, every frame of a drop, an undo, a new tower) and after the tower
-// buffer was made anew. With the tracking off (the default) every build writes the buffer.
+// Once a caller has switched the tracking on, a build writes only the vertices of the cells
+// marked since the last build (markTowerCellChanged, after a change of that cell's colour or
+// vertices: a click, a cube emptied, every frame of a drop), or all of them after
+// markTowerChanged() (an undo, a new tower) and whenever the tower buffer was made anew; a build
+// with no marks in the same band does nothing. With the tracking off (the default) every build
+// writes the whole buffer.
 void trackTowerChanges(bool enabled);
 void markTowerChanged();
+void markTowerCellChanged(int column, int row);
 
 // The transforms the passes last set on the device: the tower's turn and the particles' place in
 // the world, the gameplay camera and its projection.

@@ -72,8 +72,9 @@ TEST(GameplayPlay, LevelOneByItsProofEndsInTowerReadyAndTheNextTowerIsDrawn) {
     EXPECT_GT(bonus, 0);
 }
 
-// The tower buffer is written only when the grid or the angle band changed; after every frame of
-// clicks, drops, turns and an undo it must hold exactly what a full build would write.
+// The tower buffer is written only where cells were marked changed; after every frame of clicks,
+// drops, turns and an undo it must hold for every cube what a full build would write, and the
+// draw the runs of a full build.
 TEST(GameplayPlay, TheTowerBufferAlwaysHoldsWhatAFullBuildWrites) {
     LevelFile level;
     std::string error;
@@ -89,12 +90,23 @@ TEST(GameplayPlay, TheTowerBufferAlwaysHoldsWhatAFullBuildWrites) {
             return;
         }
         dropFrames += anyDropActive();
-        const int triangles = writeTowerVertices(towerGrid, towerAngle, expected);
+        writeTowerVertices(towerGrid, expected);
+        static TowerDrawRuns runs;
+        const int triangles = writeTowerDrawRuns(towerGrid, towerAngle, runs);
+        bool same = triangles == towerTriangleCount && runs.count == towerDrawRuns().count &&
+                    std::memcmp(runs.runs, towerDrawRuns().runs,
+                                runs.count * sizeof(platform::IndexRun)) == 0;
         void* data = nullptr;
         ASSERT_TRUE(platform::lockVertexBuffer(graphics().towerVB, 0, sizeof expected, &data,
                                                platform::LOCK_READ_ONLY));
-        const bool same = triangles == towerTriangleCount &&
-                          std::memcmp(data, expected, triangles * 3 * sizeof(CubeVertex)) == 0;
+        // What an empty cell holds is never drawn.
+        const CubeVertex* held = static_cast<const CubeVertex*>(data);
+        for (int slot = 0; slot < TOWER_CELLS; ++slot) {
+            const int at = slot * (TOWER_VB_VERTICES / TOWER_CELLS) + 1;
+            same = same &&
+                   ((&towerGrid[0][0])[slot].colour == 0 ||
+                    std::memcmp(held + at, expected + at, CUBE_VERTICES * sizeof(CubeVertex)) == 0);
+        }
         platform::unlockVertexBuffer(graphics().towerVB);
         mismatches += !same;
         ++framesChecked;

@@ -9,6 +9,7 @@
 
 #include "errors/error_log.h"
 #include "platform/picture.h"
+#include "render/tower_renderer.h"
 #include "settings/settings.h"
 
 HeadlessScreen::HeadlessScreen(int32_t resolution, int32_t depth) {
@@ -89,6 +90,20 @@ void placeTestCube(TowerCell& cell, int column, int row, const uint32_t faceColo
 void placeTestCube(TowerCell& cell, int column, int row, uint32_t colour) {
     const uint32_t colours[6] = {colour, colour, colour, colour, colour, colour};
     placeTestCube(cell, column, row, colours);
+}
+
+int drawnTowerVertices(const TowerGrid& grid, float angle, CubeVertex* out) {
+    static CubeVertex buffer[TOWER_VB_VERTICES];
+    static TowerDrawRuns runs;
+    writeTowerVertices(grid, buffer);
+    const int triangles = writeTowerDrawRuns(grid, angle, runs);
+    const uint16_t* indices = towerBandIndices();
+    for (int r = 0; r < runs.count; ++r) {
+        for (uint32_t i = 0; i < runs.runs[r].count; ++i) {
+            *out++ = buffer[indices[runs.runs[r].first + i]];
+        }
+    }
+    return triangles;
 }
 
 void clearTestTower(TowerGrid& grid) {

@@ -60,6 +60,10 @@ class ScratchFolder {
 void placeTestCube(TowerCell& cell, int column, int row, const uint32_t faceColours[6]);
 void placeTestCube(TowerCell& cell, int column, int row, uint32_t colour);
 void clearTestTower(TowerGrid& grid);
+// The vertices the tower passes draw for the grid at the angle, in their order: the buffer as
+// writeTowerVertices fills it, read through the indices of the angle's runs. Returns the
+// triangles; out must hold TOWER_DRAWN_VERTICES vertices.
+int drawnTowerVertices(const TowerGrid& grid, float angle, CubeVertex* out);
 // The face of the cube that looks out of side s (0 front, 1 right, 2 back, 3 left of the model).
 int outwardFace(int side);
 

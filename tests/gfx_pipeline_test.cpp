@@ -305,6 +305,58 @@ TEST_F(PipelineTest, VertexBufferLocksHandOutWhatTheBufferHolds) {
     EXPECT_EQ(createVertexBuffer(device, 240, USAGE_DYNAMIC, 0x112, POOL_DEFAULT), nullptr);
 }
 
+// Two quads over the centre, red at vertices 0..5 and green at 6..11, drawn through indices that
+// list the green one first.
+TEST_F(PipelineTest, IndexedRunsDrawInTheirOrderAndAnyRunOutsideDrawsNothing) {
+    setRenderState(device, RENDER_Z_ENABLE, 0);
+    CubeVertex quads[12];
+    for (int q = 0; q < 2; ++q) {
+        const uint32_t colour = q == 0 ? 0xFFFF0000u : 0xFF00FF00u;
+        const CubeVertex quad[6] = {
+            {-1, -1, 5, colour, 0, 1}, {-1, 1, 5, colour, 0, 0}, {1, -1, 5, colour, 1, 1},
+            {-1, 1, 5, colour, 0, 0},  {1, 1, 5, colour, 1, 0},  {1, -1, 5, colour, 1, 1},
+        };
+        std::copy_n(quad, 6, quads + q * 6);
+    }
+    ASSERT_TRUE(writeVertexBuffer(buffer, 0, quads, sizeof quads));
+    const IndexRun greenThenRed[] = {{0, 6}, {6, 6}};
+    drawIndexedRuns(device, PRIMITIVE_TRIANGLE_LIST, greenThenRed, 2);
+    EXPECT_EQ(centre(), 0xFF000000u) << "no indices yet";
+
+    const uint16_t pastTheEnd[] = {0, 1, 64};
+    EXPECT_FALSE(setVertexBufferIndices(buffer, pastTheEnd, 3));
+    EXPECT_EQ(vertexBufferIndexCount(buffer), 0u);
+    const uint16_t indices[] = {6, 7, 8, 9, 10, 11, 0, 1, 2, 3, 4, 5};
+    ASSERT_TRUE(setVertexBufferIndices(buffer, indices, 12));
+    EXPECT_EQ(vertexBufferIndexCount(buffer), 12u);
+
+    struct Case {
+        IndexRun runs[2];
+        uint32_t count;
+        uint32_t centre;
+    } cases[] = {
+        {{{0, 6}, {6, 6}}, 2, 0xFFFF0000u},  // green, then red over it
+        {{{6, 6}, {0, 6}}, 2, 0xFF00FF00u},  // the other way round
+        {{{0, 12}, {0, 0}}, 1, 0xFFFF0000u}, // one run of both
+        {{{0, 6}, {6, 9}}, 2, 0xFF000000u},  // past the indices
+        {{{0, 6}, {0, 4}}, 2, 0xFF000000u},  // not whole triangles
+        {{{0, 6}, {12, 0}}, 0, 0xFF000000u}, // no runs
+    };
+    for (const Case& c : cases) {
+        clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+        drawIndexedRuns(device, PRIMITIVE_TRIANGLE_LIST, c.runs, c.count);
+        EXPECT_EQ(centre(), c.centre) << "runs from " << c.runs[0].first << ", " << c.count;
+    }
+
+    // A write lands where it is told and never past the end or into a locked buffer.
+    EXPECT_FALSE(writeVertexBuffer(buffer, 60 * sizeof(CubeVertex), quads, sizeof quads));
+    void* data = nullptr;
+    ASSERT_TRUE(lockVertexBuffer(buffer, 0, 0, &data, 0));
+    EXPECT_EQ(static_cast<CubeVertex*>(data)[6].diffuse, 0xFF00FF00u);
+    EXPECT_FALSE(writeVertexBuffer(buffer, 0, quads, sizeof quads)) << "locked";
+    unlockVertexBuffer(buffer);
+}
+
 TEST_F(PipelineTest, SceneSamplesPixelsAtWholeScreenCoordinates) {
     setTransform(device, TRANSFORM_PROJECTION, matrixIdentity());
     // Edges a quarter pixel past pixel 10 across and row 20 down: pixel centres at whole

@@ -120,7 +120,7 @@ TEST_F(GraphicsResourcesTest, CreatesEveryTextureTheSpriteDrawerAndTheBuffers) {
         }
     }
     EXPECT_NE(graphics().spriteBatch, nullptr);
-    EXPECT_EQ(platform::vertexBufferLength(graphics().towerVB), 241920u);
+    EXPECT_EQ(platform::vertexBufferLength(graphics().towerVB), 248640u);
     EXPECT_EQ(platform::vertexBufferLength(graphics().backgroundMystVB), 3456u);
     EXPECT_EQ(platform::vertexBufferLength(graphics().particleVB), 14400u);
     releaseGraphicsResources();

@@ -7,13 +7,16 @@
 
 namespace {
 
-// The colour of the first vertex the tower buffer holds.
-uint32_t firstDiffuseInBuffer() {
+// The colour of the first vertex of a cell's cube in the tower buffer.
+uint32_t diffuseInBuffer(int column, int row) {
+    const int cellVertices = TOWER_VB_VERTICES / TOWER_CELLS;
     void* data = nullptr;
     if (!platform::lockVertexBuffer(graphics().towerVB, 0, 0, &data, 0)) {
         return 0;
     }
-    uint32_t diffuse = static_cast<const CubeVertex*>(data)->diffuse;
+    uint32_t diffuse =
+        static_cast<const CubeVertex*>(data)[(column * TOWER_ROWS + row) * cellVertices + 1]
+            .diffuse;
     platform::unlockVertexBuffer(graphics().towerVB);
     return diffuse;
 }
@@ -24,7 +27,7 @@ void paintCell(TowerCell& cell, uint32_t colour) {
     }
 }
 
-TEST(TowerChanges, TrackedBuildsRewriteOnlyForANewBandOrAMarkedChange) {
+TEST(TowerChanges, TrackedBuildsRewriteOnlyTheMarkedCells) {
     HeadlessScreen screen(0);
     ASSERT_TRUE(screen.ready());
     GraphicsResources own;
@@ -33,35 +36,52 @@ TEST(TowerChanges, TrackedBuildsRewriteOnlyForANewBandOrAMarkedChange) {
     ASSERT_NE(graphics().towerVB, nullptr);
     clearTestTower(towerGrid);
     placeTestCube(towerGrid[0][0], 0, 0, 0xFF112233u);
+    placeTestCube(towerGrid[20][7], 20, 7, 0xFF112233u);
     towerAngle = 0.3f;
 
     trackTowerChanges(true);
     buildTowerVertices();
-    EXPECT_EQ(towerTriangleCount, 12);
-    EXPECT_EQ(firstDiffuseInBuffer(), 0xFF112233u);
+    EXPECT_EQ(towerTriangleCount, 24);
+    EXPECT_EQ(towerDrawRuns().count, 2);
+    EXPECT_EQ(diffuseInBuffer(0, 0), 0xFF112233u);
 
     // Unreported, the change is not written and the last build's view stays.
     paintCell(towerGrid[0][0], 0xFF445566u);
+    paintCell(towerGrid[20][7], 0xFF445566u);
     towerAngle = 0.5f; // the same band
     buildTowerVertices();
-    EXPECT_EQ(towerTriangleCount, 12);
-    EXPECT_EQ(firstDiffuseInBuffer(), 0xFF112233u);
+    EXPECT_EQ(towerTriangleCount, 24);
+    EXPECT_EQ(diffuseInBuffer(0, 0), 0xFF112233u);
 
+    // A marked cell is written, its unmarked neighbour in the buffer is not.
+    markTowerCellChanged(0, 0);
+    markTowerCellChanged(-1, 0); // outside the tower: ignored
+    markTowerCellChanged(0, TOWER_ROWS);
+    buildTowerVertices();
+    EXPECT_EQ(diffuseInBuffer(0, 0), 0xFF445566u);
+    EXPECT_EQ(diffuseInBuffer(20, 7), 0xFF112233u);
+
+    // Another band takes other runs of the same vertices.
+    const TowerDrawRuns before = towerDrawRuns();
+    towerAngle = 3.0f;
+    buildTowerVertices();
+    EXPECT_EQ(towerTriangleCount, 24);
+    EXPECT_NE(towerDrawRuns().runs[0].first, before.runs[0].first);
+    EXPECT_EQ(diffuseInBuffer(20, 7), 0xFF112233u);
+
+    // The whole tower marked is written whole.
     markTowerChanged();
     buildTowerVertices();
-    EXPECT_EQ(firstDiffuseInBuffer(), 0xFF445566u);
-
-    // Another band is written anew without a mark.
-    paintCell(towerGrid[0][0], 0xFF778899u);
-    towerAngle = 1.0f;
-    buildTowerVertices();
-    EXPECT_EQ(firstDiffuseInBuffer(), 0xFF778899u);
+    EXPECT_EQ(diffuseInBuffer(20, 7), 0xFF445566u);
 
     // A cube emptied and reported leaves nothing to draw.
     towerGrid[0][0].colour = 0;
-    markTowerChanged();
+    towerGrid[20][7].colour = 0;
+    markTowerCellChanged(0, 0);
+    markTowerCellChanged(20, 7);
     buildTowerVertices();
     EXPECT_EQ(towerTriangleCount, 0);
+    EXPECT_EQ(towerDrawRuns().count, 0);
 
     // Untracked, every build writes what the grid holds.
     trackTowerChanges(false);
@@ -70,10 +90,50 @@ TEST(TowerChanges, TrackedBuildsRewriteOnlyForANewBandOrAMarkedChange) {
     EXPECT_EQ(towerTriangleCount, 12);
     paintCell(towerGrid[0][0], 0xFF0A0B0Cu);
     buildTowerVertices();
-    EXPECT_EQ(firstDiffuseInBuffer(), 0xFF0A0B0Cu);
+    EXPECT_EQ(diffuseInBuffer(0, 0), 0xFF0A0B0Cu);
 
     platform::releaseVertexBuffer(graphics().towerVB);
     useGraphicsResources({});
+}
+
+// Runs join the band's cells that follow each other in its order and hold a cube.
+TEST(TowerChanges, DrawRunsSplitAtEmptyCellsOnly) {
+    static TowerGrid grid;
+    clearTestTower(grid);
+    TowerDrawRuns runs;
+    EXPECT_EQ(writeTowerDrawRuns(grid, 0.3f, runs), 0);
+    EXPECT_EQ(runs.count, 0);
+    for (auto& column : grid) {
+        for (TowerCell& cell : column) {
+            cell.colour = 1;
+        }
+    }
+    EXPECT_EQ(writeTowerDrawRuns(grid, 0.3f, runs), 3360);
+    ASSERT_EQ(runs.count, 1);
+    EXPECT_EQ(runs.runs[0].first, 0u);
+    EXPECT_EQ(runs.runs[0].count, 10080u); // 280 cubes of 36 vertices
+    // Band 1 starts with column 21 down to 14 in row 0: its second and fourth cells emptied.
+    grid[20][0].colour = 0;
+    grid[18][0].colour = 0;
+    EXPECT_EQ(writeTowerDrawRuns(grid, 0.3f, runs), 3336);
+    ASSERT_EQ(runs.count, 3);
+    const platform::IndexRun expected[] = {{0, 36}, {72, 36}, {144, 10080 - 144}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(runs.runs[i].first, expected[i].first) << "run " << i;
+        EXPECT_EQ(runs.runs[i].count, expected[i].count) << "run " << i;
+    }
+    // In the last band the lists lie after the ten before.
+    EXPECT_EQ(writeTowerDrawRuns(grid, 6.0f, runs), 3336);
+    EXPECT_GE(runs.runs[0].first, 10u * TOWER_DRAWN_VERTICES);
+    // Every other cell empty: the most runs there can be.
+    for (int column = 0; column < TOWER_COLUMNS; ++column) {
+        for (int row = 0; row < TOWER_ROWS; ++row) {
+            grid[column][row].colour = (column + row) % 2;
+        }
+    }
+    writeTowerDrawRuns(grid, 0.3f, runs);
+    EXPECT_LE(runs.count, TOWER_CELLS / 2);
+    EXPECT_GT(runs.count, 100);
 }
 
 } // namespace

@@ -35,7 +35,7 @@ void placeTaggedCube(TowerCell& cell, int column, int row) {
 }
 
 TowerGrid grid;
-CubeVertex written[10080];
+CubeVertex written[TOWER_DRAWN_VERTICES];
 
 struct CellAt {
     int column;
@@ -138,13 +138,13 @@ TEST(TowerDrawOrder, EveryBandDrawsEachColumnOnceStartingOppositeTheFront) {
 TEST(TowerDrawOrder, FullTowerGivesAllTrianglesAndAnEmptyOneNone) {
     for (float angle : {0.0f, 1.571f, 3.142f, 4.713f, 6.283f, 2.0f}) {
         clearTestTower(grid);
-        EXPECT_EQ(writeTowerVertices(grid, angle, written), 0);
+        EXPECT_EQ(drawnTowerVertices(grid, angle, written), 0);
         for (int column = 0; column < 28; ++column) {
             for (int row = 0; row < 10; ++row) {
                 placeTaggedCube(grid[column][row], column, row);
             }
         }
-        int triangles = writeTowerVertices(grid, angle, written);
+        int triangles = drawnTowerVertices(grid, angle, written);
         EXPECT_EQ(triangles, 3360) << "angle " << angle;
         // Every cube exactly once.
         int seen[28][10] = {};
@@ -157,7 +157,7 @@ TEST(TowerDrawOrder, FullTowerGivesAllTrianglesAndAnEmptyOneNone) {
             }
         }
     }
-    EXPECT_EQ(writeTowerVertices(grid, -0.5f, written), 0);
+    EXPECT_EQ(drawnTowerVertices(grid, -0.5f, written), 0);
 }
 
 TEST(TowerDrawOrder, PacksCubesRowByRowWithinEachRunPastEmptyCells) {
@@ -174,7 +174,7 @@ TEST(TowerDrawOrder, PacksCubesRowByRowWithinEachRunPastEmptyCells) {
     grid[13][2].colour = 0;
     placeTaggedCube(grid[7][9], 7, 9);
     grid[7][9].colour = 0; // vertices still there, never drawn
-    int triangles = writeTowerVertices(grid, 0.3f, written);
+    int triangles = drawnTowerVertices(grid, 0.3f, written);
     ASSERT_EQ(triangles, 8 * 12);
     std::vector<CellAt> cells = cellsWritten(triangles);
     const CellAt expected[] = {{21, 0}, {19, 0}, {14, 0}, {21, 5},
@@ -203,7 +203,7 @@ TEST(TowerDrawOrder, CopiesTheFacesWholeInTheBandsFaceOrder) {
     }
     cell.colour = 2;
     for (const Case& c : cases) {
-        ASSERT_EQ(writeTowerVertices(grid, c.angle, written), 12);
+        ASSERT_EQ(drawnTowerVertices(grid, c.angle, written), 12);
         for (int slot = 0; slot < 6; ++slot) {
             for (int i = 0; i < 6; ++i) {
                 EXPECT_EQ(written[slot * 6 + i].x, static_cast<float>(c.faces[slot] * 6 + i))

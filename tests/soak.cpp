@@ -151,7 +151,7 @@ bool checkRunInvariants(const RunMoment& moment, char* message, int size) {
         return broken(message, size, "%ld particle vertices written, %ld triangles drawn",
                       moment.particleVertexCursor, moment.particleTriangleCount);
     }
-    if (!inRange(moment.towerTriangleCount, 0, TOWER_VB_VERTICES / 3) ||
+    if (!inRange(moment.towerTriangleCount, 0, TOWER_DRAWN_VERTICES / 3) ||
         !inRange(moment.frontSide, 0, 3) || !std::isfinite(moment.towerAngle)) {
         return broken(message, size, "tower of %ld triangles, front side %ld, angle %ld mrad",
                       moment.towerTriangleCount, moment.frontSide,

@@ -1,8 +1,8 @@
 // The game's start as a player gets it: the whole program runs with the settings given (size
 // index, depth, filtering) stored in a fresh settings folder. It prints three readings of the
 // monotonic clock, in nanoseconds: the launcher's first picture shown, the moment "start" is
-// clicked in it (right after that picture), and the first presented frame of the game; then it
-// ends itself.
+// clicked in it (right after that picture, or the given milliseconds later, as a player reads
+// the launcher first), and the first presented frame of the game; then it ends itself.
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +22,7 @@ namespace {
 
 long long launcherShown = 0;
 long long startClicked = 0;
+long long clickDelay = 0; // nanoseconds from the launcher's first picture to the click
 
 long long monotonicNanoseconds() {
     timespec now;
@@ -50,10 +51,12 @@ void pushLauncherEvent(uint32_t type, int x, int y) {
 
 // The player clicks "start" as soon as the launcher shows.
 void launcherFrameShown(void*) {
-    if (launcherShown != 0) {
+    if (launcherShown == 0) {
+        launcherShown = monotonicNanoseconds();
+    }
+    if (startClicked != 0 || monotonicNanoseconds() - launcherShown < clickDelay) {
         return;
     }
-    launcherShown = monotonicNanoseconds();
     const LauncherControl* start = launcherControl(CONTROL_START);
     if (start) {
         int x = start->x + start->width / 2;
@@ -90,6 +93,7 @@ int main(int argc, char** argv) {
     settings.resolutionIndex = argc > 1 ? std::atoi(argv[1]) : 1;
     settings.colorDepth = argc > 2 ? std::atoi(argv[2]) : 32;
     settings.filtering = argc > 3 ? std::atoi(argv[3]) : 2;
+    clickDelay = (argc > 4 ? std::atoll(argv[4]) : 0) * 1000000LL;
     saveSettings(settings);
     setFrameHooks({launcherFrameShown, firstFrameShown, nullptr});
     int code = runGame();

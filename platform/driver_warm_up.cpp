@@ -1,0 +1,78 @@
+#include "platform/driver_warm_up.h"
+
+#include <dlfcn.h>
+#include <system_error>
+#include <thread>
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+namespace platform {
+
+namespace {
+
+// Asked of the system's EGL by name: the game itself draws through SDL's context.
+void* eglLibrary = nullptr;
+EGLDisplay warmDisplay = EGL_NO_DISPLAY;
+PFNEGLTERMINATEPROC terminateDisplay = nullptr;
+std::thread warmer;
+
+void warmUp() {
+    if (!eglLibrary) {
+        eglLibrary = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+    }
+    if (!eglLibrary) {
+        return;
+    }
+    auto getProcAddress =
+        reinterpret_cast<PFNEGLGETPROCADDRESSPROC>(dlsym(eglLibrary, "eglGetProcAddress"));
+    auto initialize = reinterpret_cast<PFNEGLINITIALIZEPROC>(dlsym(eglLibrary, "eglInitialize"));
+    terminateDisplay = reinterpret_cast<PFNEGLTERMINATEPROC>(dlsym(eglLibrary, "eglTerminate"));
+    if (!getProcAddress || !initialize || !terminateDisplay) {
+        return;
+    }
+    auto platformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        getProcAddress("eglGetPlatformDisplayEXT"));
+    if (!platformDisplay) {
+        return;
+    }
+    // A display without a window system: nothing of the desktop's is touched.
+    EGLDisplay display =
+        platformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLint major = 0, minor = 0;
+    if (display != EGL_NO_DISPLAY && initialize(display, &major, &minor) == EGL_TRUE) {
+        warmDisplay = display;
+    }
+}
+
+} // namespace
+
+void startDriverWarmUp() {
+    if (warmer.joinable() || warmDisplay != EGL_NO_DISPLAY) {
+        return;
+    }
+    try {
+        warmer = std::thread(warmUp);
+    } catch (const std::system_error&) {
+        // Without a thread the window loads the driver itself, as it would anyway.
+    }
+}
+
+void finishDriverWarmUp() {
+    if (warmer.joinable()) {
+        warmer.join();
+    }
+}
+
+void endDriverWarmUp() {
+    finishDriverWarmUp();
+    if (warmDisplay != EGL_NO_DISPLAY && terminateDisplay) {
+        terminateDisplay(warmDisplay);
+    }
+    warmDisplay = EGL_NO_DISPLAY;
+    terminateDisplay = nullptr;
+    // The library stays loaded: a driver unloaded while the game's context may still use parts
+    // of it is not worth the little memory.
+}
+
+} // namespace platform
