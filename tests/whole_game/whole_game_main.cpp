@@ -205,11 +205,12 @@ int main(int argc, char** argv) {
                     &epoxy_glDepthFunc, &epoxy_glDepthMask, &epoxy_glDisable, &epoxy_glDrawArrays,
                     &epoxy_glDrawElements, &epoxy_glEnable, &epoxy_glEnableVertexAttribArray,
                     &epoxy_glFinish, &epoxy_glFlush, &epoxy_glFrontFace, &epoxy_glMapBufferRange,
-                    &epoxy_glPixelStorei, &epoxy_glReadPixels, &epoxy_glSamplerParameteri,
-                    &epoxy_glTexImage2D, &epoxy_glTexParameteri, &epoxy_glTexSubImage2D,
-                    &epoxy_glUniform1i, &epoxy_glUniform2f, &epoxy_glUniform2i, &epoxy_glUniform3f,
-                    &epoxy_glUniform4f, &epoxy_glUniformMatrix4fv, &epoxy_glUnmapBuffer,
-                    &epoxy_glUseProgram, &epoxy_glVertexAttribPointer, &epoxy_glViewport>();
+                    &epoxy_glMultiDrawElements, &epoxy_glPixelStorei, &epoxy_glReadPixels,
+                    &epoxy_glSamplerParameteri, &epoxy_glTexImage2D, &epoxy_glTexParameteri,
+                    &epoxy_glTexSubImage2D, &epoxy_glUniform1i, &epoxy_glUniform2f,
+                    &epoxy_glUniform2i, &epoxy_glUniform3f, &epoxy_glUniform4f,
+                    &epoxy_glUniformMatrix4fv, &epoxy_glUnmapBuffer, &epoxy_glUseProgram,
+                    &epoxy_glVertexAttribPointer, &epoxy_glViewport>();
                 timing = true;
             }
         } else if (moment == MOMENT_MENU_BEFORE_EXIT) {
