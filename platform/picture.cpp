@@ -35,6 +35,11 @@ SDL_Surface* surfaceOf(const uint32_t* pixels, int width, int height) {
 } // namespace
 
 void prepareDecoding() {
+    // SDL learns the processor's features on first use and publishes them bit by bit, unlocked.
+    // Learnt here, before the decoding threads convert pictures with them: a sound system started
+    // meanwhile on the main thread would otherwise now and then read none, choose no sample
+    // converter, and leave every sound of the run undecodable.
+    SDL_HasSSE2();
     IMG_Init(IMG_INIT_PNG);
     // The pictures' large buffers live only until their textures are uploaded. Kept out of the
     // heap, each is handed back to the system when it is freed, rather than staying resident in
