@@ -567,10 +567,12 @@ void setWindowed(WindowHandle window, bool windowed, int width, int height) {
     SDL_Window* sdl = window->sdl;
     window->windowed = windowed;
     window->switchedAt = SDL_GetTicks64();
-    // A window manager may refuse the whole display to a window that cannot be resized.
+    // A window manager may refuse the whole display to a window that cannot be resized. SDL
+    // leaves the flag alone while the window is full screen, so on the way out it is set after.
     SDL_SetWindowResizable(sdl, SDL_TRUE);
     if (windowed) {
         SDL_SetWindowFullscreen(sdl, 0);
+        SDL_SetWindowResizable(sdl, SDL_TRUE);
         fitToDesktop(width, height);
         SDL_SetWindowSize(sdl, width, height);
         SDL_SetWindowPosition(sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);

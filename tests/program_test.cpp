@@ -155,6 +155,8 @@ sleep 1
 xdotool key alt+Return m 2>/dev/null
 sleep 1
 xdotool getwindowgeometry --shell "$game" | grep -E '^(WIDTH|HEIGHT)=' >>"$seen"
+# A window that can be resized asks for no largest size of its own.
+xprop -id "$game" WM_NORMAL_HINTS | grep -q 'maximum size: 800 by 600' && echo "fixed size" >>"$seen"
 grep -E '^LS_(WINDOWED|MUTED)=' "$XDG_CONFIG_HOME/lumenspire/settings" >>"$seen"
 xdotool key alt+Return 2>/dev/null
 )",
