@@ -50,7 +50,7 @@ void saveSettings(const Settings& settings) {
     std::string why;
     if (!platform::writeStoredValues(values, static_cast<int>(std::size(values)), &why)) {
         const std::string path = platform::settingsStorePath();
-        std::fprintf(stderr, "settings: the launcher's choices are not saved in %s: %s\n",
+        std::fprintf(stderr, "settings: the game's choices are not saved in %s: %s\n",
                      path.empty() ? "any file" : path.c_str(), why.c_str());
     }
 }

@@ -438,7 +438,7 @@ TEST(Launcher, ChoicesThatCannotBeSavedAreReportedAndTheGameGoesOnWithThem) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(run.run(noteModeAndClose(seen)), 0);
     const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(errors, "settings: the launcher's choices are not saved in " + store +
+    EXPECT_EQ(errors, "settings: the game's choices are not saved in " + store +
                           ": cannot put the new settings in place of " + store + ": " +
                           std::strerror(EISDIR) + "\n");
     EXPECT_EQ(seen.width, 800);

@@ -323,7 +323,7 @@ TEST_F(SettingsStore, AStoreThatCannotBeReplacedFailsCleanlyAndSaysWhy) {
     testing::internal::CaptureStderr();
     saveSettings(settings);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "settings: the launcher's choices are not saved in " + store().string() + ": " + why +
+              "settings: the game's choices are not saved in " + store().string() + ": " + why +
                   "\n");
     EXPECT_TRUE(fs::is_directory(store() / "inner"));
 }
@@ -367,7 +367,7 @@ TEST_F(SettingsStore, AnUnwritableFolderLosesTheChoicesAndSaysWhereAndWhy) {
     testing::internal::CaptureStderr();
     saveSettings(settings);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "settings: the launcher's choices are not saved in " + folder + "/settings: " + why +
+              "settings: the game's choices are not saved in " + folder + "/settings: " + why +
                   "\n");
     loadSettings(settings);
     EXPECT_EQ(settings.resolutionIndex, 0);
