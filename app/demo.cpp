@@ -407,9 +407,6 @@ bool takeDemoSettings(Settings& settings) {
     if (mode != DEMO_PLAY) {
         return false;
     }
-    // The player's own remembered choices beyond the launcher's three (the colour marks) hold in
-    // a replay too; a demo carries only those three.
-    loadSettings(settings);
     settings.resolutionIndex = scan.header.resolutionIndex;
     settings.colorDepth = scan.header.colorDepth;
     settings.filtering = scan.header.filtering;

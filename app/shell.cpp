@@ -1,6 +1,5 @@
 #include "app/shell.h"
 
-#include "app/colour_marks_key.h"
 #include "app/demo.h"
 #include "audio/audio.h"
 #include "clock/frame_clock.h"
@@ -107,8 +106,9 @@ void runLoop(platform::WindowMessage& message) {
                      run.displayProfile);
         answerShellKeys();
         takeDemoInput(run);
-        if (colourMarksKey(run)) {
-            playerSettings.colourMarks = run.settings.colourMarks;
+        if (takeMarksKey(run.inputState, shellKeys)) {
+            playerSettings.colourMarks = run.settings.colourMarks =
+                run.settings.colourMarks ? 0 : 1;
             keepPlayerChoices();
         }
         moveCursor(run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
@@ -200,10 +200,12 @@ int runGame(const DemoRequest& demo) {
     const bool started = replay || runLauncher(run.settings, launcherShown, hooks.context);
     run.GameState = started ? STATE_MENU : STATE_QUIT;
     if (replay) {
-        // A window and the sound are the player's choices, not the demo's.
+        // The switches are the player's choices, not the demo's, which carries only the
+        // launcher's three.
         loadSettings(playerSettings);
         run.settings.windowed = playerSettings.windowed;
         run.settings.muted = playerSettings.muted;
+        run.settings.colourMarks = playerSettings.colourMarks;
     } else {
         playerSettings = run.settings;
     }

@@ -74,10 +74,13 @@ void playOneFrame(int frame, const FrameView& view) {
     glFinish();
 }
 
-void gameplayFrameAt(benchmark::State& state) {
+// One gameplay frame of a full tower after another, with the colour marks on or off.
+void timeGameplayFrames(benchmark::State& state, int32_t colourMarks) {
     Run run;
     if (openGameScreen(state, static_cast<int32_t>(state.range(0)), run)) {
-        const FrameView view = setUpFullTowerPlay(run);
+        const FrameView plain = setUpFullTowerPlay(run);
+        const FrameView view{plain.inputState, plain.frameFactor, plain.displayProfile,
+                             plain.filtering, colourMarks};
         int frame = 0;
         for (auto _ : state) {
             playOneFrame(++frame, view);
@@ -86,6 +89,10 @@ void gameplayFrameAt(benchmark::State& state) {
         trackTowerChanges(false);
         closeGameScreen();
     }
+}
+
+void gameplayFrameAt(benchmark::State& state) {
+    timeGameplayFrames(state, 0);
 }
 BENCHMARK(gameplayFrameAt)
     ->Arg(0)
@@ -97,19 +104,7 @@ BENCHMARK(gameplayFrameAt)
 // The same frame with the colour marks on: the 80 digits of the face in front and those of the
 // target picture placed and drawn as well.
 void gameplayFrameWithMarksAt(benchmark::State& state) {
-    Run run;
-    if (openGameScreen(state, static_cast<int32_t>(state.range(0)), run)) {
-        const FrameView plain = setUpFullTowerPlay(run);
-        const FrameView view{plain.inputState, plain.frameFactor, plain.displayProfile,
-                             plain.filtering, 1};
-        int frame = 0;
-        for (auto _ : state) {
-            playOneFrame(++frame, view);
-        }
-        benchmark::DoNotOptimize(towerTriangleCount);
-        trackTowerChanges(false);
-        closeGameScreen();
-    }
+    timeGameplayFrames(state, 1);
 }
 BENCHMARK(gameplayFrameWithMarksAt)
     ->Arg(0)

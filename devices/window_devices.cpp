@@ -212,6 +212,13 @@ ShellKeyPresses takeShellKeys(InputState& input, ShellKeys& keys) {
     return presses;
 }
 
+bool takeMarksKey(const InputState& input, ShellKeys& keys) {
+    const bool down = keyDown(input, KEY_C);
+    const bool pressed = down && !keys.marksWasDown;
+    keys.marksWasDown = down;
+    return pressed;
+}
+
 void moveCursor(InputState& input, float frameFactor, float cursorSpeed,
                 const DisplayProfile& displayProfile) {
     const int32_t width = displayProfile.screenWidth;

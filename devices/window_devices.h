@@ -73,12 +73,16 @@ struct ShellKeys {
     bool enterWasDown = false;
     bool enterHidden = false;
     bool muteWasDown = false;
+    bool marksWasDown = false;
 };
 struct ShellKeyPresses {
     bool switchWindow = false;
     bool switchSound = false;
 };
 ShellKeyPresses takeShellKeys(InputState& input, ShellKeys& keys);
+// C, which switches the colour marks: true on its press. Read from the keys the game sees, a
+// replay's recorded ones included, since the marks are part of what a demo shows.
+bool takeMarksKey(const InputState& input, ShellKeys& keys);
 
 // Moves the cursor by the mouse counts just polled, scaled by the frame's time and the cursor
 // speed, and clamps it to the screen.

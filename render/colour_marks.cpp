@@ -109,7 +109,11 @@ int32_t faceColumn(int32_t side, int32_t slot) {
     return (7 * side + slot) % TOWER_COLUMNS;
 }
 
-int faceCubeMarks(const TowerGrid& grid, int32_t side, FaceMark (&out)[FACE_MARKS]) {
+namespace {
+
+// The marks of one face read from the grid: the cubes' present colours or their targets.
+int faceMarks(const TowerGrid& grid, int32_t side, CrystalColor TowerCell::*colourOf,
+              FaceMark (&out)[FACE_MARKS]) {
     int count = 0;
     if (side < 0 || side > 3) {
         return 0;
@@ -117,7 +121,7 @@ int faceCubeMarks(const TowerGrid& grid, int32_t side, FaceMark (&out)[FACE_MARK
     for (int32_t row = 0; row < TOWER_ROWS; ++row) {
         for (int32_t slot = 0; slot < FACE_COLUMNS; ++slot) {
             const int32_t column = faceColumn(side, slot);
-            const CrystalColor colour = grid[column][row].colour;
+            const CrystalColor colour = grid[column][row].*colourOf;
             if (colour >= COLOUR_BLACK && colour <= COLOUR_RED) {
                 out[count++] = {slot, row, column, colour};
             }
@@ -126,21 +130,14 @@ int faceCubeMarks(const TowerGrid& grid, int32_t side, FaceMark (&out)[FACE_MARK
     return count;
 }
 
+} // namespace
+
+int faceCubeMarks(const TowerGrid& grid, int32_t side, FaceMark (&out)[FACE_MARKS]) {
+    return faceMarks(grid, side, &TowerCell::colour, out);
+}
+
 int targetPictureMarks(const TowerGrid& grid, int32_t side, FaceMark (&out)[FACE_MARKS]) {
-    int count = 0;
-    if (side < 0 || side > 3) {
-        return 0;
-    }
-    for (int32_t row = 0; row < TOWER_ROWS; ++row) {
-        for (int32_t slot = 0; slot < FACE_COLUMNS; ++slot) {
-            const int32_t column = faceColumn(side, slot);
-            const CrystalColor colour = grid[column][row].target;
-            if (colour >= COLOUR_BLACK && colour <= COLOUR_RED) {
-                out[count++] = {slot, row, column, colour};
-            }
-        }
-    }
-    return count;
+    return faceMarks(grid, side, &TowerCell::target, out);
 }
 
 int placeTargetMarks(const TowerGrid& grid, int32_t side, const Vector2& origin,
