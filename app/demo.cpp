@@ -19,8 +19,8 @@
 #include "errors/printable_text.h"
 #include "frame/game_state.h"
 #include "menu/menu.h"
-#include "platform/file_kind.h"
-#include "platform/window.h"
+#include "platform/os/file_kind.h"
+#include "platform/os/window.h"
 #include "settings/settings.h"
 
 namespace {

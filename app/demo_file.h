@@ -22,7 +22,7 @@
 #include <span>
 #include <string>
 
-#include "platform/input.h"
+#include "platform/os/input.h"
 
 constexpr uint16_t DEMO_FORMAT_VERSION = 1;
 constexpr int DEMO_DIGEST_INTERVAL = 60; // frames between two digests of the game state

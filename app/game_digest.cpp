@@ -6,7 +6,7 @@
 #include "devices/window_devices.h"
 #include "frame/game_state.h"
 #include "gameplay/gameplay.h"
-#include "platform/random.h"
+#include "platform/os/random.h"
 #include "render/tower_renderer.h"
 
 namespace {

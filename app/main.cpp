@@ -2,7 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/shell.h"
-#include "platform/device.h"
+#include "platform/gl/device.h"
 
 int main(int argc, char** argv) {
     const CommandLine line = parseCommandLine(argc, argv);

@@ -1,7 +1,7 @@
 #include "audio/audio.h"
 
-#include "platform/mixer.h"
-#include "platform/resources.h"
+#include "platform/os/resources.h"
+#include "platform/sound/mixer.h"
 
 const int32_t soundPlays[SOUND_COUNT] = {10, 10, 10, 1, 1, 5, 5, 1, 1};
 

@@ -5,8 +5,8 @@
 #include "devices/window_devices.h"
 #include "fx/particle_effects.h"
 #include "graphics/graphics_resources.h"
-#include "platform/device.h"
-#include "platform/random.h"
+#include "platform/gl/device.h"
+#include "platform/os/random.h"
 #include "puzzle/tower.h"
 #include "settings/settings.h"
 

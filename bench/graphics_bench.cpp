@@ -12,7 +12,7 @@
 
 #include "devices/window_devices.h"
 #include "graphics/graphics_resources.h"
-#include "platform/device.h"
+#include "platform/gl/device.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
 #include "settings/settings.h"

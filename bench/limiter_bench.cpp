@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/output_limiter.h"
+#include "platform/sound/output_limiter.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "fx/particle_effects.h"
 #include "graphics/graphics_resources.h"
 #include "menu/menu.h"
-#include "platform/device.h"
-#include "platform/random.h"
+#include "platform/gl/device.h"
+#include "platform/os/random.h"
 #include "puzzle/tower.h"
 #include "settings/settings.h"
 

@@ -8,7 +8,7 @@
 #include "clock/frame_clock.h"
 #include "fx/particle_system.h"
 #include "graphics/graphics_resources.h"
-#include "platform/random.h"
+#include "platform/os/random.h"
 
 namespace {
 

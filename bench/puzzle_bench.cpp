@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "platform/random.h"
+#include "platform/os/random.h"
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"
 #include "puzzle/unscreened_play.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "errors/error_log.h"
-#include "platform/clock.h"
-#include "platform/failure_reason.h"
+#include "platform/os/clock.h"
+#include "platform/os/failure_reason.h"
 
 namespace {
 

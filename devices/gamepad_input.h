@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "devices/window_devices.h"
-#include "platform/gamepad.h"
+#include "platform/os/gamepad.h"
 
 // Start and Back act when let go, and not at all when the other went down meanwhile, so that no
 // single press gives the tower up; held together they are ESC.

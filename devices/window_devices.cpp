@@ -1,7 +1,8 @@
 #include "devices/window_devices.h"
 
 #include "errors/error_log.h"
-#include "platform/failure_reason.h"
+#include "platform/gl/driver_warm_up.h"
+#include "platform/os/failure_reason.h"
 
 platform::Device* device = nullptr;
 
@@ -46,6 +47,8 @@ bool createMainWindow(const DisplayProfile& displayProfile, const Settings& sett
         logError("HWND - RegisterClassEx failed");
         return false;
     }
+    // The window's GL surface and the driver's loading ahead never start the driver at once.
+    platform::finishDriverWarmUp();
     mainWindow = platform::createWindow("Lumenspire", displayProfile.screenWidth,
                                         displayProfile.screenHeight, settings.windowed != 0);
     if (!mainWindow) {

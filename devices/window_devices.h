@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "platform/device.h"
-#include "platform/input.h"
-#include "platform/window.h"
+#include "platform/gl/device.h"
+#include "platform/os/input.h"
+#include "platform/os/window.h"
 #include "settings/settings.h"
 
 // Classic keyboard scan codes of the keys the screens test.

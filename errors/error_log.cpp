@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/failure_reason.h"
-#include "platform/message_box.h"
+#include "platform/os/failure_reason.h"
+#include "platform/os/message_box.h"
 
 namespace {
 

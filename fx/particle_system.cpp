@@ -4,7 +4,7 @@
 #include <new>
 
 #include "graphics/graphics_resources.h"
-#include "platform/random.h"
+#include "platform/os/random.h"
 
 namespace {
 

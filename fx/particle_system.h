@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/cube_vertex.h"
+#include "platform/gl/cube_vertex.h"
 
 enum ParticleKind : int32_t {
     PARTICLE_SPARK = 0, // coloured star sparks from a cube that changes colour

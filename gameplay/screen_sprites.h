@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "graphics/graphics_resources.h"
-#include "platform/sprite.h"
+#include "platform/gl/sprite.h"
 #include "settings/settings.h"
 
 constexpr uint32_t SPRITE_OPAQUE = 0xFFFFFFFFu;

@@ -7,10 +7,10 @@
 
 #include "devices/window_devices.h"
 #include "errors/error_log.h"
-#include "platform/cube_vertex.h"
-#include "platform/failure_reason.h"
-#include "platform/picture.h"
-#include "platform/pipeline.h"
+#include "platform/gl/cube_vertex.h"
+#include "platform/gl/pipeline.h"
+#include "platform/os/failure_reason.h"
+#include "platform/os/picture.h"
 
 const int32_t texturePictureIds[TEXTURE_COUNT] = {148, 150, 151, 179, 152, 170, 154,
                                                   171, 164, 157, 190, 200, 192};

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "platform/resources.h"
-#include "platform/sprite.h"
-#include "platform/texture.h"
-#include "platform/vertex_buffer.h"
+#include "platform/gl/sprite.h"
+#include "platform/gl/texture.h"
+#include "platform/gl/vertex_buffer.h"
+#include "platform/os/resources.h"
 
 enum TextureId : int32_t {
     TEXTURE_CRYSTAL,

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/sprite.h"
+#include "platform/gl/sprite.h"
 #include "settings/settings.h"
 
 // The decimal text of the value being printed: room for any 32-bit signed value and its end.

@@ -3,7 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "graphics/graphics_resources.h"
-#include "platform/sprite.h"
+#include "platform/gl/sprite.h"
 
 namespace {
 

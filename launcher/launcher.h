@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/window.h"
+#include "platform/os/window.h"
 #include "settings/settings.h"
 
 // What the launcher's loop calls after each pass that showed its picture: the seam through which

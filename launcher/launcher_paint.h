@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "launcher/launcher_controls.h"
-#include "platform/dialog_canvas.h"
+#include "platform/os/dialog_canvas.h"
 
 // The client area holds every control with a margin of three pixels to the right and below.
 constexpr int LAUNCHER_CLIENT_WIDTH = 374;

@@ -3,7 +3,7 @@
 // viewer, each layer at its own speed, and jump back to the far end once they have passed
 // beneath the camera.
 
-#include "platform/cube_vertex.h"
+#include "platform/gl/cube_vertex.h"
 
 constexpr int MIST_LAYERS = 4;
 constexpr int MIST_STRIPS = 3;          // per layer

@@ -4,7 +4,7 @@
 
 #include "graphics/graphics_resources.h"
 #include "hud/number_text.h"
-#include "platform/sprite.h"
+#include "platform/gl/sprite.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "puzzle/tower.h"
 
-#include "platform/random.h"
+#include "platform/os/random.h"
 
 TowerGrid towerGrid;
 CubeTemplate cubeTemplates[9][4];

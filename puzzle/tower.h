@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "graphics/graphics_resources.h"
-#include "platform/cube_vertex.h"
+#include "platform/gl/cube_vertex.h"
 
 // 0 = no cube; 1 black, 2 magenta, 3 blue, 4 cyan, 5 green, 6 white, 7 orange, 8 red.
 using CrystalColor = int32_t;

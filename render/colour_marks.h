@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/sprite.h"
+#include "platform/gl/sprite.h"
 #include "puzzle/drop_slots.h"
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"

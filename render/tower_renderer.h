@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/cube_vertex.h"
-#include "platform/pipeline.h"
+#include "platform/gl/cube_vertex.h"
+#include "platform/gl/pipeline.h"
 #include "puzzle/tower.h"
 #include "settings/settings.h"
 

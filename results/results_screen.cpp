@@ -8,9 +8,9 @@
 #include "graphics/graphics_resources.h"
 #include "hud/number_text.h"
 #include "hud/sound_sign.h"
-#include "platform/device.h"
-#include "platform/pipeline.h"
-#include "platform/sprite.h"
+#include "platform/gl/device.h"
+#include "platform/gl/pipeline.h"
+#include "platform/gl/sprite.h"
 #include "puzzle/levels.h"
 #include "scores/player_scores.h"
 

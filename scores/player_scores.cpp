@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/clock.h"
-#include "platform/file_kind.h"
+#include "platform/os/clock.h"
+#include "platform/os/file_kind.h"
 
 namespace {
 

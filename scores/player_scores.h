@@ -3,7 +3,7 @@
 // ~/.local/share/lumenspire/scores). Read tolerantly, replaced whole; nothing allocated, since a
 // game ends between two frames.
 
-#include "platform/user_files.h"
+#include "platform/os/user_files.h"
 #include "scores/best_scores.h"
 
 // Where the table is kept; empty when no folder can be found.

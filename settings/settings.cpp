@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/settings_store.h"
+#include "platform/os/settings_store.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/resources.h"
+#include "platform/os/resources.h"
 #include "render/colour_marks.h"
 
 namespace {

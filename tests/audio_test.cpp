@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/audio.h"
-#include "platform/mixer.h"
+#include "platform/sound/mixer.h"
 #include "tests/temp_folder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "clock/frame_clock.h"
 #include "devices/window_devices.h"
-#include "platform/clock.h"
+#include "platform/os/clock.h"
 #include "settings/settings.h"
 
 namespace {

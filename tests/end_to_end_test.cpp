@@ -15,7 +15,7 @@
 #include "audio/audio.h"
 #include "launcher/launcher_controls.h"
 #include "menu/menu.h"
-#include "platform/picture.h"
+#include "platform/os/picture.h"
 #include "results/results_screen.h"
 #include "scores/player_scores.h"
 #include "tests/whole_game.h"

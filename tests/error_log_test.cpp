@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "errors/error_log.h"
-#include "platform/failure_reason.h"
-#include "platform/message_box.h"
+#include "platform/os/failure_reason.h"
+#include "platform/os/message_box.h"
 #include "tests/temp_folder.h"
 
 namespace fs = std::filesystem;

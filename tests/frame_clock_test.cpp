@@ -8,8 +8,8 @@
 
 #include "clock/frame_clock.h"
 #include "errors/error_log.h"
-#include "platform/clock.h"
-#include "platform/message_box.h"
+#include "platform/os/clock.h"
+#include "platform/os/message_box.h"
 #include "tests/temp_folder.h"
 
 namespace {

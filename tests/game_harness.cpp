@@ -13,10 +13,10 @@
 #include "fx/particle_effects.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_controls.h"
-#include "platform/device.h"
-#include "platform/device_state.h"
-#include "platform/dialog_canvas.h"
-#include "platform/settings_store.h"
+#include "platform/gl/device.h"
+#include "platform/gl/device_state.h"
+#include "platform/os/dialog_canvas.h"
+#include "platform/os/settings_store.h"
 
 namespace {
 

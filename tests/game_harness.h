@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/demo.h"
-#include "platform/clock.h"
-#include "platform/message_box.h"
+#include "platform/os/clock.h"
+#include "platform/os/message_box.h"
 
 class GameRun;
 

@@ -8,7 +8,7 @@
 
 #include "app/game_digest.h"
 #include "devices/gamepad_input.h"
-#include "platform/gamepad.h"
+#include "platform/os/gamepad.h"
 #include "tests/allocation_count.h"
 #include "tests/child_process.h"
 #include "tests/gameplay_script.h"

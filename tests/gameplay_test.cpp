@@ -9,7 +9,7 @@
 #include "fx/particle_effects.h"
 #include "fx/particle_system.h"
 #include "graphics/graphics_resources.h"
-#include "platform/vertex_buffer.h"
+#include "platform/gl/vertex_buffer.h"
 #include "puzzle/drop_slots.h"
 #include "tests/gameplay_script.h"
 #include "tools/levels/level_file.h"

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "errors/error_log.h"
-#include "platform/picture.h"
+#include "platform/os/picture.h"
 #include "render/tower_renderer.h"
 #include "settings/settings.h"
 

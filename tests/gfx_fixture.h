@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "devices/window_devices.h"
-#include "platform/cube_vertex.h"
-#include "platform/device.h"
+#include "platform/gl/cube_vertex.h"
+#include "platform/gl/device.h"
 #include "puzzle/tower.h"
 
 struct ScreenSize {

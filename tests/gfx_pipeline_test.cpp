@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/pipeline.h"
-#include "platform/texture.h"
-#include "platform/vertex_buffer.h"
+#include "platform/gl/pipeline.h"
+#include "platform/gl/texture.h"
+#include "platform/gl/vertex_buffer.h"
 #include "render/tower_renderer.h"
 #include "settings/settings.h"
 #include "tests/gfx_fixture.h"

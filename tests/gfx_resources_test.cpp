@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/graphics_resources.h"
-#include "platform/faults.h"
+#include "platform/os/faults.h"
 #include "puzzle/tower.h"
 #include "tests/gfx_fixture.h"
 

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/faults.h"
-#include "platform/pipeline.h"
-#include "platform/sprite.h"
-#include "platform/texture.h"
-#include "platform/vertex_buffer.h"
+#include "platform/gl/pipeline.h"
+#include "platform/gl/sprite.h"
+#include "platform/gl/texture.h"
+#include "platform/gl/vertex_buffer.h"
+#include "platform/os/faults.h"
 #include "settings/settings.h"
 #include "tests/gfx_fixture.h"
 

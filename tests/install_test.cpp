@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/picture.h"
+#include "platform/os/picture.h"
 #include "tests/run_command.h"
 #include "tests/temp_folder.h"
 

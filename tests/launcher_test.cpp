@@ -15,9 +15,9 @@
 #include "launcher/launcher.h"
 #include "launcher/launcher_controls.h"
 #include "launcher/launcher_paint.h"
-#include "platform/dialog_canvas.h"
-#include "platform/picture.h"
-#include "platform/resources.h"
+#include "platform/os/dialog_canvas.h"
+#include "platform/os/picture.h"
+#include "platform/os/resources.h"
 #include "settings/settings.h"
 #include "tests/game_harness.h"
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/picture.h"
+#include "platform/os/picture.h"
 #include "tests/temp_folder.h"
 
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/output_limiter.h"
+#include "platform/sound/output_limiter.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "fx/particle_effects.h"
 #include "fx/particle_system.h"
 #include "graphics/graphics_resources.h"
-#include "platform/pipeline.h"
-#include "platform/random.h"
+#include "platform/gl/pipeline.h"
+#include "platform/os/random.h"
 #include "tests/gfx_fixture.h"
 
 namespace {

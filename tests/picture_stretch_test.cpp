@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/picture.h"
+#include "platform/os/picture.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <SDL.h>
 
 #include "devices/window_devices.h"
-#include "platform/clock.h"
-#include "platform/device.h"
-#include "platform/input.h"
-#include "platform/random.h"
-#include "platform/resources.h"
+#include "platform/gl/device.h"
+#include "platform/os/clock.h"
+#include "platform/os/input.h"
+#include "platform/os/random.h"
+#include "platform/os/resources.h"
 
 TEST(Random, FollowsTheClassicSequenceAndStaysInRange) {
     platform::seedRandom(1);

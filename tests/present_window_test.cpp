@@ -6,8 +6,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
-#include "platform/device.h"
-#include "platform/window.h"
+#include "platform/gl/device.h"
+#include "platform/os/window.h"
 #include "settings/settings.h"
 #include "tests/gfx_fixture.h"
 

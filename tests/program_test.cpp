@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app/demo_file.h"
-#include "platform/picture.h"
+#include "platform/os/picture.h"
 #include "tests/temp_folder.h"
 #include "tests/virtual_display.h"
 

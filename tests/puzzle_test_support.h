@@ -10,7 +10,7 @@
 #include "fx/particle_system.h"
 #include "gameplay/click_effects.h"
 #include "gameplay/overlays.h"
-#include "platform/random.h"
+#include "platform/os/random.h"
 #include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"

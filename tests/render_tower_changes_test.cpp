@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/graphics_resources.h"
-#include "platform/vertex_buffer.h"
+#include "platform/gl/vertex_buffer.h"
 #include "render/tower_renderer.h"
 #include "tests/gfx_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include "fx/particle_system.h"
 #include "graphics/graphics_resources.h"
-#include "platform/pipeline.h"
+#include "platform/gl/pipeline.h"
 #include "puzzle/picking.h"
 #include "render/tower_renderer.h"
 #include "settings/settings.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "menu/menu.h"
-#include "platform/picture.h"
+#include "platform/os/picture.h"
 #include "results/results_screen.h"
 #include "scores/player_scores.h"
 #include "tests/gameplay_script.h"

@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/settings_store.h"
+#include "platform/os/settings_store.h"
 #include "settings/settings.h"
 #include "tests/temp_folder.h"
 

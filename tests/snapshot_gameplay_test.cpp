@@ -4,7 +4,7 @@
 #include <string>
 #include <sys/wait.h>
 
-#include "platform/picture.h"
+#include "platform/os/picture.h"
 #include "tests/snapshot_run.h"
 #include "tests/temp_folder.h"
 

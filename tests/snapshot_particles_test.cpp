@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/picture.h"
+#include "platform/os/picture.h"
 #include "tests/snapshot_run.h"
 #include "tests/temp_folder.h"
 

@@ -8,7 +8,7 @@
 #include "devices/window_devices.h"
 #include "frame/game_state.h"
 #include "fx/particle_system.h"
-#include "platform/faults.h"
+#include "platform/os/faults.h"
 #include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"

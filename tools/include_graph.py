@@ -19,18 +19,24 @@ import sys
 import tempfile
 from pathlib import Path
 
-# Highest floor first.
-FLOORS = [
-    ["app"],
-    ["menu", "gameplay", "results", "launcher"],
-    ["render", "hud"],
-    ["puzzle"],
-    ["fx", "audio"],
-    ["graphics", "frame"],
-    ["devices", "clock"],
-    ["settings", "errors", "scores"],
-    ["platform"],
-]
+FLOORS_FILE = Path(__file__).resolve().parent / "floors.txt"
+
+
+def read_floors(path):
+    """([[room, ...] a floor, highest first], [folders that are not rooms]) from the floors file."""
+    floors, outside = [], []
+    for line in path.read_text().splitlines():
+        line = line.split("#", 1)[0].strip()
+        if not line:
+            continue
+        if line.startswith("outside:"):
+            outside.extend(line[len("outside:"):].split())
+        else:
+            floors.append(line.split())
+    return floors, outside
+
+
+FLOORS, OUTSIDE = read_floors(FLOORS_FILE)
 ROOMS = [room for floor in FLOORS for room in floor]
 FLOOR_OF = {room: len(FLOORS) - i for i, floor in enumerate(FLOORS) for room in floor}
 # Downward arrows that are faults all the same: the puzzle's rules say what happened, and the
@@ -44,8 +50,12 @@ INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.MULTILINE)
 
 
 def room_of(path):
-    first = path.split("/", 1)[0]
-    return first if first in FLOOR_OF else None
+    """The listed room a path lies in: the longest listed folder it starts with."""
+    best = None
+    for room in ROOMS:
+        if path.startswith(room + "/") and (best is None or len(room) > len(best)):
+            best = room
+    return best
 
 
 def without_comments(text):
@@ -76,17 +86,26 @@ def without_comments(text):
     return "".join(out)
 
 
+def skipped(relative):
+    """Whether a folder is none of the source's own: a build tree, a hidden one, or listed outside."""
+    first = relative.parts[0] if relative.parts else ""
+    return first.startswith((".", "build")) or first in OUTSIDE
+
+
 def read_sources(root):
-    """{relative path: text} of every source file in the rooms."""
+    """({relative path: text} of every source file in the rooms, [folders of source on no floor])."""
     sources = {}
-    for room in ROOMS:
-        folder = root / room
-        if not folder.is_dir():
-            continue  # a room that has no code yet
-        for path in sorted(folder.rglob("*")):
-            if path.suffix in SOURCE_SUFFIXES and path.is_file():
-                sources[path.relative_to(root).as_posix()] = path.read_text(errors="replace")
-    return sources
+    unlisted = set()
+    for path in sorted(root.rglob("*")):
+        relative = path.relative_to(root)
+        if path.suffix not in SOURCE_SUFFIXES or not path.is_file() or skipped(relative):
+            continue
+        name = relative.as_posix()
+        if room_of(name) is None:
+            unlisted.add(relative.parent.as_posix())
+        else:
+            sources[name] = path.read_text(errors="replace")
+    return sources, sorted(unlisted)
 
 
 def includes_of(text):
@@ -238,7 +257,7 @@ def scan_functions(text):
 class Tree:
     def __init__(self, root):
         self.root = root
-        self.sources = read_sources(root)
+        self.sources, self.unlisted = read_sources(root)
         # [(from file, line, included path, from room, to room)]
         self.includes = []
         for path, text in self.sources.items():
@@ -321,8 +340,15 @@ class Tree:
                     )
         return faults
 
+    def floor_faults(self):
+        return [
+            f"folder {folder}/ holds source but stands on no floor: add it to {FLOORS_FILE.name}"
+            for folder in self.unlisted
+        ]
+
     def faults(self):
-        return self.arrow_faults() + self.cycle_faults() + self.prototype_faults()
+        return (self.floor_faults() + self.arrow_faults() + self.cycle_faults()
+                + self.prototype_faults())
 
 
 def describe(cycle, part):
@@ -396,15 +422,15 @@ SELF_TEST_CASES = [
     (
         "a tree that keeps to the floors",
         {
-            "platform/window.h": "#pragma once\nvoid openWindow();\n",
-            "platform/window.cpp": '#include "platform/window.h"\nvoid openWindow() {}\n',
-            "errors/run.h": '#pragma once\n#include "platform/window.h"\n',
+            "platform/os/window.h": "#pragma once\nvoid openWindow();\n",
+            "platform/os/window.cpp": '#include "platform/os/window.h"\nvoid openWindow() {}\n',
+            "errors/run.h": '#pragma once\n#include "platform/os/window.h"\n',
             "errors/run.cpp": '#include "errors/run.h"\n/* #include "app/shell.h" */\n'
             "static int helper();\nnamespace { void local(); }\n"
             "int later(int);\nint later(int x) { return x; }\n"
             "static int helper() { return 1; }\n",
-            "platform/later.cpp": "int later() { return 0; }\n",
-            "platform/matrix.cpp": "struct Matrix { Matrix(float) {} };\nMatrix world(1.0f);\n",
+            "platform/os/later.cpp": "int later() { return 0; }\n",
+            "platform/os/matrix.cpp": "struct Matrix { Matrix(float) {} };\nMatrix world(1.0f);\n",
             "app/main.cpp": '#include "errors/run.h"\nint main() { openWindow(); }\n',
         },
         None,
@@ -412,11 +438,11 @@ SELF_TEST_CASES = [
     (
         "an include that points up",
         {
-            "platform/window.cpp": '#include "platform/window.h"\n#include "errors/run.h"\n',
-            "platform/window.h": "#pragma once\n",
-            "errors/run.h": '#pragma once\n#include "platform/window.h"\n',
+            "platform/os/window.cpp": '#include "platform/os/window.h"\n#include "errors/run.h"\n',
+            "platform/os/window.h": "#pragma once\n",
+            "errors/run.h": '#pragma once\n#include "platform/os/window.h"\n',
         },
-        "arrow platform -> errors points up",
+        "arrow platform/os -> errors points up",
     ),
     (
         "an include between rooms of one floor",
@@ -442,6 +468,20 @@ SELF_TEST_CASES = [
             "void frame() { audio::playCue(3); }\n",
         },
         "prototype gameplay/screen.cpp:2: audio::playCue",
+    ),
+    (
+        "a folder of source on no floor, reached through a listed room",
+        {
+            "puzzle/click.cpp": '#include "newroom/helper.h"\n',
+            "newroom/helper.h": '#pragma once\n#include "app/shell.h"\n',
+            "app/shell.h": "#pragma once\n",
+        },
+        "folder newroom/ holds source but stands on no floor",
+    ),
+    (
+        "a file of the platform outside its service rooms",
+        {"platform/loose.cpp": "int loose() { return 0; }\n"},
+        "folder platform/ holds source but stands on no floor",
     ),
     (
         "two headers of one room that include each other",

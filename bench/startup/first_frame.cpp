@@ -15,7 +15,7 @@
 #include "app/shell.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_controls.h"
-#include "platform/window.h"
+#include "platform/os/window.h"
 #include "settings/settings.h"
 
 namespace {

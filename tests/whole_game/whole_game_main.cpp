@@ -26,7 +26,7 @@
 
 #include "frame/game_state.h"
 #include "launcher/launcher_controls.h"
-#include "platform/device.h"
+#include "platform/gl/device.h"
 #include "tests/allocation_count.h"
 #include "tests/whole_game.h"
 

@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/file_kind.h"
+#include "platform/os/file_kind.h"
 #include "tools/levels/level_file.h"
 
 namespace {

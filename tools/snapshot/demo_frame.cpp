@@ -10,7 +10,7 @@
 #include "app/shell.h"
 #include "devices/window_devices.h"
 #include "errors/exit_status.h"
-#include "platform/device.h"
+#include "platform/gl/device.h"
 #include "tools/snapshot/snapshot_screen.h"
 
 namespace {

@@ -29,8 +29,8 @@
 
 #include "clock/frame_clock.h"
 #include "graphics/graphics_resources.h"
-#include "platform/device.h"
-#include "platform/picture.h"
+#include "platform/gl/device.h"
+#include "platform/os/picture.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"

@@ -11,9 +11,9 @@
 #include "errors/error_log.h"
 #include "fx/particle_effects.h"
 #include "graphics/graphics_resources.h"
-#include "platform/device.h"
-#include "platform/picture.h"
-#include "platform/random.h"
+#include "platform/gl/device.h"
+#include "platform/os/picture.h"
+#include "platform/os/random.h"
 #include "puzzle/tower.h"
 #include "settings/settings.h"
 

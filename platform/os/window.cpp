@@ -1,4 +1,4 @@
-#include "platform/window.h"
+#include "platform/os/window.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -8,11 +8,10 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "platform/driver_warm_up.h"
-#include "platform/failure_reason.h"
-#include "platform/faults.h"
-#include "platform/gamepad.h"
-#include "platform/input.h"
+#include "platform/os/failure_reason.h"
+#include "platform/os/faults.h"
+#include "platform/os/gamepad.h"
+#include "platform/os/input.h"
 
 struct platform::Window {
     SDL_Window* sdl = nullptr;
@@ -504,7 +503,6 @@ WindowHandle createWindow(const char* title, int width, int height, bool windowe
         fitToDesktop(width, height);
         position = SDL_WINDOWPOS_CENTERED;
     }
-    finishDriverWarmUp();
     SDL_Window* sdl = SDL_CreateWindow(title, position, position, width, height, flags);
     if (!sdl) {
         return nullptr;
@@ -677,7 +675,6 @@ void setDisplayLostHandler(DisplayLostHandler handler) {
 
 void endPlatform() {
     closeGamepads();
-    endDriverWarmUp();
     videoStarted = false;
     SDL_Quit();
 }

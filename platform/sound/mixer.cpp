@@ -1,4 +1,4 @@
-#include "platform/mixer.h"
+#include "platform/sound/mixer.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/output_limiter.h"
+#include "platform/sound/output_limiter.h"
 
 namespace platform {
 

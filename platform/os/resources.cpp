@@ -1,4 +1,4 @@
-#include "platform/resources.h"
+#include "platform/os/resources.h"
 
 namespace platform {
 

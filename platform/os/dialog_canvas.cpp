@@ -1,10 +1,10 @@
-#include "platform/dialog_canvas.h"
+#include "platform/os/dialog_canvas.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <algorithm>
 
-#include "platform/resources.h"
+#include "platform/os/resources.h"
 
 struct platform::DialogFont {
     TTF_Font* face = nullptr;

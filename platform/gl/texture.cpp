@@ -1,14 +1,14 @@
-#include "platform/texture.h"
+#include "platform/gl/texture.h"
 
 #include <algorithm>
 #include <new>
 
 #include <SDL.h>
 
-#include "platform/device_state.h"
-#include "platform/failure_reason.h"
-#include "platform/faults.h"
-#include "platform/picture.h"
+#include "platform/gl/device_state.h"
+#include "platform/os/failure_reason.h"
+#include "platform/os/faults.h"
+#include "platform/os/picture.h"
 
 namespace platform {
 

@@ -1,12 +1,12 @@
-#include "platform/device.h"
+#include "platform/gl/device.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
-#include "platform/device_state.h"
-#include "platform/driver_warm_up.h"
-#include "platform/failure_reason.h"
-#include "platform/faults.h"
+#include "platform/gl/device_state.h"
+#include "platform/gl/driver_warm_up.h"
+#include "platform/os/failure_reason.h"
+#include "platform/os/faults.h"
 
 struct platform::GraphicsSystem {
     SDL_GLContext context = nullptr;

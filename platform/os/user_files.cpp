@@ -1,4 +1,4 @@
-#include "platform/user_files.h"
+#include "platform/os/user_files.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -7,8 +7,8 @@
 
 #include <epoxy/gl.h>
 
-#include "platform/device.h"
-#include "platform/pipeline.h"
+#include "platform/gl/device.h"
+#include "platform/gl/pipeline.h"
 
 namespace platform {
 

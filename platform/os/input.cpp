@@ -1,9 +1,9 @@
-#include "platform/input.h"
+#include "platform/os/input.h"
 
 #include <SDL.h>
 #include <cstring>
 
-#include "platform/faults.h"
+#include "platform/os/faults.h"
 
 struct platform::InputSystem {
     bool exists = false;

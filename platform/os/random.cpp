@@ -1,4 +1,4 @@
-#include "platform/random.h"
+#include "platform/os/random.h"
 
 namespace platform {
 

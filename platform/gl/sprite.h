@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/device.h"
+#include "platform/gl/device.h"
 
 namespace platform {
 

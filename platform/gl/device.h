@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/window.h"
+#include "platform/os/window.h"
 
 namespace platform {
 

@@ -1,12 +1,12 @@
-#include "platform/sprite.h"
+#include "platform/gl/sprite.h"
 
 #include <cmath>
 #include <new>
 
-#include "platform/cube_vertex.h"
-#include "platform/device_state.h"
-#include "platform/faults.h"
-#include "platform/texture.h"
+#include "platform/gl/cube_vertex.h"
+#include "platform/gl/device_state.h"
+#include "platform/gl/texture.h"
+#include "platform/os/faults.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "platform/faults.h"
+#include "platform/os/faults.h"
 
-#include "platform/failure_reason.h"
+#include "platform/os/failure_reason.h"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/picture.h"
-#include "platform/window.h"
+#include "platform/os/picture.h"
+#include "platform/os/window.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/output_limiter.h"
+#include "platform/sound/output_limiter.h"
 
 #include <cmath>
 

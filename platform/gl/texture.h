@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/device.h"
+#include "platform/gl/device.h"
 
 namespace platform {
 

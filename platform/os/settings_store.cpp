@@ -1,11 +1,11 @@
-#include "platform/settings_store.h"
+#include "platform/os/settings_store.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
-#include "platform/user_files.h"
+#include "platform/os/user_files.h"
 
 // The store is a short text file of NAME=VALUE lines under a one-line comment:
 //

@@ -1,12 +1,12 @@
-#include "platform/vertex_buffer.h"
+#include "platform/gl/vertex_buffer.h"
 
 #include <new>
 #include <vector>
 
-#include "platform/cube_vertex.h"
-#include "platform/device_state.h"
-#include "platform/faults.h"
-#include "platform/pipeline.h"
+#include "platform/gl/cube_vertex.h"
+#include "platform/gl/device_state.h"
+#include "platform/gl/pipeline.h"
+#include "platform/os/faults.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/gamepad.h"
+#include "platform/os/gamepad.h"
 
 #include <SDL.h>
 #include <cstdio>

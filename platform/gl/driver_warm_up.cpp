@@ -1,4 +1,4 @@
-#include "platform/driver_warm_up.h"
+#include "platform/gl/driver_warm_up.h"
 
 #include <dlfcn.h>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "platform/pipeline.h"
+#include "platform/gl/pipeline.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,9 +6,9 @@
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 
-#include "platform/cube_vertex.h"
-#include "platform/device_state.h"
-#include "platform/failure_reason.h"
+#include "platform/gl/cube_vertex.h"
+#include "platform/gl/device_state.h"
+#include "platform/os/failure_reason.h"
 
 namespace platform {
 

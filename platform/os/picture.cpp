@@ -1,4 +1,4 @@
-#include "platform/picture.h"
+#include "platform/os/picture.h"
 
 #include <algorithm>
 #include <cerrno>

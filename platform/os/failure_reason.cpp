@@ -1,4 +1,4 @@
-#include "platform/failure_reason.h"
+#include "platform/os/failure_reason.h"
 
 #include <SDL.h>
 #include <cstdarg>
