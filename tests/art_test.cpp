@@ -8,6 +8,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -67,7 +68,7 @@ const PictureCase kPictures[] = {
     {103, 64, 64, true},    {114, 360, 60, false},  {148, 256, 256, false}, {150, 512, 512, false},
     {151, 16, 16, false},   {152, 800, 600, false}, {154, 512, 512, false}, {157, 256, 256, false},
     {164, 800, 600, false}, {170, 512, 512, false}, {171, 800, 600, false}, {179, 16, 16, false},
-    {190, 512, 256, false}, {192, 128, 64, false},  {200, 256, 64, false},
+    {190, 512, 256, false}, {192, 128, 128, false}, {200, 256, 64, false},
 };
 
 TEST(ArtPictures, EveryPictureDecodesAtItsSize) {
@@ -336,35 +337,68 @@ TEST(ArtSound, BothWordsOfTheSignAndNothingBeside) {
     expectOnlyTheNamedRectanglesHoldPictures(s.get(), rects);
 }
 
-// The colour marks: every digit's cell, as the game cuts them, holds a picture of light ink in a
-// dark outline and nothing lies beside; the digits of one size all differ, and 1 has less ink
-// than 8.
-TEST(ArtMarks, EveryDigitFillsItsCellAndTheDigitsDiffer) {
+// Relative luminance of a colour, 0 for black to 1 for white.
+double luminance(Rgb c) {
+    auto linear = [](int v) {
+        const double u = v / 255.0;
+        return u <= 0.04045 ? u / 12.92 : std::pow((u + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+// The colour marks: every digit's cell, as the game cuts them, holds strokes of one flat ink from
+// its top row to its bottom, and nothing lies beside. A digit only stands on its own colour, and
+// its ink stands out from that colour's tile by a contrast of at least 4 to 1, light or dark. The
+// digits of one size all differ, and 1 has less ink than 8.
+TEST(ArtMarks, EveryDigitIsOneInkThatStandsOutFromItsColour) {
     Surface s = loadPicture(192);
+    Surface options = loadPicture(170);
     ASSERT_NE(s, nullptr);
+    ASSERT_NE(options, nullptr);
+    const int tileTops[9] = {0, 430, 412, 393, 375, 357, 339, 321, 303}; // by colour, in OPTIONS
     std::vector<bool> inside(static_cast<size_t>(s->w * s->h), false);
     for (int size = 0; size < MARK_SIZE_COUNT; ++size) {
-        std::vector<std::vector<uint32_t>> glyphs;
+        std::vector<std::vector<bool>> glyphs;
         std::vector<int> ink;
         for (CrystalColor colour = 1; colour <= 8; ++colour) {
             SCOPED_TRACE(testing::Message() << "size " << size << " digit " << colour);
             const platform::SpriteRect r = markCell(size, colour);
             ASSERT_LE(r.right, s->w);
             ASSERT_LE(r.bottom, s->h);
-            std::vector<uint32_t> glyph;
-            int bright = 0, dark = 0, opaque = 0;
+            std::vector<bool> glyph;
+            std::vector<bool> rows(static_cast<size_t>(r.bottom - r.top), false);
+            int opaque = 0;
+            Rgb first{-1, -1, -1};
+            bool oneInk = true;
             for (int y = r.top; y < r.bottom; ++y) {
                 for (int x = r.left; x < r.right; ++x) {
                     inside[y * s->w + x] = true;
                     const Rgb p = pixel(s.get(), x, y);
-                    glyph.push_back(isKey(p) ? 0u : (p.r << 16 | p.g << 8 | p.b) + 1u);
-                    bright += !isKey(p) && p.r + p.g + p.b > 540 ? 1 : 0;
-                    dark += !isKey(p) && p.r + p.g + p.b < 120 ? 1 : 0;
-                    opaque += !isKey(p) ? 1 : 0;
+                    glyph.push_back(!isKey(p));
+                    if (isKey(p)) {
+                        continue;
+                    }
+                    ++opaque;
+                    rows[y - r.top] = true;
+                    if (first.r < 0) {
+                        first = p;
+                    }
+                    oneInk = oneInk && p.r == first.r && p.g == first.g && p.b == first.b;
                 }
             }
-            EXPECT_GT(bright, 0);
-            EXPECT_GT(dark, bright);
+            EXPECT_TRUE(oneInk);
+            EXPECT_TRUE(rows.front() && rows.back()) << "the strokes fill the cell's height";
+            ASSERT_GT(opaque, 0);
+            double tile = 0.0;
+            for (int y = tileTops[colour]; y < tileTops[colour] + 15; ++y) {
+                for (int x = 171; x < 187; ++x) {
+                    tile += luminance(pixel(options.get(), x, y)) / (16 * 15);
+                }
+            }
+            const double stroke = luminance(first);
+            const double contrast =
+                (std::max(tile, stroke) + 0.05) / (std::min(tile, stroke) + 0.05);
+            EXPECT_GE(contrast, 4.0);
             for (size_t other = 0; other < glyphs.size(); ++other) {
                 EXPECT_NE(glyph, glyphs[other]) << "the same as digit " << other + 1;
             }

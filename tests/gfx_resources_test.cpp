@@ -38,7 +38,7 @@ struct PictureSize {
 const PictureSize pictureSizes[] = {
     {148, 256, 256}, {150, 512, 512}, {151, 16, 16},   {179, 16, 16},   {152, 800, 600},
     {170, 512, 512}, {154, 512, 512}, {171, 800, 600}, {164, 800, 600}, {157, 256, 256},
-    {190, 512, 256}, {200, 256, 64},  {192, 128, 64}};
+    {190, 512, 256}, {200, 256, 64},  {192, 128, 128}};
 
 class GraphicsResourcesTest : public ::testing::Test {
   protected:
@@ -104,7 +104,7 @@ TEST_F(GraphicsResourcesTest, CreatesEveryTextureTheSpriteDrawerAndTheBuffers) {
                  {TEXTURE_PARTICLE, 256, 256},
                  {TEXTURE_RESULTS, 512, 256},
                  {TEXTURE_SOUND, 256, 64},
-                 {TEXTURE_MARKS, 128, 64}};
+                 {TEXTURE_MARKS, 128, 128}};
     for (const Expected& e : sizes) {
         platform::SurfaceDesc desc;
         ASSERT_TRUE(platform::getLevelDesc(graphics().textures[e.id], 0, desc))
@@ -255,11 +255,10 @@ TEST_F(GraphicsResourcesTest, BuiltInPicturesMakeTheTexturesTheScreensExpect) {
         platform::SurfaceDesc desc;
         ASSERT_TRUE(platform::getLevelDesc(graphics().textures[id], 0, desc));
         EXPECT_EQ(desc.width, sizes[id]) << "texture " << id;
-        // The results' words and the colour marks are pictures half as high as they are wide, the
-        // sound's sign a quarter.
-        const int height = id == TEXTURE_RESULTS || id == TEXTURE_MARKS ? sizes[id] / 2
-                           : id == TEXTURE_SOUND                        ? 64
-                                                                        : sizes[id];
+        // The results' words are a picture half as high as it is wide, the sound's sign a quarter.
+        const int height = id == TEXTURE_RESULTS ? sizes[id] / 2
+                           : id == TEXTURE_SOUND ? 64
+                                                 : sizes[id];
         EXPECT_EQ(desc.height, height) << "texture " << id;
     }
     // INGAMEOPTIONS starts fully transparent.

@@ -68,7 +68,7 @@ constexpr const char* USAGE =
     "                [--time N] [--score N] [--towers N] [--flow none|fade-in|game-over|\n"
     "                life-lost|tower-ready] [--flow-frame N] [--paused 1] [--help 1] [--hint 1]\n"
     "                [--cursor FX,FY] [--aim 0..5] [--zoom Z] [--flash ALPHA] [--marks 0|1]\n"
-    "                --out FILE\n"
+    "                [--swatches 0|1] [--places FILE] --out FILE\n"
     "       snapshot --size WxH --scene results [--game SCORE/TOWERS/LEVEL] [--date YYYY-MM-DD]\n"
     "                [--table SCORE/TOWERS/LEVEL/YYYY-MM-DD,...] [--replay 1] [--time T]\n"
     "                --out FILE\n"
@@ -78,7 +78,8 @@ constexpr const char* USAGE =
     "  menu: T in seconds after the menu's start; the cursor at pixel X,Y; N the best score\n"
     "  gameplay: the counters, the overlay and the frames it has run, the cursor as screen\n"
     "  fractions with the wand's charge, the target picture's zoom, the undo flash and\n"
-    "  the colour marks\n"
+    "  the colour marks; the eight colours side by side on the face in front, and where\n"
+    "  each colour mark lies written to FILE\n"
     "  results: the game entered into the table (best first) and its row marked, or the table\n"
     "  alone as a replay shows it; T in seconds after the screen's start\n";
 
@@ -200,8 +201,7 @@ std::vector<unsigned char> standInPicture(int32_t id) {
         width = 256;
         height = 64;
     } else if (id == 192) {
-        width = 128;
-        height = 64;
+        width = height = 128;
     }
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xFF272727u);
     if (id == 148) {
