@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "graphics/graphics_resources.h"
 #include "platform/os/resources.h"
 #include "render/colour_marks.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -68,7 +70,8 @@ const PictureCase kPictures[] = {
     {103, 64, 64, true},    {114, 360, 60, false},  {148, 256, 256, false}, {150, 512, 512, false},
     {151, 16, 16, false},   {152, 800, 600, false}, {154, 512, 512, false}, {157, 256, 256, false},
     {164, 800, 600, false}, {170, 512, 512, false}, {171, 800, 600, false}, {179, 16, 16, false},
-    {190, 512, 256, false}, {192, 128, 128, false}, {200, 256, 64, false},
+    {190, 512, 256, false}, {192, 128, 128, false}, {200, 256, 64, false},  {201, 800, 600, false},
+    {202, 512, 64, false},
 };
 
 TEST(ArtPictures, EveryPictureDecodesAtItsSize) {
@@ -335,6 +338,59 @@ TEST(ArtSound, BothWordsOfTheSignAndNothingBeside) {
     Surface s = loadPicture(200);
     ASSERT_NE(s, nullptr);
     expectOnlyTheNamedRectanglesHoldPictures(s.get(), rects);
+}
+
+// The caption over the first page of the help screen holds its words and nothing beside, and at
+// every screen size it lands inside the page's frame on plain ground: no letter of the page lies
+// under it or within a few pixels of it.
+TEST(ArtHelp, TheCaptionLiesOnThePlainGroundOfTheFirstPage) {
+    Surface caption = loadPicture(202);
+    Surface page = loadPicture(171);
+    ASSERT_NE(caption, nullptr);
+    ASSERT_NE(page, nullptr);
+    const platform::SpriteRect& r = HELP_CAPTION_RECT;
+    const NamedRect rects[] = {{"TAB: MORE CONTROLS", r.left, r.top, r.right, r.bottom}};
+    expectOnlyTheNamedRectanglesHoldPictures(caption.get(), rects);
+    int left = r.right, top = r.bottom, right = r.left, bottom = r.top;
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
+            if (!isKey(pixel(caption.get(), x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
+        }
+    }
+    for (int resolution = 0; resolution < 3; ++resolution) {
+        DisplayProfile profile;
+        selectDisplayProfile(resolution, profile);
+        SCOPED_TRACE(profile.screenWidth);
+        const float sx = profile.spriteScale.x, sy = profile.spriteScale.y;
+        // The caption's screen pixels, then the page's pixels there: the 800 x 600 page is
+        // stretched over 1024 x 1024 and drawn from the corner at the same scale.
+        const float atX = HELP_CAPTION_X * static_cast<float>(profile.screenWidth);
+        const float atY = HELP_CAPTION_Y * static_cast<float>(profile.screenHeight);
+        const float toPageX = 800.0f / (1024.0f * sx), toPageY = 600.0f / (1024.0f * sy);
+        const int margin = 3;
+        const int pageLeft = static_cast<int>((atX + left * sx) * toPageX) - margin;
+        const int pageRight = static_cast<int>((atX + right * sx) * toPageX) + margin;
+        const int pageTop = static_cast<int>((atY + top * sy) * toPageY) - margin;
+        const int pageBottom = static_cast<int>((atY + bottom * sy) * toPageY) + margin;
+        // The frame's lines run 8 to 13 pixels from the page's edges.
+        EXPECT_GE(pageLeft, 14);
+        EXPECT_LE(pageRight, 800 - 14);
+        EXPECT_LE(pageBottom, 600 - 14);
+        int letters = 0;
+        for (int y = pageTop; y < pageBottom; ++y) {
+            for (int x = pageLeft; x < pageRight; ++x) {
+                const Rgb p = pixel(page.get(), x, y);
+                letters += std::max({p.r, p.g, p.b}) > 110 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(letters, 0) << "page pixels " << pageLeft << "," << pageTop << " to " << pageRight
+                              << "," << pageBottom;
+    }
 }
 
 // Relative luminance of a colour, 0 for black to 1 for white.

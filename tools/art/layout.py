@@ -82,6 +82,13 @@ SOUND = {
 }
 SOUND_SIZE = (256, 64)
 
+# HELPCAPTION (202): the keyed caption drawn over the first page of the help screen, naming the
+# key of the second page (HELPCONTROLS, 201, a whole picture like HELP).
+HELP_CAPTION = {
+    "TAB: MORE CONTROLS": (0, 0, 320, 46),
+}
+HELP_CAPTION_SIZE = (512, 64)
+
 # MARKS (192): the keyed atlas of the colour marks, a digit per step of the colour ladder (1 black
 # up to 8 red) in six sizes, so that the game can draw each unscaled, pixel for pixel, at the size
 # that suits a target tile or a cube's face. Per size: the digits' height (a cell is exactly as
@@ -145,11 +152,12 @@ def check_atlas(rects, width, height):
 
 
 def check_layout():
-    """Raise if a named rectangle of OPTIONS, RESULTS, SOUND or MARKS shares a pixel or leaves its
-    atlas."""
+    """Raise if a named rectangle of OPTIONS, RESULTS, SOUND, HELPCAPTION or MARKS shares a pixel
+    or leaves its atlas."""
     check_atlas(OPTIONS, 512, 512)
     check_atlas(RESULTS, *RESULTS_SIZE)
     check_atlas(SOUND, *SOUND_SIZE)
+    check_atlas(HELP_CAPTION, *HELP_CAPTION_SIZE)
     check_atlas(MARKS, *MARKS_SIZE)
     fl, ft, fr, fb = OPTIONS["frame"]
     ox, oy = FRAME_TILE_ORIGIN
