@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "platform/os/resources.h"
 #include "render/colour_marks.h"
 #include "settings/settings.h"
+#include "tests/temp_folder.h"
 
 namespace {
 
@@ -89,6 +92,42 @@ TEST(ArtPictures, EveryPictureDecodesAtItsSize) {
             EXPECT_FALSE(SDL_ISPIXELFORMAT_ALPHA(raw->format->format));
         }
         SDL_FreeSurface(raw);
+    }
+}
+
+// Every built-in picture is what its generator makes: tools/art run afresh into a folder of its
+// own gives the same bytes for each, and makes no picture the program lacks, so a picture is never
+// changed by hand and no generator drifts from what the game shows.
+TEST(ArtGenerators, RemakeEveryBuiltInPictureByteForByte) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string log = (folder.path() / "log").string();
+    const std::string command = "/usr/bin/python3 '" LUMENSPIRE_SOURCE_DIR
+                                "/tools/art/make_all.py' --pictures --out '" +
+                                folder.path().string() + "' >'" + log + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0)
+        << "the generators failed (they need python3-numpy, python3-pil and the fonts listed "
+           "in tools/art/README.md):\n"
+        << readFile(log);
+    std::vector<int32_t> made;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "data/pictures")) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        const int32_t id = std::atoi(name.c_str());
+        const platform::ResourceData builtIn = platform::findResource(RESOURCE_PICTURE, id);
+        ASSERT_NE(builtIn.bytes, nullptr) << "made, but not built into the program";
+        const std::string bytes = readFile(entry.path());
+        EXPECT_TRUE(bytes.size() == builtIn.size &&
+                    std::memcmp(bytes.data(), builtIn.bytes, bytes.size()) == 0)
+            << "differs from the built-in picture";
+        made.push_back(id);
+    }
+    for (int i = 0; i < platform::embeddedResourceCount; ++i) {
+        const platform::EmbeddedResource& resource = platform::embeddedResources[i];
+        if (resource.type == RESOURCE_PICTURE) {
+            EXPECT_NE(std::find(made.begin(), made.end(), resource.id), made.end())
+                << resource.fileName << " is made by no generator";
+        }
     }
 }
 
