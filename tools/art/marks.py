@@ -17,8 +17,10 @@ from layout import KEY, MARKS, MARK_SIZES
 
 DARK = (16, 12, 34)
 LIGHT = (255, 252, 238)
-# By colour value: light digits on black, blue and red, dark on the rest. Magenta and red sit in
-# the middle of the lightness range; the inks there follow how the cubes and tiles are drawn.
+# By colour value: light digits on black, blue and red, dark on the rest. Red and magenta sit in
+# the middle of the lightness range, where either ink stands out about as well; magenta takes the
+# dark one so that it and blue, the pair protanopia brings closest, differ in their digits' ink as
+# well as their shapes.
 INKS = {1: LIGHT, 2: DARK, 3: LIGHT, 4: DARK, 5: DARK, 6: DARK, 7: DARK, 8: LIGHT}
 
 # Seven and eight pixels high: upright strokes two pixels wide, as the font's bold ones are.
