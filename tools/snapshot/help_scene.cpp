@@ -37,38 +37,33 @@ int helpUsage(const std::string& problem) {
 }
 
 bool parseHelpOptions(int argc, char** argv, HelpOptions& options, std::string& problem) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string name = argv[i];
-        if (i + 1 >= argc) {
-            problem = "missing value after " + name;
-            return false;
-        }
-        const char* value = argv[++i];
-        bool good = true;
-        if (name == "--size") {
-            char extra = 0;
-            good = std::sscanf(value, "%dx%d%c", &options.width, &options.height, &extra) == 2;
-        } else if (name == "--scene") {
-            good = std::strcmp(value, "help") == 0;
-        } else if (name == "--page") {
-            good = std::strcmp(value, "1") == 0 || std::strcmp(value, "2") == 0;
-            options.page = value[0] - '0';
-        } else if (name == "--out") {
-            options.out = value;
-        } else {
-            problem = "unknown option " + name;
-            return false;
-        }
-        if (!good) {
-            problem = "bad " + name.substr(2) + " " + value;
-            return false;
-        }
-    }
-    if (options.out.empty()) {
+    const bool read =
+        readSceneOptions(argc, argv, problem, [&](const std::string& name, const char* value) {
+            if (name == "--size") {
+                char extra = 0;
+                return std::sscanf(value, "%dx%d%c", &options.width, &options.height, &extra) == 2
+                           ? OPTION_GOOD
+                           : OPTION_BAD;
+            }
+            if (name == "--scene") {
+                return std::strcmp(value, "help") == 0 ? OPTION_GOOD : OPTION_BAD;
+            }
+            if (name == "--page") {
+                options.page = value[0] - '0';
+                return (options.page == 1 || options.page == 2) && value[1] == 0 ? OPTION_GOOD
+                                                                                 : OPTION_BAD;
+            }
+            if (name == "--out") {
+                options.out = value;
+                return OPTION_GOOD;
+            }
+            return OPTION_UNKNOWN;
+        });
+    if (read && options.out.empty()) {
         problem = "the help scene needs --out";
         return false;
     }
-    return true;
+    return read;
 }
 
 void drawHelpPage(const void* scene, Run& run) {
