@@ -4,6 +4,7 @@ measured on the game's own pictures.
 
     /usr/bin/python3 tools/colour_difference.py [--snapshot build/tools/snapshot/snapshot]
                                                 [--size 1024x768] [--zoom 0.4]
+    /usr/bin/python3 tools/colour_difference.py --marks [--size 640x480] [--zoom 0]
     /usr/bin/python3 tools/colour_difference.py --self-test
 
 The snapshot tool draws the gameplay screen with the face in front and its target picture painted
@@ -14,6 +15,9 @@ included when the marks are on), the averages are passed through the simulations
 deuteranopia and tritanopia of Machado, Oliveira and Fernandes (2009) at severity 1, and every
 pair is compared by CIEDE2000. A second table gives the distance between each digit's ink and the
 colour it stands on, under the same simulations. Prints Markdown tables.
+
+With --marks it says instead how large the digits are drawn and how much of each target tile and
+cube face they cover, from the pixels that change when the marks come on.
 
 Needs python3-numpy and python3-pil, and a built snapshot tool (SDL's offscreen video is used
 unless SDL_VIDEODRIVER says otherwise).
@@ -164,22 +168,50 @@ def inside(area, width, height, shrink):
     return (xs + 0.5 >= l + dx) & (xs + 0.5 < r - dx) & (ys + 0.5 >= t + dy) & (ys + 0.5 < b - dy)
 
 
-def measure(tool, size, zoom):
+def drawn(tool, size, zoom):
     with tempfile.TemporaryDirectory() as folder:
         plain, places = snapshot(tool, size, zoom, 0, folder)
         marked, _ = snapshot(tool, size, zoom, 1, folder)
+    return plain, marked, places
+
+
+def cell_pixels(shape, cell, corner):
+    """Where a mark's atlas cell lands on the screen."""
+    height, width = shape[:2]
+    cells = np.zeros((height, width), bool)
+    x, y = int(corner[0]), int(corner[1])
+    cells[max(0, y):min(height, y + cell[3] - cell[1]),
+          max(0, x):min(width, x + cell[2] - cell[0])] = True
+    return cells
+
+
+def report_marks(tool, size, zoom):
+    plain, marked, places = drawn(tool, size, zoom)
+    height, width = plain.shape[:2]
+    changed = np.any(plain != marked, axis=2)
+    found = {}
+    for kind, _colour, cell, corner, area in places:
+        strokes = changed & cell_pixels(plain.shape, cell, corner)
+        rows = np.where(strokes.any(1))[0]
+        ground = inside(area, width, height, 0.0)
+        share = (strokes & ground).sum() / max(1, ground.sum())
+        entry = found.setdefault(kind, [[], []])
+        entry[0].append(rows[-1] - rows[0] + 1 if len(rows) else 0)
+        entry[1].append(share)
+    for kind in ("tile", "cube"):
+        heights, shares = found[kind]
+        print("%s, zoom %s, %ss: digits %d-%d pixels high, covering %.0f-%.0f %% of each" % (
+            size, zoom, kind, min(heights), max(heights), 100 * min(shares), 100 * max(shares)))
+
+
+def measure(tool, size, zoom):
+    plain, marked, places = drawn(tool, size, zoom)
     height, width = plain.shape[:2]
     linear = {0: to_linear(plain), 1: to_linear(marked)}
     sums = {}
     for kind, colour, cell, corner, area in places:
         region = inside(area, width, height, 0.0 if kind == "tile" else 0.15)
-        ink = np.zeros_like(region)
-        x, y = int(corner[0]), int(corner[1])
-        x0, y0 = max(0, x), max(0, y)
-        x1 = min(width, x + cell[2] - cell[0])
-        y1 = min(height, y + cell[3] - cell[1])
-        ink[y0:y1, x0:x1] = True
-        ink &= np.any(plain != marked, axis=2)
+        ink = cell_pixels(plain.shape, cell, corner) & np.any(plain != marked, axis=2)
         for marks in (0, 1):
             entry = sums.setdefault((kind, colour, marks), [np.zeros(3), 0])
             entry[0] += linear[marks][region].sum(0)
@@ -242,6 +274,8 @@ def main():
                                                        "snapshot"))
     ap.add_argument("--size", default="1024x768")
     ap.add_argument("--zoom", default="0.4")
+    ap.add_argument("--marks", action="store_true",
+                    help="the digits' heights and how much they cover, not the differences")
     ap.add_argument("--self-test", action="store_true")
     args = ap.parse_args()
     if args.self_test:
@@ -250,7 +284,10 @@ def main():
         print("colour_difference: no snapshot tool at %s (build it first, or name it with "
               "--snapshot)" % args.snapshot, file=sys.stderr)
         return 2
-    report(measure(args.snapshot, args.size, args.zoom), args.size, args.zoom)
+    if args.marks:
+        report_marks(args.snapshot, args.size, args.zoom)
+    else:
+        report(measure(args.snapshot, args.size, args.zoom), args.size, args.zoom)
     return 0
 
 
