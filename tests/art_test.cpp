@@ -16,6 +16,16 @@
 
 #include "platform/os/resources.h"
 #include "render/colour_marks.h"
+#include "tests/test_kind.h"
+
+TEST_KIND("ArtCrystal", TEST_PROGRAM);
+TEST_KIND("ArtMarks", TEST_PROGRAM);
+TEST_KIND("ArtOptions", TEST_PROGRAM);
+TEST_KIND("ArtPictures", TEST_PROGRAM);
+TEST_KIND("ArtResults", TEST_PROGRAM);
+TEST_KIND("ArtSound", TEST_PROGRAM);
+TEST_KIND("ArtSounds", TEST_PROGRAM);
+TEST_KIND("ArtWorldbrown", TEST_PROGRAM);
 
 namespace {
 

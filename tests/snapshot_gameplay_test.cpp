@@ -7,6 +7,9 @@
 #include "platform/os/picture.h"
 #include "tests/snapshot_run.h"
 #include "tests/temp_folder.h"
+#include "tests/test_kind.h"
+
+TEST_KIND("SnapshotGameplay", TEST_PROGRAM);
 
 namespace fs = std::filesystem;
 
