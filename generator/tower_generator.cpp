@@ -56,22 +56,12 @@ int32_t quarterTurns(int32_t from, int32_t to) {
     return way == 3 ? 1 : way;
 }
 
-// Turns from the front face to each click's face, staying where the face in front shows it.
-int32_t proofTurns(const GeneratedClick* proof, int32_t length) {
-    int32_t face = 0;
+int32_t proofTurns(const GeneratedTower& tower) {
+    int32_t faces[GENERATED_PROOF_MOST];
+    proofFaces(tower, faces);
     int32_t turns = 0;
-    for (int32_t i = 0; i < length; ++i) {
-        const int32_t column = proof[i].column;
-        if (faceShows(face, column)) {
-            continue;
-        }
-        int32_t best = faceOf(column);
-        const int32_t other = (best + 3) % 4; // the face of which the column is the right corner
-        if (faceShows(other, column) && quarterTurns(face, other) < quarterTurns(face, best)) {
-            best = other;
-        }
-        turns += quarterTurns(face, best);
-        face = best;
+    for (int32_t i = 0, face = 0; i < tower.proofLength; face = faces[i++]) {
+        turns += quarterTurns(face, faces[i]);
     }
     return turns;
 }
@@ -279,7 +269,7 @@ bool playProofSlice(GeneratorJob& job, const GeneratedClick* proof, ProofCheck& 
 void finishTower(GeneratorJob& job) {
     GeneratedTower& tower = job.tower;
     const int32_t ms = tower.proofLength * CLICK_MS + job.check.dropFrames * DROP_MS +
-                       proofTurns(tower.proof, tower.proofLength) * QUARTER_TURN_MS;
+                       proofTurns(tower) * QUARTER_TURN_MS;
     tower.proofTicks = (ms + TICK_MS - 1) / TICK_MS;
     // A last click that leaves cubes falling ends the tower only once they land; with no spirit
     // left the game counts the tower lost before that.
@@ -328,6 +318,21 @@ bool sortProofByFace(GeneratorJob& job) {
 }
 
 } // namespace
+
+void proofFaces(const GeneratedTower& tower, int32_t (&faces)[GENERATED_PROOF_MOST]) {
+    int32_t face = 0;
+    for (int32_t i = 0; i < tower.proofLength && i < GENERATED_PROOF_MOST; ++i) {
+        const int32_t column = tower.proof[i].column;
+        if (!faceShows(face, column)) {
+            const int32_t own = faceOf(column);
+            const int32_t other = (own + 3) % 4; // the face of which the column is the right corner
+            face = faceShows(other, column) && quarterTurns(face, other) < quarterTurns(face, own)
+                       ? other
+                       : own;
+        }
+        faces[i] = face;
+    }
+}
 
 RunDifficulty runDifficulty(int32_t place) {
     switch (place) {

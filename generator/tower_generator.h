@@ -99,5 +99,9 @@ void beginTower(GeneratorJob& job, uint64_t seed, int32_t place,
 // or a few clicks of the proof's replay. True once job.tower.outcome is final.
 bool stepTower(GeneratorJob& job);
 
+// The face in front for each click of the proof, as its clock ticks are counted: from the front
+// face, the face in front while it shows the click's column, else the nearer face that does.
+void proofFaces(const GeneratedTower& tower, int32_t (&faces)[GENERATED_PROOF_MOST]);
+
 // The whole tower at once.
 const GeneratedTower& generateTower(GeneratorJob& job, uint64_t seed, int32_t place);
