@@ -180,7 +180,14 @@ int32_t topRow(const TowerGrid& grid, int32_t column) {
 void tryPattern(GeneratorJob& job) {
     GeneratedTower& tower = job.tower;
     const ClickPattern& pattern = PATTERNS[drawBelow(job.random, PATTERN_COUNT)];
-    const int32_t anchor = drawBelow(job.random, TOWER_COLUMNS);
+    int32_t clickable[TOWER_COLUMNS];
+    int32_t clickableCount = 0;
+    for (int32_t column = 0; column < TOWER_COLUMNS; ++column) {
+        if (job.clickable & (1u << column)) {
+            clickable[clickableCount++] = column;
+        }
+    }
+    const int32_t anchor = clickable[drawBelow(job.random, clickableCount)];
     for (int32_t i = 0; i < pattern.count; ++i) {
         if ((job.clickable & (1u << ((anchor + pattern.columns[i]) % TOWER_COLUMNS))) == 0) {
             return;
