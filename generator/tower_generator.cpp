@@ -303,8 +303,9 @@ void finishTower(GeneratorJob& job) {
     job.phase = PHASE_DONE;
 }
 
-// The proof face by face, in the order of the faces round the tower, each face's clicks in their
-// own order: a player turns less. Kept only if it still proves the tower.
+// The proof face by face into job.sorted, the faces in their order round the tower and each
+// face's clicks in their own: a player turns less. True when that changes the order; the sorted
+// proof is kept only if it still proves the tower.
 bool sortProofByFace(GeneratorJob& job) {
     const GeneratedTower& tower = job.tower;
     int32_t count = 0;
