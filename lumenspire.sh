@@ -108,12 +108,13 @@ play)
     ;;
 test)
     install_missing "${game_packages[@]}" "${test_packages[@]}" "${packaging[@]}"
-    build build "${all_options[@]}"
+    build build "${all_options[@]}" -DLUMENSPIRE_WERROR=ON
     $dry_run && exit 0
     run_tests build
     echo "== again under AddressSanitizer and UndefinedBehaviorSanitizer"
     # Only what the suite runs: the programs beside it are built and run in the plain tree.
-    build build-sanitize "${all_options[@]}" -DLUMENSPIRE_SANITIZE=ON -DLUMENSPIRE_BENCHMARKS=OFF \
+    build build-sanitize "${all_options[@]}" -DLUMENSPIRE_WERROR=ON -DLUMENSPIRE_SANITIZE=ON \
+        -DLUMENSPIRE_BENCHMARKS=OFF \
         -- lumenspire_tests
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-sanitize
     if command -v clang++ >/dev/null; then

@@ -155,8 +155,8 @@ void writeOrStop(std::span<const uint8_t> bytes) {
     recordFile = -1;
 }
 
-std::string notARegularFile(mode_t mode) {
-    return std::string("it is ") + platform::fileKindName(mode) + ", not a regular file";
+std::string notARegularFile(mode_t kind) {
+    return std::string("it is ") + platform::fileKindName(kind) + ", not a regular file";
 }
 
 // The path may take a recording: a regular file, held open (unchanged) until the game starts, or

@@ -1,9 +1,10 @@
 #pragma once
 // The one move of the game, as plain data: which cells a click on (column, row) reaches, in the
-// order the rule takes them, and how far each falls down the colour ladder. The game's grid and
-// the level tool's small grids both apply it through these two functions.
+// order the rule takes them, and how far each falls down the colour ladder. The game's grid, the
+// level tool's small grids and the tower generator's own all apply it through these functions.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "puzzle/drop_slots.h"
 
@@ -46,6 +47,22 @@ template <typename Visit> inline void forEachClickCell(int32_t column, int32_t r
 constexpr int32_t lowerColour(int32_t colour, int32_t steps) {
     const int32_t lowered = colour - steps;
     return lowered < 1 ? 0 : lowered;
+}
+
+// The colour change of a click over any grid: colourAt(column, row) gives a reference to a cell's
+// colour; each cube the click reaches is lowered and then passed to lowered(const ClickReach&,
+// colour now), 0 for a destroyed cube. Empty neighbours are left alone.
+template <typename ColourAt, typename Lowered>
+inline void lowerClickedCubes(int32_t column, int32_t row, ColourAt&& colourAt, Lowered&& lowered) {
+    forEachClickCell(column, row, [&](const ClickReach& reach) {
+        auto& colour = colourAt(reach.column, reach.row);
+        if (colour <= 0) {
+            return;
+        }
+        colour = static_cast<std::remove_reference_t<decltype(colour)>>(
+            lowerColour(colour, reach.steps));
+        lowered(reach, static_cast<int32_t>(colour));
+    });
 }
 
 // The points a cell earns: destroyed 5, recoloured 2 for the clicked cube and 1 for a neighbour.

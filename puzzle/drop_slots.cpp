@@ -3,10 +3,14 @@
 DropSlot dropSlots[DROP_SLOT_COUNT];
 
 void requestDrop(int32_t slot, int32_t column, int32_t row) {
+    requestDrop(dropSlots, slot, column, row);
+}
+
+void requestDrop(DropSlot (&slots)[DROP_SLOT_COUNT], int32_t slot, int32_t column, int32_t row) {
     if (slot < 0 || slot >= DROP_SLOT_COUNT) {
         return;
     }
-    DropSlot& drop = dropSlots[slot];
+    DropSlot& drop = slots[slot];
     drop.active = true;
     drop.column = column;
     drop.row = row;

@@ -31,8 +31,9 @@ extern DropSlot dropSlots[DROP_SLOT_COUNT];
 
 constexpr float DROP_SPEED = 14.0f; // world units per second
 
-// Starts a drop for the emptied cell (column, row).
+// Starts a drop for the emptied cell (column, row); the first form in the run's slots.
 void requestDrop(int32_t slot, int32_t column, int32_t row);
+void requestDrop(DropSlot (&slots)[DROP_SLOT_COUNT], int32_t slot, int32_t column, int32_t row);
 bool anyDropActive();
 // Every slot inactive and its landing flag cleared, as at a tower start.
 void resetDropSlots();

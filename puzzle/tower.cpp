@@ -224,7 +224,11 @@ void loadTowerColours(const ColourGrid& start, const ColourGrid& target) {
 }
 
 bool towerIsComplete() {
-    for (const auto& column : towerGrid) {
+    return towerIsComplete(towerGrid);
+}
+
+bool towerIsComplete(const TowerGrid& grid) {
+    for (const auto& column : grid) {
         for (const TowerCell& cell : column) {
             if (cell.colour != cell.target) {
                 return false;

@@ -72,8 +72,10 @@ CubePosition slotCentre(int column, int row);
 // stays empty with target 0.
 void loadTowerColours(const ColourGrid& start, const ColourGrid& target);
 
-// Every cell shows its target (an empty slot with target 0 matches).
+// Every cell shows its target (an empty slot with target 0 matches); the first form on the run's
+// tower.
 bool towerIsComplete();
+bool towerIsComplete(const TowerGrid& grid);
 
 // Paints the four target panels into canvas (the INGAMEOPTIONS top level) from the stone frame
 // and colour tiles of source (the OPTIONS top level). Does nothing when either picture is too

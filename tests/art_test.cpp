@@ -22,6 +22,18 @@
 #include "render/colour_marks.h"
 #include "settings/settings.h"
 #include "tests/temp_folder.h"
+#include "tests/test_kind.h"
+
+TEST_KIND("ArtCrystal", TEST_PROGRAM);
+TEST_KIND("ArtGenerators", TEST_PROGRAM);
+TEST_KIND("ArtHelp", TEST_PROGRAM);
+TEST_KIND("ArtMarks", TEST_PROGRAM);
+TEST_KIND("ArtOptions", TEST_PROGRAM);
+TEST_KIND("ArtPictures", TEST_PROGRAM);
+TEST_KIND("ArtResults", TEST_PROGRAM);
+TEST_KIND("ArtSound", TEST_PROGRAM);
+TEST_KIND("ArtSounds", TEST_PROGRAM);
+TEST_KIND("ArtWorldbrown", TEST_PROGRAM);
 
 namespace {
 

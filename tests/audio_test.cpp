@@ -17,6 +17,9 @@
 #include "audio/audio.h"
 #include "platform/sound/mixer.h"
 #include "tests/temp_folder.h"
+#include "tests/test_kind.h"
+
+TEST_KIND("AudioTest", TEST_PROGRAM);
 
 namespace {
 

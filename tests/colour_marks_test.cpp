@@ -28,6 +28,9 @@
 #include "render/tower_renderer.h"
 #include "tests/game_harness.h"
 #include "tests/gameplay_script.h"
+#include "tests/test_kind.h"
+
+TEST_KIND("ColourMarks", TEST_PROGRAM);
 
 namespace {
 

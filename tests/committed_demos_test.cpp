@@ -17,6 +17,10 @@
 #include "tests/demo_scripts.h"
 #include "tests/game_harness.h"
 #include "tests/temp_folder.h"
+#include "tests/test_kind.h"
+
+TEST_KIND("CommittedDemos", TEST_PROGRAM);
+TEST_KIND("CommittedDemoDrawn", TEST_DRAWN);
 
 namespace fs = std::filesystem;
 
@@ -72,8 +76,8 @@ TEST_P(CommittedDemoDrawn, ReplaysInStepWithEveryFrameDrawn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommittedDemos, CommittedDemoDrawn, testing::Range(0, demoScriptCount),
-                         [](const testing::TestParamInfo<int>& info) {
-                             std::string name = demoScripts[info.param].name;
+                         [](const testing::TestParamInfo<int>& param) {
+                             std::string name = demoScripts[param.param].name;
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });

@@ -6,6 +6,9 @@
 #include "devices/window_devices.h"
 #include "platform/os/clock.h"
 #include "settings/settings.h"
+#include "tests/test_kind.h"
+
+TEST_KIND("Cursor", TEST_PROGRAM);
 
 namespace {
 

@@ -10,6 +10,9 @@
 #include "tests/child_process.h"
 #include "tests/game_harness.h"
 #include "tests/temp_folder.h"
+#include "tests/test_kind.h"
+
+TEST_KIND("FrameAllocations", TEST_PROGRAM);
 
 // Recording writes from a fixed buffer and playing reads from the file read at the start: the
 // frames of either, flushes of the buffer included, allocate nothing.

@@ -32,6 +32,9 @@
 #include "tests/child_process.h"
 #include "tests/game_harness.h"
 #include "tests/temp_folder.h"
+#include "tests/test_kind.h"
+
+TEST_KIND("Demo", TEST_PROGRAM);
 
 namespace fs = std::filesystem;
 

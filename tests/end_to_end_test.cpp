@@ -18,7 +18,10 @@
 #include "platform/os/picture.h"
 #include "results/results_screen.h"
 #include "scores/player_scores.h"
+#include "tests/test_kind.h"
 #include "tests/whole_game.h"
+
+TEST_KIND("EndToEnd", TEST_DRAWN);
 
 namespace {
 
@@ -228,9 +231,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, EndToEnd,
                          ::testing::Values(ScreenSize{0, CONTROL_SIZE_640, 640, 480},
                                            ScreenSize{1, CONTROL_SIZE_800, 800, 600},
                                            ScreenSize{2, CONTROL_SIZE_1024, 1024, 768}),
-                         [](const ::testing::TestParamInfo<ScreenSize>& info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
+                         [](const ::testing::TestParamInfo<ScreenSize>& param) {
+                             return std::to_string(param.param.width) + "x" +
+                                    std::to_string(param.param.height);
                          });
 
 } // namespace

@@ -21,7 +21,11 @@
 #include "tests/allocation_count.h"
 #include "tests/game_harness.h"
 #include "tests/gfx_fixture.h"
+#include "tests/test_kind.h"
 #include "tests/whole_game.h"
+
+TEST_KIND("FrameAllocations", TEST_PROGRAM);
+TEST_KIND("FrameAllocations.AWholeGameAllocatesNothingAfterStartUp", TEST_DRAWN);
 
 TEST(FrameAllocations, TheFramePathsOfTheGraphicsAllocateNothing) {
     if (!allocationsCounted) {

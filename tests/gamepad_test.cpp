@@ -14,7 +14,10 @@
 #include "tests/gameplay_script.h"
 #include "tests/run_command.h"
 #include "tests/temp_folder.h"
+#include "tests/test_kind.h"
 #include "tests/virtual_display.h"
+
+TEST_KIND("Gamepad", TEST_PROGRAM);
 
 namespace {
 
@@ -467,8 +470,9 @@ TEST(Gamepad, FramesPlayedWithAPadAllocateNothing) {
     std::optional<AllocationCount> count;
     long made = -1;
     // The stick about, A held, a turn, and Start tapped twice: a pause and back.
-    const auto playAbout = [&](Play& play) {
-        play.then(act([&] {
+    const auto playAbout = [&](Play& steps) {
+        steps
+            .then(act([&] {
                 pad.stick(20000, -15000);
                 pad.button(SDL_CONTROLLER_BUTTON_A, true);
                 pad.button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
@@ -481,7 +485,7 @@ TEST(Gamepad, FramesPlayedWithAPadAllocateNothing) {
             }))
             .then(frames(10));
         for (int i = 0; i < 2; ++i) {
-            play.then(padButton(pad, SDL_CONTROLLER_BUTTON_START, true))
+            steps.then(padButton(pad, SDL_CONTROLLER_BUTTON_START, true))
                 .then(frames(2))
                 .then(padButton(pad, SDL_CONTROLLER_BUTTON_START, false))
                 .then(frames(5));

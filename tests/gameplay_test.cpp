@@ -12,7 +12,10 @@
 #include "platform/gl/vertex_buffer.h"
 #include "puzzle/drop_slots.h"
 #include "tests/gameplay_script.h"
+#include "tests/test_kind.h"
 #include "tools/levels/level_file.h"
+
+TEST_KIND("GameplayPlay", TEST_PROGRAM);
 
 namespace {
 

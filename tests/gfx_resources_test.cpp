@@ -7,6 +7,9 @@
 #include "platform/os/faults.h"
 #include "puzzle/tower.h"
 #include "tests/gfx_fixture.h"
+#include "tests/test_kind.h"
+
+TEST_KIND("GraphicsResourcesTest", TEST_PROGRAM);
 
 namespace {
 

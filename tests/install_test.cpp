@@ -13,6 +13,11 @@
 #include "platform/os/picture.h"
 #include "tests/run_command.h"
 #include "tests/temp_folder.h"
+#include "tests/test_kind.h"
+
+TEST_KIND("Install", TEST_PROGRAM);
+TEST_KIND("InstalledTree", TEST_PROGRAM);
+TEST_KIND("PlayScript", TEST_PROGRAM);
 
 namespace fs = std::filesystem;
 

@@ -20,6 +20,10 @@
 #include "platform/os/resources.h"
 #include "settings/settings.h"
 #include "tests/game_harness.h"
+#include "tests/test_kind.h"
+
+TEST_KIND("Launcher", TEST_PROGRAM);
+TEST_KIND("LauncherDeathTest", TEST_PROGRAM);
 
 namespace {
 

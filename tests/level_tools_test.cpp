@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/temp_folder.h"
+#include "tests/test_kind.h"
 #include "tools/levels/level_file.h"
+
+TEST_KIND("LevelCompile", TEST_PROGRAM);
+TEST_KIND("LevelTool", TEST_PROGRAM);
 
 namespace fs = std::filesystem;
 

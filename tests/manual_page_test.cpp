@@ -13,6 +13,9 @@
 #include "app/command_line.h"
 #include "tests/run_command.h"
 #include "tests/temp_folder.h"
+#include "tests/test_kind.h"
+
+TEST_KIND("ManualPage", TEST_PROGRAM);
 
 namespace fs = std::filesystem;
 

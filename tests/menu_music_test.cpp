@@ -12,6 +12,9 @@
 #include "devices/window_devices.h"
 #include "menu/menu.h"
 #include "tests/game_harness.h"
+#include "tests/test_kind.h"
+
+TEST_KIND("MenuMusic", TEST_PROGRAM);
 
 TEST(MenuMusic, RisesOneEverySixFramesWhileIdleFallsOneEveryTwoWhileLeavingThenStops) {
     GameRun run;

@@ -10,6 +10,9 @@
 
 #include "platform/os/picture.h"
 #include "tests/temp_folder.h"
+#include "tests/test_kind.h"
+
+TEST_KIND("MenuSnapshot", TEST_PROGRAM);
 
 namespace fs = std::filesystem;
 

@@ -23,6 +23,9 @@
 #include "render/tower_renderer.h"
 #include "tests/game_harness.h"
 #include "tests/gfx_fixture.h"
+#include "tests/test_kind.h"
+
+TEST_KIND("Menu", TEST_PROGRAM);
 
 namespace {
 

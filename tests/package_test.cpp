@@ -12,6 +12,9 @@
 
 #include "tests/run_command.h"
 #include "tests/temp_folder.h"
+#include "tests/test_kind.h"
+
+TEST_KIND("Package", TEST_PROGRAM);
 
 namespace fs = std::filesystem;
 

@@ -11,6 +11,9 @@
 #include "platform/os/input.h"
 #include "platform/os/random.h"
 #include "platform/os/resources.h"
+#include "tests/test_kind.h"
+
+TEST_KIND("Present", TEST_PROGRAM);
 
 TEST(Random, FollowsTheClassicSequenceAndStaysInRange) {
     platform::seedRandom(1);

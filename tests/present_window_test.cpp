@@ -80,9 +80,9 @@ TEST_P(PresentTest, TheWindowShowsTheFrameUprightAndWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeScreens, PresentTest, testing::ValuesIn(screenSizes),
-                         [](const testing::TestParamInfo<ScreenSize>& info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
+                         [](const testing::TestParamInfo<ScreenSize>& param) {
+                             return std::to_string(param.param.width) + "x" +
+                                    std::to_string(param.param.height);
                          });
 
 } // namespace

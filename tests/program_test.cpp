@@ -15,7 +15,11 @@
 #include "app/demo_file.h"
 #include "platform/os/picture.h"
 #include "tests/temp_folder.h"
+#include "tests/test_kind.h"
 #include "tests/virtual_display.h"
+
+TEST_KIND("Program", TEST_PROGRAM);
+TEST_KIND("Snapshot", TEST_PROGRAM);
 
 namespace fs = std::filesystem;
 

@@ -11,6 +11,9 @@
 #include "puzzle/levels.h"
 #include "puzzle_test_support.h"
 #include "tests/gfx_fixture.h"
+#include "tests/test_kind.h"
+
+TEST_KIND("RealPanelsTest", TEST_PROGRAM);
 
 namespace {
 

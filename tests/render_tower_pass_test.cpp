@@ -9,6 +9,9 @@
 #include "render/tower_renderer.h"
 #include "settings/settings.h"
 #include "tests/gfx_fixture.h"
+#include "tests/test_kind.h"
+
+TEST_KIND("TowerPasses", TEST_PROGRAM);
 
 namespace {
 
@@ -162,11 +165,12 @@ TEST_P(TowerPassTest, EveryFrontFaceCubeLandsInsideItsPickingBand) {
 
 TEST_P(TowerPassTest, FogDarkensTheFarSideOnly) {
     const int width = GetParam().width;
-    auto brightness = [](const std::vector<uint32_t>& frame, int firstRow, int lastRow, int width) {
+    auto brightness = [](const std::vector<uint32_t>& frame, int firstRow, int lastRow,
+                         int rowLength) {
         double sum = 0;
         for (int y = firstRow; y < lastRow; ++y) {
-            for (int x = 0; x < width; ++x) {
-                sum += (frame[static_cast<size_t>(y) * width + x] >> 8) & 0xFF;
+            for (int x = 0; x < rowLength; ++x) {
+                sum += (frame[static_cast<size_t>(y) * rowLength + x] >> 8) & 0xFF;
             }
         }
         return sum;
@@ -207,9 +211,9 @@ TEST_P(TowerPassTest, FogDarkensTheFarSideOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeScreens, TowerPassTest, ::testing::ValuesIn(screenSizes),
-                         [](const ::testing::TestParamInfo<ScreenSize>& info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
+                         [](const ::testing::TestParamInfo<ScreenSize>& param) {
+                             return std::to_string(param.param.width) + "x" +
+                                    std::to_string(param.param.height);
                          });
 
 namespace {

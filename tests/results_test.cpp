@@ -18,6 +18,10 @@
 #include "tests/gameplay_script.h"
 #include "tests/snapshot_run.h"
 #include "tests/temp_folder.h"
+#include "tests/test_kind.h"
+
+TEST_KIND("Results", TEST_PROGRAM);
+TEST_KIND("SnapshotResults", TEST_PROGRAM);
 
 namespace fs = std::filesystem;
 

@@ -20,6 +20,10 @@
 #include "puzzle/tower.h"
 #include "tests/game_harness.h"
 #include "tests/gfx_fixture.h"
+#include "tests/test_kind.h"
+
+TEST_KIND("Shell", TEST_PROGRAM);
+TEST_KIND("EnterGameplay", TEST_PROGRAM);
 
 namespace {
 

@@ -9,6 +9,9 @@
 #include "puzzle/tower.h"
 #include "tests/snapshot_run.h"
 #include "tests/temp_folder.h"
+#include "tests/test_kind.h"
+
+TEST_KIND("SnapshotGameplay", TEST_PROGRAM);
 
 namespace fs = std::filesystem;
 

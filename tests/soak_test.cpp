@@ -16,6 +16,10 @@
 #include "settings/settings.h"
 #include "tests/allocation_count.h"
 #include "tests/soak.h"
+#include "tests/test_kind.h"
+
+TEST_KIND("Soak", TEST_PROGRAM);
+TEST_KIND("SoakSeed", TEST_PROGRAM);
 
 // A hundred thousand frames in all, in runs of a quarter each: a seed also picks the screen size,
 // the colour depth and the filtering.

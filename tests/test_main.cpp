@@ -3,12 +3,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+
+#include "tests/test_kind.h"
 
 // The suite runs headless wherever it is started: SDL's offscreen video over Mesa's software
 // renderer and the dummy audio driver, unless the caller chose otherwise. Whatever a test or a
 // program it starts keeps as best scores goes into a folder of the process's own, never into the
 // player's table.
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--list-test-kinds") {
+        return listTestKinds() ? 0 : 1;
+    }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);

@@ -26,6 +26,10 @@
 #include "tests/demo_scripts.h"
 #include "tests/game_harness.h"
 #include "tests/temp_folder.h"
+#include "tests/test_kind.h"
+
+TEST_KIND("SoundSwitch", TEST_PROGRAM);
+TEST_KIND("WindowMode", TEST_PROGRAM);
 
 namespace fs = std::filesystem;
 

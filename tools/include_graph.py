@@ -45,6 +45,10 @@ FORBIDDEN = {
     ("puzzle", "fx"): "the puzzle's rules report what happened; the screens play the effects",
     ("puzzle", "audio"): "the puzzle's rules report what happened; the screens play the sounds",
 }
+# The tower generator makes plain data from a seed: no screen, no GL, no sound, no devices.
+for _room in ("fx", "audio", "graphics", "platform/gl", "platform/sound", "devices"):
+    FORBIDDEN[("generator", _room)] = "the generator makes plain data; it draws and plays nothing"
+
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc"}
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.MULTILINE)
 

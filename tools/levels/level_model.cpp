@@ -18,13 +18,9 @@ void modelToGrid(const ModelTower& tower, LevelGrid& grid) {
 
 int modelApplyRule(ModelTower& tower, int column, int row) {
     int destroyed = 0;
-    forEachClickCell(column, row, [&](const ClickReach& reach) {
-        int8_t& colour = tower.colour[reach.column][reach.row];
-        if (colour <= 0)
-            return;
-        colour = static_cast<int8_t>(lowerColour(colour, reach.steps));
-        destroyed += colour == 0;
-    });
+    lowerClickedCubes(
+        column, row, [&](int c, int r) -> int8_t& { return tower.colour[c][r]; },
+        [&](const ClickReach&, int32_t colour) { destroyed += colour == 0; });
     return destroyed;
 }
 
