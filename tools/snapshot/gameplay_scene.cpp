@@ -113,70 +113,79 @@ bool readFlow(const std::string& name, int& flow) {
 
 bool parse(int argc, char** argv, Scene& scene, std::string& problem) {
     int flag = 0;
-    const bool read =
-        readSceneOptions(argc, argv, problem, [&](const std::string& name, const char* value) {
-            bool ok = true;
-            if (name == "--size") {
-                ok = std::sscanf(value, "%dx%d", &scene.width, &scene.height) == 2;
-            } else if (name == "--scene") {
-                ok = std::strcmp(value, "gameplay") == 0;
-            } else if (name == "--out") {
-                scene.out = value;
-            } else if (name == "--filtering") {
-                ok = readInt(value, -1000000, 1000000, scene.filtering);
-            } else if (name == "--level") {
-                ok = readInt(value, 1, LEVEL_COUNT, scene.level);
-            } else if (name == "--angle") {
-                ok = readFloat(value, scene.angle) && scene.angle >= 0.0f && scene.angle < 6.284f;
-            } else if (name == "--lives") {
-                ok = readInt(value, 0, 99, scene.lives);
-            } else if (name == "--spirit") {
-                ok = readInt(value, 0, 99999, scene.spirit);
-            } else if (name == "--time") {
-                ok = readInt(value, 0, 99999, scene.time);
-            } else if (name == "--score") {
-                ok = readInt(value, 0, 99999, scene.score);
-            } else if (name == "--towers") {
-                ok = readInt(value, 0, 99, scene.towers);
-            } else if (name == "--flow") {
-                ok = readFlow(value, scene.flow);
-            } else if (name == "--flow-frame") {
-                ok = readInt(value, 1, 100000, scene.flowFrames);
-            } else if (name == "--paused") {
-                ok = readInt(value, 0, 1, flag);
-                scene.paused = flag != 0;
-            } else if (name == "--help") {
-                ok = readInt(value, 0, 1, flag);
-                scene.help = flag != 0;
-            } else if (name == "--hint") {
-                ok = readInt(value, 0, 1, flag);
-                scene.hint = flag != 0;
-            } else if (name == "--aim") {
-                ok = readInt(value, 0, 5, scene.aim);
-            } else if (name == "--cursor") {
-                ok = std::sscanf(value, "%f,%f", &scene.cursorX, &scene.cursorY) == 2 &&
-                     scene.cursorX >= 0.0f && scene.cursorX < 1.0f && scene.cursorY >= 0.0f &&
-                     scene.cursorY < 1.0f;
-            } else if (name == "--zoom") {
-                ok = readFloat(value, scene.zoom) && scene.zoom >= -1.0f && scene.zoom <= 2.0f;
-            } else if (name == "--flash") {
-                ok = readInt(value, 0, 255, scene.flash);
-            } else if (name == "--marks") {
-                ok = readInt(value, 0, 1, scene.marks);
-            } else if (name == "--swatches") {
-                ok = readInt(value, 0, 1, scene.swatches);
-            } else if (name == "--places") {
-                scene.places = value;
-            } else {
-                return OPTION_UNKNOWN;
-            }
-            return ok ? OPTION_GOOD : OPTION_BAD;
-        });
-    if (read && scene.out.empty()) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (i + 1 >= argc) {
+            problem = "missing value after " + name;
+            return false;
+        }
+        const char* value = argv[++i];
+        bool ok = true;
+        if (name == "--size") {
+            ok = std::sscanf(value, "%dx%d", &scene.width, &scene.height) == 2;
+        } else if (name == "--scene") {
+            ok = std::strcmp(value, "gameplay") == 0;
+        } else if (name == "--out") {
+            scene.out = value;
+        } else if (name == "--filtering") {
+            ok = readInt(value, -1000000, 1000000, scene.filtering);
+        } else if (name == "--level") {
+            ok = readInt(value, 1, LEVEL_COUNT, scene.level);
+        } else if (name == "--angle") {
+            ok = readFloat(value, scene.angle) && scene.angle >= 0.0f && scene.angle < 6.284f;
+        } else if (name == "--lives") {
+            ok = readInt(value, 0, 99, scene.lives);
+        } else if (name == "--spirit") {
+            ok = readInt(value, 0, 99999, scene.spirit);
+        } else if (name == "--time") {
+            ok = readInt(value, 0, 99999, scene.time);
+        } else if (name == "--score") {
+            ok = readInt(value, 0, 99999, scene.score);
+        } else if (name == "--towers") {
+            ok = readInt(value, 0, 99, scene.towers);
+        } else if (name == "--flow") {
+            ok = readFlow(value, scene.flow);
+        } else if (name == "--flow-frame") {
+            ok = readInt(value, 1, 100000, scene.flowFrames);
+        } else if (name == "--paused") {
+            ok = readInt(value, 0, 1, flag);
+            scene.paused = flag != 0;
+        } else if (name == "--help") {
+            ok = readInt(value, 0, 1, flag);
+            scene.help = flag != 0;
+        } else if (name == "--hint") {
+            ok = readInt(value, 0, 1, flag);
+            scene.hint = flag != 0;
+        } else if (name == "--aim") {
+            ok = readInt(value, 0, 5, scene.aim);
+        } else if (name == "--cursor") {
+            ok = std::sscanf(value, "%f,%f", &scene.cursorX, &scene.cursorY) == 2 &&
+                 scene.cursorX >= 0.0f && scene.cursorX < 1.0f && scene.cursorY >= 0.0f &&
+                 scene.cursorY < 1.0f;
+        } else if (name == "--zoom") {
+            ok = readFloat(value, scene.zoom) && scene.zoom >= -1.0f && scene.zoom <= 2.0f;
+        } else if (name == "--flash") {
+            ok = readInt(value, 0, 255, scene.flash);
+        } else if (name == "--marks") {
+            ok = readInt(value, 0, 1, scene.marks);
+        } else if (name == "--swatches") {
+            ok = readInt(value, 0, 1, scene.swatches);
+        } else if (name == "--places") {
+            scene.places = value;
+        } else {
+            problem = "unknown option " + name;
+            return false;
+        }
+        if (!ok) {
+            problem = "bad value for " + name + ": " + value;
+            return false;
+        }
+    }
+    if (scene.out.empty()) {
         problem = "the gameplay scene needs --out";
         return false;
     }
-    return read;
+    return true;
 }
 
 // The level's tower, its target pictures and counters, as a tower start of that level leaves them.
