@@ -19,11 +19,12 @@ game_packages=(
     libepoxy-dev libx11-dev libglm-dev libgl1-mesa-dri libegl-mesa0 libegl1
     fonts-liberation2
 )
-# What the tests, the benchmarks, the tools and the fuzzing need besides.
+# What the tests, the benchmarks, the tools and the fuzzing need besides; the art test runs the
+# picture generators of tools/art, which need numpy, PIL and their fonts.
 test_packages=(
-    python3
+    python3 python3-numpy python3-pil
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35 fonts-linuxlibertine
     desktop-file-utils appstream
     clang libclang-rt-dev
     xvfb xdotool x11-utils

@@ -12,8 +12,8 @@
 #include "platform/os/failure_reason.h"
 #include "platform/os/picture.h"
 
-const int32_t texturePictureIds[TEXTURE_COUNT] = {148, 150, 151, 179, 152, 170, 154,
-                                                  171, 164, 157, 190, 200, 192};
+const int32_t texturePictureIds[TEXTURE_COUNT] = {148, 150, 151, 179, 152, 170, 154, 171,
+                                                  164, 157, 190, 200, 192, 201, 202};
 
 namespace {
 
@@ -47,6 +47,8 @@ const TextureStep textureSteps[] = {
     {TEXTURE_RESULTS, true, false, "DX_TXT - cannot initialize RESULTS texture"},
     {TEXTURE_SOUND, true, false, "DX_TXT - cannot initialize SOUND texture"},
     {TEXTURE_MARKS, true, false, "DX_TXT - cannot initialize MARKS texture"},
+    {TEXTURE_HELP_CONTROLS, false, false, "DX_TXT - cannot initialize HELPCONTROLS texture"},
+    {TEXTURE_HELP_CAPTION, true, false, "DX_TXT - cannot initialize HELPCAPTION texture"},
 };
 
 constexpr int STEP_COUNT = sizeof textureSteps / sizeof textureSteps[0];
@@ -237,6 +239,8 @@ void releaseGraphicsResources() {
     releaseTexture(TEXTURE_RESULTS);
     releaseTexture(TEXTURE_SOUND);
     releaseTexture(TEXTURE_MARKS);
+    releaseTexture(TEXTURE_HELP_CONTROLS);
+    releaseTexture(TEXTURE_HELP_CAPTION);
     releaseBuffer(resources.particleVB);
     releaseBuffer(resources.backgroundMystVB);
     releaseBuffer(resources.towerVB);

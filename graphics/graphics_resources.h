@@ -20,9 +20,11 @@ enum TextureId : int32_t {
     TEXTURE_HELP,
     TEXTURE_WORLDBROWN,
     TEXTURE_PARTICLE,
-    TEXTURE_RESULTS, // the words of the results screen
-    TEXTURE_SOUND,   // the sign of the sound switched off or on
-    TEXTURE_MARKS,   // the colour marks: a digit per step of the colour ladder
+    TEXTURE_RESULTS,       // the words of the results screen
+    TEXTURE_SOUND,         // the sign of the sound switched off or on
+    TEXTURE_MARKS,         // the colour marks: a digit per step of the colour ladder
+    TEXTURE_HELP_CONTROLS, // the help screen's second page: every control the first leaves out
+    TEXTURE_HELP_CAPTION,  // the caption over the help screen's first page naming the second's key
     TEXTURE_COUNT
 };
 
@@ -38,6 +40,12 @@ constexpr int PARTICLE_VB_VERTICES = 600;
 constexpr uint32_t COLOUR_KEY_GREY = 0xFF272727u; // transparent in the two keyed atlases
 // GAME OVER in the OPTIONS atlas: the word of a lost game's closing overlay and of its results.
 constexpr platform::SpriteRect OPTIONS_GAME_OVER_RECT = {3, 115, 245, 154};
+// The words TAB: MORE CONTROLS in HELPCAPTION, drawn at the sprite scale over the first page of the
+// help screen with their top-left corner at these fractions of the screen, on the page's empty
+// lower left beside its last line. The second page is drawn whole, as the first is.
+constexpr platform::SpriteRect HELP_CAPTION_RECT = {0, 0, 320, 46};
+constexpr float HELP_CAPTION_X = 0.0325f;
+constexpr float HELP_CAPTION_Y = 0.936f;
 
 struct GraphicsResources {
     platform::Texture* textures[TEXTURE_COUNT] = {};

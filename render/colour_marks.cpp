@@ -1,5 +1,6 @@
 #include "render/colour_marks.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/glm.hpp>
@@ -8,14 +9,15 @@
 
 namespace {
 
-// The rows of the MARKS atlas, smallest first: a cell's width and height and the row's top;
-// digit d's cell starts at (d - 1) x (width + 1).
+// The rows of the MARKS atlas, smallest first: a cell's width and height (the height of its
+// digits) and the row's top; digit d's cell starts at (d - 1) x (width + 1).
 struct MarkRow {
     int width;
     int height;
     int top;
 };
-constexpr MarkRow markRows[MARK_SIZE_COUNT] = {{8, 10, 0}, {9, 12, 11}, {12, 15, 24}, {14, 18, 40}};
+constexpr MarkRow markRows[MARK_SIZE_COUNT] = {{6, 7, 0},   {6, 8, 8},    {7, 10, 17},
+                                               {9, 12, 28}, {10, 15, 41}, {12, 18, 57}};
 
 // Where a panel's tiles start in its picture, how far apart they lie and how large they are, in
 // the picture's texels.
@@ -26,8 +28,10 @@ constexpr float TILE_STEP_Y = 18.0f;
 constexpr float TILE_WIDTH = 16.0f;
 constexpr float TILE_HEIGHT = 15.0f;
 
-// A cube's mark takes at most this share of its face's height on the screen.
-constexpr float CUBE_MARK_SHARE = 0.55f;
+// The most of a tile's height and of a cube face's a digit may take: enough to read, with the
+// colour left to see around it.
+constexpr float TILE_MARK_SHARE = 0.7f;
+constexpr float CUBE_MARK_SHARE = 0.5f;
 constexpr float CUBE_HALF_EDGE = 1.0f;
 
 // The outward normal of each face in the tower's own frame, before it turns.
@@ -72,7 +76,7 @@ float fallen(const DropSlot (&drops)[DROP_SLOT_COUNT], int32_t column, int32_t r
 MarkPlace centredOn(const platform::SpriteRect& cell, float x, float y) {
     const float width = static_cast<float>(cell.right - cell.left);
     const float height = static_cast<float>(cell.bottom - cell.top);
-    return {cell, std::floor(x - width * 0.5f + 0.5f), std::floor(y - height * 0.5f + 0.5f)};
+    return {cell, std::floor(x - width * 0.5f + 0.5f), std::floor(y - height * 0.5f + 0.5f), {}};
 }
 
 void drawPlaces(int count) {
@@ -140,22 +144,23 @@ int targetPictureMarks(const TowerGrid& grid, int32_t side, FaceMark (&out)[FACE
     return faceMarks(grid, side, &TowerCell::target, out);
 }
 
+MarkArea targetTileArea(int32_t slot, int32_t row, const Vector2& origin, const Vector2& scale) {
+    const float left = origin.x + (TILE_LEFT + TILE_STEP_X * static_cast<float>(slot)) * scale.x;
+    const float top = origin.y + (TILE_TOP + TILE_STEP_Y * static_cast<float>(row)) * scale.y;
+    return {left, top, left + TILE_WIDTH * scale.x, top + TILE_HEIGHT * scale.y};
+}
+
 int placeTargetMarks(const TowerGrid& grid, int32_t side, const Vector2& origin,
                      const Vector2& scale, MarkPlace (&out)[FACE_MARKS]) {
-    // A mark may reach over the tile's edge into the gap, never into the next tile's mark.
-    const int size = markSizeFitting(TILE_STEP_X * scale.x, TILE_STEP_Y * scale.y);
-    if (size < 0) {
-        return 0;
-    }
+    // However small the picture, every tile keeps a mark: the smallest is still readable.
+    const int size =
+        std::max(0, markSizeFitting(TILE_WIDTH * scale.x, TILE_HEIGHT * scale.y * TILE_MARK_SHARE));
     const int count = targetPictureMarks(grid, side, marks);
     for (int i = 0; i < count; ++i) {
-        const float x = origin.x + (TILE_LEFT + TILE_STEP_X * static_cast<float>(marks[i].slot) +
-                                    TILE_WIDTH * 0.5f) *
-                                       scale.x;
-        const float y = origin.y + (TILE_TOP + TILE_STEP_Y * static_cast<float>(marks[i].row) +
-                                    TILE_HEIGHT * 0.5f) *
-                                       scale.y;
-        out[i] = centredOn(markCell(size, marks[i].colour), x, y);
+        const MarkArea tile = targetTileArea(marks[i].slot, marks[i].row, origin, scale);
+        out[i] = centredOn(markCell(size, marks[i].colour), (tile.left + tile.right) * 0.5f,
+                           (tile.top + tile.bottom) * 0.5f);
+        out[i].area = tile;
     }
     return count;
 }
@@ -172,6 +177,9 @@ int placeCubeMarks(const TowerGrid& grid, const DropSlot (&drops)[DROP_SLOT_COUN
     const CubePosition top = slotCentre(faceColumn(side, 0), 0);
     const float outX = faceNormalX[side] * CUBE_HALF_EDGE;
     const float outZ = faceNormalZ[side] * CUBE_HALF_EDGE;
+    // Along the face, across the normal.
+    const float alongX = -faceNormalZ[side] * CUBE_HALF_EDGE;
+    const float alongZ = faceNormalX[side] * CUBE_HALF_EDGE;
     const ScreenPoint upper = project(worldViewProjection, top.x + outX, top.y + CUBE_HALF_EDGE,
                                       top.z + outZ, displayProfile);
     const ScreenPoint lower = project(worldViewProjection, top.x + outX, top.y - CUBE_HALF_EDGE,
@@ -187,12 +195,28 @@ int placeCubeMarks(const TowerGrid& grid, const DropSlot (&drops)[DROP_SLOT_COUN
     int placed = 0;
     for (int i = 0; i < count; ++i) {
         const CubePosition centre = slotCentre(marks[i].column, marks[i].row);
-        const ScreenPoint point = project(worldViewProjection, centre.x + outX,
-                                          centre.y - fallen(drops, marks[i].column, marks[i].row),
-                                          centre.z + outZ, displayProfile);
-        if (point.inFront) {
-            out[placed++] = centredOn(markCell(size, marks[i].colour), point.x, point.y);
+        const float x = centre.x + outX;
+        const float y = centre.y - fallen(drops, marks[i].column, marks[i].row);
+        const float z = centre.z + outZ;
+        const ScreenPoint point = project(worldViewProjection, x, y, z, displayProfile);
+        if (!point.inFront) {
+            continue;
         }
+        out[placed] = centredOn(markCell(size, marks[i].colour), point.x, point.y);
+        // The face's outline on the screen: the box round its four projected corners.
+        MarkArea& face = out[placed].area;
+        face = {point.x, point.y, point.x, point.y};
+        for (const float across : {-1.0f, 1.0f}) {
+            for (const float up : {-CUBE_HALF_EDGE, CUBE_HALF_EDGE}) {
+                const ScreenPoint corner = project(worldViewProjection, x + across * alongX, y + up,
+                                                   z + across * alongZ, displayProfile);
+                face.left = std::min(face.left, corner.x);
+                face.right = std::max(face.right, corner.x);
+                face.top = std::min(face.top, corner.y);
+                face.bottom = std::max(face.bottom, corner.y);
+            }
+        }
+        ++placed;
     }
     return placed;
 }

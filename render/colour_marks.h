@@ -2,8 +2,10 @@
 // Colour marks: a digit on every cube of the face turned to the player and on every tile of the
 // target picture, telling its step on the colour ladder without its colour (1 black up to 8 red,
 // so a click takes two from the cube clicked and one from each neighbour). The digits come from
-// the MARKS atlas in four sizes and are drawn unscaled, pixel for pixel, in the largest size that
-// fits a cube's face or a target tile at the screen's size and the picture's zoom.
+// the MARKS atlas in six sizes, 7 to 18 pixels high, and are drawn unscaled, pixel for pixel: on a
+// tile the largest that takes at most 0.7 of its height (the smallest when none does), on the
+// cubes the largest within half the face's height at the screen's size. A digit is its strokes
+// alone, so the colour shows around them.
 
 #include <cstdint>
 
@@ -13,11 +15,11 @@
 #include "render/tower_renderer.h"
 #include "settings/settings.h"
 
-constexpr int MARK_SIZE_COUNT = 4;
+constexpr int MARK_SIZE_COUNT = 6;
 constexpr int FACE_COLUMNS = 8;
 constexpr int FACE_MARKS = FACE_COLUMNS * TOWER_ROWS;
 
-// The MARKS atlas cell of a colour's digit (1..8) in a size 0 (smallest) .. 3; an empty
+// The MARKS atlas cell of a colour's digit (1..8) in a size 0 (smallest) .. 5; an empty
 // rectangle for anything else.
 platform::SpriteRect markCell(int size, CrystalColor colour);
 // The largest size whose cells fit within width x height pixels; -1 when none does.
@@ -41,12 +43,25 @@ int faceCubeMarks(const TowerGrid& grid, int32_t side, FaceMark (&out)[FACE_MARK
 // The tiles of the target picture of face side: every slot whose target is a colour.
 int targetPictureMarks(const TowerGrid& grid, int32_t side, FaceMark (&out)[FACE_MARKS]);
 
-// A mark on the screen: the atlas cell and its top-left pixel.
+// A rectangle of the screen in pixels, right and bottom exclusive.
+struct MarkArea {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+};
+
+// A mark on the screen: the atlas cell, its top-left pixel and what it stands on (the tile, or
+// the box round the cube's outer face).
 struct MarkPlace {
     platform::SpriteRect cell;
     float x = 0.0f;
     float y = 0.0f;
+    MarkArea area;
 };
+
+// Where the tile of a face's slot and row lies in the target picture drawn at origin and scale.
+MarkArea targetTileArea(int32_t slot, int32_t row, const Vector2& origin, const Vector2& scale);
 
 // The target picture's marks for the picture of side drawn with its top-left corner at origin
 // (pixels) and scaled by scale, as the gameplay screen draws its panels. Returns the count.

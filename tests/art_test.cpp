@@ -8,17 +8,25 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "graphics/graphics_resources.h"
 #include "platform/os/resources.h"
 #include "render/colour_marks.h"
+#include "settings/settings.h"
+#include "tests/temp_folder.h"
 #include "tests/test_kind.h"
 
 TEST_KIND("ArtCrystal", TEST_PROGRAM);
+TEST_KIND("ArtGenerators", TEST_PROGRAM);
+TEST_KIND("ArtHelp", TEST_PROGRAM);
 TEST_KIND("ArtMarks", TEST_PROGRAM);
 TEST_KIND("ArtOptions", TEST_PROGRAM);
 TEST_KIND("ArtPictures", TEST_PROGRAM);
@@ -77,7 +85,8 @@ const PictureCase kPictures[] = {
     {103, 64, 64, true},    {114, 360, 60, false},  {148, 256, 256, false}, {150, 512, 512, false},
     {151, 16, 16, false},   {152, 800, 600, false}, {154, 512, 512, false}, {157, 256, 256, false},
     {164, 800, 600, false}, {170, 512, 512, false}, {171, 800, 600, false}, {179, 16, 16, false},
-    {190, 512, 256, false}, {192, 128, 64, false},  {200, 256, 64, false},
+    {190, 512, 256, false}, {192, 128, 128, false}, {200, 256, 64, false},  {201, 800, 600, false},
+    {202, 512, 64, false},
 };
 
 TEST(ArtPictures, EveryPictureDecodesAtItsSize) {
@@ -95,6 +104,42 @@ TEST(ArtPictures, EveryPictureDecodesAtItsSize) {
             EXPECT_FALSE(SDL_ISPIXELFORMAT_ALPHA(raw->format->format));
         }
         SDL_FreeSurface(raw);
+    }
+}
+
+// Every built-in picture is what its generator makes: tools/art run afresh into a folder of its
+// own gives the same bytes for each, and makes no picture the program lacks, so a picture is never
+// changed by hand and no generator drifts from what the game shows.
+TEST(ArtGenerators, RemakeEveryBuiltInPictureByteForByte) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string log = (folder.path() / "log").string();
+    const std::string command = "/usr/bin/python3 '" LUMENSPIRE_SOURCE_DIR
+                                "/tools/art/make_all.py' --pictures --out '" +
+                                folder.path().string() + "' >'" + log + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0)
+        << "the generators failed (they need python3-numpy, python3-pil and the fonts listed "
+           "in tools/art/README.md):\n"
+        << readFile(log);
+    std::vector<int32_t> made;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "data/pictures")) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        const int32_t id = std::atoi(name.c_str());
+        const platform::ResourceData builtIn = platform::findResource(RESOURCE_PICTURE, id);
+        ASSERT_NE(builtIn.bytes, nullptr) << "made, but not built into the program";
+        const std::string bytes = readFile(entry.path());
+        EXPECT_TRUE(bytes.size() == builtIn.size &&
+                    std::memcmp(bytes.data(), builtIn.bytes, bytes.size()) == 0)
+            << "differs from the built-in picture";
+        made.push_back(id);
+    }
+    for (int i = 0; i < platform::embeddedResourceCount; ++i) {
+        const platform::EmbeddedResource& resource = platform::embeddedResources[i];
+        if (resource.type == RESOURCE_PICTURE) {
+            EXPECT_NE(std::find(made.begin(), made.end(), resource.id), made.end())
+                << resource.fileName << " is made by no generator";
+        }
     }
 }
 
@@ -346,35 +391,121 @@ TEST(ArtSound, BothWordsOfTheSignAndNothingBeside) {
     expectOnlyTheNamedRectanglesHoldPictures(s.get(), rects);
 }
 
-// The colour marks: every digit's cell, as the game cuts them, holds a picture of light ink in a
-// dark outline and nothing lies beside; the digits of one size all differ, and 1 has less ink
-// than 8.
-TEST(ArtMarks, EveryDigitFillsItsCellAndTheDigitsDiffer) {
+// The caption over the first page of the help screen holds its words and nothing beside, and at
+// every screen size it lands inside the page's frame on plain ground: no letter of the page lies
+// under it or within a few pixels of it.
+TEST(ArtHelp, TheCaptionLiesOnThePlainGroundOfTheFirstPage) {
+    Surface caption = loadPicture(202);
+    Surface page = loadPicture(171);
+    ASSERT_NE(caption, nullptr);
+    ASSERT_NE(page, nullptr);
+    const platform::SpriteRect& r = HELP_CAPTION_RECT;
+    const NamedRect rects[] = {{"TAB: MORE CONTROLS", r.left, r.top, r.right, r.bottom}};
+    expectOnlyTheNamedRectanglesHoldPictures(caption.get(), rects);
+    int left = r.right, top = r.bottom, right = r.left, bottom = r.top;
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
+            if (!isKey(pixel(caption.get(), x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
+        }
+    }
+    for (int resolution = 0; resolution < 3; ++resolution) {
+        DisplayProfile profile;
+        selectDisplayProfile(resolution, profile);
+        SCOPED_TRACE(profile.screenWidth);
+        const float sx = profile.spriteScale.x, sy = profile.spriteScale.y;
+        // The caption's screen pixels, then the page's pixels there: the 800 x 600 page is
+        // stretched over 1024 x 1024 and drawn from the corner at the same scale.
+        const float atX = HELP_CAPTION_X * static_cast<float>(profile.screenWidth);
+        const float atY = HELP_CAPTION_Y * static_cast<float>(profile.screenHeight);
+        const float toPageX = 800.0f / (1024.0f * sx), toPageY = 600.0f / (1024.0f * sy);
+        const int margin = 3;
+        const int pageLeft = static_cast<int>((atX + left * sx) * toPageX) - margin;
+        const int pageRight = static_cast<int>((atX + right * sx) * toPageX) + margin;
+        const int pageTop = static_cast<int>((atY + top * sy) * toPageY) - margin;
+        const int pageBottom = static_cast<int>((atY + bottom * sy) * toPageY) + margin;
+        // The frame's lines run 8 to 13 pixels from the page's edges.
+        EXPECT_GE(pageLeft, 14);
+        EXPECT_LE(pageRight, 800 - 14);
+        EXPECT_LE(pageBottom, 600 - 14);
+        int letters = 0;
+        for (int y = pageTop; y < pageBottom; ++y) {
+            for (int x = pageLeft; x < pageRight; ++x) {
+                const Rgb p = pixel(page.get(), x, y);
+                letters += std::max({p.r, p.g, p.b}) > 110 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(letters, 0) << "page pixels " << pageLeft << "," << pageTop << " to " << pageRight
+                              << "," << pageBottom;
+    }
+}
+
+// Relative luminance of a colour, 0 for black to 1 for white.
+double luminance(Rgb c) {
+    auto linear = [](int v) {
+        const double u = v / 255.0;
+        return u <= 0.04045 ? u / 12.92 : std::pow((u + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+// The colour marks: every digit's cell, as the game cuts them, holds strokes of one flat ink from
+// its top row to its bottom, and nothing lies beside. A digit only stands on its own colour, and
+// its ink stands out from that colour's tile by a contrast of at least 4 to 1, light or dark. The
+// digits of one size all differ, and 1 has less ink than 8.
+TEST(ArtMarks, EveryDigitIsOneInkThatStandsOutFromItsColour) {
     Surface s = loadPicture(192);
+    Surface options = loadPicture(170);
     ASSERT_NE(s, nullptr);
+    ASSERT_NE(options, nullptr);
+    const int tileTops[9] = {0, 430, 412, 393, 375, 357, 339, 321, 303}; // by colour, in OPTIONS
     std::vector<bool> inside(static_cast<size_t>(s->w * s->h), false);
     for (int size = 0; size < MARK_SIZE_COUNT; ++size) {
-        std::vector<std::vector<uint32_t>> glyphs;
+        std::vector<std::vector<bool>> glyphs;
         std::vector<int> ink;
         for (CrystalColor colour = 1; colour <= 8; ++colour) {
             SCOPED_TRACE(testing::Message() << "size " << size << " digit " << colour);
             const platform::SpriteRect r = markCell(size, colour);
             ASSERT_LE(r.right, s->w);
             ASSERT_LE(r.bottom, s->h);
-            std::vector<uint32_t> glyph;
-            int bright = 0, dark = 0, opaque = 0;
+            std::vector<bool> glyph;
+            std::vector<bool> rows(static_cast<size_t>(r.bottom - r.top), false);
+            int opaque = 0;
+            Rgb first{-1, -1, -1};
+            bool oneInk = true;
             for (int y = r.top; y < r.bottom; ++y) {
                 for (int x = r.left; x < r.right; ++x) {
                     inside[y * s->w + x] = true;
                     const Rgb p = pixel(s.get(), x, y);
-                    glyph.push_back(isKey(p) ? 0u : (p.r << 16 | p.g << 8 | p.b) + 1u);
-                    bright += !isKey(p) && p.r + p.g + p.b > 540 ? 1 : 0;
-                    dark += !isKey(p) && p.r + p.g + p.b < 120 ? 1 : 0;
-                    opaque += !isKey(p) ? 1 : 0;
+                    glyph.push_back(!isKey(p));
+                    if (isKey(p)) {
+                        continue;
+                    }
+                    ++opaque;
+                    rows[y - r.top] = true;
+                    if (first.r < 0) {
+                        first = p;
+                    }
+                    oneInk = oneInk && p.r == first.r && p.g == first.g && p.b == first.b;
                 }
             }
-            EXPECT_GT(bright, 0);
-            EXPECT_GT(dark, bright);
+            EXPECT_TRUE(oneInk);
+            EXPECT_TRUE(rows.front() && rows.back()) << "the strokes fill the cell's height";
+            ASSERT_GT(opaque, 0);
+            double tile = 0.0;
+            for (int y = tileTops[colour]; y < tileTops[colour] + 15; ++y) {
+                for (int x = 171; x < 187; ++x) {
+                    tile += luminance(pixel(options.get(), x, y)) / (16 * 15);
+                }
+            }
+            const double stroke = luminance(first);
+            const double contrast =
+                (std::max(tile, stroke) + 0.05) / (std::min(tile, stroke) + 0.05);
+            EXPECT_GE(contrast, 4.0);
             for (size_t other = 0; other < glyphs.size(); ++other) {
                 EXPECT_NE(glyph, glyphs[other]) << "the same as digit " << other + 1;
             }

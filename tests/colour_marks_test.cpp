@@ -18,6 +18,8 @@
 #include "app/shell.h"
 #include "gameplay/gameplay.h"
 #include "graphics/graphics_resources.h"
+#include "platform/os/picture.h"
+#include "platform/os/resources.h"
 #include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
@@ -139,35 +141,123 @@ TEST(ColourMarksRules, EachStepHasItsOwnCellInEverySize) {
         }
     }
     EXPECT_EQ(markCell(0, 0).right, 0);
-    EXPECT_EQ(markCell(4, 1).right, 0);
+    EXPECT_EQ(markCell(MARK_SIZE_COUNT, 1).right, 0);
     EXPECT_EQ(markSizeFitting(3.0f, 3.0f), -1);
 }
 
-// However far the picture is shrunk or enlarged, at each screen size every tile keeps a mark, and
-// no two marks overlap.
-TEST(ColourMarksRules, EveryTileKeepsItsMarkAtEveryZoomAndSize) {
+namespace {
+
+// The MARKS picture built into the program: which of its pixels a digit draws.
+class MarksAtlas {
+  public:
+    MarksAtlas() {
+        const platform::ResourceData data = platform::findResource(platform::RESOURCE_PICTURE, 192);
+        loaded_ = data.bytes && platform::decodePicture(data.bytes, data.size, picture_);
+    }
+    bool loaded() const { return loaded_; }
+    bool ink(int x, int y) const {
+        return (picture_.pixels[static_cast<size_t>(y) * picture_.width + x] & 0xFFFFFFu) !=
+               0x272727u;
+    }
+    // The rows the digit of a cell spans.
+    int digitHeight(const platform::SpriteRect& cell) const {
+        int top = cell.bottom, bottom = cell.top;
+        for (int y = cell.top; y < cell.bottom; ++y) {
+            for (int x = cell.left; x < cell.right; ++x) {
+                if (ink(x, y)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                }
+            }
+        }
+        return std::max(0, bottom - top);
+    }
+    // Calls at(x, y) for every screen pixel the mark's digit draws.
+    template <typename At> void forEachInkPixel(const MarkPlace& place, At at) const {
+        for (int y = place.cell.top; y < place.cell.bottom; ++y) {
+            for (int x = place.cell.left; x < place.cell.right; ++x) {
+                if (ink(x, y)) {
+                    at(static_cast<int>(place.x) + x - place.cell.left,
+                       static_cast<int>(place.y) + y - place.cell.top);
+                }
+            }
+        }
+    }
+
+  private:
+    platform::Picture picture_;
+    bool loaded_ = false;
+};
+
+bool centreIn(const MarkArea& area, int x, int y) {
+    const float cx = static_cast<float>(x) + 0.5f;
+    const float cy = static_cast<float>(y) + 0.5f;
+    return cx >= area.left && cx < area.right && cy >= area.top && cy < area.bottom;
+}
+
+// The screen pixels of an area: those whose centres lie in it.
+int pixelsIn(const MarkArea& area) {
+    int count = 0;
+    for (int y = static_cast<int>(area.top) - 1; y <= static_cast<int>(area.bottom); ++y) {
+        for (int x = static_cast<int>(area.left) - 1; x <= static_cast<int>(area.right); ++x) {
+            count += centreIn(area, x, y) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The share of the pixels of the tile or face a mark stands on that its digit draws over.
+float coverage(const MarksAtlas& atlas, const MarkPlace& place) {
+    int covered = 0;
+    atlas.forEachInkPixel(place, [&](int x, int y) { covered += centreIn(place.area, x, y); });
+    return static_cast<float>(covered) / static_cast<float>(pixelsIn(place.area));
+}
+
+} // namespace
+
+// However far the picture is shrunk or enlarged, at each screen size every tile keeps a mark of
+// at least 7 pixels high that leaves at least half of the tile in its colour, on the tile itself,
+// and no two marks overlap. The face's target holds all eight colours in every row and column,
+// so that each digit is seen at each size.
+TEST(ColourMarksRules, EveryTileKeepsItsMarkAndMostOfItsColourAtEveryZoomAndSize) {
+    const MarksAtlas atlas;
+    ASSERT_TRUE(atlas.loaded());
     buildCubeTemplates();
     ColourGrid start, target;
     levelGrids(1, start, target);
+    for (int slot = 0; slot < FACE_COLUMNS; ++slot) {
+        for (int row = 0; row < TOWER_ROWS; ++row) {
+            start[slot][row] = target[slot][row] = static_cast<CrystalColor>(1 + (slot + row) % 8);
+        }
+    }
     loadTowerColours(start, target);
-    FaceMark tiles[FACE_MARKS];
-    const int tileCount = targetPictureMarks(towerGrid, 0, tiles);
-    ASSERT_GT(tileCount, 0);
     for (int resolution = 0; resolution < 3; ++resolution) {
         DisplayProfile profile;
         selectDisplayProfile(resolution, profile);
         // The zoom keys stop once past 0 and 1, a step of 0.015 beyond at most.
-        for (const float zoom : {-0.015f, 0.0f, 0.4f, 1.015f}) {
+        for (const float zoom : {-0.015f, 0.0f, 0.2f, 0.4f, 0.7f, 1.015f}) {
             SCOPED_TRACE(testing::Message() << profile.screenWidth << " zoom " << zoom);
             GameplayScreen screen;
             screen.targetZoomX = screen.targetZoomY = zoom;
+            const Vector2 scale = targetPictureScale(profile, screen);
             MarkPlace places[FACE_MARKS];
-            const int count = placeTargetMarks(towerGrid, 0, {0.0f, 0.0f},
-                                               targetPictureScale(profile, screen), places);
-            ASSERT_EQ(count, tileCount);
+            FaceMark tiles[FACE_MARKS];
+            const int count = placeTargetMarks(towerGrid, 0, {0.0f, 0.0f}, scale, places);
+            ASSERT_EQ(count, FACE_MARKS);
+            ASSERT_EQ(targetPictureMarks(towerGrid, 0, tiles), count);
             for (int i = 0; i < count; ++i) {
+                const MarkPlace& a = places[i];
+                SCOPED_TRACE(testing::Message() << "tile " << tiles[i].slot << "," << tiles[i].row);
+                const MarkArea tile = targetTileArea(tiles[i].slot, tiles[i].row, {0, 0}, scale);
+                EXPECT_EQ(a.area.left, tile.left);
+                EXPECT_EQ(a.area.bottom, tile.bottom);
+                EXPECT_LE(coverage(atlas, a), 0.5f);
+                EXPECT_GE(atlas.digitHeight(a.cell), 7);
+                const float middleX = a.x + static_cast<float>(a.cell.right - a.cell.left) / 2;
+                const float middleY = a.y + static_cast<float>(a.cell.bottom - a.cell.top) / 2;
+                EXPECT_NEAR(middleX, (tile.left + tile.right) / 2, 1.0f);
+                EXPECT_NEAR(middleY, (tile.top + tile.bottom) / 2, 1.0f);
                 for (int j = i + 1; j < count; ++j) {
-                    const MarkPlace& a = places[i];
                     const MarkPlace& b = places[j];
                     const bool apart =
                         a.x + static_cast<float>(a.cell.right - a.cell.left) <= b.x ||
@@ -230,21 +320,15 @@ void drawMarkedFrames(int resolutionIndex, int side, MarkedFrames& shot) {
     ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
 }
 
-bool inside(const MarkPlace& place, int x, int y) {
-    return x >= place.x && x < place.x + static_cast<float>(place.cell.right - place.cell.left) &&
-           y >= place.y && y < place.y + static_cast<float>(place.cell.bottom - place.cell.top);
-}
-
-int cellHeight(const MarkPlace& place) {
-    return place.cell.bottom - place.cell.top;
-}
-
 } // namespace
 
-// A marked frame differs from the same frame unmarked only inside the marks, every mark changes
-// pixels, there is one on every cube of the face in front and every target tile, and at each of
-// the three sizes the digits are at least 12 pixels high.
-TEST(ColourMarks, AMarkedFrameDiffersOnlyInsideItsMarksAtEverySize) {
+// A marked frame differs from the same frame unmarked only on the digits' strokes, drawn pixel for
+// pixel, so that every tile still shows its colour on at least half of it; there is a mark on
+// every cube of the face in front and every target tile, and at each of the three sizes the
+// tiles' digits are at least 7 pixels high and the cubes' at least 8.
+TEST(ColourMarks, AMarkedFrameChangesOnlyTheDigitsStrokesAtEverySize) {
+    const MarksAtlas atlas;
+    ASSERT_TRUE(atlas.loaded());
     const struct {
         int resolutionIndex;
         int side;
@@ -272,11 +356,11 @@ TEST(ColourMarks, AMarkedFrameDiffersOnlyInsideItsMarksAtEverySize) {
         std::vector<const MarkPlace*> places;
         for (int i = 0; i < shot.targetCount; ++i) {
             places.push_back(&shot.targetMarks[i]);
-            EXPECT_GE(cellHeight(shot.targetMarks[i]), 12);
+            EXPECT_GE(atlas.digitHeight(shot.targetMarks[i].cell), 7);
         }
         for (int i = 0; i < shot.cubeCount; ++i) {
             places.push_back(&shot.cubeMarks[i]);
-            EXPECT_GE(cellHeight(shot.cubeMarks[i]), 12);
+            EXPECT_GE(atlas.digitHeight(shot.cubeMarks[i].cell), 8);
         }
         // Each digit is its slot's colour, over its tile of the picture (whose tiles lie 17 by
         // 18 texels apart from texel 15, 22, each 16 by 15) and on its cube's picking band.
@@ -322,30 +406,44 @@ TEST(ColourMarks, AMarkedFrameDiffersOnlyInsideItsMarksAtEverySize) {
             EXPECT_EQ(picked.column, cubeMarks[i].column);
         }
 
-        std::vector<int> changedIn(places.size(), 0);
-        int strays = 0;
+        // Which mark's stroke each screen pixel is, if any.
         const int width = shot.plain.width;
-        for (int y = 0; y < shot.plain.height; ++y) {
+        const int height = shot.plain.height;
+        std::vector<int> strokeOf(shot.plain.values.size(), -1);
+        std::vector<int> strokes(places.size(), 0);
+        for (size_t i = 0; i < places.size(); ++i) {
+            atlas.forEachInkPixel(*places[i], [&](int x, int y) {
+                ASSERT_TRUE(x >= 0 && x < width && y >= 0 && y < height);
+                strokeOf[y * width + x] = static_cast<int>(i);
+                ++strokes[i];
+            });
+        }
+        std::vector<int> changedIn(places.size(), 0);
+        std::vector<int> changedOnTile(static_cast<size_t>(shot.targetCount), 0);
+        int strays = 0;
+        for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 if (shot.plain.values[y * width + x] == shot.marked.values[y * width + x]) {
                     continue;
                 }
-                bool found = false;
-                for (size_t i = 0; i < places.size(); ++i) {
-                    if (inside(*places[i], x, y)) {
-                        ++changedIn[i];
-                        found = true;
-                    }
+                const int mark = strokeOf[y * width + x];
+                strays += mark < 0 ? 1 : 0;
+                if (mark >= 0) {
+                    ++changedIn[mark];
                 }
-                strays += found ? 0 : 1;
+                for (int i = 0; i < shot.targetCount; ++i) {
+                    changedOnTile[i] += centreIn(shot.targetMarks[i].area, x, y) ? 1 : 0;
+                }
             }
         }
-        EXPECT_EQ(strays, 0) << "pixels changed outside every mark";
+        EXPECT_EQ(strays, 0) << "pixels changed off every digit's strokes";
         for (size_t i = 0; i < places.size(); ++i) {
             const MarkPlace& place = *places[i];
-            const int area = (place.cell.right - place.cell.left) * cellHeight(place);
-            EXPECT_GT(changedIn[i], area / 3)
+            EXPECT_GE(changedIn[i] * 10, strokes[i] * 9)
                 << "mark " << i << " at " << place.x << "," << place.y;
+        }
+        for (int i = 0; i < shot.targetCount; ++i) {
+            EXPECT_LE(changedOnTile[i] * 2, pixelsIn(shot.targetMarks[i].area)) << "tile " << i;
         }
     }
 }

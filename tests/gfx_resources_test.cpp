@@ -41,7 +41,7 @@ struct PictureSize {
 const PictureSize pictureSizes[] = {
     {148, 256, 256}, {150, 512, 512}, {151, 16, 16},   {179, 16, 16},   {152, 800, 600},
     {170, 512, 512}, {154, 512, 512}, {171, 800, 600}, {164, 800, 600}, {157, 256, 256},
-    {190, 512, 256}, {200, 256, 64},  {192, 128, 64}};
+    {190, 512, 256}, {200, 256, 64},  {192, 128, 128}, {201, 800, 600}, {202, 512, 64}};
 
 class GraphicsResourcesTest : public ::testing::Test {
   protected:
@@ -63,11 +63,11 @@ class GraphicsResourcesTest : public ::testing::Test {
     }
     // How many of the objects exist, counted in the order of creation.
     static int texturesMade() {
-        const TextureId order[] = {TEXTURE_CRYSTAL,       TEXTURE_MYST,    TEXTURE_FADE,
-                                   TEXTURE_FADEWHITE,     TEXTURE_MMBACK,  TEXTURE_OPTIONS,
-                                   TEXTURE_INGAMEOPTIONS, TEXTURE_HELP,    TEXTURE_WORLDBROWN,
-                                   TEXTURE_PARTICLE,      TEXTURE_RESULTS, TEXTURE_SOUND,
-                                   TEXTURE_MARKS};
+        const TextureId order[] = {
+            TEXTURE_CRYSTAL,    TEXTURE_MYST,          TEXTURE_FADE,          TEXTURE_FADEWHITE,
+            TEXTURE_MMBACK,     TEXTURE_OPTIONS,       TEXTURE_INGAMEOPTIONS, TEXTURE_HELP,
+            TEXTURE_WORLDBROWN, TEXTURE_PARTICLE,      TEXTURE_RESULTS,       TEXTURE_SOUND,
+            TEXTURE_MARKS,      TEXTURE_HELP_CONTROLS, TEXTURE_HELP_CAPTION};
         int made = 0;
         for (int i = 0; i < TEXTURE_COUNT; ++i) {
             if (graphics().textures[order[i]]) {
@@ -107,7 +107,9 @@ TEST_F(GraphicsResourcesTest, CreatesEveryTextureTheSpriteDrawerAndTheBuffers) {
                  {TEXTURE_PARTICLE, 256, 256},
                  {TEXTURE_RESULTS, 512, 256},
                  {TEXTURE_SOUND, 256, 64},
-                 {TEXTURE_MARKS, 128, 64}};
+                 {TEXTURE_MARKS, 128, 128},
+                 {TEXTURE_HELP_CONTROLS, 1024, 1024},
+                 {TEXTURE_HELP_CAPTION, 512, 64}};
     for (const Expected& e : sizes) {
         platform::SurfaceDesc desc;
         ASSERT_TRUE(platform::getLevelDesc(graphics().textures[e.id], 0, desc))
@@ -168,12 +170,16 @@ TEST_F(GraphicsResourcesTest, EachFailingStepLogsItsMessageAndLeavesWhatWasMade)
          0},
         {platform::FAULT_TEXTURE_CREATE, 12, "DX_TXT - cannot initialize MARKS texture", 12, false,
          0},
-        {platform::FAULT_SPRITE_BATCH_CREATE, 0, "DX_SPR - cannot initialize MMSprBack", 13, false,
+        {platform::FAULT_TEXTURE_CREATE, 13, "DX_TXT - cannot initialize HELPCONTROLS texture", 13,
+         false, 0},
+        {platform::FAULT_TEXTURE_CREATE, 14, "DX_TXT - cannot initialize HELPCAPTION texture", 14,
+         false, 0},
+        {platform::FAULT_SPRITE_BATCH_CREATE, 0, "DX_SPR - cannot initialize MMSprBack", 15, false,
          0},
-        {platform::FAULT_VERTEX_BUFFER_CREATE, 0, "DX_VB - cannot create TowerVB", 13, true, 0},
-        {platform::FAULT_VERTEX_BUFFER_CREATE, 1, "DX_VB - cannot create BackgroundMYSTVB", 13,
+        {platform::FAULT_VERTEX_BUFFER_CREATE, 0, "DX_VB - cannot create TowerVB", 15, true, 0},
+        {platform::FAULT_VERTEX_BUFFER_CREATE, 1, "DX_VB - cannot create BackgroundMYSTVB", 15,
          true, 1},
-        {platform::FAULT_VERTEX_BUFFER_CREATE, 2, "DX_VB - cannot create ParticleVB", 13, true, 2},
+        {platform::FAULT_VERTEX_BUFFER_CREATE, 2, "DX_VB - cannot create ParticleVB", 15, true, 2},
     };
     for (const Case& c : cases) {
         platform::clearFaults();
@@ -252,18 +258,17 @@ TEST_F(GraphicsResourcesTest, BuiltInPicturesMakeTheTexturesTheScreensExpect) {
         GTEST_SKIP() << "the program carries no pictures";
     }
     ASSERT_TRUE(createGraphicsResources()) << folder.loggedMessage();
-    const int sizes[TEXTURE_COUNT] = {256,  512,  16,  16,  1024, 512, 512,
-                                      1024, 1024, 256, 512, 256,  128};
+    const struct {
+        int width;
+        int height;
+    } sizes[TEXTURE_COUNT] = {{256, 256}, {512, 512}, {16, 16},     {16, 16},     {1024, 1024},
+                              {512, 512}, {512, 512}, {1024, 1024}, {1024, 1024}, {256, 256},
+                              {512, 256}, {256, 64},  {128, 128},   {1024, 1024}, {512, 64}};
     for (int id = 0; id < TEXTURE_COUNT; ++id) {
         platform::SurfaceDesc desc;
         ASSERT_TRUE(platform::getLevelDesc(graphics().textures[id], 0, desc));
-        EXPECT_EQ(desc.width, sizes[id]) << "texture " << id;
-        // The results' words and the colour marks are pictures half as high as they are wide, the
-        // sound's sign a quarter.
-        const int height = id == TEXTURE_RESULTS || id == TEXTURE_MARKS ? sizes[id] / 2
-                           : id == TEXTURE_SOUND                        ? 64
-                                                                        : sizes[id];
-        EXPECT_EQ(desc.height, height) << "texture " << id;
+        EXPECT_EQ(desc.width, sizes[id].width) << "texture " << id;
+        EXPECT_EQ(desc.height, sizes[id].height) << "texture " << id;
     }
     // INGAMEOPTIONS starts fully transparent.
     PixelCanvas canvas;

@@ -268,8 +268,9 @@ TEST(PlayScript, PlayInstallsAndBuildsOnlyWhatTheGameNeeds) {
                                "libepoxy-dev", "libglm-dev", "fonts-liberation2"}) {
         EXPECT_TRUE(holds(playPackages, needed)) << needed;
     }
-    for (const char* testsOnly : {"googletest", "libgtest-dev", "libgmock-dev", "libbenchmark-dev",
-                                  "clang", "xvfb", "xdotool", "python3"}) {
+    for (const char* testsOnly :
+         {"googletest", "libgtest-dev", "libgmock-dev", "libbenchmark-dev", "clang", "xvfb",
+          "xdotool", "python3", "python3-numpy", "python3-pil"}) {
         EXPECT_FALSE(holds(playPackages, testsOnly)) << testsOnly;
         EXPECT_TRUE(holds(testPackages, testsOnly)) << testsOnly;
     }

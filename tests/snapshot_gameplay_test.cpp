@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 
 #include "platform/os/picture.h"
+#include "puzzle/tower.h"
 #include "tests/snapshot_run.h"
 #include "tests/temp_folder.h"
 #include "tests/test_kind.h"
@@ -102,3 +104,40 @@ TEST(SnapshotGameplay, RefusesBadStatesWithoutWritingAPicture) {
 }
 
 } // namespace
+
+// --swatches paints the face in front and its picture a colour a column, red to black, and
+// --places names every mark: its colour, atlas cell and what it stands on. The measuring script
+// of the colour differences reads both.
+TEST(SnapshotGameplay, SwatchesShowEveryColourAndPlacesNameEachMark) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    ASSERT_EQ(snapshotIn(folder.path(), "--scene gameplay --out shot.png --size 800x600 "
+                                        "--angle 1.571 --swatches 1 --places places.txt"),
+              0);
+    std::istringstream lines(readFile(folder.path() / "places.txt"));
+    int counts[2][9] = {};
+    std::string kind;
+    int column = 0, row = 0, colour = 0;
+    int cell[4];
+    float x = 0, y = 0, area[4];
+    while (lines >> kind >> column >> row >> colour >> cell[0] >> cell[1] >> cell[2] >> cell[3] >>
+           x >> y >> area[0] >> area[1] >> area[2] >> area[3]) {
+        SCOPED_TRACE(testing::Message() << kind << " " << column << ":" << row);
+        ASSERT_TRUE(kind == "tile" || kind == "cube");
+        ASSERT_TRUE(colour >= 1 && colour <= 8);
+        // The face to the right of the first: columns 7 to 14, the slot the column's place in it.
+        EXPECT_EQ(colour, 8 - (column - 7));
+        ++counts[kind == "cube"][colour];
+        const float middleX = x + static_cast<float>(cell[2] - cell[0]) / 2;
+        const float middleY = y + static_cast<float>(cell[3] - cell[1]) / 2;
+        EXPECT_TRUE(middleX > area[0] && middleX < area[2] && middleY > area[1] &&
+                    middleY < area[3]);
+    }
+    for (int c = 1; c <= 8; ++c) {
+        EXPECT_EQ(counts[0][c], TOWER_ROWS) << "tiles of " << c;
+        EXPECT_EQ(counts[1][c], TOWER_ROWS) << "cubes of " << c;
+    }
+    EXPECT_NE(snapshotIn(folder.path(), "--scene gameplay --out shot.png --size 800x600 "
+                                        "--places no/such/folder/places.txt"),
+              0);
+}

@@ -16,12 +16,13 @@ DIM = (168, 174, 214)
 
 
 class Writer:
-    def __init__(self, img, x, y, width):
+    def __init__(self, img, x, y, width, size=15, head_size=18, lead=17):
         self.img, self.d = img, ImageDraw.Draw(img)
         self.x, self.y, self.width = x, y, width
-        self.body = gfx.font("serif", 15)
-        self.bold = gfx.font("serif_bold", 15)
-        self.head = gfx.font("serif_bold", 18)
+        self.body = gfx.font("serif", size)
+        self.bold = gfx.font("serif_bold", size)
+        self.head = gfx.font("serif_bold", head_size)
+        self.head_size, self.lead = head_size, lead
 
     def text(self, xy, s, fnt, fill):
         x, y = xy
@@ -31,12 +32,12 @@ class Writer:
     def heading(self, s):
         self.y += 6
         self.text((self.x, self.y), s, self.head, HEAD)
-        self.y += 20
+        self.y += self.head_size + 2
         self.d.line([(self.x, self.y + 1), (self.x + self.width, self.y + 1)],
                     fill=(120, 100, 70), width=1)
         self.y += 6
 
-    def para(self, s, indent=0, fill=INK, lead=17):
+    def para(self, s, indent=0, fill=INK, lead=None):
         """Word-wrapped text; *word* prints in bold."""
         words = s.split()
         line, lx = [], 0.0
@@ -55,6 +56,7 @@ class Writer:
             lx += (space if len(line) > 1 else 0) + lw
         if line:
             lines.append(line)
+        lead = lead or self.lead
         for ln in lines:
             x = self.x + indent
             for ww, fnt, bold in ln:
@@ -67,7 +69,7 @@ class Writer:
         self.text((self.x, self.y), key, self.bold, HEAD)
         save_x, save_w = self.x, self.width
         self.x, self.width = self.x + keyw, self.width - keyw
-        self.para(what, lead=17)
+        self.para(what)
         self.y -= 3
         self.x, self.width = save_x, save_w
 

@@ -82,22 +82,32 @@ SOUND = {
 }
 SOUND_SIZE = (256, 64)
 
+# HELPCAPTION (202): the keyed caption drawn over the first page of the help screen, naming the
+# key of the second page (HELPCONTROLS, 201, a whole picture like HELP).
+HELP_CAPTION = {
+    "TAB: MORE CONTROLS": (0, 0, 320, 46),
+}
+HELP_CAPTION_SIZE = (512, 64)
+
 # MARKS (192): the keyed atlas of the colour marks, a digit per step of the colour ladder (1 black
-# up to 8 red) in four sizes, so that the game can draw each unscaled, pixel for pixel, at the size
-# that fits a target tile or a cube's face. Per size: its name, the digits' ink height, a cell's
-# width and height and the top of its row; digit d's cell starts at x = (d - 1) * (width + 1).
+# up to 8 red) in six sizes, so that the game can draw each unscaled, pixel for pixel, at the size
+# that suits a target tile or a cube's face. Per size: the digits' height (a cell is exactly as
+# high as its digits), a cell's width and the top of its row; digit d's cell starts at
+# x = (d - 1) * (width + 1).
 MARK_SIZES = [
-    ("small", 7, 8, 10, 0),
-    ("medium", 9, 9, 12, 11),
-    ("large", 12, 12, 15, 24),
-    ("huge", 15, 14, 18, 40),
+    (7, 6, 0),
+    (8, 6, 8),
+    (10, 7, 17),
+    (12, 9, 28),
+    (15, 10, 41),
+    (18, 12, 57),
 ]
 MARKS = {}
-for _name, _ink, _w, _h, _top in MARK_SIZES:
+for _height, _w, _top in MARK_SIZES:
     for _d in range(1, 9):
         _l = (_d - 1) * (_w + 1)
-        MARKS["%s %d" % (_name, _d)] = (_l, _top, _l + _w, _top + _h)
-MARKS_SIZE = (128, 64)
+        MARKS["%d px %d" % (_height, _d)] = (_l, _top, _l + _w, _top + _height)
+MARKS_SIZE = (128, 128)
 
 # CRYSTAL (148): eight 32-pixel rows, red on top; tiles A, B, C at x 0-31, 32-63, 64-95.
 CRYSTAL_ROW_COLOURS = ["red", "orange", "white", "green", "cyan", "blue", "magenta", "black"]
@@ -142,11 +152,12 @@ def check_atlas(rects, width, height):
 
 
 def check_layout():
-    """Raise if a named rectangle of OPTIONS, RESULTS, SOUND or MARKS shares a pixel or leaves its
-    atlas."""
+    """Raise if a named rectangle of OPTIONS, RESULTS, SOUND, HELPCAPTION or MARKS shares a pixel
+    or leaves its atlas."""
     check_atlas(OPTIONS, 512, 512)
     check_atlas(RESULTS, *RESULTS_SIZE)
     check_atlas(SOUND, *SOUND_SIZE)
+    check_atlas(HELP_CAPTION, *HELP_CAPTION_SIZE)
     check_atlas(MARKS, *MARKS_SIZE)
     fl, ft, fr, fb = OPTIONS["frame"]
     ox, oy = FRAME_TILE_ORIGIN

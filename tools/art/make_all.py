@@ -49,12 +49,14 @@ def main():
     if do_pics:
         import atlas
         import crystal
+        import help_controls
         import help_screen
         import marks
         import results
         import scenes
         import sound_sign
-        for mod in (atlas, crystal, scenes, help_screen, results, sound_sign, marks):
+        for mod in (atlas, crystal, scenes, help_screen, help_controls, results, sound_sign,
+                    marks):
             mod.build(lambda name: os.path.join(pics, name))
             print("pictures:", mod.__name__)
         icons = os.path.join(args.out, "dist", "icons")

@@ -6,13 +6,20 @@
 //            [--lives N] [--spirit N] [--time N] [--score N] [--towers N]
 //            [--flow none|fade-in|game-over|life-lost|tower-ready] [--flow-frame N]
 //            [--paused 0|1] [--help 0|1] [--hint 0|1] [--aim 0..5] [--cursor FX,FY]
-//            [--zoom Z] [--flash ALPHA] [--marks 0|1]
+//            [--zoom Z] [--flash ALPHA] [--marks 0|1] [--swatches 0|1] [--places FILE]
 //
 // The flow's sequence runs --flow-frame frames of 1/60 s from its start (the opening fade from
 // black, a closing one from the last frame of play) and the last of them is the picture.
+// --swatches 1 paints the face in front and its target picture with the eight colours, a column
+// each, red on the left to black on the right, so that every colour can be seen side by side.
+// --places writes where the colour marks go, one line each, whether or not they are drawn:
+//   tile|cube COLUMN ROW COLOUR  CELL_LEFT CELL_TOP CELL_RIGHT CELL_BOTTOM  X Y
+//   AREA_LEFT AREA_TOP AREA_RIGHT AREA_BOTTOM
+// (the mark's atlas cell, its top-left pixel and the tile or the box round the cube's face).
 
 #include "tools/snapshot/gameplay_scene.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +36,7 @@
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"
+#include "render/colour_marks.h"
 #include "render/tower_renderer.h"
 #include "settings/settings.h"
 #include "tools/snapshot/snapshot_screen.h"
@@ -59,6 +67,8 @@ struct Scene {
     float zoom = 0.4f;
     int flash = 0;
     int marks = 0;
+    int swatches = 0;
+    std::string places;
     std::string out;
 };
 
@@ -69,7 +79,7 @@ int usage(const std::string& problem) {
                  "  [--filtering N] [--lives N] [--spirit N] [--time N] [--score N] [--towers N]\n"
                  "  [--flow none|fade-in|game-over|life-lost|tower-ready] [--flow-frame N]\n"
                  "  [--paused 0|1] [--help 0|1] [--hint 0|1] [--aim 0..5] [--cursor FX,FY]\n"
-                 "  [--zoom Z] [--flash 0..255] [--marks 0|1]\n",
+                 "  [--zoom Z] [--flash 0..255] [--marks 0|1] [--swatches 0|1] [--places FILE]\n",
                  problem.c_str());
     return 2;
 }
@@ -158,6 +168,10 @@ bool parse(int argc, char** argv, Scene& scene, std::string& problem) {
             ok = readInt(value, 0, 255, scene.flash);
         } else if (name == "--marks") {
             ok = readInt(value, 0, 1, scene.marks);
+        } else if (name == "--swatches") {
+            ok = readInt(value, 0, 1, scene.swatches);
+        } else if (name == "--places") {
+            scene.places = value;
         } else {
             problem = "unknown option " + name;
             return false;
@@ -184,6 +198,14 @@ void loadLevel(const Scene& scene) {
             target[column][row] = record.target[column * TOWER_ROWS + row];
         }
     }
+    if (scene.swatches) {
+        for (int slot = 0; slot < FACE_COLUMNS; ++slot) {
+            const int32_t column = faceColumn(frontSideOf(scene.angle), slot);
+            for (int row = 0; row < TOWER_ROWS; ++row) {
+                start[column][row] = target[column][row] = static_cast<CrystalColor>(8 - slot);
+            }
+        }
+    }
     loadTowerColours(start, target);
     composeTargetPanels(target);
     gameCounters.lives = scene.lives;
@@ -193,6 +215,50 @@ void loadLevel(const Scene& scene) {
     gameCounters.towersLeft = scene.towers;
     gameCounters.levelNumber = record.number;
 }
+
+bool writePlaces(const Scene& scene, const Run& run) {
+    std::FILE* file = std::fopen(scene.places.c_str(), "w");
+    if (!file) {
+        std::fprintf(stderr, "snapshot: cannot write %s: %s\n", scene.places.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    const GameplayScreen& shown = gameplayScreen();
+    FaceMark tiles[FACE_MARKS], cubes[FACE_MARKS];
+    MarkPlace places[FACE_MARKS];
+    const int side = frontSideOf(towerAngle);
+    const int tileCount = placeTargetMarks(towerGrid, shown.incomingSide - 1,
+                                           {shown.incomingPanel.x, shown.incomingPanel.y},
+                                           targetPictureScale(run.displayProfile, shown), places);
+    targetPictureMarks(towerGrid, shown.incomingSide - 1, tiles);
+    auto line = [file](const char* kind, const FaceMark& mark, const MarkPlace& place) {
+        std::fprintf(file, "%s %d %d %d  %d %d %d %d  %g %g  %g %g %g %g\n", kind, mark.column,
+                     mark.row, mark.colour, place.cell.left, place.cell.top, place.cell.right,
+                     place.cell.bottom, place.x, place.y, place.area.left, place.area.top,
+                     place.area.right, place.area.bottom);
+    };
+    for (int i = 0; i < tileCount; ++i) {
+        line("tile", tiles[i], places[i]);
+    }
+    const DropSlot noDrops[DROP_SLOT_COUNT];
+    const int cubeCount = placeCubeMarks(towerGrid, noDrops, towerAngle, towerTransforms(),
+                                         run.displayProfile, places);
+    // Every cube of the face in front stands before the camera, so the places follow the marks.
+    const bool allPlaced = faceCubeMarks(towerGrid, side, cubes) == cubeCount;
+    for (int i = 0; allPlaced && i < cubeCount; ++i) {
+        line("cube", cubes[i], places[i]);
+    }
+    if (!allPlaced) {
+        std::fprintf(stderr, "snapshot: some cubes of the face in front have no place\n");
+    }
+    const bool written = std::fclose(file) == 0 && allPlaced;
+    if (!written && allPlaced) {
+        std::fprintf(stderr, "snapshot: cannot write %s\n", scene.places.c_str());
+    }
+    return written;
+}
+
+bool placesFailed = false;
 
 void render(const void* options, Run& run) {
     const Scene& scene = *static_cast<const Scene*>(options);
@@ -232,6 +298,9 @@ void render(const void* options, Run& run) {
         aimFrame = scene.aim;
         drawGameplayScreen(view);
     }
+    if (!scene.places.empty()) {
+        placesFailed = !writePlaces(scene, run);
+    }
 }
 
 } // namespace
@@ -242,6 +311,7 @@ bool wantsGameplayScene(int argc, char** argv) {
 
 int snapshotGameplay(int argc, char** argv) {
     return runScene<Scene>(argc, argv, parse, usage, [](const Scene& scene, int size) {
-        return takeSnapshot(size, scene.filtering, false, scene.out, render, &scene);
+        const int status = takeSnapshot(size, scene.filtering, false, scene.out, render, &scene);
+        return status == 0 && placesFailed ? 1 : status;
     });
 }

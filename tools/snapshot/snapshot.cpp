@@ -7,6 +7,7 @@
 //   snapshot --size WxH [--filtering N] --scene menu --time T [--cursor X,Y] [--best N] --out FILE
 //   snapshot --size WxH --scene gameplay --out FILE [state options, see gameplay_scene.cpp]
 //   snapshot --size WxH --scene results --out FILE [game and table, see results_scene.cpp]
+//   snapshot --size WxH --scene help --page 1|2 --out FILE
 //
 // The tower scene is the tower of level N (0 = the menu tower) at angle A with the gameplay
 // camera, fog and tower pass over a black screen. With --time, the particle pass follows: the
@@ -36,6 +37,7 @@
 #include "puzzle/tower.h"
 #include "render/tower_renderer.h"
 #include "tools/snapshot/gameplay_scene.h"
+#include "tools/snapshot/help_scene.h"
 #include "tools/snapshot/menu_scene.h"
 #include "tools/snapshot/results_scene.h"
 #include "tools/snapshot/snapshot_screen.h"
@@ -68,19 +70,23 @@ constexpr const char* USAGE =
     "                [--time N] [--score N] [--towers N] [--flow none|fade-in|game-over|\n"
     "                life-lost|tower-ready] [--flow-frame N] [--paused 1] [--help 1] [--hint 1]\n"
     "                [--cursor FX,FY] [--aim 0..5] [--zoom Z] [--flash ALPHA] [--marks 0|1]\n"
-    "                --out FILE\n"
+    "                [--swatches 0|1] [--places FILE] --out FILE\n"
     "       snapshot --size WxH --scene results [--game SCORE/TOWERS/LEVEL] [--date YYYY-MM-DD]\n"
     "                [--table SCORE/TOWERS/LEVEL/YYYY-MM-DD,...] [--replay 1] [--time T]\n"
     "                --out FILE\n"
+    "       snapshot --size WxH --scene help --page 1|2 --out FILE\n"
     "  demo: frame N of a recorded demo, played in the real program\n"
     "  WxH is 640x480, 800x600 or 1024x768; level 0 is the menu tower; A in radians\n"
     "  tower: T in seconds (0 to 60) of the particles; COLUMN 0..27, ROW 0..9\n"
     "  menu: T in seconds after the menu's start; the cursor at pixel X,Y; N the best score\n"
     "  gameplay: the counters, the overlay and the frames it has run, the cursor as screen\n"
     "  fractions with the wand's charge, the target picture's zoom, the undo flash and\n"
-    "  the colour marks\n"
+    "  the colour marks; the eight colours side by side on the face in front, and where\n"
+    "  each colour mark lies written to FILE\n"
     "  results: the game entered into the table (best first) and its row marked, or the table\n"
-    "  alone as a replay shows it; T in seconds after the screen's start\n";
+    "  alone as a replay shows it; T in seconds after the screen's start\n"
+    "  help: a page of the help screen as it is drawn, the first with the caption naming the\n"
+    "  key of the second\n";
 
 int usage(const char* problem) {
     std::fprintf(stderr, "snapshot: %s\n%s", problem, USAGE);
@@ -186,7 +192,7 @@ std::map<int32_t, std::vector<unsigned char>> standIns;
 std::vector<unsigned char> standInPicture(int32_t id) {
     int width = 16;
     int height = 16;
-    if (id == 152 || id == 164 || id == 171) {
+    if (id == 152 || id == 164 || id == 171 || id == 201) {
         width = 800;
         height = 600;
     } else if (id == 150 || id == 154 || id == 170) {
@@ -199,9 +205,11 @@ std::vector<unsigned char> standInPicture(int32_t id) {
     } else if (id == 200) {
         width = 256;
         height = 64;
-    } else if (id == 192) {
-        width = 128;
+    } else if (id == 202) {
+        width = 512;
         height = 64;
+    } else if (id == 192) {
+        width = height = 128;
     }
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xFF272727u);
     if (id == 148) {
@@ -298,6 +306,9 @@ int main(int argc, char** argv) {
     }
     if (asksForResultsScene(argc, argv)) {
         return runResultsScene(argc, argv);
+    }
+    if (asksForHelpScene(argc, argv)) {
+        return runHelpScene(argc, argv);
     }
     Options options;
     std::string problem;

@@ -31,6 +31,33 @@ int runScene(int argc, char** argv, bool (*parse)(int, char**, Options&, std::st
     return take(options, resolution);
 }
 
+// How a scene took one of its options.
+enum OptionTaken { OPTION_GOOD, OPTION_BAD, OPTION_UNKNOWN };
+
+// Reads a scene's "--name value" pairs, handing each to take(name, value); a missing value, an
+// unknown name or a bad value ends the reading with the problem said. True when all were good.
+template <typename Take>
+bool readSceneOptions(int argc, char** argv, std::string& problem, Take take) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (i + 1 >= argc) {
+            problem = "missing value after " + name;
+            return false;
+        }
+        const char* value = argv[++i];
+        const OptionTaken taken = take(name, value);
+        if (taken == OPTION_UNKNOWN) {
+            problem = "unknown option " + name;
+            return false;
+        }
+        if (taken == OPTION_BAD) {
+            problem = "bad " + name.substr(2) + " " + value;
+            return false;
+        }
+    }
+    return true;
+}
+
 // Points SDL at its offscreen video (and its dummy audio when asked) unless the environment names
 // other drivers.
 void useHeadlessDrivers(bool withAudio);
