@@ -101,7 +101,7 @@ void runLoop(platform::WindowMessage& message) {
         default:
             break;
         }
-        pollInputDevices(run.inputState);
+        readInput(run.inputState);
         pollGamepads(run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
                      run.displayProfile);
         answerShellKeys();

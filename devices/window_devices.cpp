@@ -10,9 +10,6 @@ namespace {
 
 platform::WindowHandle mainWindow = nullptr;
 platform::GraphicsSystem* graphicsSystem = nullptr;
-platform::InputSystem* inputSystem = nullptr;
-platform::InputDevice* mouseDevice = nullptr;
-platform::InputDevice* keyboardDevice = nullptr;
 
 } // namespace
 
@@ -70,6 +67,7 @@ bool createMainWindow(const DisplayProfile& displayProfile, const Settings& sett
         return false;
     }
     platform::showWindow(mainWindow);
+    platform::resetInput(); // nothing of the launcher's keys and pointer reaches the game
     return true;
 }
 
@@ -109,48 +107,11 @@ bool createDevices(const DisplayProfile& displayProfile, int32_t colorDepth) {
         logError("DX - wrong DirectX library version ( < 8.1)");
         return false;
     }
-    inputSystem = platform::createInputSystem();
-    if (!inputSystem) {
-        logError("DX - DirectInput failed");
-        return false;
-    }
-    mouseDevice = platform::createInputDevice(inputSystem, platform::INPUT_MOUSE);
-    if (!mouseDevice) {
-        logError("DX - DirectInput mouse failed");
-        return false;
-    }
-    if (!platform::setInputDataFormat(mouseDevice)) {
-        logError("DX - DirectInput mouse stream failed");
-        return false;
-    }
-    if (!platform::setInputCooperativeLevel(mouseDevice, mainWindow)) {
-        logError("DX - DirectInput mouse CooperativeLevel failed");
-        return false;
-    }
-    platform::acquireInputDevice(mouseDevice);
-    keyboardDevice = platform::createInputDevice(inputSystem, platform::INPUT_KEYBOARD);
-    if (!keyboardDevice) {
-        logError("DX - DirectInput keyboard failed");
-        return false;
-    }
-    if (!platform::setInputDataFormat(keyboardDevice)) {
-        logError("DX - DirectInput keyboard stream failed");
-        return false;
-    }
-    if (!platform::setInputCooperativeLevel(keyboardDevice, mainWindow)) {
-        logError("DX - DirectInput keyboard CooperativeLevel failed");
-        return false;
-    }
-    platform::acquireInputDevice(keyboardDevice);
-    platform::DisplayMode displayMode;
-    if (!platform::getAdapterDisplayMode(graphicsSystem, colorDepth, displayMode)) {
-        logError("DX - AdapterDisplayMode failed");
-        return false;
-    }
     platform::PresentParameters parameters;
     parameters.backBufferWidth = displayProfile.screenWidth;
     parameters.backBufferHeight = displayProfile.screenHeight;
-    parameters.backBufferFormat = colorDepth == 16 ? choose16BitFormat() : displayMode.format;
+    parameters.backBufferFormat =
+        colorDepth == 16 ? choose16BitFormat() : platform::displayFormat(colorDepth);
     parameters.backBufferCount = 2;
     parameters.deviceWindow = mainWindow;
     parameters.enableAutoDepthStencil = true;
@@ -164,20 +125,6 @@ bool createDevices(const DisplayProfile& displayProfile, int32_t colorDepth) {
 }
 
 void releaseDevices() {
-    if (mouseDevice) {
-        platform::unacquireInputDevice(mouseDevice);
-        platform::releaseInputDevice(mouseDevice);
-        mouseDevice = nullptr;
-    }
-    if (keyboardDevice) {
-        platform::unacquireInputDevice(keyboardDevice);
-        platform::releaseInputDevice(keyboardDevice);
-        keyboardDevice = nullptr;
-    }
-    if (inputSystem) {
-        platform::releaseInputSystem(inputSystem);
-        inputSystem = nullptr;
-    }
     if (device) {
         platform::releaseDevice(device);
         device = nullptr;
@@ -188,9 +135,8 @@ void releaseDevices() {
     }
 }
 
-void pollInputDevices(InputState& input) {
-    platform::getKeyboardState(keyboardDevice, input.keys);
-    platform::getMouseState(mouseDevice, input.mouse);
+void readInput(InputState& input) {
+    platform::readInput(input.keys, input.mouse);
 }
 
 ShellKeyPresses takeShellKeys(InputState& input, ShellKeys& keys) {

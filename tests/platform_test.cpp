@@ -98,12 +98,7 @@ TEST(Input, ScancodesMapToTheClassicKeyCodes) {
 }
 
 TEST(Input, ATapOrAChordBetweenTwoPollsReadsAsDownInTheNextPollOnly) {
-    platform::InputSystem* system = platform::createInputSystem();
-    platform::InputDevice* keyboard = platform::createInputDevice(system, platform::INPUT_KEYBOARD);
-    platform::InputDevice* mouse = platform::createInputDevice(system, platform::INPUT_MOUSE);
-    ASSERT_TRUE(keyboard && mouse);
-    ASSERT_TRUE(platform::acquireInputDevice(keyboard));
-    ASSERT_TRUE(platform::acquireInputDevice(mouse));
+    platform::resetInput();
     uint8_t keys[256];
     platform::MouseState state;
 
@@ -112,12 +107,10 @@ TEST(Input, ATapOrAChordBetweenTwoPollsReadsAsDownInTheNextPollOnly) {
     platform::noteKeyEvent(SDL_SCANCODE_P, false);
     platform::noteMouseButton(SDL_BUTTON_LEFT, true);
     platform::noteMouseButton(SDL_BUTTON_LEFT, false);
-    ASSERT_TRUE(platform::getKeyboardState(keyboard, keys));
-    ASSERT_TRUE(platform::getMouseState(mouse, state));
+    platform::readInput(keys, state);
     EXPECT_EQ(keys[KEY_P], 0x80);
     EXPECT_EQ(state.buttons[0], 0x80);
-    ASSERT_TRUE(platform::getKeyboardState(keyboard, keys));
-    ASSERT_TRUE(platform::getMouseState(mouse, state));
+    platform::readInput(keys, state);
     EXPECT_EQ(keys[KEY_P], 0);
     EXPECT_EQ(state.buttons[0], 0);
 
@@ -125,33 +118,28 @@ TEST(Input, ATapOrAChordBetweenTwoPollsReadsAsDownInTheNextPollOnly) {
     platform::noteKeyEvent(SDL_SCANCODE_H, true);
     platform::noteMouseButton(SDL_BUTTON_RIGHT, true);
     platform::clearInputState();
-    ASSERT_TRUE(platform::getKeyboardState(keyboard, keys));
-    ASSERT_TRUE(platform::getMouseState(mouse, state));
+    platform::readInput(keys, state);
     EXPECT_EQ(keys[KEY_H], 0);
     EXPECT_EQ(state.buttons[1], 0);
     platform::noteKeyEvent(SDL_SCANCODE_LEFT, true);
     for (int poll = 0; poll < 2; ++poll) {
-        ASSERT_TRUE(platform::getKeyboardState(keyboard, keys));
+        platform::readInput(keys, state);
         EXPECT_EQ(keys[KEY_LEFT], 0x80);
     }
     platform::noteKeyEvent(SDL_SCANCODE_LEFT, false);
 
     // A chord whose modifier went down before the last poll and up before this one is read whole.
     platform::noteKeyEvent(SDL_SCANCODE_RALT, true, KMOD_RALT);
-    ASSERT_TRUE(platform::getKeyboardState(keyboard, keys));
+    platform::readInput(keys, state);
     platform::noteKeyEvent(SDL_SCANCODE_RETURN, true, KMOD_RALT);
     platform::noteKeyEvent(SDL_SCANCODE_RETURN, false, KMOD_RALT);
     platform::noteKeyEvent(SDL_SCANCODE_RALT, false);
-    ASSERT_TRUE(platform::getKeyboardState(keyboard, keys));
+    platform::readInput(keys, state);
     EXPECT_EQ(keys[KEY_RETURN], 0x80);
     EXPECT_EQ(keys[KEY_RALT], 0x80);
     EXPECT_EQ(keys[KEY_LALT], 0);
-    ASSERT_TRUE(platform::getKeyboardState(keyboard, keys));
+    platform::readInput(keys, state);
     EXPECT_EQ(keys[KEY_RALT], 0);
-
-    platform::releaseInputDevice(mouse);
-    platform::releaseInputDevice(keyboard);
-    platform::releaseInputSystem(system);
 }
 
 TEST(Input, NoTwoScancodesShareAKeyCode) {

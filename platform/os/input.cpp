@@ -3,19 +3,6 @@
 #include <SDL.h>
 #include <cstring>
 
-#include "platform/os/faults.h"
-
-struct platform::InputSystem {
-    bool exists = false;
-};
-
-struct platform::InputDevice {
-    InputDeviceKind kind = INPUT_MOUSE;
-    bool exists = false;
-    bool acquired = false;
-    WindowHandle window = nullptr;
-};
-
 namespace platform {
 
 namespace {
@@ -167,10 +154,6 @@ constexpr ScancodeKey scancodeKeys[] = {
     {SDL_SCANCODE_MEDIASELECT, 0xED},
 };
 
-InputSystem inputSystem;
-InputDevice mouseDevice;
-InputDevice keyboardDevice;
-
 uint8_t keyTable[256] = {};
 MouseState mouseState;
 // Presses seen since the last poll: a key or button pressed and released between two frames
@@ -261,115 +244,25 @@ void clearInputState() {
     std::memset(buttonsPressed, 0, sizeof buttonsPressed);
 }
 
-InputSystem* createInputSystem() {
-    if (faultTriggered(FAULT_INPUT_SYSTEM)) {
-        return nullptr;
-    }
-    inputSystem.exists = true;
-    return &inputSystem;
+void resetInput() {
+    clearInputState();
+    pendingDx = pendingDy = pendingWheel = 0;
 }
 
-void releaseInputSystem(InputSystem* system) {
-    if (system) {
-        system->exists = false;
-    }
-}
-
-InputDevice* createInputDevice(InputSystem* system, InputDeviceKind kind) {
-    if (!system || !system->exists) {
-        return nullptr;
-    }
-    if (faultTriggered(kind == INPUT_MOUSE ? FAULT_MOUSE_DEVICE : FAULT_KEYBOARD_DEVICE)) {
-        return nullptr;
-    }
-    InputDevice& device = kind == INPUT_MOUSE ? mouseDevice : keyboardDevice;
-    device = {};
-    device.kind = kind;
-    device.exists = true;
-    return &device;
-}
-
-bool setInputDataFormat(InputDevice* device) {
-    return device && device->exists &&
-           !faultTriggered(device->kind == INPUT_MOUSE ? FAULT_MOUSE_FORMAT
-                                                       : FAULT_KEYBOARD_FORMAT);
-}
-
-bool setInputCooperativeLevel(InputDevice* device, WindowHandle window) {
-    if (!device || !device->exists || !window) {
-        return false;
-    }
-    if (faultTriggered(device->kind == INPUT_MOUSE ? FAULT_MOUSE_COOPERATIVE
-                                                   : FAULT_KEYBOARD_COOPERATIVE)) {
-        return false;
-    }
-    device->window = window;
-    return true;
-}
-
-bool acquireInputDevice(InputDevice* device) {
-    if (!device || !device->exists) {
-        return false;
-    }
-    device->acquired = true;
-    if (device->kind == INPUT_MOUSE) {
-        // Relative motion with the pointer held in the window; drivers without it (no display)
-        // still deliver motion events, which is all the game reads.
-        SDL_Window* window = sdlWindow(device->window);
-        if (window) {
-            SDL_SetWindowGrab(window, SDL_TRUE);
-        }
-        SDL_SetRelativeMouseMode(SDL_TRUE);
-        pendingDx = pendingDy = pendingWheel = 0;
-    }
-    return true;
-}
-
-void unacquireInputDevice(InputDevice* device) {
-    if (!device || !device->exists || !device->acquired) {
-        return;
-    }
-    device->acquired = false;
-    if (device->kind == INPUT_MOUSE) {
-        SDL_SetRelativeMouseMode(SDL_FALSE);
-        SDL_Window* window = sdlWindow(device->window);
-        if (window) {
-            SDL_SetWindowGrab(window, SDL_FALSE);
-        }
-    }
-}
-
-void releaseInputDevice(InputDevice* device) {
-    if (device) {
-        *device = {};
-    }
-}
-
-bool getKeyboardState(InputDevice* keyboard, uint8_t keys[256]) {
-    if (!keyboard || !keyboard->acquired) {
-        return false;
-    }
+void readInput(uint8_t keys[256], MouseState& mouse) {
     for (int code = 0; code < 256; ++code) {
         keys[code] = keyTable[code] | keysPressed[code];
         keysPressed[code] = 0;
-    }
-    return true;
-}
-
-bool getMouseState(InputDevice* mouse, MouseState& state) {
-    if (!mouse || !mouse->acquired) {
-        return false;
     }
     mouseState.lX = pendingDx;
     mouseState.lY = pendingDy;
     mouseState.lZ = pendingWheel;
     pendingDx = pendingDy = pendingWheel = 0;
-    state = mouseState;
+    mouse = mouseState;
     for (int i = 0; i < 8; ++i) {
-        state.buttons[i] |= buttonsPressed[i];
+        mouse.buttons[i] |= buttonsPressed[i];
         buttonsPressed[i] = 0;
     }
-    return true;
 }
 
 } // namespace platform

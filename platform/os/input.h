@@ -1,11 +1,9 @@
 #pragma once
-// Keyboard and mouse as polled devices: a 256-byte key table indexed by the classic keyboard scan
-// codes (bit 7 set while a key is down) and a mouse of relative counts with eight buttons.
-// The state follows the events that the message queue has taken.
+// The keyboard and the mouse as the game reads them once a frame: a 256-byte key table indexed by
+// the classic keyboard scan codes (the demo format stores it; bit 7 set while a key is down) and
+// the mouse's relative counts, wheel and eight buttons, as the events between two reads left them.
 
 #include <cstdint>
-
-#include "platform/os/window.h"
 
 namespace platform {
 
@@ -18,25 +16,9 @@ struct MouseState {
 };
 static_assert(sizeof(MouseState) == 20);
 
-struct InputSystem;
-struct InputDevice;
-
-InputSystem* createInputSystem();
-void releaseInputSystem(InputSystem* system);
-
-enum InputDeviceKind { INPUT_MOUSE, INPUT_KEYBOARD };
-InputDevice* createInputDevice(InputSystem* system, InputDeviceKind kind);
-bool setInputDataFormat(InputDevice* device);
-bool setInputCooperativeLevel(InputDevice* device, WindowHandle window);
-// Starts delivering state; for the mouse, holds it in the window with relative motion.
-bool acquireInputDevice(InputDevice* device);
-void unacquireInputDevice(InputDevice* device);
-void releaseInputDevice(InputDevice* device);
-
-// Copies the current state. The keyboard fills 256 bytes; the mouse fills a MouseState and starts
-// counting its motion afresh.
-bool getKeyboardState(InputDevice* keyboard, uint8_t keys[256]);
-bool getMouseState(InputDevice* mouse, MouseState& state);
+// What the frame reads: the 256 key bytes and the mouse. A key or button pressed and let go since
+// the last read still reads as down, so that a quick tap is never lost; the counts start afresh.
+void readInput(uint8_t keys[256], MouseState& mouse);
 
 // The classic scan code of an SDL scancode, 0 when it has none.
 uint8_t keyCodeOfScancode(int scancode);
@@ -48,5 +30,6 @@ void noteMouseMotion(int dx, int dy);
 void noteMouseWheel(int notches);
 void noteMouseButton(int sdlButton, bool down);
 void clearInputState(); // focus lost: every key and button counts as up
+void resetInput();      // a new window: nothing held, nothing counted
 
 } // namespace platform

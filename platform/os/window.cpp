@@ -552,6 +552,9 @@ void showWindow(WindowHandle window) {
         window->hadFocus = true;
         window->hasFocus = true;
     }
+    // Relative motion with the pointer held in the window; drivers without it (no display) still
+    // deliver motion events, which is all the game reads.
+    holdPointer(*window);
 }
 
 SDL_Window* sdlWindow(WindowHandle window) {
