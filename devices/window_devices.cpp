@@ -10,37 +10,14 @@ namespace {
 
 platform::WindowHandle mainWindow = nullptr;
 platform::GraphicsSystem* graphicsSystem = nullptr;
+// The keys and the mouse as the game window's events left them since the frame last read them.
+platform::PendingInput liveInput;
 
 } // namespace
 
-intptr_t gameWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
-                        intptr_t lParam) {
-    switch (message) {
-    case platform::MESSAGE_KEYDOWN:
-    case platform::MESSAGE_KEYUP:
-        // Keys are read from the polled keyboard; only the system's close chord is honoured here.
-        return platform::defaultWindowProc(window, message, wParam, lParam);
-    case platform::MESSAGE_MOUSEMOVE:
-    case platform::MESSAGE_SIZE:
-    case platform::MESSAGE_ACTIVATE:
-        return 0;
-    case platform::MESSAGE_CLOSE:
-        platform::postQuitMessage(0);
-        return 0;
-    case platform::MESSAGE_SYSCOMMAND:
-        if (wParam == platform::SYSCOMMAND_SCREENSAVE ||
-            wParam == platform::SYSCOMMAND_MONITORPOWER) {
-            return 0; // no screen saver or power-saving while the game runs
-        }
-        return platform::defaultWindowProc(window, message, wParam, lParam);
-    default:
-        return platform::defaultWindowProc(window, message, wParam, lParam);
-    }
-}
-
 bool createMainWindow(const DisplayProfile& displayProfile, const Settings& settings) {
     platform::clearFailureReason(); // what failed before this step is not its reason
-    if (!platform::registerWindowClass(gameWindowProc)) {
+    if (!platform::startWindowing()) {
         logError("HWND - RegisterClassEx failed");
         return false;
     }
@@ -67,7 +44,7 @@ bool createMainWindow(const DisplayProfile& displayProfile, const Settings& sett
         return false;
     }
     platform::showWindow(mainWindow);
-    platform::resetInput(); // nothing of the launcher's keys and pointer reaches the game
+    liveInput = {}; // the game's input starts from nothing: the launcher's keys stay its own
     return true;
 }
 
@@ -135,8 +112,18 @@ void releaseDevices() {
     }
 }
 
+bool takeGameEvents() {
+    bool close = false;
+    platform::Event event;
+    while (platform::nextEvent(event)) {
+        platform::takeInputEvent(liveInput, event);
+        close = close || event.kind == platform::EVENT_CLOSE;
+    }
+    return close;
+}
+
 void readInput(InputState& input) {
-    platform::readInput(input.keys, input.mouse);
+    platform::readInput(liveInput, input.keys, input.mouse);
 }
 
 ShellKeyPresses takeShellKeys(InputState& input, ShellKeys& keys) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/gl/device.h"
+#include "platform/os/events.h"
 #include "platform/os/input.h"
 #include "platform/os/window.h"
 #include "settings/settings.h"
@@ -59,9 +60,11 @@ platform::WindowHandle gameWindow();
 bool createDevices(const DisplayProfile& displayProfile, int32_t colorDepth);
 platform::PixelFormat choose16BitFormat();
 void releaseDevices();
-intptr_t gameWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
-                        intptr_t lParam);
 
+// Takes every event that came since the last pass: the keys and the mouse into what the next read
+// gives the frame, the focus and the pads into the platform's own state. True when the game is
+// asked to end (the close box, Alt+F4, a terminate or interrupt signal).
+bool takeGameEvents();
 // The keys and the mouse as the events since the last read left them, into input.
 void readInput(InputState& input);
 

@@ -5,7 +5,6 @@
 namespace platform {
 
 enum FaultPoint : int {
-    FAULT_WINDOW_CLASS,
     FAULT_WINDOW_CREATE,
     FAULT_GRAPHICS_SYSTEM,
     FAULT_DEVICE_CREATE,

@@ -1,7 +1,6 @@
 #include "platform/os/input.h"
 
 #include <SDL.h>
-#include <cstring>
 
 namespace platform {
 
@@ -154,16 +153,6 @@ constexpr ScancodeKey scancodeKeys[] = {
     {SDL_SCANCODE_MEDIASELECT, 0xED},
 };
 
-uint8_t keyTable[256] = {};
-MouseState mouseState;
-// Presses seen since the last poll: a key or button pressed and released between two frames
-// still reads as down in the next poll, so a quick tap is never lost.
-uint8_t keysPressed[256] = {};
-uint8_t buttonsPressed[8] = {};
-int pendingDx = 0;
-int pendingDy = 0;
-int pendingWheel = 0;
-
 } // namespace
 
 uint8_t keyCodeOfScancode(int scancode) {
@@ -175,93 +164,75 @@ uint8_t keyCodeOfScancode(int scancode) {
     return 0;
 }
 
-void noteKeyEvent(int scancode, bool down, int modifiers) {
-    uint8_t code = keyCodeOfScancode(scancode);
-    if (code != 0) {
-        keyTable[code] = down ? 0x80 : 0x00;
-        keysPressed[code] |= keyTable[code];
-    }
-    if (!down) {
-        return;
-    }
-    // A key pressed with a modifier held is read with it at the same poll, however the chord's
-    // events fall between two polls (a modifier let go before the poll, pressed before the last).
-    const struct {
-        int modifier;
-        uint8_t keyCode;
-    } held[] = {{KMOD_LSHIFT, 0x2A}, {KMOD_RSHIFT, 0x36}, {KMOD_LCTRL, 0x1D},
-                {KMOD_RCTRL, 0x9D},  {KMOD_LALT, 0x38},   {KMOD_RALT, 0xB8}};
-    for (const auto& key : held) {
-        if (modifiers & key.modifier) {
-            keysPressed[key.keyCode] |= 0x80;
+void takeInputEvent(PendingInput& input, const Event& event) {
+    switch (event.kind) {
+    case EVENT_KEY_DOWN:
+    case EVENT_KEY_UP: {
+        const uint8_t state = event.kind == EVENT_KEY_DOWN ? 0x80 : 0x00;
+        if (event.key != 0) {
+            input.keys[event.key] = state;
+            input.keysPressed[event.key] |= state;
         }
+        if (!state) {
+            break;
+        }
+        // A key pressed with a modifier held is read with it at the same read, however the
+        // chord's events fall between two reads (a modifier let go before the read, pressed
+        // before the last).
+        const struct {
+            uint16_t modifier;
+            uint8_t keyCode;
+        } held[] = {{KEY_MODIFIER_LSHIFT, 0x2A}, {KEY_MODIFIER_RSHIFT, 0x36},
+                    {KEY_MODIFIER_LCTRL, 0x1D},  {KEY_MODIFIER_RCTRL, 0x9D},
+                    {KEY_MODIFIER_LALT, 0x38},   {KEY_MODIFIER_RALT, 0xB8}};
+        for (const auto& key : held) {
+            if (event.modifiers & key.modifier) {
+                input.keysPressed[key.keyCode] |= 0x80;
+            }
+        }
+        break;
     }
-}
-
-void noteMouseMotion(int dx, int dy) {
-    pendingDx += dx;
-    pendingDy += dy;
-}
-
-void noteMouseWheel(int notches) {
-    pendingWheel += notches * 120;
-}
-
-void noteMouseButton(int sdlButton, bool down) {
-    int index = -1;
-    switch (sdlButton) {
-    case SDL_BUTTON_LEFT:
-        index = 0;
+    case EVENT_POINTER_MOVED:
+        input.dx += event.dx;
+        input.dy += event.dy;
         break;
-    case SDL_BUTTON_RIGHT:
-        index = 1;
+    case EVENT_WHEEL:
+        input.wheel += event.wheel * 120;
         break;
-    case SDL_BUTTON_MIDDLE:
-        index = 2;
+    case EVENT_BUTTON_DOWN:
+    case EVENT_BUTTON_UP: {
+        const uint8_t state = event.kind == EVENT_BUTTON_DOWN ? 0x80 : 0x00;
+        input.buttons[event.button] = state;
+        input.buttonsPressed[event.button] |= state;
         break;
-    case SDL_BUTTON_X1:
-        index = 3;
+    }
+    case EVENT_FOCUS_LOST: {
+        // Everything held counts as let go, and what was pressed before is not replayed; the
+        // motion already counted stays.
+        const int32_t dx = input.dx, dy = input.dy, wheel = input.wheel;
+        input = {};
+        input.dx = dx;
+        input.dy = dy;
+        input.wheel = wheel;
         break;
-    case SDL_BUTTON_X2:
-        index = 4;
-        break;
+    }
     default:
-        if (sdlButton >= 6 && sdlButton <= 8) {
-            index = sdlButton - 1;
-        }
         break;
     }
-    if (index >= 0) {
-        mouseState.buttons[index] = down ? 0x80 : 0x00;
-        buttonsPressed[index] |= mouseState.buttons[index];
-    }
 }
 
-void clearInputState() {
-    std::memset(keyTable, 0, sizeof keyTable);
-    std::memset(mouseState.buttons, 0, sizeof mouseState.buttons);
-    std::memset(keysPressed, 0, sizeof keysPressed);
-    std::memset(buttonsPressed, 0, sizeof buttonsPressed);
-}
-
-void resetInput() {
-    clearInputState();
-    pendingDx = pendingDy = pendingWheel = 0;
-}
-
-void readInput(uint8_t keys[256], MouseState& mouse) {
+void readInput(PendingInput& input, uint8_t keys[256], MouseState& mouse) {
     for (int code = 0; code < 256; ++code) {
-        keys[code] = keyTable[code] | keysPressed[code];
-        keysPressed[code] = 0;
+        keys[code] = input.keys[code] | input.keysPressed[code];
+        input.keysPressed[code] = 0;
     }
-    mouseState.lX = pendingDx;
-    mouseState.lY = pendingDy;
-    mouseState.lZ = pendingWheel;
-    pendingDx = pendingDy = pendingWheel = 0;
-    mouse = mouseState;
-    for (int i = 0; i < 8; ++i) {
-        mouse.buttons[i] |= buttonsPressed[i];
-        buttonsPressed[i] = 0;
+    mouse.lX = input.dx;
+    mouse.lY = input.dy;
+    mouse.lZ = input.wheel;
+    input.dx = input.dy = input.wheel = 0;
+    for (int i = 0; i < MOUSE_BUTTON_COUNT; ++i) {
+        mouse.buttons[i] = input.buttons[i] | input.buttonsPressed[i];
+        input.buttonsPressed[i] = 0;
     }
 }
 

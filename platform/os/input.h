@@ -1,9 +1,12 @@
 #pragma once
 // The keyboard and the mouse as the game reads them once a frame: a 256-byte key table indexed by
 // the classic keyboard scan codes (the demo format stores it; bit 7 set while a key is down) and
-// the mouse's relative counts, wheel and eight buttons, as the events between two reads left them.
+// the mouse's relative counts, wheel and eight buttons, gathered from the events between two reads
+// (platform/os/events.h).
 
 #include <cstdint>
+
+#include "platform/os/events.h"
 
 namespace platform {
 
@@ -16,20 +19,25 @@ struct MouseState {
 };
 static_assert(sizeof(MouseState) == 20);
 
+// What the events since the last read left of the keyboard and the mouse.
+struct PendingInput {
+    uint8_t keys[256] = {}; // 0x80 while down
+    uint8_t keysPressed[256] = {};
+    uint8_t buttons[8] = {};
+    uint8_t buttonsPressed[8] = {};
+    int32_t dx = 0;
+    int32_t dy = 0;
+    int32_t wheel = 0; // 120 per notch
+};
+
+// Adds one event: a key, a button, the pointer's motion, the wheel, or a lost focus, which lets
+// every key and button go. Other events change nothing.
+void takeInputEvent(PendingInput& input, const Event& event);
 // What the frame reads: the 256 key bytes and the mouse. A key or button pressed and let go since
 // the last read still reads as down, so that a quick tap is never lost; the counts start afresh.
-void readInput(uint8_t keys[256], MouseState& mouse);
+void readInput(PendingInput& input, uint8_t keys[256], MouseState& mouse);
 
 // The classic scan code of an SDL scancode, 0 when it has none.
 uint8_t keyCodeOfScancode(int scancode);
-
-// Fed by the message queue as it takes each event.
-// modifiers: the SDL key modifiers held as the key went down or up.
-void noteKeyEvent(int scancode, bool down, int modifiers = 0);
-void noteMouseMotion(int dx, int dy);
-void noteMouseWheel(int notches);
-void noteMouseButton(int sdlButton, bool down);
-void clearInputState(); // focus lost: every key and button counts as up
-void resetInput();      // a new window: nothing held, nothing counted
 
 } // namespace platform
