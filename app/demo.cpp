@@ -586,7 +586,3 @@ DemoReport demoReport() {
 bool demoPlaying() {
     return mode == DEMO_PLAY;
 }
-
-bool demoRecording() {
-    return mode == DEMO_RECORD;
-}

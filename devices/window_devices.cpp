@@ -159,8 +159,8 @@ void moveCursor(InputState& input, float frameFactor, float cursorSpeed,
                 const DisplayProfile& displayProfile) {
     const int32_t width = displayProfile.screenWidth;
     const int32_t height = displayProfile.screenHeight;
-    input.cursorX += cursorSpeed * frameFactor * static_cast<float>(input.mouse.lX);
-    input.cursorY += cursorSpeed * frameFactor * static_cast<float>(input.mouse.lY);
+    input.cursorX += cursorSpeed * frameFactor * static_cast<float>(input.mouse.dx);
+    input.cursorY += cursorSpeed * frameFactor * static_cast<float>(input.mouse.dy);
     if (input.cursorX < 0) {
         input.cursorX = 0;
     }

@@ -187,13 +187,13 @@ TEST(Input, MotionAndTheWheelAddUpUntilTheReadEvenOverALostFocus) {
     uint8_t keys[256];
     platform::MouseState state;
     platform::readInput(input, keys, state);
-    EXPECT_EQ(state.lX, 14);
-    EXPECT_EQ(state.lY, -6);
-    EXPECT_EQ(state.lZ, -120);
+    EXPECT_EQ(state.dx, 14);
+    EXPECT_EQ(state.dy, -6);
+    EXPECT_EQ(state.wheel, -120);
     platform::readInput(input, keys, state);
-    EXPECT_EQ(state.lX, 0);
-    EXPECT_EQ(state.lY, 0);
-    EXPECT_EQ(state.lZ, 0);
+    EXPECT_EQ(state.dx, 0);
+    EXPECT_EQ(state.dy, 0);
+    EXPECT_EQ(state.wheel, 0);
 }
 
 TEST(Input, NoTwoScancodesShareAKeyCode) {

@@ -222,14 +222,14 @@ TEST(Shell, KeysAndMouseReachInputStateAfterTheFrame) {
             cursorAfter = currentRun().inputState.cursorX;
             leftButton = currentRun().inputState.mouse.buttons[0];
             rightButton = currentRun().inputState.mouse.buttons[1];
-            wheel = currentRun().inputState.mouse.lZ;
+            wheel = currentRun().inputState.mouse.wheel;
             frame.keyUp(SDL_SCANCODE_P);
         }
         if (frame.number == 4) {
             // Counts are relative to the previous poll; a released key reads up.
             pKeyReleased = currentRun().inputState.keys[KEY_P];
-            motionAfter = currentRun().inputState.mouse.lX;
-            wheelAfter = currentRun().inputState.mouse.lZ;
+            motionAfter = currentRun().inputState.mouse.dx;
+            wheelAfter = currentRun().inputState.mouse.wheel;
             frame.closeWindow();
         }
     });

@@ -226,9 +226,9 @@ void readInput(PendingInput& input, uint8_t keys[256], MouseState& mouse) {
         keys[code] = input.keys[code] | input.keysPressed[code];
         input.keysPressed[code] = 0;
     }
-    mouse.lX = input.dx;
-    mouse.lY = input.dy;
-    mouse.lZ = input.wheel;
+    mouse.dx = input.dx;
+    mouse.dy = input.dy;
+    mouse.wheel = input.wheel;
     input.dx = input.dy = input.wheel = 0;
     for (int i = 0; i < MOUSE_BUTTON_COUNT; ++i) {
         mouse.buttons[i] = input.buttons[i] | input.buttonsPressed[i];

@@ -10,14 +10,13 @@
 
 namespace platform {
 
-// The classic 20-byte mouse state: relative counts since the previous read, then the buttons.
+// The mouse as a frame reads it: the relative counts since the previous read, then the buttons.
 struct MouseState {
-    int32_t lX = 0;
-    int32_t lY = 0;
-    int32_t lZ = 0;          // wheel, 120 per notch
-    uint8_t buttons[8] = {}; // 0 left, 1 right, 2 middle, 3 and 4 the side buttons; 0x80 when down
+    int32_t dx = 0;
+    int32_t dy = 0;
+    int32_t wheel = 0;       // 120 per notch, as demos hold it
+    uint8_t buttons[8] = {}; // by MouseButton (platform/os/events.h); 0x80 when down
 };
-static_assert(sizeof(MouseState) == 20);
 
 // What the events since the last read left of the keyboard and the mouse.
 struct PendingInput {
