@@ -437,7 +437,6 @@ TEST(Events, TheCloseBoxAltF4AndTheDesktopsRequestCloseAndNothingElseDoes) {
         const std::vector<platform::Event> events = pendingEvents();
         ASSERT_EQ(events.size(), 1u);
         EXPECT_EQ(events[0].kind == platform::EVENT_CLOSE, c.closes);
-        EXPECT_EQ(events[0].window, gameWindow());
     }
 }
 
@@ -487,9 +486,6 @@ TEST(Events, KeysButtonsAndMotionComeOutAsTheGamesOwnValues) {
     EXPECT_EQ(events[2].dy, 9);
     EXPECT_EQ(events[3].kind, platform::EVENT_WHEEL);
     EXPECT_EQ(events[3].wheel, -2);
-    for (const platform::Event& event : events) {
-        EXPECT_EQ(event.window, gameWindow());
-    }
 }
 
 TEST(Shell, TheSevenParticleSystemsLiveFromStartUpToShutDown) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/os/input.h"
+#include "platform/os/window.h"
 
 namespace platform {
 
@@ -40,17 +41,17 @@ bool mouseButtonOf(uint8_t sdlButton, MouseButton& button) {
 }
 
 void takeWindowEvent(const SDL_WindowEvent& sdl, Event& event) {
-    event.window = windowOfId(sdl.windowID);
+    const WindowHandle window = windowOfId(sdl.windowID);
     switch (sdl.event) {
     case SDL_WINDOWEVENT_CLOSE:
         event.kind = EVENT_CLOSE;
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        noteFocus(event.window, true);
+        noteFocus(window, true);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
     case SDL_WINDOWEVENT_MINIMIZED:
-        noteFocus(event.window, false);
+        noteFocus(window, false);
         clearGamepadState();
         event.kind = EVENT_FOCUS_LOST;
         break;
@@ -60,7 +61,6 @@ void takeWindowEvent(const SDL_WindowEvent& sdl, Event& event) {
 }
 
 void takeKeyEvent(const SDL_KeyboardEvent& sdl, Event& event) {
-    event.window = windowOfId(sdl.windowID);
     event.key = keyCodeOfScancode(sdl.keysym.scancode);
     event.modifiers = sdl.keysym.mod;
     const bool down = sdl.type == SDL_KEYDOWN;
@@ -73,11 +73,11 @@ void takeKeyEvent(const SDL_KeyboardEvent& sdl, Event& event) {
 }
 
 void takeButtonEvent(const SDL_MouseButtonEvent& sdl, Event& event) {
-    event.window = windowOfId(sdl.windowID);
+    const WindowHandle window = windowOfId(sdl.windowID);
     const bool down = sdl.type == SDL_MOUSEBUTTONDOWN;
-    if (pointerIsTheDesktops(event.window)) {
+    if (pointerIsTheDesktops(window)) {
         if (down) {
-            takePointerBack(event.window); // the click itself reaches nobody
+            takePointerBack(window); // the click itself reaches nobody
         }
         return;
     }
@@ -101,7 +101,6 @@ bool nextEvent(Event& event) {
         // The desktop asks the program to end (a terminate or interrupt signal): a close of the
         // window that is open.
         event.kind = EVENT_CLOSE;
-        event.window = openWindow();
         break;
     case SDL_WINDOWEVENT:
         takeWindowEvent(sdl.window, event);
@@ -111,8 +110,7 @@ bool nextEvent(Event& event) {
         takeKeyEvent(sdl.key, event);
         break;
     case SDL_MOUSEMOTION:
-        event.window = windowOfId(sdl.motion.windowID);
-        if (!pointerIsTheDesktops(event.window)) {
+        if (!pointerIsTheDesktops(windowOfId(sdl.motion.windowID))) {
             event.kind = EVENT_POINTER_MOVED;
             event.x = sdl.motion.x;
             event.y = sdl.motion.y;
@@ -125,8 +123,7 @@ bool nextEvent(Event& event) {
         takeButtonEvent(sdl.button, event);
         break;
     case SDL_MOUSEWHEEL:
-        event.window = windowOfId(sdl.wheel.windowID);
-        if (!pointerIsTheDesktops(event.window)) {
+        if (!pointerIsTheDesktops(windowOfId(sdl.wheel.windowID))) {
             event.kind = EVENT_WHEEL;
             event.wheel = sdl.wheel.y;
         }
@@ -139,8 +136,7 @@ bool nextEvent(Event& event) {
     case SDL_CONTROLLERAXISMOTION:
         event.pad = takeGamepadEvent(sdl);
         if (event.pad != PAD_NONE) {
-            event.kind = EVENT_PAD_BUTTON;
-            event.window = openWindow(); // a pad belongs to no window: the one open takes it
+            event.kind = EVENT_PAD_BUTTON; // a pad belongs to no window
         }
         break;
     default:

@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "platform/os/gamepad.h"
-#include "platform/os/window.h"
 
 namespace platform {
 
@@ -49,10 +48,9 @@ enum : uint16_t {
 
 struct Event {
     EventKind kind = EVENT_NONE;
-    WindowHandle window = nullptr; // the window it came to; null for none of ours
-    uint8_t key = 0;               // a key's classic scan code; 0 for a key that has none
-    uint16_t modifiers = 0;        // the modifiers held with the key
-    int32_t x = 0;                 // the pointer in the window's client pixels
+    uint8_t key = 0;        // a key's classic scan code; 0 for a key that has none
+    uint16_t modifiers = 0; // the modifiers held with the key
+    int32_t x = 0;          // the pointer in the client pixels of the window it is over
     int32_t y = 0;
     int32_t dx = 0; // the pointer's relative motion, in counts
     int32_t dy = 0;

@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <unistd.h>
 
 #include "platform/os/failure_reason.h"
@@ -342,7 +343,8 @@ void destroyWindow(WindowHandle window) {
         pointerLetGo = false;
     }
     *window = {};
-    if (!openWindow()) {
+    if (std::none_of(std::begin(windows), std::end(windows),
+                     [](const Window& open) { return open.sdl != nullptr; })) {
         focusLost = false;
     }
 }
@@ -436,15 +438,6 @@ bool windowFocusLost() {
 WindowHandle windowOfId(uint32_t sdlWindowId) {
     for (Window& window : windows) {
         if (window.sdl && window.id == sdlWindowId) {
-            return &window;
-        }
-    }
-    return nullptr;
-}
-
-WindowHandle openWindow() {
-    for (Window& window : windows) {
-        if (window.sdl) {
             return &window;
         }
     }

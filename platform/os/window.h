@@ -58,10 +58,8 @@ WindowHandle createDialogWindow(const char* title, int x, int y, int width, int 
 // True once a shown window that had the input focus lost it or was minimised.
 bool windowFocusLost();
 
-// What the event loop tells the windows. The window of an SDL window id (null for none of ours),
-// and the one open, which takes what belongs to no window (a pad, the desktop's request to end).
+// What the event loop tells the windows. The window of an SDL window id (null for none of ours):
 WindowHandle windowOfId(uint32_t sdlWindowId);
-WindowHandle openWindow();
 // The window gained or lost the input focus (or was minimised).
 void noteFocus(WindowHandle window, bool gained);
 // Whether the pointer over this window is the desktop's: the game window let it go when it lost
