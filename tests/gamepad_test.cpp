@@ -467,8 +467,9 @@ TEST(Gamepad, FramesPlayedWithAPadAllocateNothing) {
     std::optional<AllocationCount> count;
     long made = -1;
     // The stick about, A held, a turn, and Start tapped twice: a pause and back.
-    const auto playAbout = [&](Play& play) {
-        play.then(act([&] {
+    const auto playAbout = [&](Play& steps) {
+        steps
+            .then(act([&] {
                 pad.stick(20000, -15000);
                 pad.button(SDL_CONTROLLER_BUTTON_A, true);
                 pad.button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
@@ -481,7 +482,7 @@ TEST(Gamepad, FramesPlayedWithAPadAllocateNothing) {
             }))
             .then(frames(10));
         for (int i = 0; i < 2; ++i) {
-            play.then(padButton(pad, SDL_CONTROLLER_BUTTON_START, true))
+            steps.then(padButton(pad, SDL_CONTROLLER_BUTTON_START, true))
                 .then(frames(2))
                 .then(padButton(pad, SDL_CONTROLLER_BUTTON_START, false))
                 .then(frames(5));
