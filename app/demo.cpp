@@ -11,6 +11,7 @@
 
 #include "app/demo_file.h"
 #include "app/game_digest.h"
+#include "app/shell.h"
 #include "audio/audio.h"
 #include "clock/frame_clock.h"
 #include "devices/window_devices.h"
@@ -20,7 +21,6 @@
 #include "frame/game_state.h"
 #include "menu/menu.h"
 #include "platform/os/file_kind.h"
-#include "platform/os/window.h"
 #include "settings/settings.h"
 
 namespace {
@@ -337,7 +337,7 @@ void endPlayback(bool atEnd, Run& run) {
                  "ESC ended the replay at frame " + std::to_string(reader.framesRead()) +
                      ", before the demo's end at frame " + std::to_string(scan.playableFrames));
         }
-        platform::postQuitMessage(0);
+        run.exitStatus = EXIT_STATUS_OK;
         return;
     }
     if (run.GameState != STATE_MENU && run.GameState != STATE_QUIT) {
@@ -511,7 +511,7 @@ void stopReplay() {
         releaseSignals(interruptCatch);
         report.framesPlayed = reader.framesRead();
     }
-    platform::postQuitMessage(0);
+    endRun(EXIT_STATUS_OK);
 }
 
 void saveRecordingAtOnce() {
@@ -585,8 +585,4 @@ DemoReport demoReport() {
 
 bool demoPlaying() {
     return mode == DEMO_PLAY;
-}
-
-bool demoRecording() {
-    return mode == DEMO_RECORD;
 }

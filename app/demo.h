@@ -56,4 +56,3 @@ struct DemoReport {
 DemoReport demoReport();
 
 bool demoPlaying();
-bool demoRecording();

@@ -146,9 +146,9 @@ bool decodeFrame(const uint8_t*& in, const uint8_t* end, DemoDecodeState& state,
     if (frame) {
         frame->frameFactorBits = state.frameFactorBits;
         std::memcpy(frame->keys, state.keys, 256);
-        frame->mouse.lX = x;
-        frame->mouse.lY = y;
-        frame->mouse.lZ = z;
+        frame->mouse.dx = x;
+        frame->mouse.dy = y;
+        frame->mouse.wheel = z;
         std::memcpy(frame->mouse.buttons, state.buttons, 8);
         frame->hasDigest = (flags & FRAME_DIGEST) != 0;
         frame->digest = digest;
@@ -229,14 +229,14 @@ bool DemoChunkWriter::add(const DemoFrame& frame) {
         *countAt = static_cast<uint8_t>((pair - countAt - 1) / 2 - 1);
         out = pair;
     }
-    if (frame.mouse.lX != 0 || frame.mouse.lY != 0) {
+    if (frame.mouse.dx != 0 || frame.mouse.dy != 0) {
         flags |= FRAME_MOTION;
-        out = putVarint(out, frame.mouse.lX);
-        out = putVarint(out, frame.mouse.lY);
+        out = putVarint(out, frame.mouse.dx);
+        out = putVarint(out, frame.mouse.dy);
     }
-    if (frame.mouse.lZ != 0) {
+    if (frame.mouse.wheel != 0) {
         flags |= FRAME_WHEEL;
-        out = putVarint(out, frame.mouse.lZ);
+        out = putVarint(out, frame.mouse.wheel);
     }
     if (std::memcmp(frame.mouse.buttons, buttons_, 8) != 0) {
         flags |= FRAME_BUTTONS;

@@ -42,12 +42,12 @@ std::vector<DemoFrame> sampleFrames(int count) {
         if (i == 51) {
             std::memset(frame.keys, 0, 256);
         }
-        frame.mouse.lX = i % 5 == 0 ? 0 : (i * 13) % 41 - 20;
-        frame.mouse.lY = i % 3 == 0 ? 0 : -(i % 17);
-        frame.mouse.lZ = i % 40 == 0 ? -120 : 0;
+        frame.mouse.dx = i % 5 == 0 ? 0 : (i * 13) % 41 - 20;
+        frame.mouse.dy = i % 3 == 0 ? 0 : -(i % 17);
+        frame.mouse.wheel = i % 40 == 0 ? -120 : 0;
         if (i == 10) {
-            frame.mouse.lX = INT32_MIN;
-            frame.mouse.lY = INT32_MAX;
+            frame.mouse.dx = INT32_MIN;
+            frame.mouse.dy = INT32_MAX;
         }
         if (i % 9 == 4) {
             frame.mouse.buttons[i % 8] ^= 0x80;
@@ -93,9 +93,9 @@ Encoded encode(const DemoHeader& header, const std::vector<DemoFrame>& frames) {
 void expectSameFrame(const DemoFrame& a, const DemoFrame& b) {
     EXPECT_EQ(a.frameFactorBits, b.frameFactorBits);
     EXPECT_EQ(std::memcmp(a.keys, b.keys, 256), 0);
-    EXPECT_EQ(a.mouse.lX, b.mouse.lX);
-    EXPECT_EQ(a.mouse.lY, b.mouse.lY);
-    EXPECT_EQ(a.mouse.lZ, b.mouse.lZ);
+    EXPECT_EQ(a.mouse.dx, b.mouse.dx);
+    EXPECT_EQ(a.mouse.dy, b.mouse.dy);
+    EXPECT_EQ(a.mouse.wheel, b.mouse.wheel);
     EXPECT_EQ(std::memcmp(a.mouse.buttons, b.mouse.buttons, 8), 0);
     EXPECT_EQ(a.hasDigest, b.hasDigest);
     EXPECT_EQ(a.digest, b.digest);
@@ -128,7 +128,7 @@ TEST(DemoFile, WhatIsWrittenReadsBackFrameForFrame) {
 
     // A quiet frame costs one byte: nothing changed, no digest.
     DemoFrame still = frames[1];
-    still.mouse.lX = still.mouse.lY = still.mouse.lZ = 0;
+    still.mouse.dx = still.mouse.dy = still.mouse.wheel = 0;
     const std::vector<DemoFrame> quiet(100, still);
     EXPECT_LE(encode(sampleHeader(), quiet).bytes.size(),
               100u + 4 + DEMO_HEADER_MAX + 4 * DEMO_CHUNK_HEAD + DEMO_END_SIZE);

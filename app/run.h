@@ -1,8 +1,10 @@
 #pragma once
 // What the shell holds for one run: the three settings and the display profile they choose, the
-// input of the frame and the screen state the loop dispatches on. Each is held here once and passed
-// to what needs it; the tools and tests that look into a running game read it through currentRun()
-// (app/shell.h).
+// input of the frame, the screen state the loop dispatches on and how the run ends. Each is held
+// here once and passed to what needs it; the tools and tests that look into a running game read it
+// through currentRun() (app/shell.h).
+
+#include <optional>
 
 #include "devices/window_devices.h"
 #include "frame/game_state.h"
@@ -13,4 +15,8 @@ struct Run {
     DisplayProfile displayProfile;
     InputState inputState;
     int32_t GameState = STATE_MENU;
+    // Set by what ends the run (the close box, a signal, EXIT, a lost device, a replay's end): the
+    // loop ends with the pass it was set in, and the run with this status (errors/exit_status.h)
+    // unless a fatal error was logged.
+    std::optional<int> exitStatus;
 };

@@ -60,21 +60,19 @@ void answerShellKeys() {
     }
 }
 
-// One pass: a message, or a frame when none is pending.
-void runLoop(platform::WindowMessage& message) {
-    for (;;) {
-        if (message.message == platform::MESSAGE_QUIT) {
-            return;
-        }
-        if (platform::peekMessage(message)) {
-            platform::translateMessage(message);
-            platform::dispatchMessage(message);
-            continue;
+// One pass: the events that came since the last, then a frame. The loop ends with the pass in
+// which something ended the run.
+void runLoop() {
+    while (!run.exitStatus) {
+        // Events still pending when a frame ends are all taken before the next one.
+        if (takeGameEvents()) {
+            endRun(EXIT_STATUS_OK);
+            break;
         }
         if (platform::testCooperativeLevel(device) != platform::DEVICE_OK) {
             logError("Alt-Tab - fast exit code");
-            platform::postQuitMessage(0);
-            continue;
+            endRun(EXIT_STATUS_FATAL);
+            break;
         }
         tickFrameClock();
         takeDemoFrameTime(run);
@@ -96,12 +94,12 @@ void runLoop(platform::WindowMessage& message) {
                 resultsFrame(view, demoPlaying() ? RESULTS_SHOWN_ONLY : RESULTS_RECORDED);
             break;
         case STATE_QUIT:
-            platform::postQuitMessage(0);
+            endRun(EXIT_STATUS_OK);
             break;
         default:
             break;
         }
-        pollInputDevices(run.inputState);
+        readInput(run.inputState);
         pollGamepads(run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
                      run.displayProfile);
         answerShellKeys();
@@ -144,6 +142,12 @@ void setScreenState(int32_t state) {
     run.GameState = state;
 }
 
+void endRun(int status) {
+    if (!run.exitStatus) {
+        run.exitStatus = status;
+    }
+}
+
 FrameView frameView() {
     return {run.inputState, frameTime().frameFactor, run.displayProfile, run.settings.filtering,
             run.settings.colourMarks};
@@ -182,7 +186,6 @@ void launcherShown(void* context) {
 int runGame(const DemoRequest& demo) {
     run = Run{}; // nothing of an earlier run in the same process carries over
     resetGamepadInput();
-    platform::WindowMessage message;
     if (!openDemo(demo)) {
         return EXIT_STATUS_DEMO_REFUSED;
     }
@@ -225,8 +228,7 @@ int runGame(const DemoRequest& demo) {
                     // The screens say when the grid changes, so a frame that turns nothing
                     // into a new band leaves the tower buffer as it is.
                     trackTowerChanges(true);
-                    message = {};
-                    runLoop(message);
+                    runLoop();
                 }
                 releaseGraphicsResources();
             }
@@ -242,9 +244,9 @@ int runGame(const DemoRequest& demo) {
     const bool fatal = reportFatalError();
     platform::setDisplayLostHandler(nullptr);
     platform::endPlatform();
+    const int status = run.exitStatus.value_or(EXIT_STATUS_OK);
     if (fatal) {
         return EXIT_STATUS_FATAL;
     }
-    const int code = static_cast<int>(message.wParam);
-    return code != 0 ? code : demoExitCode();
+    return status != EXIT_STATUS_OK ? status : demoExitCode();
 }

@@ -26,6 +26,10 @@ FrameView frameView();
 // without a screen's own hand-over (a new game, the next tower, the end, or a state no screen
 // hands over).
 void setScreenState(int32_t state);
+// Ends the run with this status once the pass under way is over, as the close box does with 0: for
+// a replay that reached its end and for the tools and benchmarks that stop a run themselves. The
+// first status given stands.
+void endRun(int status);
 
 // The one seam through which the test harness, the snapshot tool and the start-up benchmark
 // script a run: called after every pass of the launcher's loop that showed its picture, and

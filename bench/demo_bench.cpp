@@ -18,8 +18,8 @@ void recordFrame(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         ++n;
-        frame.mouse.lX = n % 9 - 4;
-        frame.mouse.lY = n % 5 - 2;
+        frame.mouse.dx = n % 9 - 4;
+        frame.mouse.dy = n % 5 - 2;
         frame.keys[0xCB] = n % 40 < 20 ? 0x80 : 0;
         if (writer.add(frame)) {
             benchmark::DoNotOptimize(writer.seal().size());
@@ -45,7 +45,7 @@ void scanAnHourLongDemo(benchmark::State& state) {
     file.resize(encodeDemoHeader(DemoHeader(), file.data()));
     DemoFrame frame;
     for (int n = 0; n < 216000; ++n) {
-        frame.mouse.lX = n % 9 - 4;
+        frame.mouse.dx = n % 9 - 4;
         frame.hasDigest = n % 60 == 59;
         if (writer.add(frame)) {
             const auto chunk = writer.seal();

@@ -68,8 +68,8 @@ void addPadInput(InputState& input, const platform::PadState& pad, PadCarry& car
     const float pixelsPerCount = cursorSpeed * frameFactor;
     if (pixelsPerCount > 0.0f) {
         const float countsPerPush = pixelsPerSecond * frameFactor / pixelsPerCount;
-        input.mouse.lX += takeCounts(pushX, countsPerPush, carry.countsX);
-        input.mouse.lY += takeCounts(pushY, countsPerPush, carry.countsY);
+        input.mouse.dx += takeCounts(pushX, countsPerPush, carry.countsX);
+        input.mouse.dy += takeCounts(pushY, countsPerPush, carry.countsY);
     }
     input.mouse.buttons[0] |= pad.buttons[PAD_A];
     input.mouse.buttons[1] |= pad.buttons[PAD_B];

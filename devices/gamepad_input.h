@@ -42,7 +42,7 @@ struct PadCarry {
 void addPadInput(InputState& input, const platform::PadState& pad, PadCarry& carry,
                  float frameFactor, float cursorSpeed, const DisplayProfile& displayProfile);
 
-// Reads the pads into the run's input (after pollInputDevices, before the demo takes the input).
+// Reads the pads into the run's input (after readInput, before the demo takes the input).
 void pollGamepads(InputState& input, float frameFactor, float cursorSpeed,
                   const DisplayProfile& displayProfile);
 // A run starts with nothing carried over from an earlier one.

@@ -10,40 +10,14 @@ namespace {
 
 platform::WindowHandle mainWindow = nullptr;
 platform::GraphicsSystem* graphicsSystem = nullptr;
-platform::InputSystem* inputSystem = nullptr;
-platform::InputDevice* mouseDevice = nullptr;
-platform::InputDevice* keyboardDevice = nullptr;
+// The keys and the mouse as the game window's events left them since the frame last read them.
+platform::PendingInput liveInput;
 
 } // namespace
 
-intptr_t gameWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
-                        intptr_t lParam) {
-    switch (message) {
-    case platform::MESSAGE_KEYDOWN:
-    case platform::MESSAGE_KEYUP:
-        // Keys are read from the polled keyboard; only the system's close chord is honoured here.
-        return platform::defaultWindowProc(window, message, wParam, lParam);
-    case platform::MESSAGE_MOUSEMOVE:
-    case platform::MESSAGE_SIZE:
-    case platform::MESSAGE_ACTIVATE:
-        return 0;
-    case platform::MESSAGE_CLOSE:
-        platform::postQuitMessage(0);
-        return 0;
-    case platform::MESSAGE_SYSCOMMAND:
-        if (wParam == platform::SYSCOMMAND_SCREENSAVE ||
-            wParam == platform::SYSCOMMAND_MONITORPOWER) {
-            return 0; // no screen saver or power-saving while the game runs
-        }
-        return platform::defaultWindowProc(window, message, wParam, lParam);
-    default:
-        return platform::defaultWindowProc(window, message, wParam, lParam);
-    }
-}
-
 bool createMainWindow(const DisplayProfile& displayProfile, const Settings& settings) {
     platform::clearFailureReason(); // what failed before this step is not its reason
-    if (!platform::registerWindowClass(gameWindowProc)) {
+    if (!platform::startWindowing()) {
         logError("HWND - RegisterClassEx failed");
         return false;
     }
@@ -70,6 +44,7 @@ bool createMainWindow(const DisplayProfile& displayProfile, const Settings& sett
         return false;
     }
     platform::showWindow(mainWindow);
+    liveInput = {}; // the game's input starts from nothing: the launcher's keys stay its own
     return true;
 }
 
@@ -109,48 +84,11 @@ bool createDevices(const DisplayProfile& displayProfile, int32_t colorDepth) {
         logError("DX - wrong DirectX library version ( < 8.1)");
         return false;
     }
-    inputSystem = platform::createInputSystem();
-    if (!inputSystem) {
-        logError("DX - DirectInput failed");
-        return false;
-    }
-    mouseDevice = platform::createInputDevice(inputSystem, platform::INPUT_MOUSE);
-    if (!mouseDevice) {
-        logError("DX - DirectInput mouse failed");
-        return false;
-    }
-    if (!platform::setInputDataFormat(mouseDevice)) {
-        logError("DX - DirectInput mouse stream failed");
-        return false;
-    }
-    if (!platform::setInputCooperativeLevel(mouseDevice, mainWindow)) {
-        logError("DX - DirectInput mouse CooperativeLevel failed");
-        return false;
-    }
-    platform::acquireInputDevice(mouseDevice);
-    keyboardDevice = platform::createInputDevice(inputSystem, platform::INPUT_KEYBOARD);
-    if (!keyboardDevice) {
-        logError("DX - DirectInput keyboard failed");
-        return false;
-    }
-    if (!platform::setInputDataFormat(keyboardDevice)) {
-        logError("DX - DirectInput keyboard stream failed");
-        return false;
-    }
-    if (!platform::setInputCooperativeLevel(keyboardDevice, mainWindow)) {
-        logError("DX - DirectInput keyboard CooperativeLevel failed");
-        return false;
-    }
-    platform::acquireInputDevice(keyboardDevice);
-    platform::DisplayMode displayMode;
-    if (!platform::getAdapterDisplayMode(graphicsSystem, colorDepth, displayMode)) {
-        logError("DX - AdapterDisplayMode failed");
-        return false;
-    }
     platform::PresentParameters parameters;
     parameters.backBufferWidth = displayProfile.screenWidth;
     parameters.backBufferHeight = displayProfile.screenHeight;
-    parameters.backBufferFormat = colorDepth == 16 ? choose16BitFormat() : displayMode.format;
+    parameters.backBufferFormat =
+        colorDepth == 16 ? choose16BitFormat() : platform::displayFormat(colorDepth);
     parameters.backBufferCount = 2;
     parameters.deviceWindow = mainWindow;
     parameters.enableAutoDepthStencil = true;
@@ -164,20 +102,6 @@ bool createDevices(const DisplayProfile& displayProfile, int32_t colorDepth) {
 }
 
 void releaseDevices() {
-    if (mouseDevice) {
-        platform::unacquireInputDevice(mouseDevice);
-        platform::releaseInputDevice(mouseDevice);
-        mouseDevice = nullptr;
-    }
-    if (keyboardDevice) {
-        platform::unacquireInputDevice(keyboardDevice);
-        platform::releaseInputDevice(keyboardDevice);
-        keyboardDevice = nullptr;
-    }
-    if (inputSystem) {
-        platform::releaseInputSystem(inputSystem);
-        inputSystem = nullptr;
-    }
     if (device) {
         platform::releaseDevice(device);
         device = nullptr;
@@ -188,9 +112,18 @@ void releaseDevices() {
     }
 }
 
-void pollInputDevices(InputState& input) {
-    platform::getKeyboardState(keyboardDevice, input.keys);
-    platform::getMouseState(mouseDevice, input.mouse);
+bool takeGameEvents() {
+    bool close = false;
+    platform::Event event;
+    while (platform::nextEvent(event)) {
+        platform::takeInputEvent(liveInput, event);
+        close = close || event.kind == platform::EVENT_CLOSE;
+    }
+    return close;
+}
+
+void readInput(InputState& input) {
+    platform::readInput(liveInput, input.keys, input.mouse);
 }
 
 ShellKeyPresses takeShellKeys(InputState& input, ShellKeys& keys) {
@@ -226,8 +159,8 @@ void moveCursor(InputState& input, float frameFactor, float cursorSpeed,
                 const DisplayProfile& displayProfile) {
     const int32_t width = displayProfile.screenWidth;
     const int32_t height = displayProfile.screenHeight;
-    input.cursorX += cursorSpeed * frameFactor * static_cast<float>(input.mouse.lX);
-    input.cursorY += cursorSpeed * frameFactor * static_cast<float>(input.mouse.lY);
+    input.cursorX += cursorSpeed * frameFactor * static_cast<float>(input.mouse.dx);
+    input.cursorY += cursorSpeed * frameFactor * static_cast<float>(input.mouse.dy);
     if (input.cursorX < 0) {
         input.cursorX = 0;
     }

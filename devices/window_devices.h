@@ -1,11 +1,12 @@
 #pragma once
-// The game window, its display mode, the rendering device and the polled mouse and keyboard,
-// with InputState: the keys, the mouse and the cursor as every screen reads them. The run holds
-// its InputState (the shell); the devices poll into it and the cursor moves over it.
+// The game window, its display mode and the rendering device, with InputState: the keys, the mouse
+// and the cursor as every screen reads them. The run holds its InputState (the shell); the window's
+// events fill it once a frame and the cursor moves over it.
 
 #include <cstdint>
 
 #include "platform/gl/device.h"
+#include "platform/os/events.h"
 #include "platform/os/input.h"
 #include "platform/os/window.h"
 #include "settings/settings.h"
@@ -55,15 +56,17 @@ void destroyMainWindow();
 void setMainWindowWindowed(bool windowed, const DisplayProfile& displayProfile);
 // The game window while it exists; null otherwise.
 platform::WindowHandle gameWindow();
-// The device with a back buffer of the display profile's size, and the mouse and keyboard.
+// The device with a back buffer of the display profile's size.
 bool createDevices(const DisplayProfile& displayProfile, int32_t colorDepth);
 platform::PixelFormat choose16BitFormat();
 void releaseDevices();
-intptr_t gameWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
-                        intptr_t lParam);
 
-// Reads keyboard and mouse into input (the results are not checked).
-void pollInputDevices(InputState& input);
+// Takes every event that came since the last pass: the keys and the mouse into what the next read
+// gives the frame, the focus and the pads into the platform's own state. True when the game is
+// asked to end (the close box, Alt+F4, a terminate or interrupt signal).
+bool takeGameEvents();
+// The keys and the mouse as the events since the last read left them, into input.
+void readInput(InputState& input);
 
 // The keys the shell answers itself, at any moment of the game and before any screen or demo sees
 // the keys: Alt+Enter switches between a window and the whole display, M the sound off and on.

@@ -7,9 +7,9 @@
 #include "launcher/launcher_controls.h"
 #include "launcher/launcher_paint.h"
 #include "platform/os/dialog_canvas.h"
+#include "platform/os/events.h"
 #include "platform/os/failure_reason.h"
 #include "platform/os/gamepad.h"
-#include "platform/os/input.h"
 #include "platform/os/message_box.h"
 #include "platform/os/picture.h"
 #include "platform/os/resources.h"
@@ -55,12 +55,6 @@ bool decodeResource(int id, platform::Picture& picture) {
     return platform::decodePicture(data.bytes, data.size, picture);
 }
 
-int32_t controlAtPoint(intptr_t lParam) {
-    const int x = static_cast<int16_t>(lParam & 0xFFFF);
-    const int y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
-    return launcherControlAt(x, y);
-}
-
 void showHeld(int32_t id) {
     if (look.held != id) {
         look.held = id;
@@ -68,8 +62,20 @@ void showHeld(int32_t id) {
     }
 }
 
+// What a control does when it is clicked: "start" and "quit" answer the dialog, a radio sets its
+// setting.
+void command(int32_t id) {
+    if (id == CONTROL_START) {
+        answer = STATE_MENU;
+    } else if (id == CONTROL_QUIT) {
+        answer = STATE_QUIT;
+    } else if (edited) {
+        applyRadio(*edited, id);
+    }
+}
+
 // A control clicked, by the pointer or by the keyboard: a radio selects itself before it reports.
-void clickControl(platform::WindowHandle window, int32_t clicked) {
+void clickControl(int32_t clicked) {
     const int group = radioGroupOf(clicked);
     if (group >= 0) {
         look.checked[group] = clicked;
@@ -77,7 +83,7 @@ void clickControl(platform::WindowHandle window, int32_t clicked) {
     look.held = CONTROL_NONE;
     paintLauncher();
     if (clicked != CONTROL_NONE) {
-        launcherWindowProc(window, platform::MESSAGE_COMMAND, static_cast<uintptr_t>(clicked), 0);
+        command(clicked);
     }
 }
 
@@ -90,41 +96,40 @@ void moveFocus(int32_t id) {
 
 // The keys of any dialog: Tab and Shift+Tab move the focus, the arrows move it within a group,
 // Space presses what has it; Enter presses the focused button or else "start", Escape "quit".
-intptr_t controlsTakeKey(platform::WindowHandle window, uintptr_t wParam, intptr_t lParam) {
-    const uint8_t key = platform::keyCodeOfScancode(static_cast<int>(wParam));
-    const bool shift = (lParam & platform::KEY_MODIFIER_SHIFT) != 0;
+void controlsTakeKey(uint8_t key, uint16_t modifiers) {
+    const bool shift = (modifiers & platform::KEY_MODIFIER_SHIFT) != 0;
     const LauncherControl* focused = launcherControl(look.focused);
     const bool onButton = focused && focused->kind == CONTROL_PUSH_BUTTON;
     switch (key) {
     case KEY_RETURN:
     case KEY_NUMPAD_ENTER:
-        clickControl(window, onButton ? look.focused : CONTROL_START);
-        return 0;
+        clickControl(onButton ? look.focused : CONTROL_START);
+        break;
     case KEY_ESCAPE:
-        clickControl(window, CONTROL_QUIT);
-        return 0;
+        clickControl(CONTROL_QUIT);
+        break;
     case KEY_TAB:
         moveFocus(nextFocus(look.focused, shift));
-        return 0;
+        break;
     case KEY_UP:
     case KEY_LEFT:
     case KEY_DOWN:
     case KEY_RIGHT:
         moveFocus(focusWithinGroup(look.focused, key == KEY_UP || key == KEY_LEFT));
-        return 0;
+        break;
     case KEY_SPACE:
         if (focused) {
-            clickControl(window, look.focused);
+            clickControl(look.focused);
         }
-        return 0;
+        break;
     default:
-        return platform::defaultWindowProc(window, platform::MESSAGE_KEYDOWN, wParam, lParam);
+        break;
     }
 }
 
 // A pad steps the same focus through the controls in Tab's order (up and left back, down and
 // right on, the stick as the d-pad), and A presses what has it, as Space does.
-intptr_t controlsTakePad(platform::WindowHandle window, uintptr_t button) {
+void controlsTakePad(platform::PadButton button) {
     switch (button) {
     case platform::PAD_UP:
     case platform::PAD_LEFT:
@@ -135,39 +140,62 @@ intptr_t controlsTakePad(platform::WindowHandle window, uintptr_t button) {
         break;
     case platform::PAD_A:
         if (look.focused != CONTROL_NONE) {
-            clickControl(window, look.focused);
+            clickControl(look.focused);
         }
         break;
     default:
         break;
     }
-    return 0;
 }
 
 // The buttons' own behaviour: pressed in while the left button is held over the one it went
 // down on, and clicked when it is let go there.
-intptr_t controlsTakeMouse(platform::WindowHandle window, uint32_t message, intptr_t lParam) {
-    const int32_t under = controlAtPoint(lParam);
-    switch (message) {
-    case platform::MESSAGE_LBUTTONDOWN:
+void controlsTakePointer(const platform::Event& event) {
+    const int32_t under = launcherControlAt(event.x, event.y);
+    switch (event.kind) {
+    case platform::EVENT_BUTTON_DOWN:
         buttonDownOn = under;
         showHeld(under);
         break;
-    case platform::MESSAGE_MOUSEMOVE:
+    case platform::EVENT_POINTER_MOVED:
         if (buttonDownOn != CONTROL_NONE) {
             showHeld(under == buttonDownOn ? under : CONTROL_NONE);
         }
         break;
-    case platform::MESSAGE_LBUTTONUP: {
+    case platform::EVENT_BUTTON_UP: {
         const int32_t clicked = under == buttonDownOn ? under : CONTROL_NONE;
         buttonDownOn = CONTROL_NONE;
-        clickControl(window, clicked);
+        clickControl(clicked);
         break;
     }
     default:
         break;
     }
-    return 0;
+}
+
+void takeLauncherEvent(const platform::Event& event) {
+    switch (event.kind) {
+    case platform::EVENT_CLOSE: // the close box, Alt+F4, or the desktop asking the program to end
+        answer = STATE_QUIT;
+        break;
+    case platform::EVENT_BUTTON_DOWN:
+    case platform::EVENT_BUTTON_UP:
+        if (event.button == platform::MOUSE_LEFT) {
+            controlsTakePointer(event);
+        }
+        break;
+    case platform::EVENT_POINTER_MOVED:
+        controlsTakePointer(event);
+        break;
+    case platform::EVENT_KEY_DOWN:
+        controlsTakeKey(event.key, event.modifiers);
+        break;
+    case platform::EVENT_PAD_BUTTON:
+        controlsTakePad(event.pad);
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -180,50 +208,9 @@ void paintLauncher() {
     paintLauncherCanvas(canvas, font, banner, look);
 }
 
-intptr_t launcherWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
-                            intptr_t lParam) {
-    switch (message) {
-    case platform::MESSAGE_PAINT:
-        paintLauncher();
-        return platform::defaultWindowProc(window, message, wParam, lParam);
-    case platform::MESSAGE_COMMAND: {
-        const int32_t id = static_cast<int32_t>(wParam & 0xFFFF);
-        if (id == CONTROL_START) {
-            answer = STATE_MENU;
-            return 0;
-        }
-        if (id == CONTROL_QUIT) {
-            answer = STATE_QUIT;
-            return 0;
-        }
-        if (edited) {
-            applyRadio(*edited, id);
-        }
-        return platform::defaultWindowProc(window, message, wParam, lParam);
-    }
-    case platform::MESSAGE_SYSCOMMAND:
-        if (wParam == platform::SYSCOMMAND_CLOSE) {
-            answer = STATE_QUIT;
-            platform::postQuitMessage(0);
-            return 0;
-        }
-        return platform::defaultWindowProc(window, message, wParam, lParam);
-    case platform::MESSAGE_LBUTTONDOWN:
-    case platform::MESSAGE_LBUTTONUP:
-    case platform::MESSAGE_MOUSEMOVE:
-        return controlsTakeMouse(window, message, lParam);
-    case platform::MESSAGE_KEYDOWN:
-        return controlsTakeKey(window, wParam, lParam);
-    case platform::MESSAGE_PAD_BUTTON:
-        return controlsTakePad(window, wParam);
-    default:
-        return platform::defaultWindowProc(window, message, wParam, lParam);
-    }
-}
-
 void launcherDialog(Settings& settings, LauncherHook shown, void* context) {
     edited = &settings;
-    if (!platform::registerDialogClass(launcherWindowProc)) {
+    if (!platform::startWindowing()) {
         windowCannotOpen();
     }
     int left = 0;
@@ -254,16 +241,12 @@ void launcherDialog(Settings& settings, LauncherHook shown, void* context) {
     decodeResource(BANNER_PICTURE, banner); // a banner that does not decode leaves its place grey
     paintLauncher();
 
-    // The loop does not wait for messages; when none is pending it shows the picture and holds
-    // to the display's refresh.
-    platform::WindowMessage message{};
-    do {
-        if (message.message == platform::MESSAGE_QUIT) {
-            break;
-        }
-        if (platform::peekMessage(message)) {
-            platform::translateMessage(message);
-            platform::dispatchMessage(message);
+    // The loop does not wait for events; when none is pending it shows the picture and holds to
+    // the display's refresh. Once the player has answered, what is still pending stays queued.
+    platform::Event event;
+    while (answer == STATE_LAUNCHER) {
+        if (platform::nextEvent(event)) {
+            takeLauncherEvent(event);
             continue;
         }
         platform::presentCanvas(dialogWindow, canvas);
@@ -271,7 +254,7 @@ void launcherDialog(Settings& settings, LauncherHook shown, void* context) {
             shown(context);
         }
         platform::holdToDisplayRefresh(dialogWindow);
-    } while (answer == STATE_LAUNCHER);
+    }
 
     platform::closeDialogFont(font);
     font = nullptr;
@@ -289,7 +272,5 @@ bool runLauncher(Settings& settings, LauncherHook shown, void* context) {
         platform::destroyWindow(dialogWindow);
         dialogWindow = nullptr;
     }
-    // What the dialog's keys and buttons left down is not held in the game.
-    platform::clearInputState();
     return answer != STATE_QUIT;
 }

@@ -18,10 +18,9 @@ using LauncherHook = void (*)(void* context);
 bool runLauncher(Settings& settings, LauncherHook shown = nullptr, void* context = nullptr);
 
 // Builds the window and runs its loop over the settings until a choice is made (called by
-// runLauncher); shown, when given, is called after every pass that showed the picture.
+// runLauncher): each event the window takes, a picture shown when none is pending. shown, when
+// given, is called after every pass that showed the picture.
 void launcherDialog(Settings& settings, LauncherHook shown = nullptr, void* context = nullptr);
-intptr_t launcherWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
-                            intptr_t lParam);
 // Paints the controls, the texts and the banner into the picture the window shows.
 void paintLauncher();
 

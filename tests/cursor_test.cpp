@@ -28,8 +28,8 @@ void placeCursor(float x, float y) {
 }
 
 void moveBy(int32_t dx, int32_t dy) {
-    inputState.mouse.lX = dx;
-    inputState.mouse.lY = dy;
+    inputState.mouse.dx = dx;
+    inputState.mouse.dy = dy;
     moveCursor(inputState, frameFactor, cursorSpeed, displayProfile);
 }
 

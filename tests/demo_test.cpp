@@ -226,7 +226,7 @@ TEST(Demo, ADemoWithOneInputChangedGoesOutOfStepAtItsFrame) {
     recordInChild(demo, 200);
     const std::vector<uint8_t> bytes = readBytes(demo);
     const fs::path changed = folder.path() / "changed.demo";
-    writeBytes(changed, rewritten(bytes, 100, [](DemoFrame& frame) { frame.mouse.lX += 1; }));
+    writeBytes(changed, rewritten(bytes, 100, [](DemoFrame& frame) { frame.mouse.dx += 1; }));
 
     GameRun replay;
     replay.playFrom(changed.string());

@@ -63,7 +63,7 @@ TEST_F(ErrorLog, ARunWithoutMessagesShowsNothing) {
 }
 
 TEST_F(ErrorLog, OnlyTheLastMessageIsShownThenTheLogIsGone) {
-    logError("DX - DirectInput failed");
+    logError("DX - no access to main dx driver");
     logError("QPF - bad frequency");
     EXPECT_EQ(readFile(logFile()), "QPF - bad frequency"); // no terminator, no line break
     reportFatalError();
@@ -132,7 +132,7 @@ TEST_F(ErrorLog, APipeInThePlaceOfTheLogIsNoLog) {
               0)
         << "an empty report, at once";
     EXPECT_EQ(exitCodeWithin5Seconds([] {
-                  logError("DX - DirectInput failed");
+                  logError("DX - no access to main dx driver");
                   return 7;
               }),
               7)
@@ -148,7 +148,7 @@ namespace {
 // superuser) still reaches the box, and nothing in the way is touched.
 TEST_F(ErrorLog, AMessageThatCannotBeWrittenIsStillShown) {
     fs::create_directory(logFile());
-    logError("DX - DirectInput failed");
+    logError("DX - no access to main dx driver");
     logError("HWND - CreateWindowEx failed");
     reportFatalError();
     ASSERT_EQ(boxes.size(), 1u);

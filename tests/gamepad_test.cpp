@@ -85,7 +85,7 @@ float pixelsInOneSecond(const PadState& pad, float fps, const DisplayProfile& pr
     for (int i = 0; i < frames; ++i) {
         InputState input;
         addPadInput(input, pad, carry, 1.0f / fps, fps, profile);
-        travelled += fps * (1.0f / fps) * static_cast<float>(input.mouse.lX);
+        travelled += fps * (1.0f / fps) * static_cast<float>(input.mouse.dx);
     }
     return travelled;
 }
@@ -127,8 +127,8 @@ TEST(GamepadInput, TheDeadZoneHoldsTheCursorAndIsRound) {
     for (int i = 0; i < 600; ++i) {
         InputState input;
         addPadInput(input, resting, carry, 1.0f / 60.0f, 60.0f, profileOfWidth(640, 480));
-        ASSERT_EQ(input.mouse.lX, 0);
-        ASSERT_EQ(input.mouse.lY, 0);
+        ASSERT_EQ(input.mouse.dx, 0);
+        ASSERT_EQ(input.mouse.dy, 0);
     }
 }
 
@@ -163,11 +163,11 @@ TEST(GamepadInput, EachButtonReadsAsTheMouseButtonOrKeyItStandsFor) {
     InputState input;
     input.keys[KEY_P] = 0x80;
     input.mouse.buttons[1] = 0x80;
-    input.mouse.lX = 7;
+    input.mouse.dx = 7;
     addPadInput(input, none, carry, 1.0f / 60.0f, 60.0f, profileOfWidth(640, 480));
     EXPECT_EQ(input.keys[KEY_P], 0x80);
     EXPECT_EQ(input.mouse.buttons[1], 0x80);
-    EXPECT_EQ(input.mouse.lX, 7);
+    EXPECT_EQ(input.mouse.dx, 7);
 }
 
 TEST(GamepadInput, StartHeldWhenThePadGoesAwayGivesNoPause) {
@@ -594,7 +594,7 @@ TEST(Gamepad, AJoystickWithoutAControllerLayoutIsLeftAloneAndThePlayerToldWhy) {
         .then(act([&] {
             EXPECT_EQ(platform::openGamepadCount(), 0);
             EXPECT_EQ(currentRun().inputState.mouse.buttons[0], 0);
-            EXPECT_EQ(currentRun().inputState.mouse.lX, 0);
+            EXPECT_EQ(currentRun().inputState.mouse.dx, 0);
         }));
     EXPECT_EQ(play.run(game), 0);
     told = testing::internal::GetCapturedStderr();

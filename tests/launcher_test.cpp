@@ -478,6 +478,11 @@ TEST(Launcher, AButtonShowsPressedWhileHeldOverItAndActsOnlyWhenLetGoThere) {
             break;
         case 5:
             frame.buttonUp(50, 345); // let go beside it
+            // Only the left button works a control: the others click nothing on 800x600.
+            for (int button : {SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT, SDL_BUTTON_X1}) {
+                frame.buttonDown(105, 330, button);
+                frame.buttonUp(105, 330, button);
+            }
             break;
         case 6:
             pressedAtEnd = pressedRadios(shot);

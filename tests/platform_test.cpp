@@ -8,6 +8,7 @@
 #include "devices/window_devices.h"
 #include "platform/gl/device.h"
 #include "platform/os/clock.h"
+#include "platform/os/events.h"
 #include "platform/os/input.h"
 #include "platform/os/random.h"
 #include "platform/os/resources.h"
@@ -100,61 +101,102 @@ TEST(Input, ScancodesMapToTheClassicKeyCodes) {
     }
 }
 
-TEST(Input, ATapOrAChordBetweenTwoPollsReadsAsDownInTheNextPollOnly) {
-    platform::InputSystem* system = platform::createInputSystem();
-    platform::InputDevice* keyboard = platform::createInputDevice(system, platform::INPUT_KEYBOARD);
-    platform::InputDevice* mouse = platform::createInputDevice(system, platform::INPUT_MOUSE);
-    ASSERT_TRUE(keyboard && mouse);
-    ASSERT_TRUE(platform::acquireInputDevice(keyboard));
-    ASSERT_TRUE(platform::acquireInputDevice(mouse));
+namespace {
+
+platform::Event keyEvent(uint8_t key, bool down, uint16_t modifiers = 0) {
+    platform::Event event;
+    event.kind = down ? platform::EVENT_KEY_DOWN : platform::EVENT_KEY_UP;
+    event.key = key;
+    event.modifiers = modifiers;
+    return event;
+}
+
+platform::Event buttonEvent(platform::MouseButton button, bool down) {
+    platform::Event event;
+    event.kind = down ? platform::EVENT_BUTTON_DOWN : platform::EVENT_BUTTON_UP;
+    event.button = button;
+    return event;
+}
+
+platform::Event focusLost() {
+    platform::Event event;
+    event.kind = platform::EVENT_FOCUS_LOST;
+    return event;
+}
+
+} // namespace
+
+TEST(Input, ATapOrAChordBetweenTwoReadsReadsAsDownInTheNextReadOnly) {
+    platform::PendingInput input;
     uint8_t keys[256];
     platform::MouseState state;
+    const auto take = [&input](const platform::Event& event) {
+        platform::takeInputEvent(input, event);
+    };
 
-    // Pressed and released before the frame polls: seen once, as a press.
-    platform::noteKeyEvent(SDL_SCANCODE_P, true);
-    platform::noteKeyEvent(SDL_SCANCODE_P, false);
-    platform::noteMouseButton(SDL_BUTTON_LEFT, true);
-    platform::noteMouseButton(SDL_BUTTON_LEFT, false);
-    ASSERT_TRUE(platform::getKeyboardState(keyboard, keys));
-    ASSERT_TRUE(platform::getMouseState(mouse, state));
+    // Pressed and released before the frame reads: seen once, as a press.
+    take(keyEvent(KEY_P, true));
+    take(keyEvent(KEY_P, false));
+    take(buttonEvent(platform::MOUSE_LEFT, true));
+    take(buttonEvent(platform::MOUSE_LEFT, false));
+    platform::readInput(input, keys, state);
     EXPECT_EQ(keys[KEY_P], 0x80);
     EXPECT_EQ(state.buttons[0], 0x80);
-    ASSERT_TRUE(platform::getKeyboardState(keyboard, keys));
-    ASSERT_TRUE(platform::getMouseState(mouse, state));
+    platform::readInput(input, keys, state);
     EXPECT_EQ(keys[KEY_P], 0);
     EXPECT_EQ(state.buttons[0], 0);
 
     // A key held stays down; a press wiped by a lost focus is not replayed.
-    platform::noteKeyEvent(SDL_SCANCODE_H, true);
-    platform::noteMouseButton(SDL_BUTTON_RIGHT, true);
-    platform::clearInputState();
-    ASSERT_TRUE(platform::getKeyboardState(keyboard, keys));
-    ASSERT_TRUE(platform::getMouseState(mouse, state));
+    take(keyEvent(KEY_H, true));
+    take(buttonEvent(platform::MOUSE_RIGHT, true));
+    take(focusLost());
+    platform::readInput(input, keys, state);
     EXPECT_EQ(keys[KEY_H], 0);
     EXPECT_EQ(state.buttons[1], 0);
-    platform::noteKeyEvent(SDL_SCANCODE_LEFT, true);
-    for (int poll = 0; poll < 2; ++poll) {
-        ASSERT_TRUE(platform::getKeyboardState(keyboard, keys));
+    take(keyEvent(KEY_LEFT, true));
+    for (int read = 0; read < 2; ++read) {
+        platform::readInput(input, keys, state);
         EXPECT_EQ(keys[KEY_LEFT], 0x80);
     }
-    platform::noteKeyEvent(SDL_SCANCODE_LEFT, false);
+    take(keyEvent(KEY_LEFT, false));
 
-    // A chord whose modifier went down before the last poll and up before this one is read whole.
-    platform::noteKeyEvent(SDL_SCANCODE_RALT, true, KMOD_RALT);
-    ASSERT_TRUE(platform::getKeyboardState(keyboard, keys));
-    platform::noteKeyEvent(SDL_SCANCODE_RETURN, true, KMOD_RALT);
-    platform::noteKeyEvent(SDL_SCANCODE_RETURN, false, KMOD_RALT);
-    platform::noteKeyEvent(SDL_SCANCODE_RALT, false);
-    ASSERT_TRUE(platform::getKeyboardState(keyboard, keys));
+    // A chord whose modifier went down before the last read and up before this one is read whole.
+    take(keyEvent(KEY_RALT, true, platform::KEY_MODIFIER_RALT));
+    platform::readInput(input, keys, state);
+    take(keyEvent(KEY_RETURN, true, platform::KEY_MODIFIER_RALT));
+    take(keyEvent(KEY_RETURN, false, platform::KEY_MODIFIER_RALT));
+    take(keyEvent(KEY_RALT, false));
+    platform::readInput(input, keys, state);
     EXPECT_EQ(keys[KEY_RETURN], 0x80);
     EXPECT_EQ(keys[KEY_RALT], 0x80);
     EXPECT_EQ(keys[KEY_LALT], 0);
-    ASSERT_TRUE(platform::getKeyboardState(keyboard, keys));
+    platform::readInput(input, keys, state);
     EXPECT_EQ(keys[KEY_RALT], 0);
+}
 
-    platform::releaseInputDevice(mouse);
-    platform::releaseInputDevice(keyboard);
-    platform::releaseInputSystem(system);
+TEST(Input, MotionAndTheWheelAddUpUntilTheReadEvenOverALostFocus) {
+    platform::PendingInput input;
+    platform::Event motion;
+    motion.kind = platform::EVENT_POINTER_MOVED;
+    motion.dx = 7;
+    motion.dy = -3;
+    platform::Event wheel;
+    wheel.kind = platform::EVENT_WHEEL;
+    wheel.wheel = -1;
+    platform::takeInputEvent(input, motion);
+    platform::takeInputEvent(input, wheel);
+    platform::takeInputEvent(input, focusLost());
+    platform::takeInputEvent(input, motion);
+    uint8_t keys[256];
+    platform::MouseState state;
+    platform::readInput(input, keys, state);
+    EXPECT_EQ(state.dx, 14);
+    EXPECT_EQ(state.dy, -6);
+    EXPECT_EQ(state.wheel, -120);
+    platform::readInput(input, keys, state);
+    EXPECT_EQ(state.dx, 0);
+    EXPECT_EQ(state.dy, 0);
+    EXPECT_EQ(state.wheel, 0);
 }
 
 TEST(Input, NoTwoScancodesShareAKeyCode) {

@@ -3,22 +3,26 @@
 #include <SDL.h>
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 #include "app/shell.h"
 #include "devices/window_devices.h"
 #include "errors/error_log.h"
+#include "errors/exit_status.h"
 #include "fx/particle_effects.h"
 #include "gameplay/gameplay.h"
 #include "graphics/graphics_resources.h"
 #include "menu/menu.h"
 #include "platform/gl/device_state.h"
+#include "platform/os/events.h"
 #include "platform/os/faults.h"
 #include "platform/os/random.h"
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
 #include "tests/game_harness.h"
+#include "tests/gameplay_script.h"
 #include "tests/gfx_fixture.h"
 #include "tests/test_kind.h"
 
@@ -55,8 +59,7 @@ TEST(Shell, RunsFramesAndEndsWhenTheWindowIsClosed) {
         }
     });
     EXPECT_EQ(code, 0);
-    EXPECT_GE(run.framesRendered(), 5);
-    EXPECT_LE(run.framesRendered(), 7); // the close is taken before the next frame
+    EXPECT_EQ(run.framesRendered(), 5); // the close is taken before the next frame
     EXPECT_TRUE(run.messageBoxes().empty());
     EXPECT_FALSE(logFileExists(run));
     EXPECT_EQ(gameWindow(), nullptr);
@@ -71,7 +74,7 @@ TEST(Shell, AltF4ClosesTheWindow) {
         }
     });
     EXPECT_EQ(code, 0);
-    EXPECT_LE(run.framesRendered(), 5);
+    EXPECT_EQ(run.framesRendered(), 3);
     EXPECT_TRUE(run.messageBoxes().empty());
 }
 
@@ -95,8 +98,7 @@ TEST(Shell, SwitchingAwayEndsTheRunWithTheLostDeviceMessage) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "Fatal error: Alt-Tab - fast exit code (the game window lost the input focus)\n");
         EXPECT_EQ(code, 1); // a fatal error
-        EXPECT_GE(run.framesRendered(), 4);
-        EXPECT_LE(run.framesRendered(), 6);
+        EXPECT_EQ(run.framesRendered(), 4);
         ASSERT_EQ(run.messageBoxes().size(), 1u);
         EXPECT_EQ(run.messageBoxes()[0].text, "Alt-Tab - fast exit code");
         EXPECT_EQ(run.messageBoxes()[0].caption, "Fatal error");
@@ -111,17 +113,8 @@ TEST(Shell, EachFailingStartUpStepShowsItsMessageAndNoFrameIsDrawn) {
         const char* message;
     };
     const Case cases[] = {
-        {platform::FAULT_WINDOW_CLASS, "HWND - RegisterClassEx failed"},
         {platform::FAULT_WINDOW_CREATE, "HWND - CreateWindowEx failed"},
         {platform::FAULT_GRAPHICS_SYSTEM, "DX - wrong DirectX library version ( < 8.1)"},
-        {platform::FAULT_INPUT_SYSTEM, "DX - DirectInput failed"},
-        {platform::FAULT_MOUSE_DEVICE, "DX - DirectInput mouse failed"},
-        {platform::FAULT_MOUSE_FORMAT, "DX - DirectInput mouse stream failed"},
-        {platform::FAULT_MOUSE_COOPERATIVE, "DX - DirectInput mouse CooperativeLevel failed"},
-        {platform::FAULT_KEYBOARD_DEVICE, "DX - DirectInput keyboard failed"},
-        {platform::FAULT_KEYBOARD_FORMAT, "DX - DirectInput keyboard stream failed"},
-        {platform::FAULT_KEYBOARD_COOPERATIVE, "DX - DirectInput keyboard CooperativeLevel failed"},
-        {platform::FAULT_DISPLAY_MODE_QUERY, "DX - AdapterDisplayMode failed"},
         {platform::FAULT_DEVICE_CREATE, "DX - no access to main dx driver"},
         {platform::FAULT_TEXTURE_CREATE, "DX_TXT - cannot initialize CRYSTAL texture"},
         {platform::FAULT_TEXTURE_32BIT, "DX_TXT - your card dont support 32bit textures, give me "
@@ -144,6 +137,27 @@ TEST(Shell, EachFailingStartUpStepShowsItsMessageAndNoFrameIsDrawn) {
         expectNoGraphicsLeft();
     }
     platform::clearFaults();
+}
+
+// A replay opens no launcher, so the game window's first step is the one that starts the video.
+TEST(Shell, AVideoSystemThatCannotStartEndsTheStartWithTheWindowClassMessage) {
+    const std::string driver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    GameRun run;
+    run.playFrom(LUMENSPIRE_SOURCE_DIR "/tests/demos/give-up.demo");
+    testing::internal::CaptureStderr();
+    const int code = run.run([](Frame&) {});
+    const std::string errors = testing::internal::GetCapturedStderr();
+    setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+    EXPECT_EQ(code, 1); // a fatal error
+    EXPECT_EQ(run.framesRendered(), 0);
+    ASSERT_EQ(run.messageBoxes().size(), 1u);
+    EXPECT_EQ(run.messageBoxes()[0].text, "HWND - RegisterClassEx failed");
+    EXPECT_NE(errors.find("Fatal error: HWND - RegisterClassEx failed (no-such-driver not "
+                          "available)"),
+              std::string::npos)
+        << errors;
+    EXPECT_FALSE(logFileExists(run));
 }
 
 TEST(Shell, FrameClockFailureUnwindsFromTheGraphicsResources) {
@@ -212,14 +226,14 @@ TEST(Shell, KeysAndMouseReachInputStateAfterTheFrame) {
             cursorAfter = currentRun().inputState.cursorX;
             leftButton = currentRun().inputState.mouse.buttons[0];
             rightButton = currentRun().inputState.mouse.buttons[1];
-            wheel = currentRun().inputState.mouse.lZ;
+            wheel = currentRun().inputState.mouse.wheel;
             frame.keyUp(SDL_SCANCODE_P);
         }
         if (frame.number == 4) {
             // Counts are relative to the previous poll; a released key reads up.
             pKeyReleased = currentRun().inputState.keys[KEY_P];
-            motionAfter = currentRun().inputState.mouse.lX;
-            wheelAfter = currentRun().inputState.mouse.lZ;
+            motionAfter = currentRun().inputState.mouse.dx;
+            wheelAfter = currentRun().inputState.mouse.wheel;
             frame.closeWindow();
         }
     });
@@ -232,6 +246,33 @@ TEST(Shell, KeysAndMouseReachInputStateAfterTheFrame) {
     EXPECT_EQ(pKeyReleased & 0x80, 0);
     EXPECT_EQ(motionAfter, 0);
     EXPECT_EQ(wheelAfter, 0);
+}
+
+// From SDL's own events to the rules: an arrow key turns the tower, the pointer's motion brings
+// the cursor onto a cube of the face now in front, the wand charges there and the held button
+// clicks it.
+TEST(Shell, AKeyAndAClickGoFromSdlEventsToTheRules) {
+    GameRun game;
+    Play play;
+    CrystalColor colourBefore = 0;
+    int32_t spiritBefore = 0;
+    play.then(untilInPlay()).then(keyDown(SDL_SCANCODE_LEFT));
+    play.then(untilTrue([] { return gameplayScreen().turnState == TURN_LEFT; }))
+        .then(keyUp(SDL_SCANCODE_LEFT));
+    play.then(untilTrue([] { return gameplayScreen().turnState == TURN_NONE; })).then(act([] {
+        EXPECT_EQ(frontSide, 1);
+    })); // LEFT brings the right face to the front
+    play.then(aimAt(10, 9)).then(act([&] {
+        colourBefore = towerGrid[10][9].colour;
+        spiritBefore = gameCounters.spirit;
+    }));
+    play.then(untilTrue([] { return aimFrame > 0; }));
+    play.then(clickAimed()).then(act([&] {
+        EXPECT_EQ(towerGrid[10][9].colour, colourBefore - 2);
+        EXPECT_EQ(gameCounters.spirit, spiritBefore - 1);
+    }));
+    play.run(game, 600);
+    EXPECT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
 }
 
 TEST(Shell, AStateOutsideTheTableDrawsNothingButKeepsTheLoopRunning) {
@@ -250,7 +291,7 @@ TEST(Shell, AStateOutsideTheTableDrawsNothingButKeepsTheLoopRunning) {
     EXPECT_EQ(currentRun().GameState, 12345);
 }
 
-TEST(Shell, QuitStateEndsTheLoop) {
+TEST(Shell, QuitStateEndsTheLoopWithThePassThatFindsIt) {
     GameRun run;
     int code = run.run([](Frame& frame) {
         if (frame.number == 2) {
@@ -258,7 +299,22 @@ TEST(Shell, QuitStateEndsTheLoop) {
         }
     });
     EXPECT_EQ(code, 0);
-    EXPECT_LE(run.framesRendered(), 4);
+    EXPECT_EQ(run.framesRendered(), 3);
+}
+
+// The status given is the run's: nothing on the way out reads it back from anywhere else.
+TEST(Shell, ARunEndedWithAStatusEndsWithThatStatusAfterThePass) {
+    GameRun run;
+    int code = run.run([](Frame& frame) {
+        if (frame.number == 4) {
+            endRun(EXIT_STATUS_DEMO_CUT_SHORT);
+            endRun(EXIT_STATUS_OK); // the first status given stands
+        }
+    });
+    EXPECT_EQ(code, EXIT_STATUS_DEMO_CUT_SHORT);
+    EXPECT_EQ(run.framesRendered(), 4);
+    EXPECT_TRUE(run.messageBoxes().empty());
+    EXPECT_EQ(gameWindow(), nullptr);
 }
 
 TEST(EnterGameplay, ANewGameResetsTheMenuAndArmsTheFirstTower) {
@@ -323,40 +379,117 @@ TEST(Shell, WhileTheGameRunsThePointerIsHiddenAndTheScreenSaverOff) {
     EXPECT_FALSE(screenSaver);
 }
 
-TEST(GameWindowProc, OnlyTheCloseMessagesEndTheRun) {
+namespace {
+
+// Every event pending now, as the event loop gives them.
+std::vector<platform::Event> pendingEvents() {
+    std::vector<platform::Event> events;
+    platform::Event event;
+    while (platform::nextEvent(event)) {
+        events.push_back(event);
+    }
+    return events;
+}
+
+} // namespace
+
+TEST(Events, TheCloseBoxAltF4AndTheDesktopsRequestCloseAndNothingElseDoes) {
     HeadlessScreen screen(0);
     ASSERT_TRUE(screen.ready());
+    const uint32_t window = SDL_GetWindowID(platform::sdlWindow(gameWindow()));
+    const auto windowEvent = [window](uint8_t kind) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = kind;
+        event.window.windowID = window;
+        return event;
+    };
+    const auto key = [window](SDL_Scancode scancode, uint16_t modifiers) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.windowID = window;
+        event.key.keysym.scancode = scancode;
+        event.key.keysym.mod = modifiers;
+        return event;
+    };
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = window;
     const struct {
         const char* label;
-        uint32_t message;
-        uintptr_t wParam;
-        intptr_t lParam;
-        bool quits;
+        SDL_Event event;
+        bool closes;
     } cases[] = {
-        {"close", platform::MESSAGE_CLOSE, 0, 0, true},
-        {"close command", platform::MESSAGE_SYSCOMMAND, platform::SYSCOMMAND_CLOSE, 0, true},
-        {"Alt+F4", platform::MESSAGE_KEYDOWN, SDL_SCANCODE_F4, KMOD_LALT, true},
-        {"F4", platform::MESSAGE_KEYDOWN, SDL_SCANCODE_F4, 0, false},
-        {"Escape", platform::MESSAGE_KEYDOWN, SDL_SCANCODE_ESCAPE, 0, false},
-        {"screen saver", platform::MESSAGE_SYSCOMMAND, platform::SYSCOMMAND_SCREENSAVE, 0, false},
-        {"monitor power", platform::MESSAGE_SYSCOMMAND, platform::SYSCOMMAND_MONITORPOWER, 2,
-         false},
-        {"focus lost", platform::MESSAGE_ACTIVATE, 0, 0, false},
-        {"mouse move", platform::MESSAGE_MOUSEMOVE, 0, 0, false},
+        {"close box", windowEvent(SDL_WINDOWEVENT_CLOSE), true},
+        {"a terminate or interrupt signal", quit, true},
+        {"left Alt+F4", key(SDL_SCANCODE_F4, KMOD_LALT), true},
+        {"right Alt+F4", key(SDL_SCANCODE_F4, KMOD_RALT), true},
+        {"F4", key(SDL_SCANCODE_F4, 0), false},
+        {"Ctrl+F4", key(SDL_SCANCODE_F4, KMOD_LCTRL), false},
+        {"Escape", key(SDL_SCANCODE_ESCAPE, 0), false},
+        {"focus lost", windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), false},
+        {"resized", windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED), false},
+        {"pointer moved", motion, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        // Drain what the window's creation queued, then hand the procedure the one message.
-        platform::WindowMessage message;
-        while (platform::peekMessage(message)) {
-        }
-        EXPECT_EQ(gameWindowProc(gameWindow(), c.message, c.wParam, c.lParam), 0);
-        bool quit = false;
-        while (platform::peekMessage(message)) {
-            quit = quit || message.message == platform::MESSAGE_QUIT;
-        }
-        EXPECT_EQ(quit, c.quits);
+        pendingEvents(); // what the window's creation queued
+        SDL_Event event = c.event;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        const std::vector<platform::Event> events = pendingEvents();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].kind == platform::EVENT_CLOSE, c.closes);
     }
+}
+
+TEST(Events, KeysButtonsAndMotionComeOutAsTheGamesOwnValues) {
+    HeadlessScreen screen(0);
+    ASSERT_TRUE(screen.ready());
+    const uint32_t window = SDL_GetWindowID(platform::sdlWindow(gameWindow()));
+    pendingEvents();
+    SDL_Event key{};
+    key.type = SDL_KEYUP;
+    key.key.windowID = window;
+    key.key.keysym.scancode = SDL_SCANCODE_P;
+    key.key.keysym.mod = KMOD_RSHIFT;
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.windowID = window;
+    button.button.button = SDL_BUTTON_X2;
+    button.button.x = 120;
+    button.button.y = 45;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = window;
+    motion.motion.x = 30;
+    motion.motion.y = 40;
+    motion.motion.xrel = -5;
+    motion.motion.yrel = 9;
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = window;
+    wheel.wheel.y = -2;
+    for (SDL_Event* event : {&key, &button, &motion, &wheel}) {
+        ASSERT_EQ(SDL_PushEvent(event), 1);
+    }
+    const std::vector<platform::Event> events = pendingEvents();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].kind, platform::EVENT_KEY_UP);
+    EXPECT_EQ(events[0].key, KEY_P);
+    EXPECT_EQ(events[0].modifiers, platform::KEY_MODIFIER_RSHIFT);
+    EXPECT_EQ(events[1].kind, platform::EVENT_BUTTON_DOWN);
+    EXPECT_EQ(events[1].button, platform::MOUSE_FORWARD);
+    EXPECT_EQ(events[1].x, 120);
+    EXPECT_EQ(events[1].y, 45);
+    EXPECT_EQ(events[2].kind, platform::EVENT_POINTER_MOVED);
+    EXPECT_EQ(events[2].x, 30);
+    EXPECT_EQ(events[2].y, 40);
+    EXPECT_EQ(events[2].dx, -5);
+    EXPECT_EQ(events[2].dy, 9);
+    EXPECT_EQ(events[3].kind, platform::EVENT_WHEEL);
+    EXPECT_EQ(events[3].wheel, -2);
 }
 
 TEST(Shell, TheSevenParticleSystemsLiveFromStartUpToShutDown) {
@@ -559,8 +692,7 @@ TEST(Shell, ATerminateSignalEndsTheGameAsTheCloseBoxDoes) {
         }
     });
     EXPECT_EQ(code, 0);
-    EXPECT_GE(run.framesRendered(), 3);
-    EXPECT_LE(run.framesRendered(), 5);
+    EXPECT_EQ(run.framesRendered(), 3);
     EXPECT_TRUE(run.messageBoxes().empty());
     EXPECT_FALSE(logFileExists(run));
     EXPECT_EQ(gameWindow(), nullptr);

@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 #include "app/shell.h"
+#include "errors/exit_status.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_controls.h"
 #include "platform/os/window.h"
@@ -76,7 +77,7 @@ void firstFrameShown(void*) {
     shown = true;
     std::printf("%lld %lld %lld\n", launcherShown, startClicked, monotonicNanoseconds());
     std::fflush(stdout);
-    platform::postQuitMessage(0);
+    endRun(EXIT_STATUS_OK);
 }
 
 } // namespace

@@ -199,14 +199,10 @@ void releaseGraphicsSystem(GraphicsSystem* system) {
     *system = {};
 }
 
-bool getAdapterDisplayMode(GraphicsSystem* system, int bitsPerPixel, DisplayMode& mode) {
-    if (!system || !system->context || faultTriggered(FAULT_DISPLAY_MODE_QUERY)) {
-        return false;
-    }
-    mode.format = bitsPerPixel == 16   ? FORMAT_R5G6B5
-                  : bitsPerPixel == 24 ? FORMAT_R8G8B8
-                                       : FORMAT_X8R8G8B8;
-    return true;
+PixelFormat displayFormat(int bitsPerPixel) {
+    return bitsPerPixel == 16   ? FORMAT_R5G6B5
+           : bitsPerPixel == 24 ? FORMAT_R8G8B8
+                                : FORMAT_X8R8G8B8;
 }
 
 bool checkDeviceType(GraphicsSystem* system, PixelFormat, PixelFormat backBuffer) {

@@ -31,12 +31,9 @@ struct Device;
 GraphicsSystem* createGraphicsSystem(WindowHandle window);
 void releaseGraphicsSystem(GraphicsSystem* system);
 
-struct DisplayMode {
-    PixelFormat format = FORMAT_UNKNOWN;
-};
-// The mode changeDisplayMode set for this depth, as a device sees it: the format that a full-screen
-// target of that depth takes.
-bool getAdapterDisplayMode(GraphicsSystem* system, int bitsPerPixel, DisplayMode& mode);
+// The format that a full-screen target takes at a depth changeDisplayMode accepted: the target is
+// the game's own, so its format follows from the depth alone.
+PixelFormat displayFormat(int bitsPerPixel);
 // Whether a full-screen device of this back-buffer format can be made.
 bool checkDeviceType(GraphicsSystem* system, PixelFormat displayFormat, PixelFormat backBuffer);
 

@@ -1,7 +1,7 @@
 #pragma once
 // Game controllers through SDL's game controller interface. A pad plugged in before the game or
-// while it runs is opened as the message queue reports it and closed as it goes. Like the mouse
-// and the keyboard its state follows the events the queue takes, and a press is kept until the
+// while it runs is opened as the event loop reports it and closed as it goes. Like the mouse
+// and the keyboard its state follows the events the loop takes, and a press is kept until the
 // next read, so that a tap between two frames is never lost. Every open pad counts as one.
 
 #include <cstdint>
@@ -40,9 +40,9 @@ struct PadState {
 bool startGamepads();
 // Closes every pad (before the video and events stop).
 void closeGamepads();
-// Takes one event of the queue: a pad plugged in or pulled out, a button, a stick. Returns the
-// button just pressed, the left stick pushed past half way counting as the d-pad, for a window
-// that steps through its controls; PAD_NONE otherwise.
+// Takes one event of SDL's queue for the event loop: a pad plugged in or pulled out, a button, a
+// stick. Returns the button just pressed, the left stick pushed past half way counting as the
+// d-pad, for a window that steps through its controls; PAD_NONE otherwise.
 PadButton takeGamepadEvent(const SDL_Event& event);
 // The state of the pads, and starts collecting presses afresh.
 void readGamepads(PadState& state);

@@ -1,20 +1,6 @@
 #include "platform/os/input.h"
 
 #include <SDL.h>
-#include <cstring>
-
-#include "platform/os/faults.h"
-
-struct platform::InputSystem {
-    bool exists = false;
-};
-
-struct platform::InputDevice {
-    InputDeviceKind kind = INPUT_MOUSE;
-    bool exists = false;
-    bool acquired = false;
-    WindowHandle window = nullptr;
-};
 
 namespace platform {
 
@@ -167,20 +153,6 @@ constexpr ScancodeKey scancodeKeys[] = {
     {SDL_SCANCODE_MEDIASELECT, 0xED},
 };
 
-InputSystem inputSystem;
-InputDevice mouseDevice;
-InputDevice keyboardDevice;
-
-uint8_t keyTable[256] = {};
-MouseState mouseState;
-// Presses seen since the last poll: a key or button pressed and released between two frames
-// still reads as down in the next poll, so a quick tap is never lost.
-uint8_t keysPressed[256] = {};
-uint8_t buttonsPressed[8] = {};
-int pendingDx = 0;
-int pendingDy = 0;
-int pendingWheel = 0;
-
 } // namespace
 
 uint8_t keyCodeOfScancode(int scancode) {
@@ -192,184 +164,76 @@ uint8_t keyCodeOfScancode(int scancode) {
     return 0;
 }
 
-void noteKeyEvent(int scancode, bool down, int modifiers) {
-    uint8_t code = keyCodeOfScancode(scancode);
-    if (code != 0) {
-        keyTable[code] = down ? 0x80 : 0x00;
-        keysPressed[code] |= keyTable[code];
-    }
-    if (!down) {
-        return;
-    }
-    // A key pressed with a modifier held is read with it at the same poll, however the chord's
-    // events fall between two polls (a modifier let go before the poll, pressed before the last).
-    const struct {
-        int modifier;
-        uint8_t keyCode;
-    } held[] = {{KMOD_LSHIFT, 0x2A}, {KMOD_RSHIFT, 0x36}, {KMOD_LCTRL, 0x1D},
-                {KMOD_RCTRL, 0x9D},  {KMOD_LALT, 0x38},   {KMOD_RALT, 0xB8}};
-    for (const auto& key : held) {
-        if (modifiers & key.modifier) {
-            keysPressed[key.keyCode] |= 0x80;
+void takeInputEvent(PendingInput& input, const Event& event) {
+    switch (event.kind) {
+    case EVENT_KEY_DOWN:
+    case EVENT_KEY_UP: {
+        const uint8_t state = event.kind == EVENT_KEY_DOWN ? 0x80 : 0x00;
+        if (event.key != 0) {
+            input.keys[event.key] = state;
+            input.keysPressed[event.key] |= state;
         }
+        if (!state) {
+            break;
+        }
+        // A key pressed with a modifier held is read with it at the same read, however the
+        // chord's events fall between two reads (a modifier let go before the read, pressed
+        // before the last).
+        const struct {
+            uint16_t modifier;
+            uint8_t keyCode;
+        } held[] = {{KEY_MODIFIER_LSHIFT, 0x2A}, {KEY_MODIFIER_RSHIFT, 0x36},
+                    {KEY_MODIFIER_LCTRL, 0x1D},  {KEY_MODIFIER_RCTRL, 0x9D},
+                    {KEY_MODIFIER_LALT, 0x38},   {KEY_MODIFIER_RALT, 0xB8}};
+        for (const auto& key : held) {
+            if (event.modifiers & key.modifier) {
+                input.keysPressed[key.keyCode] |= 0x80;
+            }
+        }
+        break;
     }
-}
-
-void noteMouseMotion(int dx, int dy) {
-    pendingDx += dx;
-    pendingDy += dy;
-}
-
-void noteMouseWheel(int notches) {
-    pendingWheel += notches * 120;
-}
-
-void noteMouseButton(int sdlButton, bool down) {
-    int index = -1;
-    switch (sdlButton) {
-    case SDL_BUTTON_LEFT:
-        index = 0;
+    case EVENT_POINTER_MOVED:
+        input.dx += event.dx;
+        input.dy += event.dy;
         break;
-    case SDL_BUTTON_RIGHT:
-        index = 1;
+    case EVENT_WHEEL:
+        input.wheel += event.wheel * 120;
         break;
-    case SDL_BUTTON_MIDDLE:
-        index = 2;
+    case EVENT_BUTTON_DOWN:
+    case EVENT_BUTTON_UP: {
+        const uint8_t state = event.kind == EVENT_BUTTON_DOWN ? 0x80 : 0x00;
+        input.buttons[event.button] = state;
+        input.buttonsPressed[event.button] |= state;
         break;
-    case SDL_BUTTON_X1:
-        index = 3;
+    }
+    case EVENT_FOCUS_LOST: {
+        // Everything held counts as let go, and what was pressed before is not replayed; the
+        // motion already counted stays.
+        const int32_t dx = input.dx, dy = input.dy, wheel = input.wheel;
+        input = {};
+        input.dx = dx;
+        input.dy = dy;
+        input.wheel = wheel;
         break;
-    case SDL_BUTTON_X2:
-        index = 4;
-        break;
+    }
     default:
-        if (sdlButton >= 6 && sdlButton <= 8) {
-            index = sdlButton - 1;
-        }
         break;
     }
-    if (index >= 0) {
-        mouseState.buttons[index] = down ? 0x80 : 0x00;
-        buttonsPressed[index] |= mouseState.buttons[index];
-    }
 }
 
-void clearInputState() {
-    std::memset(keyTable, 0, sizeof keyTable);
-    std::memset(mouseState.buttons, 0, sizeof mouseState.buttons);
-    std::memset(keysPressed, 0, sizeof keysPressed);
-    std::memset(buttonsPressed, 0, sizeof buttonsPressed);
-}
-
-InputSystem* createInputSystem() {
-    if (faultTriggered(FAULT_INPUT_SYSTEM)) {
-        return nullptr;
-    }
-    inputSystem.exists = true;
-    return &inputSystem;
-}
-
-void releaseInputSystem(InputSystem* system) {
-    if (system) {
-        system->exists = false;
-    }
-}
-
-InputDevice* createInputDevice(InputSystem* system, InputDeviceKind kind) {
-    if (!system || !system->exists) {
-        return nullptr;
-    }
-    if (faultTriggered(kind == INPUT_MOUSE ? FAULT_MOUSE_DEVICE : FAULT_KEYBOARD_DEVICE)) {
-        return nullptr;
-    }
-    InputDevice& device = kind == INPUT_MOUSE ? mouseDevice : keyboardDevice;
-    device = {};
-    device.kind = kind;
-    device.exists = true;
-    return &device;
-}
-
-bool setInputDataFormat(InputDevice* device) {
-    return device && device->exists &&
-           !faultTriggered(device->kind == INPUT_MOUSE ? FAULT_MOUSE_FORMAT
-                                                       : FAULT_KEYBOARD_FORMAT);
-}
-
-bool setInputCooperativeLevel(InputDevice* device, WindowHandle window) {
-    if (!device || !device->exists || !window) {
-        return false;
-    }
-    if (faultTriggered(device->kind == INPUT_MOUSE ? FAULT_MOUSE_COOPERATIVE
-                                                   : FAULT_KEYBOARD_COOPERATIVE)) {
-        return false;
-    }
-    device->window = window;
-    return true;
-}
-
-bool acquireInputDevice(InputDevice* device) {
-    if (!device || !device->exists) {
-        return false;
-    }
-    device->acquired = true;
-    if (device->kind == INPUT_MOUSE) {
-        // Relative motion with the pointer held in the window; drivers without it (no display)
-        // still deliver motion events, which is all the game reads.
-        SDL_Window* window = sdlWindow(device->window);
-        if (window) {
-            SDL_SetWindowGrab(window, SDL_TRUE);
-        }
-        SDL_SetRelativeMouseMode(SDL_TRUE);
-        pendingDx = pendingDy = pendingWheel = 0;
-    }
-    return true;
-}
-
-void unacquireInputDevice(InputDevice* device) {
-    if (!device || !device->exists || !device->acquired) {
-        return;
-    }
-    device->acquired = false;
-    if (device->kind == INPUT_MOUSE) {
-        SDL_SetRelativeMouseMode(SDL_FALSE);
-        SDL_Window* window = sdlWindow(device->window);
-        if (window) {
-            SDL_SetWindowGrab(window, SDL_FALSE);
-        }
-    }
-}
-
-void releaseInputDevice(InputDevice* device) {
-    if (device) {
-        *device = {};
-    }
-}
-
-bool getKeyboardState(InputDevice* keyboard, uint8_t keys[256]) {
-    if (!keyboard || !keyboard->acquired) {
-        return false;
-    }
+void readInput(PendingInput& input, uint8_t keys[256], MouseState& mouse) {
     for (int code = 0; code < 256; ++code) {
-        keys[code] = keyTable[code] | keysPressed[code];
-        keysPressed[code] = 0;
+        keys[code] = input.keys[code] | input.keysPressed[code];
+        input.keysPressed[code] = 0;
     }
-    return true;
-}
-
-bool getMouseState(InputDevice* mouse, MouseState& state) {
-    if (!mouse || !mouse->acquired) {
-        return false;
+    mouse.dx = input.dx;
+    mouse.dy = input.dy;
+    mouse.wheel = input.wheel;
+    input.dx = input.dy = input.wheel = 0;
+    for (int i = 0; i < MOUSE_BUTTON_COUNT; ++i) {
+        mouse.buttons[i] = input.buttons[i] | input.buttonsPressed[i];
+        input.buttonsPressed[i] = 0;
     }
-    mouseState.lX = pendingDx;
-    mouseState.lY = pendingDy;
-    mouseState.lZ = pendingWheel;
-    pendingDx = pendingDy = pendingWheel = 0;
-    state = mouseState;
-    for (int i = 0; i < 8; ++i) {
-        state.buttons[i] |= buttonsPressed[i];
-        buttonsPressed[i] = 0;
-    }
-    return true;
 }
 
 } // namespace platform

@@ -6,17 +6,16 @@
 #include <X11/Xlib.h>
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <unistd.h>
 
 #include "platform/os/failure_reason.h"
 #include "platform/os/faults.h"
 #include "platform/os/gamepad.h"
-#include "platform/os/input.h"
 
 struct platform::Window {
     SDL_Window* sdl = nullptr;
     uint32_t id = 0;
-    WindowProc procedure = nullptr;
     bool shown = false;
     bool hadFocus = false;
     bool hasFocus = false;
@@ -27,18 +26,12 @@ struct platform::Window {
 
 namespace platform {
 
-static_assert(KEY_MODIFIER_SHIFT == intptr_t{KMOD_SHIFT} && KEY_MODIFIER_ALT == intptr_t{KMOD_ALT});
-
 namespace {
 
 constexpr int MAX_WINDOWS = 4;
 Window windows[MAX_WINDOWS];
-WindowProc registeredProcedure = nullptr;
-WindowProc dialogProcedure = nullptr;
 bool videoStarted = false;
 
-bool quitPosted = false;
-int quitExitCode = 0;
 bool focusLost = false;
 bool pointerLetGo = false;
 
@@ -72,24 +65,6 @@ void watchDisplay() {
     displayLostWatched = true;
 }
 
-Window* windowOfId(uint32_t id) {
-    for (Window& window : windows) {
-        if (window.sdl && window.id == id) {
-            return &window;
-        }
-    }
-    return nullptr;
-}
-
-Window* firstWindow() {
-    for (Window& window : windows) {
-        if (window.sdl) {
-            return &window;
-        }
-    }
-    return nullptr;
-}
-
 // A window slot nobody holds; null, with the reason, when all are taken.
 Window* freeWindowSlot() {
     for (Window& window : windows) {
@@ -101,12 +76,11 @@ Window* freeWindowSlot() {
     return nullptr;
 }
 
-// The slot now stands for this SDL window, its messages going to the procedure.
-Window* holdWindow(Window* slot, SDL_Window* sdl, WindowProc procedure) {
+// The slot now stands for this SDL window.
+Window* holdWindow(Window* slot, SDL_Window* sdl) {
     *slot = {};
     slot->sdl = sdl;
     slot->id = SDL_GetWindowID(sdl);
-    slot->procedure = procedure;
     return slot;
 }
 
@@ -126,12 +100,6 @@ void letPointerGo(Window& window) {
     SDL_ShowCursor(SDL_ENABLE);
 }
 
-// The game window (the one shown) while it has let the pointer go: its pointer events are the
-// desktop's, not the game's.
-bool pointerIsTheDesktops(const Window* window) {
-    return pointerLetGo && window && window->shown;
-}
-
 // A window shaped like width x height that fits the desktop's usable area.
 void fitToDesktop(int& width, int& height) {
     SDL_Rect area;
@@ -143,155 +111,6 @@ void fitToDesktop(int& width, int& height) {
         std::min(static_cast<double>(area.w) / width, static_cast<double>(area.h) / height);
     width = std::max(1, static_cast<int>(width * scale));
     height = std::max(1, static_cast<int>(height * scale));
-}
-
-// A client point as mouse messages carry it: x in the low word, y in the high word, each signed.
-intptr_t pointParam(int x, int y) {
-    return static_cast<intptr_t>((static_cast<uint32_t>(y & 0xFFFF) << 16) |
-                                 static_cast<uint32_t>(x & 0xFFFF));
-}
-
-bool startVideo() {
-    // The end of a run stops the video (endPlatform, or a tool's own SDL_Quit); a later run starts
-    // it anew.
-    if (!videoStarted || !SDL_WasInit(SDL_INIT_VIDEO)) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            return false;
-        }
-        videoStarted = true;
-        watchDisplay();
-        startGamepads(); // without controllers the game is played as ever
-    }
-    return true;
-}
-
-// Turns one SDL event into a message; false for events that carry none.
-bool messageOfEvent(const SDL_Event& event, WindowMessage& message) {
-    message = {};
-    message.time = event.common.timestamp;
-    switch (event.type) {
-    case SDL_QUIT: {
-        // The desktop asks the program to end (a signal, the last window closed): a close command.
-        Window* window = firstWindow();
-        message.window = window;
-        message.message = MESSAGE_SYSCOMMAND;
-        message.wParam = SYSCOMMAND_CLOSE;
-        return window != nullptr;
-    }
-    case SDL_WINDOWEVENT: {
-        Window* window = windowOfId(event.window.windowID);
-        message.window = window;
-        switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            message.message = MESSAGE_SYSCOMMAND;
-            message.wParam = SYSCOMMAND_CLOSE;
-            return true;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (window && window->shown) {
-                window->hadFocus = true;
-                window->hasFocus = true;
-            }
-            message.message = MESSAGE_ACTIVATE;
-            message.wParam = 1;
-            return true;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_MINIMIZED:
-            if (window && window->shown) {
-                window->hasFocus = false;
-                if (window->windowed) {
-                    letPointerGo(*window);
-                } else if (window->hadFocus) {
-                    if (window->switchedAt != 0 &&
-                        SDL_GetTicks64() - window->switchedAt < SWITCH_SETTLE_MS) {
-                        window->focusCheckDue = true;
-                    } else {
-                        focusLost = true;
-                    }
-                }
-            }
-            clearInputState();
-            clearGamepadState();
-            message.message = MESSAGE_ACTIVATE;
-            message.wParam = 0;
-            return true;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            message.message = MESSAGE_SIZE;
-            message.lParam = (event.window.data2 << 16) | (event.window.data1 & 0xFFFF);
-            return true;
-        case SDL_WINDOWEVENT_EXPOSED:
-            message.message = MESSAGE_PAINT;
-            return true;
-        default:
-            return true; // MESSAGE_NULL: still a message, still no frame in this pass
-        }
-    }
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        message.window = windowOfId(event.key.windowID);
-        message.message = event.type == SDL_KEYDOWN ? MESSAGE_KEYDOWN : MESSAGE_KEYUP;
-        message.wParam = static_cast<uintptr_t>(event.key.keysym.scancode);
-        message.lParam = event.key.keysym.mod;
-        noteKeyEvent(event.key.keysym.scancode, event.type == SDL_KEYDOWN, event.key.keysym.mod);
-        return true;
-    case SDL_MOUSEMOTION:
-        message.window = windowOfId(event.motion.windowID);
-        message.message = MESSAGE_MOUSEMOVE;
-        message.pointX = event.motion.x;
-        message.pointY = event.motion.y;
-        message.lParam = pointParam(event.motion.x, event.motion.y);
-        if (!pointerIsTheDesktops(message.window)) {
-            noteMouseMotion(event.motion.xrel, event.motion.yrel);
-        }
-        return true;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        bool down = event.type == SDL_MOUSEBUTTONDOWN;
-        message.window = windowOfId(event.button.windowID);
-        if (pointerIsTheDesktops(message.window)) {
-            // A click into the window takes the pointer back, and the keys with it where no
-            // window manager gives the focus on a click; the game does not see the click.
-            if (down) {
-                SDL_SetWindowInputFocus(message.window->sdl);
-                holdPointer(*message.window);
-            }
-            return true;
-        }
-        message.pointX = event.button.x;
-        message.pointY = event.button.y;
-        message.lParam = pointParam(event.button.x, event.button.y);
-        if (event.button.button == SDL_BUTTON_RIGHT) {
-            message.message = down ? MESSAGE_RBUTTONDOWN : MESSAGE_RBUTTONUP;
-        } else {
-            message.message = down ? MESSAGE_LBUTTONDOWN : MESSAGE_LBUTTONUP;
-        }
-        noteMouseButton(event.button.button, down);
-        return true;
-    }
-    case SDL_JOYDEVICEADDED:
-    case SDL_CONTROLLERDEVICEADDED:
-    case SDL_CONTROLLERDEVICEREMOVED:
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-    case SDL_CONTROLLERAXISMOTION: {
-        const PadButton pressed = takeGamepadEvent(event);
-        if (pressed != PAD_NONE) {
-            message.window = firstWindow(); // a pad belongs to no window: the one open takes it
-            message.message = MESSAGE_PAD_BUTTON;
-            message.wParam = pressed;
-        }
-        return true;
-    }
-    case SDL_MOUSEWHEEL:
-        message.window = windowOfId(event.wheel.windowID);
-        message.message = MESSAGE_MOUSEWHEEL;
-        message.wParam = static_cast<uintptr_t>(static_cast<uint32_t>(event.wheel.y * 120) << 16);
-        if (!pointerIsTheDesktops(message.window)) {
-            noteMouseWheel(event.wheel.y);
-        }
-        return true;
-    default:
-        return true;
-    }
 }
 
 // Whether SDL_VIDEODRIVER (a comma-separated list) names this driver.
@@ -406,25 +225,17 @@ bool realDisplayAvailable() {
     return !showsNothing || driverAskedFor(driver);
 }
 
-bool registerWindowClass(WindowProc procedure) {
-    if (faultTriggered(FAULT_WINDOW_CLASS)) {
-        return false;
+bool startWindowing() {
+    // The end of a run stops the video (endPlatform, or a tool's own SDL_Quit); a later run starts
+    // it anew.
+    if (!videoStarted || !SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            return false;
+        }
+        videoStarted = true;
+        watchDisplay();
+        startGamepads(); // without controllers the game is played as ever
     }
-    if (!startVideo()) {
-        return false;
-    }
-    registeredProcedure = procedure;
-    return true;
-}
-
-bool registerDialogClass(WindowProc procedure) {
-    if (!startVideo()) {
-        return false;
-    }
-    dialogProcedure = procedure;
-    // The dialog comes before any other window of the run: nothing is posted yet. (A run in a
-    // process that already made one, as tests do, starts from the same empty queue.)
-    quitPosted = false;
     return true;
 }
 
@@ -463,7 +274,7 @@ WindowHandle createDialogWindow(const char* title, int x, int y, int width, int 
     if (!sdl) {
         return nullptr;
     }
-    holdWindow(slot, sdl, dialogProcedure);
+    holdWindow(slot, sdl);
     allowOnlyCaptionAndClose(sdl);
     // The dialog is drawn in memory: its surface is a plain one, not a texture that a graphics
     // driver (on some desktops a software one) would draw on every showing.
@@ -515,7 +326,7 @@ WindowHandle createWindow(const char* title, int width, int height, bool windowe
         SDL_DestroyWindow(sdl);
         return nullptr;
     }
-    holdWindow(slot, sdl, registeredProcedure);
+    holdWindow(slot, sdl);
     slot->windowed = windowed;
     return slot;
 }
@@ -532,7 +343,8 @@ void destroyWindow(WindowHandle window) {
         pointerLetGo = false;
     }
     *window = {};
-    if (!firstWindow()) {
+    if (std::none_of(std::begin(windows), std::end(windows),
+                     [](const Window& open) { return open.sdl != nullptr; })) {
         focusLost = false;
     }
 }
@@ -552,6 +364,9 @@ void showWindow(WindowHandle window) {
         window->hadFocus = true;
         window->hasFocus = true;
     }
+    // Relative motion with the pointer held in the window; drivers without it (no display) still
+    // deliver motion events, which is all the game reads.
+    holdPointer(*window);
 }
 
 SDL_Window* sdlWindow(WindowHandle window) {
@@ -607,55 +422,6 @@ bool changeDisplayMode(int width, int height, int bitsPerPixel) {
     return true;
 }
 
-bool peekMessage(WindowMessage& message) {
-    SDL_Event event;
-    while (videoStarted && SDL_PollEvent(&event)) {
-        if (messageOfEvent(event, message)) {
-            return true;
-        }
-    }
-    // The quit message comes once the queue holds nothing else.
-    if (quitPosted) {
-        message = {};
-        message.message = MESSAGE_QUIT;
-        message.wParam = static_cast<uintptr_t>(quitExitCode);
-        quitPosted = false;
-        return true;
-    }
-    return false;
-}
-
-void translateMessage(const WindowMessage&) {}
-
-intptr_t dispatchMessage(const WindowMessage& message) {
-    if (message.window && message.window->procedure) {
-        return message.window->procedure(message.window, message.message, message.wParam,
-                                         message.lParam);
-    }
-    return defaultWindowProc(message.window, message.message, message.wParam, message.lParam);
-}
-
-void postQuitMessage(int exitCode) {
-    quitPosted = true;
-    quitExitCode = exitCode;
-}
-
-intptr_t defaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
-                           intptr_t lParam) {
-    if (message == MESSAGE_SYSCOMMAND && (wParam & 0xFFF0) == SYSCOMMAND_CLOSE) {
-        if (window && window->procedure) {
-            return window->procedure(window, MESSAGE_CLOSE, 0, 0);
-        }
-        return 0;
-    }
-    if (message == MESSAGE_KEYDOWN && wParam == SDL_SCANCODE_F4 && (lParam & KEY_MODIFIER_ALT)) {
-        if (window && window->procedure) {
-            return window->procedure(window, MESSAGE_SYSCOMMAND, SYSCOMMAND_CLOSE, 0);
-        }
-    }
-    return 0;
-}
-
 bool windowFocusLost() {
     for (Window& window : windows) {
         if (window.sdl && window.focusCheckDue &&
@@ -667,6 +433,45 @@ bool windowFocusLost() {
         }
     }
     return focusLost;
+}
+
+WindowHandle windowOfId(uint32_t sdlWindowId) {
+    for (Window& window : windows) {
+        if (window.sdl && window.id == sdlWindowId) {
+            return &window;
+        }
+    }
+    return nullptr;
+}
+
+void noteFocus(WindowHandle window, bool gained) {
+    if (!window || !window->shown) {
+        return; // leaving a dialog is no switch away from the game
+    }
+    window->hasFocus = gained;
+    if (gained) {
+        window->hadFocus = true;
+    } else if (window->windowed) {
+        letPointerGo(*window);
+    } else if (window->hadFocus) {
+        if (window->switchedAt != 0 && SDL_GetTicks64() - window->switchedAt < SWITCH_SETTLE_MS) {
+            window->focusCheckDue = true;
+        } else {
+            focusLost = true;
+        }
+    }
+}
+
+bool pointerIsTheDesktops(WindowHandle window) {
+    return pointerLetGo && window && window->shown;
+}
+
+void takePointerBack(WindowHandle window) {
+    if (!window || !window->sdl) {
+        return;
+    }
+    SDL_SetWindowInputFocus(window->sdl);
+    holdPointer(*window);
 }
 
 void setDisplayLostHandler(DisplayLostHandler handler) {
