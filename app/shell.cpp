@@ -14,6 +14,7 @@
 #include "launcher/launcher.h"
 #include "menu/menu.h"
 #include "platform/gl/driver_warm_up.h"
+#include "platform/gl/pipeline.h"
 #include "platform/os/clock.h"
 #include "platform/os/random.h"
 #include "platform/os/window.h"
@@ -81,19 +82,13 @@ void runLoop(platform::WindowMessage& message) {
         const FrameView view = frameView();
         switch (run.GameState) {
         case STATE_MENU:
-            run.GameState = menuFrame(view);
+        case STATE_PLAYING:
+        case STATE_RESULTS:
+            run.GameState = runScreenFrame(run.GameState, view);
             break;
         case STATE_NEW_GAME:
         case STATE_NEXT_TOWER:
             run.GameState = enterGameplay(run.GameState);
-            break;
-        case STATE_PLAYING:
-            run.GameState = gameplayFrame(view);
-            break;
-        case STATE_RESULTS:
-            // A replay shows how its game ended and keeps it out of the player's table.
-            run.GameState =
-                resultsFrame(view, demoPlaying() ? RESULTS_SHOWN_ONLY : RESULTS_RECORDED);
             break;
         case STATE_QUIT:
             platform::postQuitMessage(0);
@@ -130,7 +125,68 @@ void displayLost() {
     std::_Exit(EXIT_STATUS_FATAL);
 }
 
+// A screen's three steps, in the order the loop runs them.
+struct ScreenSteps {
+    int32_t state;
+    void (*prepare)(const FrameView& view);
+    void (*draw)(const FrameView& view);
+    int32_t (*update)(const FrameView& view);
+};
+
+// A replay shows how its game ended and keeps it out of the player's table.
+ResultsRecording resultsRecording() {
+    return demoPlaying() ? RESULTS_SHOWN_ONLY : RESULTS_RECORDED;
+}
+
+constexpr ScreenSteps screenSteps[] = {
+    {STATE_MENU, prepareMenu, [](const FrameView& view) { drawMenu(menuScreen(), view); },
+     updateMenu},
+    {STATE_PLAYING, prepareGameplay,
+     [](const FrameView& view) { drawGameplay(gameplayScreen(), view); }, updateGameplay},
+    {STATE_RESULTS, [](const FrameView& view) { prepareResults(view, resultsRecording()); },
+     [](const FrameView& view) { drawResults(resultsScreen(), view); }, updateResults},
+};
+
+bool drawingFrames = true;
+
 } // namespace
+
+int32_t runScreenFrame(int32_t state, const FrameView& view) {
+    for (const ScreenSteps& screen : screenSteps) {
+        if (screen.state != state) {
+            continue;
+        }
+        screen.prepare(view);
+        if (drawingFrames) {
+            beginFrame();
+            screen.draw(view);
+            endFrame();
+        }
+        const int32_t next = screen.update(view);
+        stepSoundSign(view.frameFactor);
+        return next;
+    }
+    return state;
+}
+
+void beginFrame() {
+    platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+    platform::beginScene(device);
+}
+
+void endFrame() {
+    platform::endScene(device);
+    platform::present(device);
+    platform::setTexture(device, 0, nullptr);
+}
+
+void setFramesDrawn(bool drawn) {
+    drawingFrames = drawn;
+}
+
+bool framesDrawn() {
+    return drawingFrames;
+}
 
 void setFrameHooks(const FrameHooks& scripted) {
     hooks = scripted;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell.h"
 #include "bench/game_screen.h"
 #include "clock/frame_clock.h"
 #include "devices/window_devices.h"
@@ -70,7 +71,7 @@ void playOneFrame(int frame, const FrameView& view) {
             system->emit(frame % 40 == 1 ? PARTICLE_SHARD : PARTICLE_SPARK, 0.0f, 0.0f);
         }
     }
-    gameplayFrame(view);
+    runScreenFrame(STATE_PLAYING, view);
     glFinish();
 }
 

@@ -237,24 +237,21 @@ Vector2 targetPictureScale(const DisplayProfile& displayProfile, const GameplayS
             displayProfile.spriteScale.y + shown.targetZoomY + PANEL_EXTRA_HEIGHT};
 }
 
-void drawGameplayScreen(const FrameView& view) {
+void drawGameplay(const GameplayScreen& shown, const FrameView& view) {
     using namespace platform;
-    clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
-    beginScene(device);
-
     beginSprites(graphics().spriteBatch);
     drawScreenPicture(TEXTURE_WORLDBROWN, nullptr, 0.0f, 0.0f, view.displayProfile.spriteScale);
     drawHudCounters(view.displayProfile);
-    const Vector2 pictureScale = targetPictureScale(view.displayProfile, screen);
-    drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(screen.targetSide) - 1],
-                      screen.outgoingPanel.x, screen.outgoingPanel.y, pictureScale);
-    drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(screen.incomingSide) - 1],
-                      screen.incomingPanel.x, screen.incomingPanel.y, pictureScale);
+    const Vector2 pictureScale = targetPictureScale(view.displayProfile, shown);
+    drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(shown.targetSide) - 1],
+                      shown.outgoingPanel.x, shown.outgoingPanel.y, pictureScale);
+    drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(shown.incomingSide) - 1],
+                      shown.incomingPanel.x, shown.incomingPanel.y, pictureScale);
     // The marks show while the tower stands still: on the picture in place and the face in front.
-    const bool marked = view.colourMarks != 0 && screen.turnState == TURN_NONE;
+    const bool marked = view.colourMarks != 0 && shown.turnState == TURN_NONE;
     if (marked) {
-        drawTargetMarks(clampedSide(screen.incomingSide) - 1,
-                        {screen.incomingPanel.x, screen.incomingPanel.y}, pictureScale);
+        drawTargetMarks(clampedSide(shown.incomingSide) - 1,
+                        {shown.incomingPanel.x, shown.incomingPanel.y}, pictureScale);
     }
     endSprites(graphics().spriteBatch);
 
@@ -265,21 +262,20 @@ void drawGameplayScreen(const FrameView& view) {
     if (marked) {
         drawCubeMarks(view.displayProfile);
     }
-    drawOverlays(screen, view);
-    drawSoundSign(view.frameFactor, view.displayProfile);
+    drawOverlays(shown, view);
+    drawSoundSign(view.displayProfile);
     endSprites(graphics().spriteBatch);
-
-    endScene(device);
-    present(device);
-    setTexture(device, 0, nullptr);
 }
 
-int32_t gameplayFrame(const FrameView& view) {
-    screen.handOver = STATE_PLAYING;
+void prepareGameplay(const FrameView& view) {
     if (!screen.towerReady) {
         startTower(view);
     }
-    drawGameplayScreen(view);
+}
+
+int32_t updateGameplay(const FrameView& view) {
+    screen.handOver = STATE_PLAYING;
+    updateOverlays(screen, view);
     playLandingSounds();
     interactionStep(view);
     fillGameplayParticles(view.frameFactor);

@@ -1,6 +1,6 @@
 #pragma once
-// The gameplay screen: one call renders and presents one frame of play and advances the game. It
-// owns the controls besides the cube clicks: quarter turns of the tower with the arrow keys, the
+// The gameplay screen: each frame shows the state the previous one left and then advances the game.
+// It owns the controls besides the cube clicks: quarter turns of the tower with the arrow keys, the
 // size of the target picture (MINUS, EQUALS), pause (P), help (H) and giving up or leaving (ESC).
 
 #include <cstdint>
@@ -41,16 +41,22 @@ struct GameplayScreen {
     int32_t handOver = STATE_PLAYING; // the screen state this frame hands over to
 };
 
-// One frame of play; returns the screen state to go on with (STATE_PLAYING, STATE_NEXT_TOWER,
-// STATE_RESULTS once a game ends, or STATE_MENU for one left before its first tower).
-int32_t gameplayFrame(const FrameView& view);
+// One frame of play in the shell's three steps. First the tower start when one is due: the first
+// frame of every tower sets the tower up before it is drawn.
+void prepareGameplay(const FrameView& view);
+// The frame as the last update left it: backdrop, HUD, target pictures, the 3D passes and the
+// layer over them, inside the shell's frame bracket. It changes nothing.
+void drawGameplay(const GameplayScreen& shown, const FrameView& view);
+// Every rule of the frame from its input, in the game's order: the overlays' own step, the
+// landings, the drops or the turns, aiming, clicks and undo, the particles and tower buffer the
+// next frame draws, the clock, the zoom, P, H and ESC, and the end of the tower. Returns the
+// screen state to go on with (STATE_PLAYING, STATE_NEXT_TOWER, STATE_RESULTS once a game ends,
+// or STATE_MENU for one left before its first tower).
+int32_t updateGameplay(const FrameView& view);
 
-// The parts of a frame, in the order gameplayFrame runs them; the snapshot tool draws a scripted
-// state through the same calls.
+// The tower start's two halves; the snapshot tool sets a scripted tower up through them.
 void startTower(const FrameView& view); // the frame-side reset, then setupTower
 void setupTower(const FrameView& view); // model, counters, camera and device states of a new tower
-// Clear, backdrop, HUD, target pictures, passes, overlays, present.
-void drawGameplayScreen(const FrameView& view);
 // The scale the target pictures are drawn at: the sprites' with the player's zoom, a little taller.
 Vector2 targetPictureScale(const DisplayProfile& displayProfile, const GameplayScreen& shown);
 

@@ -61,22 +61,14 @@ void drawBlackLayer(const DisplayProfile& displayProfile, int32_t alpha) {
                       layerColour(alpha));
 }
 
-void drawBonuses(OverlayBlock& overlays, const DisplayProfile& displayProfile) {
-    if (overlays.flowHold < TIME_BONUS_FROM) {
+void drawBonuses(const ClosingFrame& closing, const DisplayProfile& displayProfile) {
+    if (closing.timeBonus) {
         drawWord(displayProfile, timeBonusRect, 0.38f, 0.55f);
         drawTimeBonus(displayProfile);
-        if (overlays.timeBonusSoundPending) {
-            playSound(SOUND_BONUS);
-            overlays.timeBonusSoundPending = false;
-        }
     }
-    if (overlays.flowHold < SPIRIT_BONUS_FROM) {
+    if (closing.spiritBonus) {
         drawWord(displayProfile, spiritBonusRect, 0.38f, 0.6f);
         drawSpiritBonus(displayProfile);
-        if (overlays.spiritBonusSoundPending) {
-            playSound(SOUND_BONUS);
-            overlays.spiritBonusSoundPending = false;
-        }
     }
 }
 
@@ -100,79 +92,127 @@ void endClosingSequence(GameplayScreen& screen) {
     }
 }
 
+void drawClosing(const OverlayBlock& overlays, const DisplayProfile& displayProfile) {
+    const ClosingSequence sequence = closingOf(overlays.towerFlow);
+    const ClosingFrame closing = closingFrame(overlays);
+    drawBlackLayer(displayProfile, closing.fading ? overlays.fadeAlpha : 255);
+    drawWord(displayProfile, *sequence.word, sequence.wordX, 0.46f);
+    drawBonuses(closing, displayProfile);
+}
+
 // To black under the word image, a hold, then the hand-over; one step per frame.
-void closingStep(GameplayScreen& screen, const DisplayProfile& displayProfile) {
-    const ClosingSequence sequence = closingOf(screen.overlays.towerFlow);
+void closingStep(GameplayScreen& screen) {
+    OverlayBlock& overlays = screen.overlays;
     // The two clips play once at a time, so asking every frame sounds each once.
-    if (screen.overlays.towerFlow == FLOW_GAME_OVER) {
+    if (overlays.towerFlow == FLOW_GAME_OVER) {
         playSound(SOUND_GAME_OVER);
         rampMusicVolume(true);
-    } else if (screen.overlays.towerFlow == FLOW_LIFE_LOST) {
+    } else if (overlays.towerFlow == FLOW_LIFE_LOST) {
         playSound(SOUND_LIFE_LOST);
     }
-    if (screen.overlays.fadeAlpha < CLOSING_FADE_END) {
-        drawBlackLayer(displayProfile, screen.overlays.fadeAlpha);
-        screen.overlays.fadeAlpha = fadeStep(screen.overlays.fadeAlpha, 255, true);
-        drawWord(displayProfile, *sequence.word, sequence.wordX, 0.46f);
-        screen.overlays.flowHold = sequence.hold;
-        return;
+    const ClosingFrame closing = closingFrame(overlays);
+    if (closing.fading) {
+        overlays.fadeAlpha = fadeStep(overlays.fadeAlpha, 255, true);
     }
-    drawBlackLayer(displayProfile, 255);
-    drawWord(displayProfile, *sequence.word, sequence.wordX, 0.46f);
-    if (screen.overlays.flowHold > 0) {
-        screen.overlays.flowHold = fadeStep(screen.overlays.flowHold, 0, false);
-        if (screen.overlays.towerFlow == FLOW_TOWER_READY) {
-            drawBonuses(screen.overlays, displayProfile);
-        }
+    overlays.flowHold = closing.hold;
+    if (closing.timeBonus && overlays.timeBonusSoundPending) {
+        playSound(SOUND_BONUS);
+        overlays.timeBonusSoundPending = false;
     }
-    if (screen.overlays.flowHold <= 0) {
+    if (closing.spiritBonus && overlays.spiritBonusSoundPending) {
+        playSound(SOUND_BONUS);
+        overlays.spiritBonusSoundPending = false;
+    }
+    if (closing.over) {
         endClosingSequence(screen);
     }
 }
 
 } // namespace
 
-void drawOverlays(GameplayScreen& screen, const FrameView& view) {
-    if (screen.overlays.fadeAlpha == 0) {
+ClosingFrame closingFrame(const OverlayBlock& overlays) {
+    ClosingFrame closing;
+    if (overlays.fadeAlpha < CLOSING_FADE_END) {
+        // The hold starts afresh in every frame of the fade.
+        closing.fading = true;
+        closing.hold = closingOf(overlays.towerFlow).hold;
+        return closing;
+    }
+    closing.hold = overlays.flowHold;
+    if (closing.hold > 0) {
+        closing.hold = fadeStep(closing.hold, 0, false);
+        // The bonuses show in the hold once it has run down far enough, this frame's step taken.
+        const bool ready = overlays.towerFlow == FLOW_TOWER_READY;
+        closing.timeBonus = ready && closing.hold < TIME_BONUS_FROM;
+        closing.spiritBonus = ready && closing.hold < SPIRIT_BONUS_FROM;
+    }
+    closing.over = closing.hold <= 0;
+    return closing;
+}
+
+void drawOverlays(const GameplayScreen& screen, const FrameView& view) {
+    const OverlayBlock& overlays = screen.overlays;
+    if (overlays.fadeAlpha == 0) {
         const int32_t frame = aimFrame < 0 ? 0 : (aimFrame > 5 ? 5 : aimFrame);
         drawScreenPicture(TEXTURE_OPTIONS, &cursorFrames[frame], view.inputState.cursorPos.x,
                           view.inputState.cursorPos.y, view.displayProfile.spriteScale);
     }
-    if (helpHintActive && screen.overlays.helpHintVisible) {
+    if (helpHintActive && overlays.helpHintVisible) {
         drawWord(view.displayProfile, hintRect, 0.7f, 0.05f);
     }
+    if (screen.paused) {
+        drawBlackLayer(view.displayProfile, 255);
+        drawWord(view.displayProfile, pauseRect, 0.3898f, 0.46f);
+    }
+    if (screen.helpShown) {
+        drawScreenPicture(TEXTURE_HELP, nullptr, 0.0f, 0.0f, view.displayProfile.spriteScale);
+    }
+    if (overlays.undoFlashAlpha > 0) {
+        drawScreenPicture(TEXTURE_FADEWHITE, nullptr, 0.0f, 0.0f, view.displayProfile.fadeScale,
+                          layerColour(overlays.undoFlashAlpha));
+    }
+    switch (overlays.towerFlow) {
+    case FLOW_NONE:
+        break;
+    case FLOW_FADE_IN:
+        if (overlays.fadeAlpha > 0) {
+            drawBlackLayer(view.displayProfile, overlays.fadeAlpha);
+        }
+        break;
+    default:
+        drawClosing(overlays, view.displayProfile);
+        break;
+    }
+}
+
+void updateOverlays(GameplayScreen& screen, const FrameView&) {
+    OverlayBlock& overlays = screen.overlays;
     // Pause and help take the wand's charge every frame, so no click lands under them.
     if (screen.paused) {
         aimTimer = 0.0f;
         aimFrame = 0;
-        drawBlackLayer(view.displayProfile, 255);
-        drawWord(view.displayProfile, pauseRect, 0.3898f, 0.46f);
     }
     if (screen.helpShown) {
         aimTimer = 0.0f;
         aimFrame = 0;
         helpHintActive = false;
-        drawScreenPicture(TEXTURE_HELP, nullptr, 0.0f, 0.0f, view.displayProfile.spriteScale);
     }
-    if (screen.overlays.undoFlashAlpha > 0) {
-        drawScreenPicture(TEXTURE_FADEWHITE, nullptr, 0.0f, 0.0f, view.displayProfile.fadeScale,
-                          layerColour(screen.overlays.undoFlashAlpha));
-        screen.overlays.undoFlashAlpha = fadeStep(screen.overlays.undoFlashAlpha, 0, false);
-        screen.overlays.undoFlashAlpha = fadeStep(screen.overlays.undoFlashAlpha, 0, false);
+    if (overlays.undoFlashAlpha > 0) {
+        overlays.undoFlashAlpha = fadeStep(overlays.undoFlashAlpha, 0, false);
+        overlays.undoFlashAlpha = fadeStep(overlays.undoFlashAlpha, 0, false);
     }
-    switch (screen.overlays.towerFlow) {
+    switch (overlays.towerFlow) {
     case FLOW_NONE:
         break;
     case FLOW_FADE_IN:
-        if (screen.overlays.fadeAlpha > 0) {
-            drawBlackLayer(view.displayProfile, screen.overlays.fadeAlpha);
-            screen.overlays.fadeAlpha = fadeStep(screen.overlays.fadeAlpha, 0, false);
+        if (overlays.fadeAlpha > 0) {
+            overlays.fadeAlpha = fadeStep(overlays.fadeAlpha, 0, false);
         } else {
-            screen.overlays.towerFlow = FLOW_NONE;
+            overlays.towerFlow = FLOW_NONE;
         }
         break;
     default:
-        closingStep(screen, view.displayProfile);
+        closingStep(screen);
         break;
     }
 }

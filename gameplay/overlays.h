@@ -29,9 +29,23 @@ struct OverlayBlock {
 
 struct GameplayScreen;
 
-// Inside the second sprite batch of a frame. A closing sequence that ends hands the screen over
-// (GameplayScreen::handOver).
-void drawOverlays(GameplayScreen& screen, const FrameView& view);
+// What a closing sequence (GAME OVER, LIFE LOST, TOWER READY) does in one frame, from the overlays
+// as they stand: the frame's draw shows it and the frame's update carries it out.
+struct ClosingFrame {
+    bool fading = false;      // still fading to black: the layer at its alpha, else opaque
+    int32_t hold = 0;         // flowHold for the next frame
+    bool timeBonus = false;   // the TIME BONUS and its digits show
+    bool spiritBonus = false; // the SPIRIT BONUS and its digits show
+    bool over = false;        // the hold is over: the screen hands over
+};
+ClosingFrame closingFrame(const OverlayBlock& overlays);
+
+// Inside the second sprite batch of a frame, as the last update left the screen.
+void drawOverlays(const GameplayScreen& screen, const FrameView& view);
+// The layer's own step of a frame, first in the frame's update: pause and help take the wand's
+// charge, help puts the hint away, the flash and the fades move, the closing sequences ask for
+// their sounds, and one that ends hands the screen over (GameplayScreen::handOver).
+void updateOverlays(GameplayScreen& screen, const FrameView& view);
 // One frame of the tower's clock and of the hint's blinking; stands still while paused, in help
 // and during any fade.
 void clockStep(GameplayScreen& screen, const FrameView& view);

@@ -8,8 +8,6 @@
 #include "puzzle/levels.h"
 #include "settings/settings.h"
 
-char digitText[DIGIT_TEXT_SIZE];
-
 const platform::SpriteRect digitGlyphs[10] = {
     {264, 50, 282, 74},   {264, 74, 282, 98},   {264, 98, 282, 122},  {264, 122, 282, 145},
     {264, 145, 282, 170}, {264, 170, 282, 194}, {264, 194, 282, 218}, {264, 218, 282, 242},
@@ -89,9 +87,10 @@ int layoutDigits(int32_t value, const DigitRow& row, int32_t width, int32_t heig
     return placed;
 }
 
-void drawDigit(int index, float x, float y, const Vector2& scale) {
+void drawDigit(const char (&text)[DIGIT_TEXT_SIZE], int index, float x, float y,
+               const Vector2& scale) {
     platform::SpriteRect source;
-    if (index < 0 || index >= DIGIT_TEXT_SIZE || !digitGlyph(digitText[index], source)) {
+    if (index < 0 || index >= DIGIT_TEXT_SIZE || !digitGlyph(text[index], source)) {
         return;
     }
     const glm::vec2 scaling(scale.x, scale.y);
@@ -103,11 +102,12 @@ void drawDigit(int index, float x, float y, const Vector2& scale) {
 namespace {
 
 void printRow(int32_t value, const DigitRow& row, const DisplayProfile& displayProfile) {
+    char text[DIGIT_TEXT_SIZE];
     PlacedDigit placed[ROW_MAX_CHARACTERS];
     int count = layoutDigits(value, row, displayProfile.screenWidth, displayProfile.screenHeight,
-                             digitText, placed);
+                             text, placed);
     for (int i = 0; i < count; ++i) {
-        drawDigit(placed[i].index, placed[i].x, placed[i].y, displayProfile.spriteScale);
+        drawDigit(text, placed[i].index, placed[i].x, placed[i].y, displayProfile.spriteScale);
     }
 }
 

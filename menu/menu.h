@@ -28,10 +28,14 @@ struct MenuScreen {
     int32_t bestScore = 0; // the best of the player's table, read at the set-up; 0 for none
 };
 
-// One menu frame: set-up when needed, the frame drawn and presented, then everything the next
-// frame draws is prepared and a click is read. Returns the screen state to go on with: the menu,
-// or once it has faded out, a new game or the end.
-int32_t menuFrame(const FrameView& view);
+// One menu frame in the shell's three steps. First the set-up of a fresh visit, when due.
+void prepareMenu(const FrameView& view);
+// The frame as the last update left it, inside the shell's frame bracket; changes nothing.
+void drawMenu(const MenuScreen& shown, const FrameView& view);
+// The fades and the music, then everything the next frame draws, then a click or a key read.
+// Returns the screen state to go on with: the menu, or once it has faded out, a new game or the
+// end.
+int32_t updateMenu(const FrameView& view);
 // The scene of a fresh visit: fades, cursor, motes, tower, music, mist, camera and device states.
 void buildMenuScene(const FrameView& view);
 // Places the words and reads a click or a key; a choice read here starts the fade-out a frame

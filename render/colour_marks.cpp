@@ -34,9 +34,6 @@ constexpr float CUBE_HALF_EDGE = 1.0f;
 constexpr float faceNormalX[4] = {0.0f, 1.0f, 0.0f, -1.0f};
 constexpr float faceNormalZ[4] = {-1.0f, 0.0f, 1.0f, 0.0f};
 
-MarkPlace places[FACE_MARKS];
-FaceMark marks[FACE_MARKS];
-
 struct ScreenPoint {
     float x = 0.0f;
     float y = 0.0f;
@@ -75,7 +72,7 @@ MarkPlace centredOn(const platform::SpriteRect& cell, float x, float y) {
     return {cell, std::floor(x - width * 0.5f + 0.5f), std::floor(y - height * 0.5f + 0.5f)};
 }
 
-void drawPlaces(int count) {
+void drawPlaces(const MarkPlace (&places)[FACE_MARKS], int count) {
     platform::Texture* texture = graphics().textures[TEXTURE_MARKS];
     for (int i = 0; i < count; ++i) {
         const glm::vec2 corner(places[i].x, places[i].y);
@@ -147,6 +144,7 @@ int placeTargetMarks(const TowerGrid& grid, int32_t side, const Vector2& origin,
     if (size < 0) {
         return 0;
     }
+    FaceMark marks[FACE_MARKS];
     const int count = targetPictureMarks(grid, side, marks);
     for (int i = 0; i < count; ++i) {
         const float x = origin.x + (TILE_LEFT + TILE_STEP_X * static_cast<float>(marks[i].slot) +
@@ -166,6 +164,7 @@ int placeCubeMarks(const TowerGrid& grid, const DropSlot (&drops)[DROP_SLOT_COUN
     const int32_t side = frontSideOf(angle);
     const platform::Matrix worldViewProjection =
         transforms.projectionMatrix * transforms.viewMatrix * platform::matrixRotationY(angle);
+    FaceMark marks[FACE_MARKS];
     const int count = faceCubeMarks(grid, side, marks);
     // One size for the whole face, from its farthest cube (the top row's), so that the digits of
     // a face do not change size from row to row.
@@ -198,13 +197,15 @@ int placeCubeMarks(const TowerGrid& grid, const DropSlot (&drops)[DROP_SLOT_COUN
 }
 
 void drawTargetMarks(int32_t side, const Vector2& origin, const Vector2& scale) {
-    drawPlaces(placeTargetMarks(towerGrid, side, origin, scale, places));
+    MarkPlace places[FACE_MARKS];
+    drawPlaces(places, placeTargetMarks(towerGrid, side, origin, scale, places));
 }
 
 void drawCubeMarks(const DisplayProfile& displayProfile) {
     if (towerTriangleCount <= 0) {
         return; // no cubes drawn, as in the first frame of a tower
     }
-    drawPlaces(placeCubeMarks(towerGrid, dropSlots, towerAngle, towerTransforms(), displayProfile,
-                              places));
+    MarkPlace places[FACE_MARKS];
+    drawPlaces(places, placeCubeMarks(towerGrid, dropSlots, towerAngle, towerTransforms(),
+                                      displayProfile, places));
 }

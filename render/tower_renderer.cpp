@@ -342,9 +342,8 @@ void setCubeBuffer(const platform::Matrix& world, platform::VertexBuffer* buffer
 
 // The tower buffer turned by towerAngle, with the blend factors of the screen that draws it.
 void drawTowerBuffer(uint32_t sourceBlend, uint32_t destinationBlend) {
-    transforms.towerWorld = platform::matrixRotationY(towerAngle);
-    setCubeBuffer(transforms.towerWorld, graphics().towerVB, graphics().textures[TEXTURE_CRYSTAL],
-                  sourceBlend, destinationBlend);
+    setCubeBuffer(platform::matrixRotationY(towerAngle), graphics().towerVB,
+                  graphics().textures[TEXTURE_CRYSTAL], sourceBlend, destinationBlend);
     platform::drawIndexedRuns(device, platform::PRIMITIVE_TRIANGLE_LIST, drawRuns.runs,
                               static_cast<uint32_t>(drawRuns.count));
 }
@@ -369,8 +368,7 @@ void drawParticlePass(int particleTriangleCount) {
     }
     // Tested against the tower's depth, but the particles do not hide each other.
     setRenderState(device, RENDER_Z_WRITE_ENABLE, 0);
-    transforms.particleWorld = matrixTranslation(0.0f, 0.0f, 0.0f);
-    setCubeBuffer(transforms.particleWorld, graphics().particleVB,
+    setCubeBuffer(matrixTranslation(0.0f, 0.0f, 0.0f), graphics().particleVB,
                   graphics().textures[TEXTURE_PARTICLE], BLEND_ONE, BLEND_ONE);
     drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(particleTriangleCount));
 }

@@ -84,11 +84,8 @@ void trackTowerChanges(bool enabled);
 void markTowerChanged();
 void markTowerCellChanged(int column, int row);
 
-// The transforms the passes last set on the device: the tower's turn and the particles' place in
-// the world, the gameplay camera and its projection.
+// The gameplay camera and its projection, as the last tower start set them on the device.
 struct TowerTransforms {
-    platform::Matrix towerWorld{1.0f};
-    platform::Matrix particleWorld{1.0f};
     platform::Matrix viewMatrix{1.0f};
     platform::Matrix projectionMatrix{1.0f};
 };

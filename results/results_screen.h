@@ -37,10 +37,13 @@ const ResultsScreen& resultsScreen();
 // table as it was.
 enum ResultsRecording : int32_t { RESULTS_RECORDED, RESULTS_SHOWN_ONLY };
 
-// One frame: set-up when needed, the frame drawn and presented, then a press read. Returns the
-// screen state to go on with: the results, or the title screen once the fade-out after a press is
-// done.
-int32_t resultsFrame(const FrameView& view, ResultsRecording recording);
+// One frame in the shell's three steps. First the set-up for the game that ended, when due.
+void prepareResults(const FrameView& view, ResultsRecording recording);
+// The frame as the last update left it, inside the shell's frame bracket; changes nothing.
+void drawResults(const ResultsScreen& shown, const FrameView& view);
+// The fade, then a press read. Returns the screen state to go on with: the results, or the title
+// screen once the fade-out after a press is done.
+int32_t updateResults(const FrameView& view);
 // The set-up for the game the counters hold: its row taken in the player's table (or the table
 // only read, for a replay), then showResults.
 void buildResultsScene(const FrameView& view, ResultsRecording recording);

@@ -209,11 +209,11 @@ void drawMarkedFrames(int resolutionIndex, int side, MarkedFrames& shot) {
         EXPECT_EQ(plain.colourMarks, 0);
         const FrameView marked{plain.inputState, plain.frameFactor, plain.displayProfile,
                                plain.filtering, 1};
-        drawGameplayScreen(plain);
+        drawPlayFrame(plain);
         shot.plain.values = frame.pixels(shot.plain.width, shot.plain.height);
-        drawGameplayScreen(marked);
+        drawPlayFrame(marked);
         shot.marked.values = frame.pixels(shot.marked.width, shot.marked.height);
-        drawGameplayScreen(plain);
+        drawPlayFrame(plain);
         shot.plainAgain.values = frame.pixels(shot.plainAgain.width, shot.plainAgain.height);
         const GameplayScreen& screen = gameplayScreen();
         shot.targetCount = placeTargetMarks(

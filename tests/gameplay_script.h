@@ -26,6 +26,14 @@
 #include "tests/game_harness.h"
 #include "tools/levels/level_file.h"
 
+// The gameplay screen as it stands drawn once more into the frame, as the loop draws it: for a
+// script that looks at a moment it has set up.
+inline void drawPlayFrame(const FrameView& view) {
+    beginFrame();
+    drawGameplay(gameplayScreen(), view);
+    endFrame();
+}
+
 // True when the step is done; the next step starts with the next frame.
 using PlayStep = std::function<bool(Frame&)>;
 

@@ -156,13 +156,13 @@ TEST(GameplayPlay, FirstFrameOfATowerDrawsNoCubesAndNoParticles) {
         scene.overlays.towerFlow = FLOW_NONE;
         setGameplayScene(scene);
         frame.drawNext();
-        drawGameplayScreen(frameView());
+        drawPlayFrame(frameView());
         started = frame.pixels(width, height);
         // The next frame draws what this one built.
         fillGameplayParticles(frameTime().frameFactor);
         buildTowerVertices();
         EXPECT_GT(towerTriangleCount, 0);
-        drawGameplayScreen(frameView());
+        drawPlayFrame(frameView());
         built = frame.pixels(width, height);
         return true;
     });

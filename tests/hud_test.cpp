@@ -289,10 +289,10 @@ TEST_F(HudDrawing, CountersAndBonusesShowTheirDigitsWhereTheyBelong) {
               {{0, 0.897f, 0.77f}, {0, 0.897f, 0.815f}, {0, 0.881f, 0.926f}, {0, 0.916f, 0.926f}});
     // Drawn at the scale of the screen: at 800 x 600 an 18 x 24 glyph covers about 14 x 14.
     platform::clear(device, platform::CLEAR_TARGET, 0xFF000000u, 1.0f);
-    std::strcpy(digitText, "8");
+    const char eight[DIGIT_TEXT_SIZE] = "8";
     platform::beginSprites(graphics().spriteBatch);
-    drawDigit(0, 100.0f, 100.0f, screen.displayProfile().spriteScale);
-    drawDigit(1, 200.0f, 100.0f, screen.displayProfile().spriteScale); // the text's end: nothing
+    drawDigit(eight, 0, 100.0f, 100.0f, screen.displayProfile().spriteScale);
+    drawDigit(eight, 1, 200.0f, 100.0f, screen.displayProfile().spriteScale); // the end: nothing
     platform::endSprites(graphics().spriteBatch);
     std::vector<uint32_t> frame = screen.frame();
     int lit = 0;

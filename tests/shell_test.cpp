@@ -7,19 +7,29 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "audio/audio.h"
+#include "clock/frame_clock.h"
 #include "devices/window_devices.h"
 #include "errors/error_log.h"
 #include "fx/particle_effects.h"
 #include "gameplay/gameplay.h"
 #include "graphics/graphics_resources.h"
+#include "hud/sound_sign.h"
+#include "launcher/launcher_controls.h"
 #include "menu/menu.h"
 #include "platform/gl/device_state.h"
 #include "platform/os/faults.h"
 #include "platform/os/random.h"
+#include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
+#include "puzzle/picking.h"
 #include "puzzle/tower.h"
+#include "puzzle/undo.h"
+#include "render/tower_renderer.h"
+#include "results/results_screen.h"
 #include "tests/game_harness.h"
 #include "tests/gfx_fixture.h"
+#include "tests/whole_game.h"
 
 namespace {
 
@@ -572,4 +582,101 @@ TEST(Shell, AFolderWhereTheLogCannotBeWrittenStillGetsTheMessage) {
     ASSERT_EQ(run.messageBoxes().size(), 1u);
     EXPECT_EQ(run.messageBoxes()[0].text, "HWND - ChangeDisplaySettings failed");
     EXPECT_TRUE(std::filesystem::is_directory(log));
+}
+
+namespace {
+
+// Everything the frames of a run are decided from, byte for byte: the screens, the game, the
+// particles, the sound asked for, the random generator, the frame's time and input.
+class GameBytes {
+  public:
+    GameBytes() {
+        add(menuScreen());
+        add(gameplayScreen());
+        add(resultsScreen());
+        add(gameCounters);
+        add(inGame);
+        add(firstTower);
+        add(helpHintActive);
+        add(levelPlayed);
+        add(aimOnCube);
+        add(aimFrame);
+        add(aimTimer);
+        add(towerAngle);
+        add(frontSide);
+        add(towerTriangleCount);
+        add(undoHistory);
+        add(dropSlots);
+        add(towerGrid);
+        add(particleFrame());
+        const ParticleEffects& effects = particleEffects();
+        for (const ParticleSystem* system :
+             {effects.burstLeft, effects.burstRight, effects.burstCentre, effects.burstAbove,
+              effects.burstBelow, effects.menuMotes, effects.towerSparkles}) {
+            if (system) {
+                const auto* first = reinterpret_cast<const unsigned char*>(system->elements());
+                bytes_.insert(bytes_.end(), first, first + sizeof(Particle) * system->count());
+            }
+        }
+        add(audioState());
+        add(platform::currentRandomState());
+        add(soundSignSeconds());
+        add(frameTime());
+        add(currentRun());
+    }
+    bool operator==(const GameBytes& other) const { return bytes_ == other.bytes_; }
+
+  private:
+    template <typename T> void add(const T& value) {
+        const auto* first = reinterpret_cast<const unsigned char*>(&value);
+        bytes_.insert(bytes_.end(), first, first + sizeof value);
+    }
+    std::vector<unsigned char> bytes_;
+};
+
+} // namespace
+
+// A screen's draw step only reads: the whole game, each of its frames drawn once more (with the
+// colour marks and without), leaves every byte of the run as the frame left it.
+TEST(Shell, DrawingAFrameAgainChangesNothingOfTheGame) {
+    LevelFile level;
+    std::string error;
+    ASSERT_TRUE(loadLevelOne(level, error)) << error;
+    int drawn[3] = {};
+    int changed = 0;
+    WholeGame whole;
+    whole.sizeControl = CONTROL_SIZE_640;
+    whole.at = [](GameMoment, Frame*, LauncherFrame*) {};
+    whole.everyFrame = [&](Frame&) {
+        const int32_t state = currentRun().GameState;
+        const int screen = state == STATE_MENU ? 0 : state == STATE_PLAYING ? 1 : 2;
+        if (state != STATE_MENU && state != STATE_PLAYING && state != STATE_RESULTS) {
+            return;
+        }
+        const GameBytes before;
+        for (int32_t marks : {0, 1}) {
+            const FrameView plain = frameView();
+            const FrameView view{plain.inputState, plain.frameFactor, plain.displayProfile,
+                                 plain.filtering, marks};
+            beginFrame();
+            if (screen == 0) {
+                drawMenu(menuScreen(), view);
+            } else if (screen == 1) {
+                drawGameplay(gameplayScreen(), view);
+            } else {
+                drawResults(resultsScreen(), view);
+            }
+            endFrame();
+        }
+        ++drawn[screen];
+        changed += !(GameBytes() == before);
+    };
+    GameRun run;
+    bool finished = false;
+    EXPECT_EQ(playWholeGame(run, whole, level, finished), 0);
+    ASSERT_TRUE(finished);
+    EXPECT_GT(drawn[0], 100);
+    EXPECT_GT(drawn[1], 1000);
+    EXPECT_GT(drawn[2], 30);
+    EXPECT_EQ(changed, 0) << "of " << drawn[0] + drawn[1] + drawn[2] << " frames";
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell.h"
 #include "clock/frame_clock.h"
 #include "devices/window_devices.h"
 #include "frame/game_state.h"
@@ -230,7 +231,11 @@ void render(const void* options, Run& run) {
         shown.overlays.undoFlashAlpha = frame + 1 == scene.flowFrames ? scene.flash : 0;
         setGameplayScene(shown);
         aimFrame = scene.aim;
-        drawGameplayScreen(view);
+        beginFrame();
+        drawGameplay(shown, view);
+        endFrame();
+        updateOverlays(shown, view);
+        setGameplayScene(shown);
     }
 }
 
