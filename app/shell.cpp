@@ -84,11 +84,12 @@ void runLoop(platform::WindowMessage& message) {
         case STATE_MENU:
         case STATE_PLAYING:
         case STATE_RESULTS:
-            run.GameState = runScreenFrame(run.GameState, view);
+            run.screenShown = run.GameState;
+            run.GameState = runScreenFrame(run.GameState, view, run.game);
             break;
         case STATE_NEW_GAME:
         case STATE_NEXT_TOWER:
-            run.GameState = enterGameplay(run.GameState);
+            run.GameState = enterGameplay(run.GameState, run.game);
             break;
         case STATE_QUIT:
             platform::postQuitMessage(0);
@@ -128,9 +129,9 @@ void displayLost() {
 // A screen's three steps, in the order the loop runs them.
 struct ScreenSteps {
     int32_t state;
-    void (*prepare)(const FrameView& view);
-    void (*draw)(const FrameView& view);
-    int32_t (*update)(const FrameView& view);
+    void (*prepare)(const FrameView& view, Game& game);
+    void (*draw)(const FrameView& view, const Game& game);
+    int32_t (*update)(const FrameView& view, Game& game);
 };
 
 // A replay shows how its game ended and keeps it out of the player's table.
@@ -139,30 +140,36 @@ ResultsRecording resultsRecording() {
 }
 
 constexpr ScreenSteps screenSteps[] = {
-    {STATE_MENU, prepareMenu, [](const FrameView& view) { drawMenu(menuScreen(), view); },
-     updateMenu},
+    {STATE_MENU, [](const FrameView& view, Game& game) { prepareMenu(view, game.progress); },
+     [](const FrameView& view, const Game&) { drawMenu(menuScreen(), view); },
+     [](const FrameView& view, Game&) { return updateMenu(view); }},
     {STATE_PLAYING, prepareGameplay,
-     [](const FrameView& view) { drawGameplay(gameplayScreen(), view); }, updateGameplay},
-    {STATE_RESULTS, [](const FrameView& view) { prepareResults(view, resultsRecording()); },
-     [](const FrameView& view) { drawResults(resultsScreen(), view); }, updateResults},
+     [](const FrameView& view, const Game& game) { drawGameplay(gameplayScreen(), game, view); },
+     updateGameplay},
+    {STATE_RESULTS,
+     [](const FrameView& view, Game& game) {
+         prepareResults(view, game.progress.counters, resultsRecording());
+     },
+     [](const FrameView& view, const Game&) { drawResults(resultsScreen(), view); },
+     [](const FrameView& view, Game&) { return updateResults(view); }},
 };
 
 bool drawingFrames = true;
 
 } // namespace
 
-int32_t runScreenFrame(int32_t state, const FrameView& view) {
+int32_t runScreenFrame(int32_t state, const FrameView& view, Game& game) {
     for (const ScreenSteps& screen : screenSteps) {
         if (screen.state != state) {
             continue;
         }
-        screen.prepare(view);
+        screen.prepare(view, game);
         if (drawingFrames) {
             beginFrame();
-            screen.draw(view);
+            screen.draw(view, game);
             endFrame();
         }
-        const int32_t next = screen.update(view);
+        const int32_t next = screen.update(view, game);
         stepSoundSign(view.frameFactor);
         return next;
     }
@@ -200,17 +207,20 @@ void setScreenState(int32_t state) {
     run.GameState = state;
 }
 
+void setRunningGame(const Game& game) {
+    run.game = game;
+}
+
 FrameView frameView() {
     return {run.inputState, frameTime().frameFactor, run.displayProfile, run.settings.filtering,
             run.settings.colourMarks};
 }
 
-int32_t enterGameplay(int32_t state) {
+int32_t enterGameplay(int32_t state, Game& game) {
     if (state == STATE_NEW_GAME) {
         leaveMenu();
-        inGame = 1;
+        startNewGame(game.progress);
         state = STATE_PLAYING;
-        firstTower = true;
         requestTowerStart();
         resetResultsScreen();
     }

@@ -13,13 +13,14 @@
 int runGame(const DemoRequest& demo = {});
 
 // One-pass transition into play for a new game or the next tower: the state to go on with.
-int32_t enterGameplay(int32_t state);
+int32_t enterGameplay(int32_t state, Game& game);
 
-// One pass of the screen the state names (the menu, play or the results), as the loop runs it: the
-// screen's set-up when due, its draw step inside the frame bracket when frames are drawn, then its
-// update step. Returns the state to go on with; a state without a screen is returned as it is.
-// The tools and benchmarks that run a screen's frames themselves run them through this.
-int32_t runScreenFrame(int32_t state, const FrameView& view);
+// One pass of the screen the state names (the menu, play or the results) over the game, as the
+// loop runs it: the screen's set-up when due, its draw step inside the frame bracket when frames
+// are drawn, then its update step. Returns the state to go on with; a state without a screen is
+// returned as it is. The tools and benchmarks that run a screen's frames themselves run them
+// through this.
+int32_t runScreenFrame(int32_t state, const FrameView& view, Game& game);
 
 // The frame bracket around a screen's draw step: the whole target cleared to black and the scene
 // begun; then the scene ended, presented and the texture unbound.
@@ -44,6 +45,8 @@ FrameView frameView();
 // without a screen's own hand-over (a new game, the next tower, the end, or a state no screen
 // hands over).
 void setScreenState(int32_t state);
+// Puts a scripted game in place of the run's, for the tests that set a moment of play up.
+void setRunningGame(const Game& game);
 
 // The one seam through which the test harness, the snapshot tool and the start-up benchmark
 // script a run: called after every pass of the launcher's loop that showed its picture, and

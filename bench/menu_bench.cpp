@@ -29,11 +29,11 @@ void menuFrameAt(benchmark::State& state) {
     const FrameView view{run.inputState, 1.0f / 60.0f, run.displayProfile, run.settings.filtering};
     // Past the fade-in, with the words shown.
     for (int frame = 0; frame < 60; ++frame) {
-        runScreenFrame(STATE_MENU, view);
+        runScreenFrame(STATE_MENU, view, run.game);
     }
     glFinish();
     for (auto _ : state) {
-        runScreenFrame(STATE_MENU, view);
+        runScreenFrame(STATE_MENU, view, run.game);
         glFinish();
     }
     closeGameScreen();

@@ -39,11 +39,11 @@ void resultsFrameAt(benchmark::State& state) {
     setFrameTime({1.0f / 60.0f, 60.0f, 60.0f});
     const FrameView view{run.inputState, 1.0f / 60.0f, run.displayProfile, run.settings.filtering};
     for (int frame = 0; frame < 60; ++frame) { // past the fade-in
-        runScreenFrame(STATE_RESULTS, view);
+        runScreenFrame(STATE_RESULTS, view, run.game);
     }
     glFinish();
     for (auto _ : state) {
-        runScreenFrame(STATE_RESULTS, view);
+        runScreenFrame(STATE_RESULTS, view, run.game);
         glFinish();
     }
     closeGameScreen();

@@ -61,19 +61,20 @@ void drawBlackLayer(const DisplayProfile& displayProfile, int32_t alpha) {
                       layerColour(alpha));
 }
 
-void drawBonuses(const ClosingFrame& closing, const DisplayProfile& displayProfile) {
+void drawBonuses(const ClosingFrame& closing, const GameCounters& counters,
+                 const DisplayProfile& displayProfile) {
     if (closing.timeBonus) {
         drawWord(displayProfile, timeBonusRect, 0.38f, 0.55f);
-        drawTimeBonus(displayProfile);
+        drawTimeBonus(counters, displayProfile);
     }
     if (closing.spiritBonus) {
         drawWord(displayProfile, spiritBonusRect, 0.38f, 0.6f);
-        drawSpiritBonus(displayProfile);
+        drawSpiritBonus(counters, displayProfile);
     }
 }
 
 // The hold is over: the screen hands over to the next tower or to the game's results.
-void endClosingSequence(GameplayScreen& screen) {
+void endClosingSequence(GameplayScreen& screen, GameCounters& counters) {
     switch (screen.overlays.towerFlow) {
     case FLOW_GAME_OVER:
         screen.handOver = STATE_RESULTS;
@@ -85,23 +86,24 @@ void endClosingSequence(GameplayScreen& screen) {
         stopSounds();
         break;
     default:
-        gameCounters.score += gameCounters.timeLeft + 10 * gameCounters.spirit;
+        counters.score += counters.timeLeft + 10 * counters.spirit;
         screen.handOver = STATE_NEXT_TOWER;
         stopSounds();
         break;
     }
 }
 
-void drawClosing(const OverlayBlock& overlays, const DisplayProfile& displayProfile) {
+void drawClosing(const OverlayBlock& overlays, const GameCounters& counters,
+                 const DisplayProfile& displayProfile) {
     const ClosingSequence sequence = closingOf(overlays.towerFlow);
     const ClosingFrame closing = closingFrame(overlays);
     drawBlackLayer(displayProfile, closing.fading ? overlays.fadeAlpha : 255);
     drawWord(displayProfile, *sequence.word, sequence.wordX, 0.46f);
-    drawBonuses(closing, displayProfile);
+    drawBonuses(closing, counters, displayProfile);
 }
 
 // To black under the word image, a hold, then the hand-over; one step per frame.
-void closingStep(GameplayScreen& screen) {
+void closingStep(GameplayScreen& screen, GameCounters& counters) {
     OverlayBlock& overlays = screen.overlays;
     // The two clips play once at a time, so asking every frame sounds each once.
     if (overlays.towerFlow == FLOW_GAME_OVER) {
@@ -124,7 +126,7 @@ void closingStep(GameplayScreen& screen) {
         overlays.spiritBonusSoundPending = false;
     }
     if (closing.over) {
-        endClosingSequence(screen);
+        endClosingSequence(screen, counters);
     }
 }
 
@@ -150,14 +152,15 @@ ClosingFrame closingFrame(const OverlayBlock& overlays) {
     return closing;
 }
 
-void drawOverlays(const GameplayScreen& screen, const FrameView& view) {
+void drawOverlays(const GameplayScreen& screen, const Game& game, const FrameView& view) {
     const OverlayBlock& overlays = screen.overlays;
     if (overlays.fadeAlpha == 0) {
-        const int32_t frame = aimFrame < 0 ? 0 : (aimFrame > 5 ? 5 : aimFrame);
+        const int32_t charge = game.aim.frame;
+        const int32_t frame = charge < 0 ? 0 : (charge > 5 ? 5 : charge);
         drawScreenPicture(TEXTURE_OPTIONS, &cursorFrames[frame], view.inputState.cursorPos.x,
                           view.inputState.cursorPos.y, view.displayProfile.spriteScale);
     }
-    if (helpHintActive && overlays.helpHintVisible) {
+    if (game.progress.helpHintActive && overlays.helpHintVisible) {
         drawWord(view.displayProfile, hintRect, 0.7f, 0.05f);
     }
     if (screen.paused) {
@@ -180,22 +183,22 @@ void drawOverlays(const GameplayScreen& screen, const FrameView& view) {
         }
         break;
     default:
-        drawClosing(overlays, view.displayProfile);
+        drawClosing(overlays, game.progress.counters, view.displayProfile);
         break;
     }
 }
 
-void updateOverlays(GameplayScreen& screen, const FrameView&) {
+void updateOverlays(GameplayScreen& screen, Game& game) {
     OverlayBlock& overlays = screen.overlays;
     // Pause and help take the wand's charge every frame, so no click lands under them.
     if (screen.paused) {
-        aimTimer = 0.0f;
-        aimFrame = 0;
+        game.aim.timer = 0.0f;
+        game.aim.frame = 0;
     }
     if (screen.helpShown) {
-        aimTimer = 0.0f;
-        aimFrame = 0;
-        helpHintActive = false;
+        game.aim.timer = 0.0f;
+        game.aim.frame = 0;
+        game.progress.helpHintActive = false;
     }
     if (overlays.undoFlashAlpha > 0) {
         overlays.undoFlashAlpha = fadeStep(overlays.undoFlashAlpha, 0, false);
@@ -212,12 +215,12 @@ void updateOverlays(GameplayScreen& screen, const FrameView&) {
         }
         break;
     default:
-        closingStep(screen);
+        closingStep(screen, game.progress.counters);
         break;
     }
 }
 
-void clockStep(GameplayScreen& screen, const FrameView& view) {
+void clockStep(GameplayScreen& screen, const FrameView& view, GameProgress& progress) {
     if (screen.paused || screen.overlays.fadeAlpha != 0 || screen.helpShown) {
         return;
     }
@@ -225,7 +228,7 @@ void clockStep(GameplayScreen& screen, const FrameView& view) {
         screen.overlays.clockAccum += view.frameFactor;
         return;
     }
-    if (helpHintActive) {
+    if (progress.helpHintActive) {
         ++screen.overlays.helpHintTicks;
         if (screen.overlays.helpHintTicks > HINT_HIDDEN_TICKS) {
             screen.overlays.helpHintVisible = true;
@@ -236,19 +239,21 @@ void clockStep(GameplayScreen& screen, const FrameView& view) {
         }
     }
     screen.overlays.clockAccum = 0.0f; // the excess over a tick is dropped
-    if (gameCounters.timeLeft > 0) {
-        --gameCounters.timeLeft;
-        if (gameCounters.timeLeft < TICKING_BELOW) {
+    GameCounters& counters = progress.counters;
+    if (counters.timeLeft > 0) {
+        --counters.timeLeft;
+        if (counters.timeLeft < TICKING_BELOW) {
             playSound(SOUND_TIME_TICK);
         }
     }
 }
 
-void endOfTowerChecks(GameplayScreen& screen) {
-    const bool complete = towerIsComplete();
+void endOfTowerChecks(GameplayScreen& screen, Game& game) {
+    GameCounters& counters = game.progress.counters;
+    const bool complete = towerIsComplete(game.tower.grid);
     if (complete && screen.overlays.towerFlow == FLOW_NONE) {
-        --gameCounters.towersLeft;
-        if (gameCounters.towersLeft == 0) {
+        --counters.towersLeft;
+        if (counters.towersLeft == 0) {
             // The last tower of the game: straight to the results, no overlay, no bonus.
             screen.handOver = STATE_RESULTS;
             stopMusic();
@@ -257,11 +262,10 @@ void endOfTowerChecks(GameplayScreen& screen) {
             screen.overlays.fadeAlpha = 0;
         }
     }
-    if (!screen.escapeKeyLatch && !complete &&
-        (gameCounters.timeLeft == 0 || gameCounters.spirit == 0) &&
+    if (!screen.escapeKeyLatch && !complete && (counters.timeLeft == 0 || counters.spirit == 0) &&
         screen.overlays.towerFlow == FLOW_NONE) {
-        --gameCounters.lives;
-        screen.overlays.towerFlow = gameCounters.lives == 0 ? FLOW_GAME_OVER : FLOW_LIFE_LOST;
+        --counters.lives;
+        screen.overlays.towerFlow = counters.lives == 0 ? FLOW_GAME_OVER : FLOW_LIFE_LOST;
         screen.overlays.fadeAlpha = 0;
     }
 }

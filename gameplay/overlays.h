@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "frame/frame_view.h"
+#include "gameplay/game.h"
 
 enum TowerFlow : int32_t {
     FLOW_NONE = 0,        // the tower is being played
@@ -40,15 +41,16 @@ struct ClosingFrame {
 };
 ClosingFrame closingFrame(const OverlayBlock& overlays);
 
-// Inside the second sprite batch of a frame, as the last update left the screen.
-void drawOverlays(const GameplayScreen& screen, const FrameView& view);
+// Inside the second sprite batch of a frame, as the last update left the screen and the game.
+void drawOverlays(const GameplayScreen& screen, const Game& game, const FrameView& view);
 // The layer's own step of a frame, first in the frame's update: pause and help take the wand's
 // charge, help puts the hint away, the flash and the fades move, the closing sequences ask for
-// their sounds, and one that ends hands the screen over (GameplayScreen::handOver).
-void updateOverlays(GameplayScreen& screen, const FrameView& view);
+// their sounds, and one that ends adds the tower's bonus and hands the screen over
+// (GameplayScreen::handOver).
+void updateOverlays(GameplayScreen& screen, Game& game);
 // One frame of the tower's clock and of the hint's blinking; stands still while paused, in help
 // and during any fade.
-void clockStep(GameplayScreen& screen, const FrameView& view);
+void clockStep(GameplayScreen& screen, const FrameView& view, GameProgress& progress);
 // Complete with the tower still in play: the next tower, or the results after the last. Out of
 // time or spirit: a life.
-void endOfTowerChecks(GameplayScreen& screen);
+void endOfTowerChecks(GameplayScreen& screen, Game& game);

@@ -113,21 +113,21 @@ void printRow(int32_t value, const DigitRow& row, const DisplayProfile& displayP
 
 } // namespace
 
-void drawHudCounters(const DisplayProfile& displayProfile) {
-    printRow(gameCounters.lives, hudRows[HUD_ROW_LIVES], displayProfile);
-    printRow(gameCounters.spirit, hudRows[HUD_ROW_SPIRIT], displayProfile);
-    printRow(gameCounters.timeLeft, hudRows[HUD_ROW_TIME_LEFT], displayProfile);
-    printRow(gameCounters.score, hudRows[HUD_ROW_SCORE], displayProfile);
-    printRow(gameCounters.towersLeft, hudRows[HUD_ROW_TOWERS_LEFT], displayProfile);
-    printRow(gameCounters.levelNumber, hudRows[HUD_ROW_LEVEL_NUMBER], displayProfile);
+void drawHudCounters(const GameCounters& counters, const DisplayProfile& displayProfile) {
+    printRow(counters.lives, hudRows[HUD_ROW_LIVES], displayProfile);
+    printRow(counters.spirit, hudRows[HUD_ROW_SPIRIT], displayProfile);
+    printRow(counters.timeLeft, hudRows[HUD_ROW_TIME_LEFT], displayProfile);
+    printRow(counters.score, hudRows[HUD_ROW_SCORE], displayProfile);
+    printRow(counters.towersLeft, hudRows[HUD_ROW_TOWERS_LEFT], displayProfile);
+    printRow(counters.levelNumber, hudRows[HUD_ROW_LEVEL_NUMBER], displayProfile);
 }
 
-void drawTimeBonus(const DisplayProfile& displayProfile) {
-    printRow(gameCounters.timeLeft, timeBonusRow, displayProfile);
+void drawTimeBonus(const GameCounters& counters, const DisplayProfile& displayProfile) {
+    printRow(counters.timeLeft, timeBonusRow, displayProfile);
 }
 
-void drawSpiritBonus(const DisplayProfile& displayProfile) {
+void drawSpiritBonus(const GameCounters& counters, const DisplayProfile& displayProfile) {
     // Wraps as 32-bit arithmetic would rather than overflow; no real spirit comes near.
-    printRow(static_cast<int32_t>(static_cast<uint32_t>(gameCounters.spirit) * 10u), spiritBonusRow,
+    printRow(static_cast<int32_t>(static_cast<uint32_t>(counters.spirit) * 10u), spiritBonusRow,
              displayProfile);
 }

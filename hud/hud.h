@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/gl/sprite.h"
+#include "puzzle/levels.h"
 #include "settings/settings.h"
 
 // The decimal text of the value being printed: room for any 32-bit signed value and its end.
@@ -61,9 +62,11 @@ int layoutDigits(int32_t value, const DigitRow& row, int32_t width, int32_t heig
 void drawDigit(const char (&text)[DIGIT_TEXT_SIZE], int index, float x, float y,
                const Vector2& scale);
 
-// The three print on the display's screen with its sprite scale; they expect an open sprite pass
-// and change nothing.
+// The three print the game's counters on the display's screen with its sprite scale; they expect
+// an open sprite pass and change nothing.
 // lives, spirit, time left, score, towers left and level number, in that order.
-void drawHudCounters(const DisplayProfile& displayProfile);
-void drawTimeBonus(const DisplayProfile& displayProfile);   // the time left
-void drawSpiritBonus(const DisplayProfile& displayProfile); // ten points per point of spirit
+void drawHudCounters(const GameCounters& counters, const DisplayProfile& displayProfile);
+// The time left.
+void drawTimeBonus(const GameCounters& counters, const DisplayProfile& displayProfile);
+// Ten points per point of spirit.
+void drawSpiritBonus(const GameCounters& counters, const DisplayProfile& displayProfile);

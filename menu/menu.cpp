@@ -222,9 +222,9 @@ MenuFade stepMenuFade(int32_t choice, bool leaving, int32_t alpha, uint32_t musi
     return fade;
 }
 
-void buildMenuScene(const FrameView& view) {
+void buildMenuScene(const FrameView& view, GameProgress& game) {
     menu.menuReady = true;
-    inGame = 0;
+    game.inGame = 0;
     menu.fadeAlpha = 255;
     menu.menuLeaving = false;
     // The whole cursor goes to the corner, fractions too: a button still held from the game must
@@ -234,18 +234,17 @@ void buildMenuScene(const FrameView& view) {
     // A key still held from the game (ESC that left the pause screen) is no choice here.
     menu.menuEnterLatch = menuEnterDown(view.inputState);
     menu.menuEscapeLatch = keyDown(view.inputState, KEY_ESCAPE);
-    towerTriangleCount = 0;
+    resetTowerBuild();
     clearParticleFrame();
     if (particleEffects().menuMotes) {
         particleEffects().menuMotes->emit(PARTICLE_MOTE, 0.0f, 0.0f);
     }
-    const BuiltTower tower = buildTower(); // the all-black menu tower, as inGame is 0
-    markTowerChanged();
+    const BuiltTower tower = buildTower(menu.tower, game); // all black, as the game is out of play
     if (tower.musicToStart != TOWER_MUSIC_NONE) {
         startMusic(tower.musicToStart);
     }
     fillMistBuffer();
-    towerAngle = 0.0f;
+    menu.towerAngle = 0.0f;
     menu.mistAngle = 0.0f;
     setupMenuDevice(view);
     menu.bestScore = bestScoreOf(readPlayerScores());
@@ -275,9 +274,9 @@ void menuHitTest(const FrameView& view) {
     menu.menuEscapeLatch = escape;
 }
 
-void prepareMenu(const FrameView& view) {
+void prepareMenu(const FrameView& view, GameProgress& game) {
     if (!menu.menuReady) {
-        buildMenuScene(view);
+        buildMenuScene(view, game);
     }
 }
 
@@ -288,7 +287,7 @@ void drawMenu(const MenuScreen& shown, const FrameView& view) {
                          &backdropScale, nullptr, 0.0f, nullptr, WHITE);
     platform::endSprites(graphics().spriteBatch);
     drawMistPass(shown.mistAngle);
-    drawMenuTowerPass();
+    drawMenuTowerPass(shown.towerAngle);
     drawMenuParticlePass();
     platform::beginSprites(graphics().spriteBatch);
     drawTitleBestScore(shown.bestScore, view);
@@ -303,10 +302,10 @@ void drawMenu(const MenuScreen& shown, const FrameView& view) {
 int32_t updateMenu(const FrameView& view) {
     const int32_t next = fadeAndHandOver();
     // What the next frame draws.
-    towerAngle = advanceMenuAngle(towerAngle, TOWER_TURN_RATE, view.frameFactor);
+    menu.towerAngle = advanceMenuAngle(menu.towerAngle, TOWER_TURN_RATE, view.frameFactor);
     menu.mistAngle = advanceMenuAngle(menu.mistAngle, MIST_TURN_RATE, view.frameFactor);
     fillMenuParticles(view.frameFactor); // the motes of the next frame
-    buildTowerVertices();
+    buildTowerVertices(menu.tower.grid, menu.towerAngle);
     animateMist(view.frameFactor);
     menuHitTest(view);
     return next;

@@ -1,20 +1,18 @@
 #include "puzzle/drop_slots.h"
 
-DropSlot dropSlots[DROP_SLOT_COUNT];
-
-void requestDrop(int32_t slot, int32_t column, int32_t row) {
+void requestDrop(DropSlots& slots, int32_t slot, int32_t column, int32_t row) {
     if (slot < 0 || slot >= DROP_SLOT_COUNT) {
         return;
     }
-    DropSlot& drop = dropSlots[slot];
+    DropSlot& drop = slots[slot];
     drop.active = true;
     drop.column = column;
     drop.row = row;
     drop.progress = 0.0f;
 }
 
-bool anyDropActive() {
-    for (const DropSlot& drop : dropSlots) {
+bool anyDropActive(const DropSlots& slots) {
+    for (const DropSlot& drop : slots) {
         if (drop.active) {
             return true;
         }
@@ -22,8 +20,8 @@ bool anyDropActive() {
     return false;
 }
 
-void resetDropSlots() {
-    for (DropSlot& drop : dropSlots) {
+void resetDropSlots(DropSlots& slots) {
+    for (DropSlot& drop : slots) {
         drop.active = false;
         drop.landingPending = false;
     }
@@ -73,7 +71,7 @@ bool advanceSlot(TowerGrid& grid, DropSlot& drop, float distance) {
 
 } // namespace
 
-void advanceDrops(TowerGrid& grid, DropSlot (&slots)[DROP_SLOT_COUNT], float distance) {
+void advanceDrops(TowerGrid& grid, DropSlots& slots, float distance) {
     if (slots[DROP_LEFT].active) {
         advanceSlot(grid, slots[DROP_LEFT], distance);
     }

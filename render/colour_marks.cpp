@@ -55,7 +55,7 @@ ScreenPoint project(const platform::Matrix& worldViewProjection, float x, float 
 
 // How far the cube in this slot has fallen in the drops under way: a drop moves its emptied slot
 // and everything above it in the column.
-float fallen(const DropSlot (&drops)[DROP_SLOT_COUNT], int32_t column, int32_t row) {
+float fallen(const DropSlots& drops, int32_t column, int32_t row) {
     float distance = 0.0f;
     for (const DropSlot& drop : drops) {
         if (drop.active && drop.column == column && drop.row >= row) {
@@ -158,7 +158,7 @@ int placeTargetMarks(const TowerGrid& grid, int32_t side, const Vector2& origin,
     return count;
 }
 
-int placeCubeMarks(const TowerGrid& grid, const DropSlot (&drops)[DROP_SLOT_COUNT], float angle,
+int placeCubeMarks(const TowerGrid& grid, const DropSlots& drops, float angle,
                    const TowerTransforms& transforms, const DisplayProfile& displayProfile,
                    MarkPlace (&out)[FACE_MARKS]) {
     const int32_t side = frontSideOf(angle);
@@ -196,16 +196,18 @@ int placeCubeMarks(const TowerGrid& grid, const DropSlot (&drops)[DROP_SLOT_COUN
     return placed;
 }
 
-void drawTargetMarks(int32_t side, const Vector2& origin, const Vector2& scale) {
+void drawTargetMarks(const TowerGrid& grid, int32_t side, const Vector2& origin,
+                     const Vector2& scale) {
     MarkPlace places[FACE_MARKS];
-    drawPlaces(places, placeTargetMarks(towerGrid, side, origin, scale, places));
+    drawPlaces(places, placeTargetMarks(grid, side, origin, scale, places));
 }
 
-void drawCubeMarks(const DisplayProfile& displayProfile) {
-    if (towerTriangleCount <= 0) {
+void drawCubeMarks(const TowerGrid& grid, const DropSlots& drops, float angle,
+                   const DisplayProfile& displayProfile) {
+    if (towerBuild().triangleCount <= 0) {
         return; // no cubes drawn, as in the first frame of a tower
     }
     MarkPlace places[FACE_MARKS];
-    drawPlaces(places, placeCubeMarks(towerGrid, dropSlots, towerAngle, towerTransforms(),
-                                      displayProfile, places));
+    drawPlaces(places,
+               placeCubeMarks(grid, drops, angle, towerTransforms(), displayProfile, places));
 }

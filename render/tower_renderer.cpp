@@ -6,10 +6,6 @@
 #include "graphics/graphics_resources.h"
 #include "settings/settings.h"
 
-float towerAngle = 0.0f;
-int32_t frontSide = 0;
-int towerTriangleCount = 0;
-
 // Each band draws the side farthest from the camera first, and each cube's faces far to near.
 const DrawBand drawBands[DRAW_BAND_COUNT] = {
     {0.0f,
@@ -190,8 +186,10 @@ bool cellChanged[TOWER_CELLS] = {};
 int changedCells = 0;
 int builtBand = -1; // the band of the last build's runs; -1 when none
 const platform::VertexBuffer* builtBuffer = nullptr;
+const TowerGrid* builtGrid = nullptr;
 int builtTriangles = 0;
 TowerDrawRuns drawRuns;
+TowerBuild build;
 
 void clearCellMarks() {
     if (changedCells > 0) {
@@ -201,22 +199,22 @@ void clearCellMarks() {
 }
 
 // The whole buffer through a discarding lock, and the band lists with it when it has none yet.
-bool writeWholeBuffer(platform::VertexBuffer* towerVB) {
+bool writeWholeBuffer(const TowerGrid& grid, platform::VertexBuffer* towerVB) {
     if (platform::vertexBufferIndexCount(towerVB) == 0 &&
         !platform::setVertexBufferIndices(towerVB, towerBandIndices(),
                                           DRAW_BAND_COUNT * TOWER_DRAWN_VERTICES)) {
         return false;
     }
     // The grid lies as the buffer holds it: the driver copies it straight in.
-    return platform::writeVertexBuffer(towerVB, 0, &towerGrid[0][0],
+    return platform::writeVertexBuffer(towerVB, 0, &grid[0][0],
                                        TOWER_VB_VERTICES * sizeof(CubeVertex));
 }
 
 // Past this many, one long copy of everything costs less than a write per cell.
 constexpr int MOST_CELLS_WRITTEN_ALONE = 48;
 
-bool writeMarkedCells(platform::VertexBuffer* towerVB) {
-    const TowerCell* cells = &towerGrid[0][0];
+bool writeMarkedCells(const TowerGrid& grid, platform::VertexBuffer* towerVB) {
+    const TowerCell* cells = &grid[0][0];
     for (int slot = 0; slot < TOWER_CELLS; ++slot) {
         if (cellChanged[slot] &&
             !platform::writeVertexBuffer(towerVB, (slot * CELL_VERTICES + 1) * sizeof(CubeVertex),
@@ -251,29 +249,42 @@ const TowerDrawRuns& towerDrawRuns() {
     return drawRuns;
 }
 
-void buildTowerVertices() {
-    frontSide = frontSideOf(towerAngle);
-    const int band = drawBandIndex(towerAngle);
+const TowerBuild& towerBuild() {
+    return build;
+}
+
+void resetTowerBuild() {
+    build.triangleCount = 0;
+    towerChanged = true;
+}
+
+void buildTowerVertices(const TowerGrid& grid, float angle) {
+    build.frontSide = frontSideOf(angle);
+    const int band = drawBandIndex(angle);
     platform::VertexBuffer* towerVB = graphics().towerVB;
-    const bool sameBuffer = towerVB != nullptr && towerVB == builtBuffer;
+    // The marks tell what changed in the grid last built; another grid is written whole.
+    const bool sameBuffer = towerVB != nullptr && towerVB == builtBuffer && &grid == builtGrid;
     if (trackingChanges && sameBuffer && !towerChanged && changedCells == 0 && band >= 0 &&
         band == builtBand) {
-        towerTriangleCount = builtTriangles; // the buffer and the runs already hold this view
+        build.triangleCount = builtTriangles; // the buffer and the runs already hold this view
         return;
     }
-    towerTriangleCount = 0;
+    build.triangleCount = 0;
     drawRuns.count = 0;
     builtBand = -1;
     const bool wholeBuffer =
         !trackingChanges || !sameBuffer || towerChanged || changedCells > MOST_CELLS_WRITTEN_ALONE;
     builtBuffer = nullptr;
-    if (!towerVB || !(wholeBuffer ? writeWholeBuffer(towerVB) : writeMarkedCells(towerVB))) {
+    builtGrid = nullptr;
+    if (!towerVB ||
+        !(wholeBuffer ? writeWholeBuffer(grid, towerVB) : writeMarkedCells(grid, towerVB))) {
         return;
     }
-    towerTriangleCount = writeTowerDrawRuns(towerGrid, towerAngle, drawRuns);
+    build.triangleCount = writeTowerDrawRuns(grid, angle, drawRuns);
     builtBand = band;
     builtBuffer = towerVB;
-    builtTriangles = towerTriangleCount;
+    builtGrid = &grid;
+    builtTriangles = build.triangleCount;
     towerChanged = false;
     clearCellMarks();
 }
@@ -340,9 +351,9 @@ void setCubeBuffer(const platform::Matrix& world, platform::VertexBuffer* buffer
     setTexture(device, 0, texture);
 }
 
-// The tower buffer turned by towerAngle, with the blend factors of the screen that draws it.
-void drawTowerBuffer(uint32_t sourceBlend, uint32_t destinationBlend) {
-    setCubeBuffer(platform::matrixRotationY(towerAngle), graphics().towerVB,
+// The tower buffer turned by angle, with the blend factors of the screen that draws it.
+void drawTowerBuffer(float angle, uint32_t sourceBlend, uint32_t destinationBlend) {
+    setCubeBuffer(platform::matrixRotationY(angle), graphics().towerVB,
                   graphics().textures[TEXTURE_CRYSTAL], sourceBlend, destinationBlend);
     platform::drawIndexedRuns(device, platform::PRIMITIVE_TRIANGLE_LIST, drawRuns.runs,
                               static_cast<uint32_t>(drawRuns.count));
@@ -350,15 +361,15 @@ void drawTowerBuffer(uint32_t sourceBlend, uint32_t destinationBlend) {
 
 } // namespace
 
-void drawTowerPass() {
+void drawTowerPass(float angle) {
     using namespace platform;
-    if (towerTriangleCount <= 0) {
+    if (build.triangleCount <= 0) {
         return;
     }
     setRenderState(device, RENDER_Z_WRITE_ENABLE, 1);
     setRenderState(device, RENDER_CULL_MODE, CULL_NONE);
     // The frame behind is weighted by the cube's own colour.
-    drawTowerBuffer(BLEND_SRC_ALPHA, BLEND_SRC_COLOR);
+    drawTowerBuffer(angle, BLEND_SRC_ALPHA, BLEND_SRC_COLOR);
 }
 
 void drawParticlePass(int particleTriangleCount) {
@@ -373,21 +384,20 @@ void drawParticlePass(int particleTriangleCount) {
     drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(particleTriangleCount));
 }
 
-void drawMenuTowerPass() {
+void drawMenuTowerPass(float angle) {
     using namespace platform;
-    if (towerTriangleCount <= 0) {
+    if (build.triangleCount <= 0) {
         return;
     }
     setRenderState(device, RENDER_CULL_MODE, CULL_CCW);
-    drawTowerBuffer(BLEND_SRC_COLOR, BLEND_SRC_ALPHA);
+    drawTowerBuffer(angle, BLEND_SRC_COLOR, BLEND_SRC_ALPHA);
 }
 
-void drawTowerScene(float angle, int particleTriangleCount) {
-    towerAngle = angle;
-    buildTowerVertices();
+void drawTowerScene(const TowerGrid& grid, float angle, int particleTriangleCount) {
+    buildTowerVertices(grid, angle);
     platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
     platform::beginScene(device);
-    drawTowerPass();
+    drawTowerPass(angle);
     drawParticlePass(particleTriangleCount);
     platform::endScene(device);
 }

@@ -228,10 +228,11 @@ void showResults(const ScoreEntry& game, bool won, const BestScores& table, int3
     results.held = leadOnInput(input);
 }
 
-void buildResultsScene(const FrameView& view, ResultsRecording recording) {
-    const ScoreEntry game = {gameCounters.score, towersCompleted(gameCounters),
-                             gameCounters.levelNumber, today()};
-    const bool won = gameCounters.towersLeft == 0;
+void buildResultsScene(const FrameView& view, const GameCounters& counters,
+                       ResultsRecording recording) {
+    const ScoreEntry game = {counters.score, towersCompleted(counters), counters.levelNumber,
+                             today()};
+    const bool won = counters.towersLeft == 0;
     if (recording == RESULTS_RECORDED) {
         const RecordedGame recorded = recordPlayerGame(game);
         showResults(game, won, recorded.table, recorded.row, view.inputState);
@@ -244,9 +245,10 @@ void resetResultsScreen() {
     results.ready = false;
 }
 
-void prepareResults(const FrameView& view, ResultsRecording recording) {
+void prepareResults(const FrameView& view, const GameCounters& counters,
+                    ResultsRecording recording) {
     if (!results.ready) {
-        buildResultsScene(view, recording);
+        buildResultsScene(view, counters, recording);
     }
 }
 

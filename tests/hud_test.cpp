@@ -220,11 +220,12 @@ class HudDrawing : public ::testing::Test {
     };
     // Every expected glyph shows its own digit at its middle, and nothing is drawn outside the
     // glyphs' boxes.
-    void expectInk(void (*draw)(const DisplayProfile&), const std::vector<Ink>& inks) {
+    void expectInk(void (*draw)(const GameCounters&, const DisplayProfile&),
+                   const GameCounters& counters, const std::vector<Ink>& inks) {
         const DisplayProfile& displayProfile = screen.displayProfile();
         platform::clear(device, platform::CLEAR_TARGET, 0xFF000000u, 1.0f);
         platform::beginSprites(graphics().spriteBatch);
-        draw(displayProfile);
+        draw(counters, displayProfile);
         platform::endSprites(graphics().spriteBatch);
         std::vector<uint32_t> frame = screen.frame();
         const float w = 18.0f * displayProfile.spriteScale.x;
@@ -257,26 +258,28 @@ class HudDrawing : public ::testing::Test {
 } // namespace
 
 TEST_F(HudDrawing, CountersAndBonusesShowTheirDigitsWhereTheyBelong) {
-    gameCounters = {3, 100, 57, 12345, 20, 7};
-    expectInk(drawHudCounters, {{3, 0.897f, 0.724f},
-                                {1, 0.889f, 0.77f},
-                                {0, 0.9f, 0.77f},
-                                {0, 0.911f, 0.77f},
-                                {5, 0.893f, 0.815f},
-                                {7, 0.904f, 0.815f},
-                                {1, 0.876f, 0.861f},
-                                {2, 0.887f, 0.861f},
-                                {3, 0.898f, 0.861f},
-                                {4, 0.909f, 0.861f},
-                                {5, 0.92f, 0.861f},
-                                {2, 0.875f, 0.926f},
-                                {0, 0.886f, 0.926f},
-                                {7, 0.916f, 0.926f}});
+    const GameCounters counters = {3, 100, 57, 12345, 20, 7};
+    expectInk(drawHudCounters, counters,
+              {{3, 0.897f, 0.724f},
+               {1, 0.889f, 0.77f},
+               {0, 0.9f, 0.77f},
+               {0, 0.911f, 0.77f},
+               {5, 0.893f, 0.815f},
+               {7, 0.904f, 0.815f},
+               {1, 0.876f, 0.861f},
+               {2, 0.887f, 0.861f},
+               {3, 0.898f, 0.861f},
+               {4, 0.909f, 0.861f},
+               {5, 0.92f, 0.861f},
+               {2, 0.875f, 0.926f},
+               {0, 0.886f, 0.926f},
+               {7, 0.916f, 0.926f}});
     expectInk(
-        [](const DisplayProfile& displayProfile) {
-            drawTimeBonus(displayProfile);
-            drawSpiritBonus(displayProfile);
+        [](const GameCounters& shown, const DisplayProfile& displayProfile) {
+            drawTimeBonus(shown, displayProfile);
+            drawSpiritBonus(shown, displayProfile);
         },
+        counters,
         {{5, 0.623f, 0.548f},
          {7, 0.634f, 0.548f},
          {1, 0.611f, 0.598f},
@@ -284,8 +287,7 @@ TEST_F(HudDrawing, CountersAndBonusesShowTheirDigitsWhereTheyBelong) {
          {0, 0.633f, 0.598f},
          {0, 0.644f, 0.598f}});
     // A score too long for its box and a negative count too long for its box print nothing.
-    gameCounters = {-10, 0, 0, 100000, 0, 0};
-    expectInk(drawHudCounters,
+    expectInk(drawHudCounters, {-10, 0, 0, 100000, 0, 0},
               {{0, 0.897f, 0.77f}, {0, 0.897f, 0.815f}, {0, 0.881f, 0.926f}, {0, 0.916f, 0.926f}});
     // Drawn at the scale of the screen: at 800 x 600 an 18 x 24 glyph covers about 14 x 14.
     platform::clear(device, platform::CLEAR_TARGET, 0xFF000000u, 1.0f);

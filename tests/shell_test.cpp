@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "app/shell.h"
@@ -51,11 +52,11 @@ void expectNoGraphicsLeft() {
 
 TEST(Shell, RunsFramesAndEndsWhenTheWindowIsClosed) {
     GameRun run;
-    EXPECT_EQ(cubeTemplates[8][0].vertices[0].diffuse, 0u);
+    EXPECT_EQ(cubeTemplates()[8][0].vertices[0].diffuse, 0u);
     int code = run.run([](Frame& frame) {
         // The start built the coloured cube templates with the graphics: the red top face
         // starts tinted.
-        EXPECT_EQ(cubeTemplates[8][0].vertices[0].diffuse, 0xBF975959u);
+        EXPECT_EQ(cubeTemplates()[8][0].vertices[0].diffuse, 0xBF975959u);
         if (frame.number == 5) {
             frame.closeWindow();
         }
@@ -274,33 +275,35 @@ TEST(EnterGameplay, ANewGameResetsTheMenuAndArmsTheFirstTower) {
     menu.menuWordsShown = true;
     menu.menuLeaving = true;
     setMenuScene(menu);
-    inGame = 0;
-    firstTower = false;
+    static Game game;
+    game.progress.inGame = 0;
+    game.progress.firstTower = false;
     GameplayScreen scene;
     scene.towerReady = true;
     setGameplayScene(scene);
-    EXPECT_EQ(enterGameplay(STATE_NEW_GAME), STATE_PLAYING);
+    EXPECT_EQ(enterGameplay(STATE_NEW_GAME, game), STATE_PLAYING);
     EXPECT_FALSE(menuScreen().menuReady);
     EXPECT_EQ(menuScreen().menuChoice, CHOICE_NONE);
     EXPECT_FALSE(menuScreen().menuWordsShown);
     EXPECT_FALSE(menuScreen().menuLeaving);
-    EXPECT_EQ(inGame, 1);
-    EXPECT_TRUE(firstTower);
+    EXPECT_EQ(game.progress.inGame, 1);
+    EXPECT_TRUE(game.progress.firstTower);
     EXPECT_FALSE(gameplayScreen().towerReady);
 }
 
 TEST(EnterGameplay, TheNextTowerOnlyAsksForATowerStart) {
-    inGame = 1;
-    firstTower = false;
+    static Game game;
+    game.progress.inGame = 1;
+    game.progress.firstTower = false;
     GameplayScreen scene;
     scene.towerReady = true;
     setGameplayScene(scene);
     MenuScreen menu;
     menu.menuReady = true;
     setMenuScene(menu);
-    EXPECT_EQ(enterGameplay(STATE_NEXT_TOWER), STATE_PLAYING);
+    EXPECT_EQ(enterGameplay(STATE_NEXT_TOWER, game), STATE_PLAYING);
     EXPECT_FALSE(gameplayScreen().towerReady);
-    EXPECT_FALSE(firstTower);
+    EXPECT_FALSE(game.progress.firstTower);
     EXPECT_TRUE(menuScreen().menuReady);
 }
 TEST(Shell, AnUnselectedProfileFailsTheDisplayModeChange) {
@@ -586,52 +589,40 @@ TEST(Shell, AFolderWhereTheLogCannotBeWrittenStillGetsTheMessage) {
 
 namespace {
 
-// Everything the frames of a run are decided from, byte for byte: the screens, the game, the
-// particles, the sound asked for, the random generator, the frame's time and input.
+// Everything the frames of a run are decided from, byte for byte: the screens, the run with its
+// game, the tower build, the particles, the sound asked for, the random generator and the frame's
+// time. Kept as a hash of the bytes: the towers alone are most of a megabyte.
 class GameBytes {
   public:
     GameBytes() {
         add(menuScreen());
         add(gameplayScreen());
         add(resultsScreen());
-        add(gameCounters);
-        add(inGame);
-        add(firstTower);
-        add(helpHintActive);
-        add(levelPlayed);
-        add(aimOnCube);
-        add(aimFrame);
-        add(aimTimer);
-        add(towerAngle);
-        add(frontSide);
-        add(towerTriangleCount);
-        add(undoHistory);
-        add(dropSlots);
-        add(towerGrid);
+        add(currentRun());
+        add(towerBuild());
         add(particleFrame());
         const ParticleEffects& effects = particleEffects();
         for (const ParticleSystem* system :
              {effects.burstLeft, effects.burstRight, effects.burstCentre, effects.burstAbove,
               effects.burstBelow, effects.menuMotes, effects.towerSparkles}) {
             if (system) {
-                const auto* first = reinterpret_cast<const unsigned char*>(system->elements());
-                bytes_.insert(bytes_.end(), first, first + sizeof(Particle) * system->count());
+                addBytes(system->elements(), sizeof(Particle) * system->count());
             }
         }
         add(audioState());
         add(platform::currentRandomState());
         add(soundSignSeconds());
         add(frameTime());
-        add(currentRun());
     }
-    bool operator==(const GameBytes& other) const { return bytes_ == other.bytes_; }
+    bool operator==(const GameBytes& other) const { return hash_ == other.hash_; }
 
   private:
-    template <typename T> void add(const T& value) {
-        const auto* first = reinterpret_cast<const unsigned char*>(&value);
-        bytes_.insert(bytes_.end(), first, first + sizeof value);
+    template <typename T> void add(const T& value) { addBytes(&value, sizeof value); }
+    void addBytes(const void* first, size_t size) {
+        const std::string_view bytes(static_cast<const char*>(first), size);
+        hash_ = hash_ * 1099511628211u ^ std::hash<std::string_view>{}(bytes);
     }
-    std::vector<unsigned char> bytes_;
+    size_t hash_ = 14695981039346656037u;
 };
 
 } // namespace
@@ -662,7 +653,7 @@ TEST(Shell, DrawingAFrameAgainChangesNothingOfTheGame) {
             if (screen == 0) {
                 drawMenu(menuScreen(), view);
             } else if (screen == 1) {
-                drawGameplay(gameplayScreen(), view);
+                drawGameplay(gameplayScreen(), currentRun().game, view);
             } else {
                 drawResults(resultsScreen(), view);
             }

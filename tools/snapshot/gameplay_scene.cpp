@@ -176,7 +176,7 @@ bool parse(int argc, char** argv, Scene& scene, std::string& problem) {
 }
 
 // The level's tower, its target pictures and counters, as a tower start of that level leaves them.
-void loadLevel(const Scene& scene) {
+void loadLevel(const Scene& scene, Game& game) {
     static ColourGrid start, target;
     const LevelRecord& record = LevelTable[scene.level - 1];
     for (int column = 0; column < TOWER_COLUMNS; ++column) {
@@ -185,30 +185,31 @@ void loadLevel(const Scene& scene) {
             target[column][row] = record.target[column * TOWER_ROWS + row];
         }
     }
-    loadTowerColours(start, target);
+    loadTowerColours(game.tower, start, target);
     composeTargetPanels(target);
-    gameCounters.lives = scene.lives;
-    gameCounters.spirit = scene.spirit >= 0 ? scene.spirit : record.spirit;
-    gameCounters.timeLeft = scene.time >= 0 ? scene.time : record.time;
-    gameCounters.score = scene.score;
-    gameCounters.towersLeft = scene.towers;
-    gameCounters.levelNumber = record.number;
+    GameCounters& counters = game.progress.counters;
+    counters.lives = scene.lives;
+    counters.spirit = scene.spirit >= 0 ? scene.spirit : record.spirit;
+    counters.timeLeft = scene.time >= 0 ? scene.time : record.time;
+    counters.score = scene.score;
+    counters.towersLeft = scene.towers;
+    counters.levelNumber = record.number;
 }
 
 void render(const void* options, Run& run) {
     const Scene& scene = *static_cast<const Scene*>(options);
     const FrameView view{run.inputState, SNAPSHOT_FRAME, run.displayProfile, run.settings.filtering,
                          scene.marks};
-    inGame = 1;
-    firstTower = true;
-    startTower(view); // the first tower's set-up: camera, states, the circling stars
-    loadLevel(scene);
-    towerAngle = scene.angle;
+    Game& game = run.game;
+    startNewGame(game.progress);
+    startTower(view, game); // the first tower's set-up: camera, states, the circling stars
+    loadLevel(scene, game);
+    game.towerAngle = scene.angle;
     GameplayScreen shown = gameplayScreen();
     shown.targetSide = frontSideOf(scene.angle) + 1;
     shown.incomingSide = shown.targetSide;
     shown.targetZoomX = shown.targetZoomY = scene.zoom;
-    helpHintActive = scene.hint;
+    game.progress.helpHintActive = scene.hint;
     shown.overlays.helpHintVisible = scene.hint;
     InputState& input = run.inputState;
     input.cursorX = scene.cursorX * static_cast<float>(run.displayProfile.screenWidth);
@@ -217,7 +218,7 @@ void render(const void* options, Run& run) {
     setFrameTime({SNAPSHOT_FRAME, 60.0f, frameTime().cursorSpeed});
 
     // The buffers a frame draws are those the frame before it filled.
-    buildTowerVertices();
+    buildTowerVertices(game.tower.grid, game.towerAngle);
     fillGameplayParticles(SNAPSHOT_FRAME);
     shown.overlays.towerFlow = scene.flow;
     shown.overlays.fadeAlpha = scene.flow == FLOW_FADE_IN ? 255 : 0;
@@ -230,11 +231,11 @@ void render(const void* options, Run& run) {
         shown.helpShown = scene.help;
         shown.overlays.undoFlashAlpha = frame + 1 == scene.flowFrames ? scene.flash : 0;
         setGameplayScene(shown);
-        aimFrame = scene.aim;
+        game.aim.frame = scene.aim;
         beginFrame();
-        drawGameplay(shown, view);
+        drawGameplay(shown, game, view);
         endFrame();
-        updateOverlays(shown, view);
+        updateOverlays(shown, game);
         setGameplayScene(shown);
     }
 }

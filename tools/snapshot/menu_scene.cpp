@@ -130,7 +130,7 @@ void playMenu(const void* scene, Run& run) {
     const FrameView view{run.inputState, FRAME_SECONDS, run.displayProfile, run.settings.filtering};
     const long frames = std::lround(options.time / FRAME_SECONDS) + 1;
     for (long frame = 0; frame < frames; ++frame) {
-        runScreenFrame(STATE_MENU, view);
+        runScreenFrame(STATE_MENU, view, run.game);
         if (options.cursorGiven) {
             placeCursor(run, options.cursorX, options.cursorY);
         }

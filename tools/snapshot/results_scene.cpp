@@ -143,7 +143,7 @@ void playResults(const void* scene, Run& run) {
     const FrameView view{run.inputState, FRAME_SECONDS, run.displayProfile, run.settings.filtering};
     const long frames = std::lround(options.time / FRAME_SECONDS) + 1;
     for (long frame = 0; frame < frames; ++frame) {
-        runScreenFrame(STATE_RESULTS, view);
+        runScreenFrame(STATE_RESULTS, view, run.game);
     }
 }
 
