@@ -61,15 +61,17 @@ void drawBlackLayer(const DisplayProfile& displayProfile, int32_t alpha) {
                       layerColour(alpha));
 }
 
+// The bonuses shown are the ones the end of the hold adds to the score.
 void drawBonuses(const ClosingFrame& closing, const GameCounters& counters,
                  const DisplayProfile& displayProfile) {
+    const TowerBonus bonus = towerBonus(counters);
     if (closing.timeBonus) {
         drawWord(displayProfile, timeBonusRect, 0.38f, 0.55f);
-        drawTimeBonus(counters, displayProfile);
+        drawTimeBonus(bonus, displayProfile);
     }
     if (closing.spiritBonus) {
         drawWord(displayProfile, spiritBonusRect, 0.38f, 0.6f);
-        drawSpiritBonus(counters, displayProfile);
+        drawSpiritBonus(bonus, displayProfile);
     }
 }
 
@@ -86,7 +88,7 @@ void endClosingSequence(GameplayScreen& screen, GameCounters& counters) {
         stopSounds();
         break;
     default:
-        counters.score += counters.timeLeft + 10 * counters.spirit;
+        counters.score += towerBonus(counters).total();
         screen.handOver = STATE_NEXT_TOWER;
         stopSounds();
         break;

@@ -122,12 +122,10 @@ void drawHudCounters(const GameCounters& counters, const DisplayProfile& display
     printRow(counters.levelNumber, hudRows[HUD_ROW_LEVEL_NUMBER], displayProfile);
 }
 
-void drawTimeBonus(const GameCounters& counters, const DisplayProfile& displayProfile) {
-    printRow(counters.timeLeft, timeBonusRow, displayProfile);
+void drawTimeBonus(const TowerBonus& bonus, const DisplayProfile& displayProfile) {
+    printRow(bonus.time, timeBonusRow, displayProfile);
 }
 
-void drawSpiritBonus(const GameCounters& counters, const DisplayProfile& displayProfile) {
-    // Wraps as 32-bit arithmetic would rather than overflow; no real spirit comes near.
-    printRow(static_cast<int32_t>(static_cast<uint32_t>(counters.spirit) * 10u), spiritBonusRow,
-             displayProfile);
+void drawSpiritBonus(const TowerBonus& bonus, const DisplayProfile& displayProfile) {
+    printRow(bonus.spirit, spiritBonusRow, displayProfile);
 }

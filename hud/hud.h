@@ -66,7 +66,6 @@ void drawDigit(const char (&text)[DIGIT_TEXT_SIZE], int index, float x, float y,
 // an open sprite pass and change nothing.
 // lives, spirit, time left, score, towers left and level number, in that order.
 void drawHudCounters(const GameCounters& counters, const DisplayProfile& displayProfile);
-// The time left.
-void drawTimeBonus(const GameCounters& counters, const DisplayProfile& displayProfile);
-// Ten points per point of spirit.
-void drawSpiritBonus(const GameCounters& counters, const DisplayProfile& displayProfile);
+// The two parts of a tower's bonus: for the time left and for the spirit left.
+void drawTimeBonus(const TowerBonus& bonus, const DisplayProfile& displayProfile);
+void drawSpiritBonus(const TowerBonus& bonus, const DisplayProfile& displayProfile);

@@ -37,6 +37,18 @@ constexpr int32_t towersCompleted(const GameCounters& counters) {
     return TOWERS_PER_GAME - counters.towersLeft;
 }
 
+// What a completed tower adds to the score: the time left, and ten points for every point of
+// spirit left. The TOWER READY screen shows the two parts and adds their sum.
+struct TowerBonus {
+    int32_t time = 0;
+    int32_t spirit = 0;
+    constexpr int32_t total() const { return time + spirit; }
+};
+constexpr TowerBonus towerBonus(const GameCounters& counters) {
+    // Wraps as 32-bit arithmetic would rather than overflow; no real spirit comes near.
+    return {counters.timeLeft, static_cast<int32_t>(static_cast<uint32_t>(counters.spirit) * 10u)};
+}
+
 // A game's way through its towers: what the level choice reads and sets. The click, undo and
 // clock rules move the counters; the new-game transition sets inGame and firstTower.
 struct GameProgress {
