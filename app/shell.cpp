@@ -29,32 +29,39 @@
 
 namespace {
 
-Run run;
-FrameHooks hooks;
-// The player's own settings as the store holds them: the run's, except in a replay, which brings
-// its own three. The window, sound and colour-mark switches are kept here and saved from here.
-Settings playerSettings;
-ShellKeys shellKeys;
+// What the shell holds: the run, and across runs the hooks and whether frames are drawn.
+struct ShellState {
+    Run run;
+    FrameHooks hooks;
+    // The player's own settings as the store holds them: the run's, except in a replay, which
+    // brings its own three. The window, sound and colour-mark switches are kept here and saved
+    // from here.
+    Settings playerSettings;
+    ShellKeys shellKeys;
+    bool drawingFrames = true;
+};
+ShellState shell;
 
 // A switch is saved at once; a replay shows it but leaves the player's file alone.
 void keepPlayerChoices() {
     if (!demoPlaying()) {
-        saveSettings(playerSettings);
+        saveSettings(shell.playerSettings);
     }
 }
 
 // Alt+Enter and M, answered from the live keys: a replay's own keys never switch anything, and an
 // Enter of Alt+Enter is neither seen by a screen nor recorded.
 void answerShellKeys() {
-    const ShellKeyPresses presses = takeShellKeys(run.inputState, shellKeys);
+    const ShellKeyPresses presses = takeShellKeys(shell.run.inputState, shell.shellKeys);
     if (presses.switchWindow) {
-        playerSettings.windowed = run.settings.windowed = run.settings.windowed ? 0 : 1;
-        setMainWindowWindowed(run.settings.windowed != 0, run.displayProfile);
+        shell.playerSettings.windowed = shell.run.settings.windowed =
+            shell.run.settings.windowed ? 0 : 1;
+        setMainWindowWindowed(shell.run.settings.windowed != 0, shell.run.displayProfile);
     }
     if (presses.switchSound) {
-        playerSettings.muted = run.settings.muted = run.settings.muted ? 0 : 1;
-        setSoundMuted(run.settings.muted != 0);
-        showSoundSign(run.settings.muted != 0);
+        shell.playerSettings.muted = shell.run.settings.muted = shell.run.settings.muted ? 0 : 1;
+        setSoundMuted(shell.run.settings.muted != 0);
+        showSoundSign(shell.run.settings.muted != 0);
     }
     if (presses.switchWindow || presses.switchSound) {
         keepPlayerChoices();
@@ -78,18 +85,18 @@ void runLoop(platform::WindowMessage& message) {
             continue;
         }
         tickFrameClock();
-        takeDemoFrameTime(run);
+        takeDemoFrameTime(shell.run);
         const FrameView view = frameView();
-        switch (run.GameState) {
+        switch (shell.run.GameState) {
         case STATE_MENU:
         case STATE_PLAYING:
         case STATE_RESULTS:
-            run.screenShown = run.GameState;
-            run.GameState = runScreenFrame(run.GameState, view, run.game);
+            shell.run.screenShown = shell.run.GameState;
+            shell.run.GameState = runScreenFrame(shell.run.GameState, view, shell.run.game);
             break;
         case STATE_NEW_GAME:
         case STATE_NEXT_TOWER:
-            run.GameState = enterGameplay(run.GameState, run.game);
+            shell.run.GameState = enterGameplay(shell.run.GameState, shell.run.game);
             break;
         case STATE_QUIT:
             platform::postQuitMessage(0);
@@ -97,21 +104,21 @@ void runLoop(platform::WindowMessage& message) {
         default:
             break;
         }
-        pollInputDevices(run.inputState);
-        pollGamepads(run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
-                     run.displayProfile);
+        pollInputDevices(shell.run.inputState);
+        pollGamepads(shell.run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
+                     shell.run.displayProfile);
         answerShellKeys();
-        takeDemoInput(run);
-        if (takeMarksKey(run.inputState, shellKeys)) {
-            playerSettings.colourMarks = run.settings.colourMarks =
-                run.settings.colourMarks ? 0 : 1;
+        takeDemoInput(shell.run);
+        if (takeMarksKey(shell.run.inputState, shell.shellKeys)) {
+            shell.playerSettings.colourMarks = shell.run.settings.colourMarks =
+                shell.run.settings.colourMarks ? 0 : 1;
             keepPlayerChoices();
         }
-        moveCursor(run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
-                   run.displayProfile);
-        endDemoPass(run);
-        if (hooks.frameRendered) {
-            hooks.frameRendered(hooks.context);
+        moveCursor(shell.run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
+                   shell.run.displayProfile);
+        endDemoPass(shell.run);
+        if (shell.hooks.frameRendered) {
+            shell.hooks.frameRendered(shell.hooks.context);
         }
     }
 }
@@ -154,8 +161,6 @@ constexpr ScreenSteps screenSteps[] = {
      [](const FrameView& view, Game&) { return updateResults(view); }},
 };
 
-bool drawingFrames = true;
-
 } // namespace
 
 int32_t runScreenFrame(int32_t state, const FrameView& view, Game& game) {
@@ -164,7 +169,7 @@ int32_t runScreenFrame(int32_t state, const FrameView& view, Game& game) {
             continue;
         }
         screen.prepare(view, game);
-        if (drawingFrames) {
+        if (shell.drawingFrames) {
             beginFrame();
             screen.draw(view, game);
             endFrame();
@@ -188,32 +193,32 @@ void endFrame() {
 }
 
 void setFramesDrawn(bool drawn) {
-    drawingFrames = drawn;
+    shell.drawingFrames = drawn;
 }
 
 bool framesDrawn() {
-    return drawingFrames;
+    return shell.drawingFrames;
 }
 
 void setFrameHooks(const FrameHooks& scripted) {
-    hooks = scripted;
+    shell.hooks = scripted;
 }
 
 const Run& currentRun() {
-    return run;
+    return shell.run;
 }
 
 void setScreenState(int32_t state) {
-    run.GameState = state;
+    shell.run.GameState = state;
 }
 
 void setRunningGame(const Game& game) {
-    run.game = game;
+    shell.run.game = game;
 }
 
 FrameView frameView() {
-    return {run.inputState, frameTime().frameFactor, run.displayProfile, run.settings.filtering,
-            run.settings.colourMarks};
+    return {shell.run.inputState, frameTime().frameFactor, shell.run.displayProfile,
+            shell.run.settings.filtering, shell.run.settings.colourMarks};
 }
 
 int32_t enterGameplay(int32_t state, Game& game) {
@@ -238,15 +243,15 @@ namespace {
 // to choose.
 void launcherShown(void* context) {
     platform::startDriverWarmUp();
-    if (hooks.launcherShown) {
-        hooks.launcherShown(context);
+    if (shell.hooks.launcherShown) {
+        shell.hooks.launcherShown(context);
     }
 }
 
 } // namespace
 
 int runGame(const DemoRequest& demo) {
-    run = Run{}; // nothing of an earlier run in the same process carries over
+    shell.run = Run{}; // nothing of an earlier run in the same process carries over
     resetGamepadInput();
     platform::WindowMessage message;
     if (!openDemo(demo)) {
@@ -261,31 +266,32 @@ int runGame(const DemoRequest& demo) {
     createParticleSystems();
     // A replay brings its own settings and seed, and leaves the player's stored choices alone.
     // The launcher's state while it is open; a replay takes its settings and starts at the menu.
-    run.GameState = STATE_LAUNCHER;
-    const bool replay = takeDemoSettings(run.settings);
-    const bool started = replay || runLauncher(run.settings, launcherShown, hooks.context);
-    run.GameState = started ? STATE_MENU : STATE_QUIT;
+    shell.run.GameState = STATE_LAUNCHER;
+    const bool replay = takeDemoSettings(shell.run.settings);
+    const bool started =
+        replay || runLauncher(shell.run.settings, launcherShown, shell.hooks.context);
+    shell.run.GameState = started ? STATE_MENU : STATE_QUIT;
     if (replay) {
         // The switches are the player's choices, not the demo's, which carries only the
         // launcher's three.
-        loadSettings(playerSettings);
-        run.settings.windowed = playerSettings.windowed;
-        run.settings.muted = playerSettings.muted;
-        run.settings.colourMarks = playerSettings.colourMarks;
+        loadSettings(shell.playerSettings);
+        shell.run.settings.windowed = shell.playerSettings.windowed;
+        shell.run.settings.muted = shell.playerSettings.muted;
+        shell.run.settings.colourMarks = shell.playerSettings.colourMarks;
     } else {
-        playerSettings = run.settings;
+        shell.playerSettings = shell.run.settings;
     }
-    shellKeys = {};
+    shell.shellKeys = {};
     hideSoundSign();
-    setSoundMuted(run.settings.muted != 0);
+    setSoundMuted(shell.run.settings.muted != 0);
     if (started) {
-        platform::seedRandom(demoSeed(platform::millisecondClock(), run.settings));
+        platform::seedRandom(demoSeed(platform::millisecondClock(), shell.run.settings));
         // The time zone is read now rather than as the first game ends, inside the frames.
         int32_t year = 0, month = 0, day = 0;
         platform::localDate(year, month, day);
-        selectDisplayProfile(run.settings.resolutionIndex, run.displayProfile);
-        if (createMainWindow(run.displayProfile, run.settings)) {
-            if (createDevices(run.displayProfile, run.settings.colorDepth)) {
+        selectDisplayProfile(shell.run.settings.resolutionIndex, shell.run.displayProfile);
+        if (createMainWindow(shell.run.displayProfile, shell.run.settings)) {
+            if (createDevices(shell.run.displayProfile, shell.run.settings.colorDepth)) {
                 if (initFrameClock() && createGraphicsResources()) {
                     buildCubeTemplates();
                     // The screens say when the grid changes, so a frame that turns nothing
@@ -302,7 +308,7 @@ int runGame(const DemoRequest& demo) {
     }
     dropDecodedPictures();
     platform::endDriverWarmUp();
-    closeDemo(run);
+    closeDemo(shell.run);
     releaseParticleSystems();
     shutdownAudio();
     const bool fatal = reportFatalError();
