@@ -29,39 +29,34 @@
 
 namespace {
 
-// What the shell holds: the run, and across runs the hooks and whether frames are drawn.
-struct ShellState {
-    Run run;
-    FrameHooks hooks;
-    // The player's own settings as the store holds them: the run's, except in a replay, which
-    // brings its own three. The window, sound and colour-mark switches are kept here and saved
-    // from here.
-    Settings playerSettings;
-    ShellKeys shellKeys;
-    bool drawingFrames = true;
-};
-ShellState shell;
+Run run;
+FrameHooks hooks;
+// The player's own settings as the store holds them: the run's, except in a replay, which brings
+// its own three. The window, sound and colour-mark switches are kept here and saved from here.
+Settings playerSettings;
+ShellKeys shellKeys;
+// Whether the loop draws its frames; holds across runs.
+bool drawingFrames = true;
 
 // A switch is saved at once; a replay shows it but leaves the player's file alone.
 void keepPlayerChoices() {
     if (!demoPlaying()) {
-        saveSettings(shell.playerSettings);
+        saveSettings(playerSettings);
     }
 }
 
 // Alt+Enter and M, answered from the live keys: a replay's own keys never switch anything, and an
 // Enter of Alt+Enter is neither seen by a screen nor recorded.
 void answerShellKeys() {
-    const ShellKeyPresses presses = takeShellKeys(shell.run.inputState, shell.shellKeys);
+    const ShellKeyPresses presses = takeShellKeys(run.inputState, shellKeys);
     if (presses.switchWindow) {
-        shell.playerSettings.windowed = shell.run.settings.windowed =
-            shell.run.settings.windowed ? 0 : 1;
-        setMainWindowWindowed(shell.run.settings.windowed != 0, shell.run.displayProfile);
+        playerSettings.windowed = run.settings.windowed = run.settings.windowed ? 0 : 1;
+        setMainWindowWindowed(run.settings.windowed != 0, run.displayProfile);
     }
     if (presses.switchSound) {
-        shell.playerSettings.muted = shell.run.settings.muted = shell.run.settings.muted ? 0 : 1;
-        setSoundMuted(shell.run.settings.muted != 0);
-        showSoundSign(shell.run.settings.muted != 0);
+        playerSettings.muted = run.settings.muted = run.settings.muted ? 0 : 1;
+        setSoundMuted(run.settings.muted != 0);
+        showSoundSign(run.settings.muted != 0);
     }
     if (presses.switchWindow || presses.switchSound) {
         keepPlayerChoices();
@@ -85,18 +80,18 @@ void runLoop(platform::WindowMessage& message) {
             continue;
         }
         tickFrameClock();
-        takeDemoFrameTime(shell.run);
+        takeDemoFrameTime(run);
         const FrameView view = frameView();
-        switch (shell.run.GameState) {
+        switch (run.GameState) {
         case STATE_MENU:
         case STATE_PLAYING:
         case STATE_RESULTS:
-            shell.run.screenShown = shell.run.GameState;
-            shell.run.GameState = runScreenFrame(shell.run.GameState, view, shell.run.game);
+            run.screenShown = run.GameState;
+            run.GameState = runScreenFrame(run.GameState, view, run.game);
             break;
         case STATE_NEW_GAME:
         case STATE_NEXT_TOWER:
-            shell.run.GameState = enterGameplay(shell.run.GameState, shell.run.game);
+            run.GameState = enterGameplay(run.GameState, run.game);
             break;
         case STATE_QUIT:
             platform::postQuitMessage(0);
@@ -104,21 +99,21 @@ void runLoop(platform::WindowMessage& message) {
         default:
             break;
         }
-        pollInputDevices(shell.run.inputState);
-        pollGamepads(shell.run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
-                     shell.run.displayProfile);
+        pollInputDevices(run.inputState);
+        pollGamepads(run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
+                     run.displayProfile);
         answerShellKeys();
-        takeDemoInput(shell.run);
-        if (takeMarksKey(shell.run.inputState, shell.shellKeys)) {
-            shell.playerSettings.colourMarks = shell.run.settings.colourMarks =
-                shell.run.settings.colourMarks ? 0 : 1;
+        takeDemoInput(run);
+        if (takeMarksKey(run.inputState, shellKeys)) {
+            playerSettings.colourMarks = run.settings.colourMarks =
+                run.settings.colourMarks ? 0 : 1;
             keepPlayerChoices();
         }
-        moveCursor(shell.run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
-                   shell.run.displayProfile);
-        endDemoPass(shell.run);
-        if (shell.hooks.frameRendered) {
-            shell.hooks.frameRendered(shell.hooks.context);
+        moveCursor(run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
+                   run.displayProfile);
+        endDemoPass(run);
+        if (hooks.frameRendered) {
+            hooks.frameRendered(hooks.context);
         }
     }
 }
@@ -169,7 +164,7 @@ int32_t runScreenFrame(int32_t state, const FrameView& view, Game& game) {
             continue;
         }
         screen.prepare(view, game);
-        if (shell.drawingFrames) {
+        if (drawingFrames) {
             beginFrame();
             screen.draw(view, game);
             endFrame();
@@ -193,32 +188,32 @@ void endFrame() {
 }
 
 void setFramesDrawn(bool drawn) {
-    shell.drawingFrames = drawn;
+    drawingFrames = drawn;
 }
 
 bool framesDrawn() {
-    return shell.drawingFrames;
+    return drawingFrames;
 }
 
 void setFrameHooks(const FrameHooks& scripted) {
-    shell.hooks = scripted;
+    hooks = scripted;
 }
 
 const Run& currentRun() {
-    return shell.run;
+    return run;
 }
 
 void setScreenState(int32_t state) {
-    shell.run.GameState = state;
+    run.GameState = state;
 }
 
 void setRunningGame(const Game& game) {
-    shell.run.game = game;
+    run.game = game;
 }
 
 FrameView frameView() {
-    return {shell.run.inputState, frameTime().frameFactor, shell.run.displayProfile,
-            shell.run.settings.filtering, shell.run.settings.colourMarks};
+    return {run.inputState, frameTime().frameFactor, run.displayProfile, run.settings.filtering,
+            run.settings.colourMarks};
 }
 
 int32_t enterGameplay(int32_t state, Game& game) {
@@ -243,15 +238,15 @@ namespace {
 // to choose.
 void launcherShown(void* context) {
     platform::startDriverWarmUp();
-    if (shell.hooks.launcherShown) {
-        shell.hooks.launcherShown(context);
+    if (hooks.launcherShown) {
+        hooks.launcherShown(context);
     }
 }
 
 } // namespace
 
 int runGame(const DemoRequest& demo) {
-    shell.run = Run{}; // nothing of an earlier run in the same process carries over
+    run = Run{}; // nothing of an earlier run in the same process carries over
     resetGamepadInput();
     platform::WindowMessage message;
     if (!openDemo(demo)) {
@@ -266,32 +261,31 @@ int runGame(const DemoRequest& demo) {
     createParticleSystems();
     // A replay brings its own settings and seed, and leaves the player's stored choices alone.
     // The launcher's state while it is open; a replay takes its settings and starts at the menu.
-    shell.run.GameState = STATE_LAUNCHER;
-    const bool replay = takeDemoSettings(shell.run.settings);
-    const bool started =
-        replay || runLauncher(shell.run.settings, launcherShown, shell.hooks.context);
-    shell.run.GameState = started ? STATE_MENU : STATE_QUIT;
+    run.GameState = STATE_LAUNCHER;
+    const bool replay = takeDemoSettings(run.settings);
+    const bool started = replay || runLauncher(run.settings, launcherShown, hooks.context);
+    run.GameState = started ? STATE_MENU : STATE_QUIT;
     if (replay) {
         // The switches are the player's choices, not the demo's, which carries only the
         // launcher's three.
-        loadSettings(shell.playerSettings);
-        shell.run.settings.windowed = shell.playerSettings.windowed;
-        shell.run.settings.muted = shell.playerSettings.muted;
-        shell.run.settings.colourMarks = shell.playerSettings.colourMarks;
+        loadSettings(playerSettings);
+        run.settings.windowed = playerSettings.windowed;
+        run.settings.muted = playerSettings.muted;
+        run.settings.colourMarks = playerSettings.colourMarks;
     } else {
-        shell.playerSettings = shell.run.settings;
+        playerSettings = run.settings;
     }
-    shell.shellKeys = {};
+    shellKeys = {};
     hideSoundSign();
-    setSoundMuted(shell.run.settings.muted != 0);
+    setSoundMuted(run.settings.muted != 0);
     if (started) {
-        platform::seedRandom(demoSeed(platform::millisecondClock(), shell.run.settings));
+        platform::seedRandom(demoSeed(platform::millisecondClock(), run.settings));
         // The time zone is read now rather than as the first game ends, inside the frames.
         int32_t year = 0, month = 0, day = 0;
         platform::localDate(year, month, day);
-        selectDisplayProfile(shell.run.settings.resolutionIndex, shell.run.displayProfile);
-        if (createMainWindow(shell.run.displayProfile, shell.run.settings)) {
-            if (createDevices(shell.run.displayProfile, shell.run.settings.colorDepth)) {
+        selectDisplayProfile(run.settings.resolutionIndex, run.displayProfile);
+        if (createMainWindow(run.displayProfile, run.settings)) {
+            if (createDevices(run.displayProfile, run.settings.colorDepth)) {
                 if (initFrameClock() && createGraphicsResources()) {
                     buildCubeTemplates();
                     // The screens say when the grid changes, so a frame that turns nothing
@@ -308,7 +302,7 @@ int runGame(const DemoRequest& demo) {
     }
     dropDecodedPictures();
     platform::endDriverWarmUp();
-    closeDemo(shell.run);
+    closeDemo(run);
     releaseParticleSystems();
     shutdownAudio();
     const bool fatal = reportFatalError();
