@@ -49,7 +49,8 @@ struct Ending {
 };
 
 void writeEnding(const fs::path& file, int frames) {
-    Ending ending{currentGameDigest(currentRun()), gameCounters, currentRun().GameState, frames};
+    Ending ending{currentGameDigest(currentRun()), currentRun().game.progress.counters,
+                  currentRun().GameState, frames};
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(&ending), sizeof ending);
 }
@@ -211,7 +212,8 @@ TEST(Demo, ARecordedGameReplaysInAFreshRunFrameForFrame) {
     EXPECT_EQ(report.checksInStep, 5u);
     EXPECT_EQ(report.outOfStepAt, 0u);
     EXPECT_EQ(currentGameDigest(currentRun()), recorded.digest);
-    EXPECT_EQ(std::memcmp(&gameCounters, &recorded.counters, sizeof gameCounters), 0);
+    const GameCounters& counters = currentRun().game.progress.counters;
+    EXPECT_EQ(std::memcmp(&counters, &recorded.counters, sizeof counters), 0);
     EXPECT_EQ(currentRun().GameState, recorded.gameState);
     // The player's stored choices are neither taken nor touched.
     EXPECT_EQ(currentRun().settings.resolutionIndex, 1);

@@ -87,14 +87,14 @@ class RealPanelsTest : public ::testing::Test {
         ASSERT_NE(platform::findResource(platform::RESOURCE_PICTURE, 170).bytes, nullptr);
         ASSERT_TRUE(createGraphicsResources()) << folder.loggedMessage();
         resetPuzzleState(41);
-        inGame = 1;
-        firstTower = true;
+        testGame().progress.inGame = 1;
+        testGame().progress.firstTower = true;
     }
     void TearDown() override { releaseGraphicsResources(); }
 
     static int cubesInTower() {
         int cubes = 0;
-        for (auto& column : towerGrid) {
+        for (auto& column : testGame().tower.grid) {
             for (TowerCell& cell : column) {
                 cubes += cell.colour != 0;
             }
@@ -116,8 +116,8 @@ TEST_F(RealPanelsTest, EachTowerPaintsFramesAndTargetTilesFromTheAtlas) {
                 << "tiles " << a << " and " << b;
         }
     }
-    buildTower();
-    ASSERT_EQ(gameCounters.levelNumber, 1);
+    buildTower(testGame().tower, testGame().progress);
+    ASSERT_EQ(testGame().progress.counters.levelNumber, 1);
     const Texels canvas = readTexture(TEXTURE_INGAMEOPTIONS);
     ASSERT_FALSE(canvas.pixels.empty());
 
@@ -146,14 +146,14 @@ TEST_F(RealPanelsTest, EachTowerPaintsFramesAndTargetTilesFromTheAtlas) {
 
     // The next tower paints its own target over the whole of each panel: nothing of level 1's
     // tiles is left where its target has none.
-    buildTower();
-    ASSERT_NE(gameCounters.levelNumber, 1);
+    buildTower(testGame().tower, testGame().progress);
+    ASSERT_NE(testGame().progress.counters.levelNumber, 1);
     expectPanelsShow(readTexture(TEXTURE_INGAMEOPTIONS), atlas,
-                     LevelTable[gameCounters.levelNumber - 1]);
+                     LevelTable[testGame().progress.counters.levelNumber - 1]);
 
     // The menu tower: eighty black tiles in every panel.
-    inGame = 0;
-    buildTower();
+    testGame().progress.inGame = 0;
+    buildTower(testGame().tower, testGame().progress);
     LevelRecord allBlack = {};
     std::fill(std::begin(allBlack.target), std::end(allBlack.target), COLOUR_BLACK);
     expectPanelsShow(readTexture(TEXTURE_INGAMEOPTIONS), atlas, allBlack);
@@ -167,13 +167,13 @@ TEST_F(RealPanelsTest, ALockThatFailsPaintsNothingAndLeavesBothTexturesUsable) {
         SCOPED_TRACE(testing::Message() << "texture " << test.heldElsewhere << " already locked");
         PixelCanvas held;
         ASSERT_TRUE(lockTexturePixels(test.heldElsewhere, held));
-        inGame = 1;
-        firstTower = true;
-        buildTower();
+        testGame().progress.inGame = 1;
+        testGame().progress.firstTower = true;
+        buildTower(testGame().tower, testGame().progress);
         unlockTexturePixels(test.heldElsewhere);
         // The tower itself is built all the same.
         EXPECT_EQ(cubesInTower(), 144);
-        EXPECT_EQ(gameCounters.spirit, 12);
+        EXPECT_EQ(testGame().progress.counters.spirit, 12);
         // Neither texture was left locked, and the canvas is untouched.
         const Texels canvas = readTexture(TEXTURE_INGAMEOPTIONS);
         ASSERT_FALSE(canvas.pixels.empty());
@@ -183,8 +183,8 @@ TEST_F(RealPanelsTest, ALockThatFailsPaintsNothingAndLeavesBothTexturesUsable) {
 
     // Without the textures at all the tower is still built.
     releaseGraphicsResources();
-    inGame = 0;
-    buildTower();
+    testGame().progress.inGame = 0;
+    buildTower(testGame().tower, testGame().progress);
     EXPECT_EQ(cubesInTower(), 280);
 }
 
