@@ -179,6 +179,52 @@ TEST_F(AudioTest, MutedTheOutputIsSilentWhileEverythingPlaysOn) {
     EXPECT_GT(peakWhilePlaying(-1), 2000);
 }
 
+// The switch fades rather than cuts: around it no sample lies further from the one before than
+// the music's own samples do from theirs, which is what a click would be; in between, silence.
+TEST_F(AudioTest, MutingFadesOutAndInWithNoStepBeyondTheMusicsOwn) {
+    ASSERT_NO_FATAL_FAILURE(openToDisk());
+    startMusic(MUSIC_GAME);
+    ASSERT_TRUE(platform::seekMusic(10.0)); // well into the track, where it plays loud
+    waitSeconds(0.3);
+    const size_t from = outputBytes();
+    waitSeconds(0.4);
+    setSoundMuted(true);
+    waitSeconds(0.4);
+    setSoundMuted(false);
+    waitSeconds(0.4);
+    const std::vector<float> mixed = samplesSince(from);
+    const size_t frames = mixed.size() / 2;
+    // The silence: the longest run of frames that are exactly zero.
+    size_t silenceStart = 0, silenceLength = 0;
+    for (size_t frame = 0, run = 0; frame < frames; ++frame) {
+        run = mixed[2 * frame] == 0.0f && mixed[2 * frame + 1] == 0.0f ? run + 1 : 0;
+        if (run > silenceLength) {
+            silenceLength = run;
+            silenceStart = frame + 1 - run;
+        }
+    }
+    ASSERT_GT(silenceLength, 44100u / 4);
+    const size_t silenceEnd = silenceStart + silenceLength;
+    const size_t margin = 44100 / 20; // either side of the silence: the fades, and some music
+    ASSERT_GT(silenceStart, 2 * margin);
+    ASSERT_GT(frames, silenceEnd + 2 * margin);
+    const auto largestStep = [&](size_t first, size_t last) {
+        float largest = 0.0f;
+        for (size_t frame = std::max<size_t>(first, 1); frame < last; ++frame) {
+            for (size_t c = 0; c < 2; ++c) {
+                largest =
+                    std::max(largest, std::fabs(mixed[2 * frame + c] - mixed[2 * (frame - 1) + c]));
+            }
+        }
+        return largest;
+    };
+    const float musicsOwn =
+        std::max(largestStep(0, silenceStart - margin), largestStep(silenceEnd + margin, frames));
+    EXPECT_GT(musicsOwn, 0.01f); // the music plays either side
+    EXPECT_LE(largestStep(silenceStart - margin, silenceStart + 1), musicsOwn);
+    EXPECT_LE(largestStep(silenceEnd, silenceEnd + margin), musicsOwn);
+}
+
 // The most the rules can sound at once: the five vanishing cubes of one click, the landing of the
 // cubes above them, the turn loop, and the game's music at full volume. The mix gets headroom
 // from the output's limiter: not one sample reaches full scale, where a device would clip it.

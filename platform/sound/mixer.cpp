@@ -4,6 +4,8 @@
 #include <SDL_mixer.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -40,19 +42,43 @@ OutputLimiter limiter;
 std::atomic<float> lowestGain{1.0f};
 std::atomic<bool> muted{false};
 
+// Muting ramps the output's gain down and up over a few milliseconds: a cut from a sample of the
+// music straight to silence, or back, is heard as a click. Both live on the mixing thread.
+constexpr double MUTE_FADE_SECONDS = 0.01;
+float outputGain = 1.0f;
+float outputGainStep = 1.0f; // per frame
+
+void fadeOutput(float* samples, int frames, int channels, float target) {
+    if (outputGain == target) {
+        if (target == 0.0f) {
+            std::memset(samples, 0, sizeof(float) * static_cast<size_t>(frames) * channels);
+        }
+        return;
+    }
+    for (int frame = 0; frame < frames; ++frame) {
+        outputGain = target > outputGain ? std::fmin(target, outputGain + outputGainStep)
+                                         : std::fmax(target, outputGain - outputGainStep);
+        float* sample = samples + static_cast<ptrdiff_t>(frame) * channels;
+        for (int c = 0; c < channels; ++c) {
+            sample[c] *= outputGain;
+        }
+    }
+}
+
 void SDLCALL limitMixedOutput(void*, Uint8* stream, int length) {
     const int frameBytes = limiter.channels * static_cast<int>(sizeof(float));
     if (frameBytes == 0) {
         return;
     }
-    limitFrames(limiter, reinterpret_cast<float*>(stream), length / frameBytes);
+    float* samples = reinterpret_cast<float*>(stream);
+    const int frames = length / frameBytes;
+    limitFrames(limiter, samples, frames);
     if (limiter.lowestGain < lowestGain.load(std::memory_order_relaxed)) {
         lowestGain.store(limiter.lowestGain, std::memory_order_relaxed);
     }
     limiter.lowestGain = 1.0f;
-    if (muted.load(std::memory_order_relaxed)) {
-        std::memset(stream, 0, static_cast<size_t>(length));
-    }
+    fadeOutput(samples, frames, limiter.channels,
+               muted.load(std::memory_order_relaxed) ? 0.0f : 1.0f);
 }
 
 // A new track is loaded before the old one is let go, so two slots suffice; starting a track
@@ -135,6 +161,8 @@ bool openOutput(int frequency) {
     Mix_QuerySpec(&openedFrequency, &format, &channels);
     lowestGain.store(1.0f);
     if (format == AUDIO_F32SYS && resetLimiter(limiter, channels, openedFrequency)) {
+        outputGain = muted.load() ? 0.0f : 1.0f;
+        outputGainStep = static_cast<float>(1.0 / (MUTE_FADE_SECONDS * openedFrequency));
         Mix_SetPostMix(limitMixedOutput, nullptr);
     } else {
         resetLimiter(limiter, 0, 0);

@@ -54,7 +54,8 @@ double playingMusicSeconds();
 void setMasterVolume(int volume);
 
 // Silences what reaches the output, and nothing before it: the channels, the music and its
-// position, the volumes and the limiter go on as if it were heard.
+// position, the volumes and the limiter go on as if it were heard. The output fades out and in
+// over 10 ms rather than cutting, which would click.
 void setOutputMuted(bool muted);
 bool outputMuted();
 
