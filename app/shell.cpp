@@ -77,6 +77,7 @@ void runLoop(platform::WindowMessage& message) {
             continue;
         }
         tickFrameClock();
+        checkSoundOutput();
         takeDemoFrameTime(run);
         const FrameView view = frameView();
         switch (run.GameState) {

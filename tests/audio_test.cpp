@@ -35,6 +35,16 @@ class AudioTest : public ::testing::Test {
         shutdownAudio();
         restoreEnvironment("SDL_AUDIODRIVER", driver_);
         restoreEnvironment("SDL_DISKAUDIOFILE", diskFile_);
+        for (auto it = others_.rbegin(); it != others_.rend(); ++it) {
+            restoreEnvironment(it->first.c_str(), it->second);
+        }
+    }
+
+    // Any other variable, for the test's time.
+    void setEnvironment(const char* name, const char* value) {
+        others_.emplace_back(name, Saved{});
+        remember(name, others_.back().second);
+        setenv(name, value, 1);
     }
 
     void openWith(const char* driver, const std::string& diskFile = "") {
@@ -127,6 +137,7 @@ class AudioTest : public ::testing::Test {
     bool remembered_ = false;
     Saved driver_;
     Saved diskFile_;
+    std::vector<std::pair<std::string, Saved>> others_;
     TempFolder folder_;
     std::filesystem::path output_;
 };
@@ -445,6 +456,35 @@ TEST_F(AudioTest, TheMusicPositionGrowsAndStartsOverWhenTheTrackLoops) {
     EXPECT_EQ(audioState().musicStartCount[MUSIC_GAME], 1);
     stopMusic();
     EXPECT_EQ(platform::playingMusicSeconds(), 0.0);
+}
+
+// With no sound card the sound library's own account of every step it tried stays off standard
+// error: what is there is the game's own line, which names the library's first complaint.
+TEST_F(AudioTest, WithoutASoundDeviceStandardErrorHoldsTheGamesOwnLineOnly) {
+    const struct {
+        const char* label;
+        const char* variable;
+        const char* value;
+    } cases[] = {
+        {"no such card", "ALSA_CARD", "nosuchcard"},
+        {"no such device", "AUDIODEV", "nosuchdevice"},
+    };
+    // Where the library's default device is a sound server's, there is none to be found.
+    setEnvironment("PULSE_SERVER", "unix:/nonexistent/lumenspire-test");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        setEnvironment(c.variable, c.value);
+        testing::internal::CaptureStderr();
+        openWith("alsa");
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_STREQ(platform::mixerOutputName(), "dummy");
+        const std::vector<std::string> lines = linesOf(errors);
+        ASSERT_EQ(lines.size(), 1u) << errors;
+        EXPECT_EQ(lines[0].rfind("audio: cannot open the output: ALSA: ", 0), 0u) << errors;
+        EXPECT_NE(lines[0].find(" (ALSA: "), std::string::npos) << errors;
+        shutdownAudio();
+        unsetenv(c.variable);
+    }
 }
 
 // With no output to open the game goes on in silence: effects load and play, music advances.
