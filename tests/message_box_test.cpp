@@ -47,11 +47,16 @@ echo "status $?"
 sleep 0.5
 shown && echo "the box is still shown"
 )");
+        // A session bus that is not there, as on a desktop that has one: given no address, the
+        // D-Bus library SDL starts would start a bus through a fork, whose child now and then
+        // hangs under the sanitizers.
         const std::string command =
             "cd '" + folder.path().string() + "' && XDG_CONFIG_HOME='" +
             (folder.path() / "config").string() +
-            "' SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy DISPLAY=" + display.name() +
-            " timeout -s KILL 60 bash box.sh " + LUMENSPIRE_PROGRAM + " >seen.txt 2>/dev/null";
+            "' DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus SDL_VIDEODRIVER=x11 "
+            "SDL_AUDIODRIVER=dummy DISPLAY=" +
+            display.name() + " timeout -s KILL 60 bash box.sh " + LUMENSPIRE_PROGRAM +
+            " >seen.txt 2>/dev/null";
         ASSERT_NE(std::system(command.c_str()), -1);
         EXPECT_EQ(readFile(folder.path() / "seen.txt"), "status 1\n");
         const std::string errors = readFile(folder.path() / "stderr.txt");

@@ -2,7 +2,9 @@
 // sink, in a runtime folder of its own and with no autospawn, whose monitor is recorded. The
 // server is killed and started again in the middle of a game.
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,22 +55,33 @@ class Environment {
     std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
-// A program started in the background, its standard output into a file.
+// A program started in the background, its standard output and error into a file. Everything
+// is made ready before the fork: the game's threads run meanwhile, and the child may do no more
+// than the system calls up to the new program.
 pid_t startProgram(const std::vector<std::string>& arguments, const fs::path& output) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child == 0) {
-        FILE* out = std::fopen(output.c_str(), "wb");
-        if (out) {
-            dup2(fileno(out), STDOUT_FILENO);
-            dup2(fileno(out), STDERR_FILENO);
+        // Gone with the test, should it end without ending its programs.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(127);
         }
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
+        if (out >= 0) {
+            dup2(out, STDOUT_FILENO);
+            dup2(out, STDERR_FILENO);
         }
-        argv.push_back(nullptr);
         execvp(argv[0], argv.data());
         _exit(127);
+    }
+    if (out >= 0) {
+        close(out);
     }
     return child;
 }
@@ -130,8 +143,15 @@ class SoundServer {
     // Ends it as a crash would, without a word to its clients.
     void kill() {
         endProgram(server_, SIGKILL);
-        waitpid(recorder_, nullptr, 0); // the recording ends with its connection
-        recorder_ = -1;
+        // The recording ends with its connection.
+        for (int wait = 0; wait < 50 && recorder_ > 0; ++wait) {
+            if (waitpid(recorder_, nullptr, WNOHANG) == recorder_) {
+                recorder_ = -1;
+            } else {
+                SDL_Delay(20);
+            }
+        }
+        endProgram(recorder_, SIGKILL);
     }
 
     // Records the sink's monitor, 16-bit stereo at 44.1 kHz, into a file of its own.
@@ -147,7 +167,9 @@ class SoundServer {
     std::vector<int16_t> recorded(size_t n) const {
         const std::string bytes = readFile(recordings_[n]);
         std::vector<int16_t> samples(bytes.size() / 2);
-        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        if (!samples.empty()) {
+            std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        }
         return samples;
     }
 
@@ -223,6 +245,7 @@ TEST(SoundServer, AServerKilledAndStartedAgainMidGameHearsTheGameAgain) {
     std::vector<uint32_t> musicPositions; // once a frame from the start of play
     uint32_t musicAtLoss = 0;
     int volumeAfter = -1;
+    int turnPressedAt = 0;
     int turnsStarted = 0;
     bool turnHeard = false;
     testing::internal::CaptureStderr();
@@ -303,11 +326,12 @@ TEST(SoundServer, AServerKilledAndStartedAgainMidGameHearsTheGameAgain) {
                 break;
             case BACK:
                 // A quarter turn: its loop is an effect of its own.
-                if (frame.number % 120 == 0) {
+                if (turnPressedAt == 0 && now - stepAt > 0.5) {
                     frame.keyDown(SDL_SCANCODE_LEFT);
-                }
-                if (frame.number % 120 == 1) {
+                    turnPressedAt = frame.number;
+                } else if (turnPressedAt != 0 && frame.number == turnPressedAt + 1) {
                     frame.keyUp(SDL_SCANCODE_LEFT);
+                } else if (turnPressedAt != 0 && frame.number == turnPressedAt + 2) {
                     turnsStarted = audioState().soundStartCount[SOUND_TOWER_TURN];
                 }
                 turnHeard = turnHeard || soundsPlaying(SOUND_TOWER_TURN) > 0;

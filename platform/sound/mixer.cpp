@@ -311,14 +311,12 @@ bool openMixer(int frequency) {
     if (mixerOpen) {
         return true;
     }
-    keepSoundLibraryMessages();
-    char library[300];
-    takeSoundLibraryMessage(library, sizeof library);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        takeSoundLibraryMessage(library, sizeof library);
-        std::fprintf(stderr, "audio: no sound driver: %s%s\n", SDL_GetError(), library);
+        std::fprintf(stderr, "audio: no sound driver: %s\n", SDL_GetError());
         return false;
     }
+    // Starting the driver only loads the libraries; opening the output is what they complain of.
+    keepSoundLibraryMessages();
     char why[512];
     if (!openOutput(frequency, false, why, sizeof why)) {
         std::fprintf(stderr, "audio: cannot open the output: %s\n", why);
