@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace platform {
 
@@ -88,8 +89,15 @@ void showMessageBox(const char* text, const char* caption, const char* detail) {
         recordedBoxes->push_back({text, caption, shown});
         return;
     }
-    // Without a display this fails at once; the line above has already told the player.
-    showUntilClosed(caption, shown);
+    // Without a display this fails at once, and there is nothing to close; the line above has
+    // already told the player.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 && x11[0]) || (wayland && wayland[0])) {
+        showUntilClosed(caption, shown);
+    } else {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, shown, nullptr);
+    }
 }
 
 } // namespace platform
