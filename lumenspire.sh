@@ -28,6 +28,7 @@ test_packages=(
     desktop-file-utils appstream
     clang libclang-rt-dev
     xvfb xdotool x11-utils
+    pulseaudio pulseaudio-utils
 )
 # What makes and checks the Debian package and the manual page; the suite's tests of them use it
 # too.

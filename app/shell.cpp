@@ -78,6 +78,7 @@ void runLoop() {
             break;
         }
         tickFrameClock();
+        checkSoundOutput();
         takeDemoFrameTime(run);
         const FrameView view = frameView();
         switch (run.GameState) {

@@ -159,6 +159,65 @@ TEST_F(RealPanelsTest, EachTowerPaintsFramesAndTargetTilesFromTheAtlas) {
     expectPanelsShow(readTexture(TEXTURE_INGAMEOPTIONS), atlas, allBlack);
 }
 
+// Where a target has no cube the panel shows the socket's bare floor: the stone's grain, which
+// changes by a few levels from one texel to the next, and no speck darker or lighter than that.
+TEST_F(RealPanelsTest, EveryEmptySocketOfEveryLevelShowsAnUnmarkedFloor) {
+    Texels atlas = readTexture(TEXTURE_OPTIONS);
+    ASSERT_FALSE(atlas.pixels.empty());
+    std::vector<uint32_t> canvasPixels(512 * 512);
+    const PixelCanvas canvas{canvasPixels.data(), 512, 512, 512};
+    const PixelCanvas source{atlas.pixels.data(), 512, 512, atlas.pitch};
+    const auto channelStep = [](uint32_t a, uint32_t b) {
+        int step = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            step = std::max(step, std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                                           static_cast<int>((b >> shift) & 0xFF)));
+        }
+        return step;
+    };
+    int emptySockets = 0;
+    for (const LevelRecord& level : LevelTable) {
+        ColourGrid target;
+        for (int column = 0; column < TOWER_COLUMNS; ++column) {
+            for (int row = 0; row < TOWER_ROWS; ++row) {
+                target[column][row] = level.target[column * TOWER_ROWS + row];
+            }
+        }
+        composeTargetPanels(canvas, source, target);
+        const Texels painted{canvasPixels, 512};
+        for (int panel = 0; panel < 4; ++panel) {
+            for (int k = 0; k < 8; ++k) {
+                for (int row = 0; row < TOWER_ROWS; ++row) {
+                    if (target[(7 * panel + k) % TOWER_COLUMNS][row] != 0) {
+                        continue;
+                    }
+                    ++emptySockets;
+                    // Inside the socket's rim: its dark top and left edge, its lit bottom and
+                    // right edge.
+                    const int left = panelX[panel] + 15 + 17 * k + 1;
+                    const int top = panelY[panel] + 22 + 18 * row + 1;
+                    int steepest = 0;
+                    for (int y = top; y < top + 13; ++y) {
+                        for (int x = left; x < left + 14; ++x) {
+                            if (x + 1 < left + 14) {
+                                steepest = std::max(
+                                    steepest, channelStep(painted.at(x, y), painted.at(x + 1, y)));
+                            }
+                            if (y + 1 < top + 13) {
+                                steepest = std::max(
+                                    steepest, channelStep(painted.at(x, y), painted.at(x, y + 1)));
+                            }
+                        }
+                    }
+                    EXPECT_LE(steepest, 4) << "level " << level.number << " panel " << panel
+                                           << " row " << row << " column " << k;
+                }
+            }
+        }
+    }
+    EXPECT_GT(emptySockets, 30 * 4 * 8); // every level leaves sockets empty
+}
+
 TEST_F(RealPanelsTest, ALockThatFailsPaintsNothingAndLeavesBothTexturesUsable) {
     struct Case {
         TextureId heldElsewhere;
