@@ -671,7 +671,7 @@ TEST(Demo, SnapshotDrawsAFrameOfADemoAsTheGameShowedIt) {
     ASSERT_EQ(recorded, 0);
     const std::string command = "cd '" + folder.path().string() + "' && " + LUMENSPIRE_SNAPSHOT +
                                 " --demo game.demo --frame 130 --out frame.png 2>errors.txt";
-    EXPECT_EQ(std::system(command.c_str()), 0) << readFile(folder.path() / "errors.txt");
+    EXPECT_EQ(runShell(command), 0) << readFile(folder.path() / "errors.txt");
     const std::string png = readFile(folder.path() / "frame.png");
     platform::Picture picture;
     ASSERT_TRUE(platform::decodePicture(png.data(), png.size(), picture));
@@ -681,7 +681,7 @@ TEST(Demo, SnapshotDrawsAFrameOfADemoAsTheGameShowedIt) {
 
     const std::string past = "cd '" + folder.path().string() + "' && " + LUMENSPIRE_SNAPSHOT +
                              " --demo game.demo --frame 500 --out late.png 2>errors.txt";
-    const int status = std::system(past.c_str());
+    const int status = runShell(past);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
     EXPECT_EQ(readFile(folder.path() / "errors.txt"),
               "snapshot: the demo 'game.demo' ends after frame 151, before frame 500\n");

@@ -14,6 +14,7 @@
 
 #include "app/demo_file.h"
 #include "platform/os/picture.h"
+#include "tests/child_process.h"
 #include "tests/temp_folder.h"
 #include "tests/virtual_display.h"
 
@@ -33,7 +34,7 @@ Outcome runIn(const fs::path& folder, const std::string& commandLine) {
                                 (folder / "config").string() +
                                 "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + commandLine +
                                 " 2>'" + errors.string() + "' >/dev/null";
-    int status = std::system(command.c_str());
+    int status = runShell(command);
     Outcome outcome;
     if (status != -1 && WIFEXITED(status)) {
         outcome.exitCode = WEXITSTATUS(status);
@@ -196,7 +197,7 @@ TEST(Program, AnswersHelpVersionAndBadOptionsWithoutStartingTheGame) {
         const std::string command = "env -i PATH=\"$PATH\" HOME='" + home + "' XDG_CONFIG_HOME='" +
                                     home + "' " + LUMENSPIRE_PROGRAM + " " + c.arguments + " >'" +
                                     out + ".out' 2>'" + out + ".err'";
-        const int status = std::system(command.c_str());
+        const int status = runShell(command);
         ASSERT_TRUE(status != -1 && WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
         const std::string output = readFile(out + ".out");
