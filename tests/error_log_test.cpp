@@ -134,6 +134,41 @@ TEST_F(ErrorLog, APipeInThePlaceOfTheLogIsNoLog) {
 
 namespace {
 
+// A link at the log's name leads to a file of the player's: the message never goes through it,
+// and a leftover link is neither shown nor deleted. The message still reaches the box.
+TEST_F(ErrorLog, ALinkInThePlaceOfTheLogIsNeverWrittenThroughOrDeleted) {
+    const fs::path victim = folder.path() / "victim.txt";
+    const struct {
+        const char* label;
+        std::function<void()> make;
+    } links[] = {
+        {"a symbolic link", [&] { fs::create_symlink(victim, logFile()); }},
+        {"a symbolic link to nowhere yet",
+         [&] { fs::create_symlink(folder.path() / "new.txt", logFile()); }},
+        {"a hard link", [&] { fs::create_hard_link(victim, logFile()); }},
+    };
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.label);
+        boxes.clear();
+        std::error_code ignored;
+        fs::remove(logFile(), ignored);
+        writeFile(victim, "the player's own");
+        link.make();
+        initErrorLog();
+        logError("HWND - ChangeDisplaySettings failed");
+        reportFatalError();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "HWND - ChangeDisplaySettings failed");
+        // As a leftover of an earlier run.
+        initErrorLog();
+        reportFatalError();
+        EXPECT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(readFile(victim), "the player's own");
+        EXPECT_FALSE(fs::exists(folder.path() / "new.txt"));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(logFile()))) << "the link stays";
+    }
+}
+
 // A log that cannot be written (here a folder stands in its place, which stops even the
 // superuser) still reaches the box, and nothing in the way is touched.
 TEST_F(ErrorLog, AMessageThatCannotBeWrittenIsStillShown) {
