@@ -45,6 +45,9 @@ size_t headerLength = 0;
 uint32_t frameTimeBits = 0;
 DemoChunkWriter writer; // a fixed buffer, sealed into a chunk every FRAMES_PER_CHUNK frames
 DemoFrame recordedFrame;
+// Why the recording ended before the game did, "" while it holds the whole game: the run then
+// ends with the status of a demo cut short.
+std::string recordingCut;
 
 // Playback.
 std::vector<uint8_t> demoBytes;
@@ -143,17 +146,34 @@ void writeOnCrash(int signal, siginfo_t* info, void*) {
     }
 }
 
+void noteRecordingCut(const std::string& why) {
+    if (recordingCut.empty()) {
+        recordingCut = why;
+    }
+}
+
 // A recording that cannot be written any more stops; the game goes on.
 void writeOrStop(std::span<const uint8_t> bytes) {
     const int error = recordFile < 0 ? 0 : writeAll(bytes.data(), bytes.size());
     if (error == 0) {
         return;
     }
-    tell("lumenspire: the recording to '%s' stopped after frame %s\n",
-         std::to_string(passNumber) + ": " + std::strerror(error));
+    const std::string why = std::to_string(passNumber) + ": " + std::strerror(error);
+    tell("lumenspire: the recording to '%s' stopped after frame %s\n", why);
+    noteRecordingCut("it stopped after frame " + why);
     ::close(recordFile);
     recordFile = -1;
 }
+
+// The terminal closing (SIGHUP) ends the game as the terminate signal does, rather than killing
+// it: a recording is saved with its end record, a replay says where it stopped. The loop takes it
+// up at its next pass.
+constexpr int kHangupSignals[] = {SIGHUP};
+volatile sig_atomic_t hangupNoted = 0;
+void noteHangup(int, siginfo_t*, void*) {
+    hangupNoted = 1;
+}
+SignalCatch hangupCatch{kHangupSignals, noteHangup, SA_RESTART};
 
 std::string notARegularFile(mode_t mode) {
     return std::string("it is ") + platform::fileKindName(mode) + ", not a regular file";
@@ -216,9 +236,12 @@ bool prepareRecording(std::string& problem) {
 // written.
 void startRecording() {
     recordingStarted = true;
+    catchSignals(hangupCatch);
     if (recordFile >= 0) {
         if (ftruncate(recordFile, 0) != 0) {
-            tell("lumenspire: cannot record to '%s': %s\n", std::strerror(errno));
+            const std::string why = std::strerror(errno);
+            tell("lumenspire: cannot record to '%s': %s\n", why);
+            noteRecordingCut("nothing of the game is recorded: " + why);
             ::close(recordFile);
             recordFile = -1;
             return;
@@ -227,7 +250,9 @@ void startRecording() {
         // Never over a file that was put there meanwhile: it is not ours.
         recordFile = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
         if (recordFile < 0) {
-            tell("lumenspire: cannot record to '%s': %s\n", std::strerror(errno));
+            const std::string why = std::strerror(errno);
+            tell("lumenspire: cannot record to '%s': %s\n", why);
+            noteRecordingCut("nothing of the game is recorded: " + why);
             return;
         }
     }
@@ -320,7 +345,23 @@ void noteInterrupt(int signal, siginfo_t* info, void* context) {
 const char* signalName(int signal) {
     return signal == SIGTERM  ? "the terminate signal (SIGTERM)"
            : signal == SIGINT ? "the interrupt signal (SIGINT)"
+           : signal == SIGHUP ? "the hangup signal (SIGHUP)"
                               : "a signal";
+}
+
+// A hangup noted since the last pass ends the run there.
+void answerHangup() {
+    if (hangupNoted != 1) {
+        return;
+    }
+    hangupNoted = 2;
+    if (mode == DEMO_RECORD) {
+        noteRecordingCut(std::string(signalName(SIGHUP)) + " ended the game after frame " +
+                         std::to_string(passNumber));
+    } else if (mode == DEMO_PLAY && interruptSignal == 0) {
+        interruptSignal = SIGHUP;
+    }
+    platform::postQuitMessage(0);
 }
 
 // The live input goes back in place and the game goes on from the menu, or ends.
@@ -328,6 +369,7 @@ void endPlayback(bool atEnd, Run& run) {
     mode = DEMO_OFF;
     reachedEnd = atEnd;
     releaseSignals(interruptCatch);
+    releaseSignals(hangupCatch);
     report.framesPlayed = reader.framesRead();
     std::memcpy(run.inputState.keys, liveKeys, sizeof liveKeys);
     run.inputState.mouse = liveMouse;
@@ -360,6 +402,8 @@ bool openDemo(const DemoRequest& request) {
     replayStarted = false;
     reachedEnd = false;
     interruptSignal = 0;
+    hangupNoted = 0;
+    recordingCut.clear();
     lastFrameInStep = 0;
     report = {};
     if (!request.playPath.empty()) {
@@ -409,7 +453,9 @@ bool takeDemoSettings(Settings& settings) {
     }
     settings.resolutionIndex = scan.header.resolutionIndex;
     settings.colorDepth = scan.header.colorDepth;
-    settings.filtering = scan.header.filtering;
+    // A recording of an older game may hold a stored value no launcher offers: it plays as it
+    // was played, unfiltered.
+    settings.filtering = filteringInUse(scan.header.filtering);
     return true;
 }
 
@@ -423,13 +469,15 @@ uint32_t demoSeed(uint32_t liveSeed, const Settings& settings) {
         header.seed = liveSeed;
         header.resolutionIndex = settings.resolutionIndex;
         header.colorDepth = settings.colorDepth;
-        header.filtering = settings.filtering;
+        // What the screens draw with, so that any stored value makes a demo that replays.
+        header.filtering = filteringInUse(settings.filtering);
         headerLength = encodeDemoHeader(header, headerBytes);
     }
     return liveSeed;
 }
 
 void takeDemoFrameTime(Run& run) {
+    answerHangup();
     if (mode == DEMO_RECORD) {
         if (!recordingStarted) {
             startRecording();
@@ -443,6 +491,7 @@ void takeDemoFrameTime(Run& run) {
     if (!replayStarted) {
         replayStarted = true;
         catchSignals(interruptCatch);
+        catchSignals(hangupCatch);
     }
     if (!reader.next(playedFrame)) {
         endPlayback(true, run); // a demo without frames
@@ -509,6 +558,7 @@ void stopReplay() {
     if (mode == DEMO_PLAY) {
         mode = DEMO_OFF;
         releaseSignals(interruptCatch);
+        releaseSignals(hangupCatch);
         report.framesPlayed = reader.framesRead();
     }
     platform::postQuitMessage(0);
@@ -519,6 +569,7 @@ void saveRecordingAtOnce() {
         return;
     }
     releaseSignals(crashCatch);
+    releaseSignals(hangupCatch);
     finishRecording();
     if (recordFile >= 0) {
         if (headerWritten) {
@@ -534,10 +585,14 @@ void saveRecordingAtOnce() {
 void closeDemo(const Run& run) {
     releaseSignals(crashCatch);
     releaseSignals(interruptCatch);
+    releaseSignals(hangupCatch);
     finishRecording();
     if (recordFile >= 0) {
         ::close(recordFile);
         recordFile = -1;
+    }
+    if (mode == DEMO_RECORD && !recordingCut.empty()) {
+        tell("lumenspire: the recording to '%s' is cut short: %s\n", recordingCut);
     }
     if (mode == DEMO_PLAY) {
         const std::string frames = std::to_string(reader.framesRead());
@@ -568,6 +623,9 @@ void closeDemo(const Run& run) {
 }
 
 int demoExitCode() {
+    if (!recordingCut.empty()) {
+        return EXIT_STATUS_DEMO_CUT_SHORT;
+    }
     if (!quitAtEnd) {
         return EXIT_STATUS_OK;
     }

@@ -60,6 +60,10 @@ void saveSettings(const Settings& settings) {
     }
 }
 
+int32_t filteringInUse(int32_t filtering) {
+    return filtering >= 0 && filtering <= 2 ? filtering : 0;
+}
+
 void selectDisplayProfile(int32_t resolutionIndex, DisplayProfile& profile) {
     if (resolutionIndex >= 0 && resolutionIndex <= 2) {
         profile = profiles[resolutionIndex];

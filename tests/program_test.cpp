@@ -295,6 +295,11 @@ TEST(Program, AReplayAskedToEndSaysHowItWentInItsExitStatus) {
          "timeout --preserve-status -s TERM 3 " + program + "'" +
              (demos / "game-over.demo").string() + "'",
          4, "lumenspire: demo '"},
+        // The terminal closed under it.
+        {"hung up",
+         "timeout --preserve-status -s HUP 3 " + program + "'" +
+             (demos / "game-over.demo").string() + "'",
+         4, "lumenspire: demo '"},
         {"no display",
          "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY timeout -s KILL 20 " + program +
              "'" + (demos / "give-up.demo").string() + "'",
@@ -308,7 +313,13 @@ TEST(Program, AReplayAskedToEndSaysHowItWentInItsExitStatus) {
         EXPECT_TRUE(at != std::string::npos && (at == 0 || outcome.errors[at - 1] == '\n'))
             << outcome.errors;
         if (std::string(c.label) == "terminated") {
-            EXPECT_NE(outcome.errors.find("the replay was interrupted"), std::string::npos)
+            EXPECT_NE(outcome.errors.find("the replay was interrupted by the terminate signal"),
+                      std::string::npos)
+                << outcome.errors;
+        }
+        if (std::string(c.label) == "hung up") {
+            EXPECT_NE(outcome.errors.find("the replay was interrupted by the hangup signal"),
+                      std::string::npos)
                 << outcome.errors;
         }
     }
