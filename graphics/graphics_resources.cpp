@@ -77,6 +77,7 @@ void decodePictures() {
     for (int index = nextPicture++; index < STEP_COUNT; index = nextPicture++) {
         decodeStep(index);
     }
+    platform::endDecodingThread();
 }
 
 void joinDecoders() {
