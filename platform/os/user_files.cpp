@@ -103,6 +103,17 @@ void splitPath(const UserPath& path, UserPath& folder, const char*& name) {
     name = slash + 1;
 }
 
+// Looks at what stands at path, a link itself rather than what it leads to; false, with why, when
+// it cannot be looked at. there says whether anything stands there.
+bool lookAt(const UserPath& path, struct stat& status, bool& there, FileProblem& problem) {
+    there = lstat(path.text, &status) == 0;
+    if (!there && errno != ENOENT) {
+        describe(problem, errno, "cannot reach %s", path.text);
+        return false;
+    }
+    return true;
+}
+
 // The file that path names once its symbolic links are followed (a name where nothing stands yet
 // is that name). A link is followed as the system follows one, up to a few in a row.
 bool followLinks(const UserPath& path, UserPath& target, FileProblem& problem) {
@@ -110,14 +121,11 @@ bool followLinks(const UserPath& path, UserPath& target, FileProblem& problem) {
     target = path;
     for (int links = 0;; ++links) {
         struct stat status {};
-        if (lstat(target.text, &status) != 0) {
-            if (errno == ENOENT) {
-                return true;
-            }
-            describe(problem, errno, "cannot reach %s", target.text);
+        bool there = false;
+        if (!lookAt(target, status, there, problem)) {
             return false;
         }
-        if (!S_ISLNK(status.st_mode)) {
+        if (!there || !S_ISLNK(status.st_mode)) {
             return true;
         }
         if (links == mostLinks) {
@@ -156,12 +164,12 @@ bool followLinks(const UserPath& path, UserPath& target, FileProblem& problem) {
 bool mayReplace(const UserPath& target, mode_t& mode, FileProblem& problem) {
     mode = S_IRUSR | S_IWUSR;
     struct stat status {};
-    if (lstat(target.text, &status) != 0) {
-        if (errno == ENOENT) {
-            return true;
-        }
-        describe(problem, errno, "cannot reach %s", target.text);
+    bool there = false;
+    if (!lookAt(target, status, there, problem)) {
         return false;
+    }
+    if (!there) {
+        return true; // a new file
     }
     if (!S_ISREG(status.st_mode)) {
         describePlainly(problem, "cannot replace %s: it is %s, not a regular file", target.text,
@@ -318,6 +326,19 @@ bool isTemporaryOf(const char* entry, const char* name) {
     return true;
 }
 
+// folder/name, with the folder and its missing parents made; false, with why, when not.
+bool placeIn(const UserPath& folder, const char* name, UserPath& path, FileProblem& problem) {
+    if (!makeFolder(folder, problem)) {
+        return false;
+    }
+    path = pathIn(folder, name);
+    if (path.empty()) {
+        describe(problem, ENAMETOOLONG, "cannot make a file in %s", folder.text);
+        return false;
+    }
+    return true;
+}
+
 // A write killed between its temporary file and the rename leaves the temporary behind for good.
 // The folder is listed with a buffer of its own: opendir would allocate.
 void removeStaleTemporaries(const UserPath& folder, const char* name) {
@@ -419,12 +440,8 @@ SmallFile readFileInParts(const char* path, char* buffer, size_t capacity, size_
 
 bool replaceUserFile(const UserPath& folder, const char* name, const char* bytes, size_t size,
                      const char* content, FileProblem& problem) {
-    if (!makeFolder(folder, problem)) {
-        return false;
-    }
-    const UserPath path = pathIn(folder, name);
-    if (path.empty()) {
-        describe(problem, ENAMETOOLONG, "cannot make a file in %s", folder.text);
+    UserPath path;
+    if (!placeIn(folder, name, path, problem)) {
         return false;
     }
     // Through a link the file it leads to is replaced, beside itself: a rename over the link
@@ -538,12 +555,8 @@ bool keepCopyBeside(const UserPath& path, const char* suffix, UserPath& kept,
 bool lockUserFile(const UserPath& folder, const char* name, int waitMilliseconds,
                   UserFileLock& lock, FileProblem& problem) {
     unlockUserFile(lock);
-    if (!makeFolder(folder, problem)) {
-        return false;
-    }
-    const UserPath path = pathIn(folder, name);
-    if (path.empty()) {
-        describe(problem, ENAMETOOLONG, "cannot make a file in %s", folder.text);
+    UserPath path;
+    if (!placeIn(folder, name, path, problem)) {
         return false;
     }
     const int file = open(path.text, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
