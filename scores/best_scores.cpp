@@ -172,7 +172,7 @@ ScoresTextRead BestScoresReader::finish() {
 ScoresTextRead BestScoresReader::finishCut() {
     length_ = 0;
     tooLong_ = false;
-    firstMark_ = 0;
+    marked_ = false;
     return read_;
 }
 
@@ -186,7 +186,8 @@ void BestScoresReader::take(char c) {
         endLine();
         return;
     }
-    if (firstMark_ == 0 && !isBlank(c)) {
+    if (!marked_ && !isBlank(c)) {
+        marked_ = true;
         firstMark_ = c;
     }
     if (length_ < LINE_CAPACITY) {
@@ -199,11 +200,11 @@ void BestScoresReader::take(char c) {
 void BestScoresReader::endLine() {
     ++lineNumber_;
     const std::string_view line(line_, length_);
-    const bool note = firstMark_ == 0 || firstMark_ == '#';
+    const bool note = !marked_ || firstMark_ == '#';
     const bool tooLong = tooLong_;
     length_ = 0;
     tooLong_ = false;
-    firstMark_ = 0;
+    marked_ = false;
     if (note) {
         return; // a blank line or a comment, of any length
     }

@@ -100,7 +100,8 @@ class BestScoresReader {
     char line_[LINE_CAPACITY] = {};
     size_t length_ = 0;
     bool tooLong_ = false;
-    char firstMark_ = 0; // the line's first character that is not a blank
+    bool marked_ = false; // the line holds a character that is not a blank
+    char firstMark_ = 0;  // the first of them
     bool afterReturn_ = false;
     size_t markMatched_ = 0; // bytes of the byte-order mark met so far
     bool started_ = false;   // past where a byte-order mark could be

@@ -178,6 +178,8 @@ TEST(BestScoresText, EachLineThatIsNoSoundRowIsSkippedAndTheRowsAfterItAreRead) 
          2},
         {"a zero byte", std::string("500 3 1\0002 2026-01-05\n", 21) + later, 1,
          SCORES_TEXT_NOT_A_ROW, 1},
+        {"zero bytes alone", good + std::string(3, '\0') + "\n" + later, 2, SCORES_TEXT_NOT_A_ROW,
+         2},
         {"a foreign file", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 0, SCORES_TEXT_NOT_A_ROW, 1},
         {"no score", "0 3 12 2026-01-05\n" + later, 1, SCORES_TEXT_OUT_OF_RANGE, 1},
         {"21 towers", good + "400 21 12 2026-01-05\n" + later, 2, SCORES_TEXT_OUT_OF_RANGE, 2},
