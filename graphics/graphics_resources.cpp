@@ -82,6 +82,7 @@ void decodePictures() {
     for (int index = held.nextPicture++; index < STEP_COUNT; index = held.nextPicture++) {
         decodeStep(index);
     }
+    platform::endDecodingThread();
 }
 
 void joinDecoders() {
