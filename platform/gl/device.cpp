@@ -250,7 +250,7 @@ Device* createDevice(GraphicsSystem* system, const PresentParameters& parameters
         device = {};
         return nullptr;
     }
-    device.state = defaultPipelineState();
+    device.state = {};
     device.system = system;
     device.width = parameters.backBufferWidth;
     device.height = parameters.backBufferHeight;

@@ -11,7 +11,32 @@
 namespace platform {
 
 namespace {
+
 constexpr int SPRITE_BATCH_CAPACITY = 512;
+
+// Blended by their alpha over whatever the scene holds, never hiding the 3D passes drawn after
+// them, with linear texels clamped at the picture's edges. Pixels of alpha 0 are blended rather
+// than dropped by an alpha test: they blend to exactly what is behind them, so the test could
+// change no pixel and would only cost work.
+constexpr Pass SPRITE_PASS{.depthTest = false,
+                           .depthWrite = false,
+                           .cull = CULL_NONE,
+                           .blend = {true, BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA},
+                           .fog = {},
+                           .alphaTest = false,
+                           .combine = COMBINE_MODULATE,
+                           .filter = FILTER_LINEAR,
+                           .address = ADDRESS_CLAMP};
+constexpr Pass OPAQUE_SPRITE_PASS{.depthTest = false,
+                                  .depthWrite = false,
+                                  .cull = CULL_NONE,
+                                  .blend = {},
+                                  .fog = {},
+                                  .alphaTest = false,
+                                  .combine = COMBINE_MODULATE,
+                                  .filter = FILTER_LINEAR,
+                                  .address = ADDRESS_CLAMP};
+
 } // namespace
 
 struct SpriteBatch {
@@ -32,31 +57,10 @@ void flush(SpriteBatch& sprites) {
         return;
     }
     Device& device = *sprites.device;
-    PipelineState state = device.state;
-    uint32_t* render = state.render;
-    render[RENDER_Z_ENABLE] = 0;
-    render[RENDER_Z_WRITE_ENABLE] = 0;
-    render[RENDER_CULL_MODE] = CULL_NONE;
-    render[RENDER_ALPHA_BLEND_ENABLE] = 1;
-    render[RENDER_SRC_BLEND] = BLEND_SRC_ALPHA;
-    render[RENDER_DEST_BLEND] = BLEND_INV_SRC_ALPHA;
-    // The classic sprite drawer's test that alpha is above 0 is left out: such a pixel blends
-    // to exactly what is behind it, so the test could change no pixel and only costs work.
-    render[RENDER_ALPHA_TEST_ENABLE] = 0;
-    render[RENDER_FOG_ENABLE] = 0;
     // A texture without alpha drawn in opaque colours covers what is behind it whole: the blend
     // would change no pixel, so it is left out of the work.
-    if (sprites.texture && sprites.texture->format != FORMAT_A8R8G8B8 && !sprites.translucent) {
-        render[RENDER_ALPHA_BLEND_ENABLE] = 0;
-    }
-    uint32_t* stage = state.stage;
-    stage[STAGE_COLOR_OP] = STAGEOP_MODULATE;
-    stage[STAGE_COLOR_ARG1] = STAGEARG_TEXTURE;
-    stage[STAGE_COLOR_ARG2] = STAGEARG_DIFFUSE;
-    stage[STAGE_ALPHA_OP] = STAGEOP_MODULATE;
-    stage[STAGE_ALPHA_ARG1] = STAGEARG_TEXTURE;
-    stage[STAGE_ALPHA_ARG2] = STAGEARG_DIFFUSE;
-    state.texture = sprites.texture;
+    const bool opaque =
+        sprites.texture && sprites.texture->format != FORMAT_A8R8G8B8 && !sprites.translucent;
     // Screen pixels to clip space: whole pixel coordinates are pixel edges, y runs down.
     Matrix screen(1.0f);
     screen[0][0] = 2.0f / static_cast<float>(device.width);
@@ -68,8 +72,10 @@ void flush(SpriteBatch& sprites) {
     glBindBuffer(GL_ARRAY_BUFFER, sprites.buffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sprites.count * 6 * sizeof(CubeVertex)),
                  sprites.vertices, GL_STREAM_DRAW);
-    drawWithState(device, state, sprites.buffer, sizeof(CubeVertex), 0,
-                  static_cast<uint32_t>(sprites.count * 6), screen, true);
+    if (prepareDraw(device, opaque ? OPAQUE_SPRITE_PASS : SPRITE_PASS, sprites.texture,
+                    sprites.buffer, sizeof(CubeVertex), screen, true)) {
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(sprites.count * 6));
+    }
     sprites.count = 0;
     sprites.translucent = false;
 }
