@@ -23,6 +23,7 @@ struct Texture {
 
 struct VertexBuffer {
     GLuint name = 0;
+    GLuint vertexArray = 0; // the CubeVertex layout over this buffer, with its indices
     uint32_t length = 0;
     bool locked = false;  // mapped: the buffer cannot be drawn from until unlocked
     GLuint indexName = 0; // the element buffer of setVertexBufferIndices, 0 when none
@@ -39,8 +40,18 @@ struct PipelineState {
     uint32_t stride = 0;
 };
 
+// What a program's uniforms hold, as a program starts: all zero.
+struct UniformValues {
+    float transform[16] = {};
+    GLint fogFromW = 0;
+    float pixelCentre[2] = {};
+    float fogColour[3] = {};
+    float fogRange[2] = {};
+};
+
 // A fragment program built for what a pass and its texture ask of it (see programKey in
-// pipeline.cpp), linked with the one vertex program.
+// pipeline.cpp), linked with the one vertex program. A uniform the program does not use has the
+// location -1 and is never set.
 struct StageProgram {
     uint32_t key = 0;
     GLuint program = 0;
@@ -49,6 +60,7 @@ struct StageProgram {
     GLint pixelCentreLocation = -1;
     GLint fogColourLocation = -1;
     GLint fogRangeLocation = -1;
+    UniformValues values;
 };
 
 constexpr int STAGE_PROGRAM_SLOTS = 16; // every combination a pass can ask for
@@ -59,7 +71,6 @@ struct PipelineObjects {
     GLuint vertexShader = 0;
     StageProgram programs[STAGE_PROGRAM_SLOTS];
     int programCount = 0;
-    GLuint vertexArray = 0;
     GLuint samplers[SAMPLER_COUNT] = {};
     GLuint whiteTexture = 0;   // sampled when no texture is set
     GLuint presentProgram = 0; // copies the target into the window
@@ -90,10 +101,14 @@ namespace platform {
 bool createPipelineObjects(PipelineObjects& objects);
 void releasePipelineObjects(PipelineObjects& objects);
 
-// Binds the program, states, transform and vertex layout of a draw of a GL buffer in the
-// CubeVertex layout with the pass and texture; false when nothing can be drawn with them.
-// Screen-space draws (the sprites) are not fogged and sit on whole pixel edges.
-bool prepareDraw(Device& device, const Pass& pass, const Texture* texture, GLuint buffer,
-                 uint32_t stride, const Matrix& transform, bool screenSpace);
+// The CubeVertex layout over a GL buffer, in a vertex array of its own.
+GLuint makeCubeVertexArray(GLuint buffer);
+
+// Binds the program, states, transform and vertex array (one made by makeCubeVertexArray) of a
+// draw in the pass with the texture; false when nothing can be drawn with them. Only what
+// differs from what the context holds is set. Screen-space draws (the sprites) are not fogged
+// and sit on whole pixel edges.
+bool prepareDraw(Device& device, const Pass& pass, const Texture* texture, GLuint vertexArray,
+                 const Matrix& transform, bool screenSpace);
 
 } // namespace platform

@@ -8,6 +8,7 @@
 
 #include "platform/gl/cube_vertex.h"
 #include "platform/gl/device_state.h"
+#include "platform/gl/state_cache.h"
 #include "platform/os/failure_reason.h"
 
 namespace platform {
@@ -165,7 +166,7 @@ bool buildStageProgram(GLuint vertexShader, uint32_t key, StageProgram& built) {
 }
 
 // The program of the combination, built the first time it is drawn with.
-const StageProgram* stageProgram(PipelineObjects& objects, uint32_t key) {
+StageProgram* stageProgram(PipelineObjects& objects, uint32_t key) {
     for (int i = 0; i < objects.programCount; ++i) {
         if (objects.programs[i].key == key) {
             return &objects.programs[i];
@@ -180,44 +181,45 @@ const StageProgram* stageProgram(PipelineObjects& objects, uint32_t key) {
     return &objects.programs[objects.programCount++];
 }
 
-// Sets the GL state of a draw and returns the program it draws with; null when there is none.
-const StageProgram* applyState(Device& device, const Pass& pass, const Texture* texture) {
-    PipelineObjects& objects = device.objects;
-    glDisable(GL_DITHER); // the classic device does not dither unless asked to
-    if (pass.depthTest) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-    } else {
-        glDisable(GL_DEPTH_TEST);
+// Each uniform is set only when the program holds another value, and never where the program
+// does not use it.
+void setUniform(GLint location, float (&held)[16], const Matrix& value) {
+    if (location >= 0 && std::memcmp(held, &value[0][0], sizeof held) != 0) {
+        glUniformMatrix4fv(location, 1, GL_FALSE, &value[0][0]);
+        std::memcpy(held, &value[0][0], sizeof held);
     }
-    glDepthMask(pass.depthWrite ? GL_TRUE : GL_FALSE);
-    // Front faces are the ones wound clockwise on the screen; the image is not flipped.
-    glFrontFace(GL_CW);
-    if (pass.cull == CULL_COUNTER_CLOCKWISE) {
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-    } else {
-        glDisable(GL_CULL_FACE);
+}
+
+void setUniform(GLint location, GLint& held, GLint value) {
+    if (location >= 0 && held != value) {
+        glUniform1i(location, value);
+        held = value;
     }
-    if (pass.blend.on) {
-        glEnable(GL_BLEND);
-        glBlendFunc(glBlendFactor(pass.blend.source), glBlendFactor(pass.blend.destination));
-    } else {
-        glDisable(GL_BLEND);
+}
+
+void setUniform(GLint location, float (&held)[2], float x, float y) {
+    const float value[2] = {x, y};
+    if (location >= 0 && std::memcmp(held, value, sizeof held) != 0) {
+        glUniform2f(location, x, y);
+        std::memcpy(held, value, sizeof held);
     }
-    const StageProgram* program = stageProgram(objects, programKey(pass, texture));
-    if (!program) {
-        return nullptr;
+}
+
+void setUniform(GLint location, float (&held)[3], float x, float y, float z) {
+    const float value[3] = {x, y, z};
+    if (location >= 0 && std::memcmp(held, value, sizeof held) != 0) {
+        glUniform3f(location, x, y, z);
+        std::memcpy(held, value, sizeof held);
     }
-    glUseProgram(program->program);
-    const uint32_t fogColour = pass.fog.colour;
-    glUniform3f(program->fogColourLocation, ((fogColour >> 16) & 0xFF) / 255.0f,
-                ((fogColour >> 8) & 0xFF) / 255.0f, (fogColour & 0xFF) / 255.0f);
-    glUniform2f(program->fogRangeLocation, pass.fog.start, pass.fog.end);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture ? texture->name : objects.whiteTexture);
-    glBindSampler(0, objects.samplers[samplerIndex(pass.filter, pass.address)]);
-    return program;
+}
+
+// A new sampler already holds some of what it is made for.
+void setSamplerParameter(GLuint sampler, GLenum name, GLint value) {
+    GLint held = 0;
+    glGetSamplerParameteriv(sampler, name, &held);
+    if (held != value) {
+        glSamplerParameteri(sampler, name, value);
+    }
 }
 
 bool isPerspective(const Matrix& projection) {
@@ -272,23 +274,22 @@ bool createPipelineObjects(PipelineObjects& objects) {
     }
     objects.presentProgram = presentProgram;
     glGenVertexArrays(1, &objects.presentVertexArray);
-    glGenVertexArrays(1, &objects.vertexArray);
     glGenSamplers(SAMPLER_COUNT, objects.samplers);
     for (TextureFilter filter : {FILTER_NEAREST, FILTER_LINEAR}) {
         for (TextureAddress address : {ADDRESS_WRAP, ADDRESS_CLAMP}) {
             const GLuint sampler = objects.samplers[samplerIndex(filter, address)];
             const GLint glFilter = filter == FILTER_LINEAR ? GL_LINEAR : GL_NEAREST;
             const GLint glAddress = address == ADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : GL_REPEAT;
-            glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, glFilter);
-            glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, glFilter);
-            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, glAddress);
-            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, glAddress);
+            setSamplerParameter(sampler, GL_TEXTURE_MIN_FILTER, glFilter);
+            setSamplerParameter(sampler, GL_TEXTURE_MAG_FILTER, glFilter);
+            setSamplerParameter(sampler, GL_TEXTURE_WRAP_S, glAddress);
+            setSamplerParameter(sampler, GL_TEXTURE_WRAP_T, glAddress);
         }
     }
     // Sampling without a texture reads white, so the vertex colour shows as it is.
     const uint32_t white = 0xFFFFFFFFu;
     glGenTextures(1, &objects.whiteTexture);
-    glBindTexture(GL_TEXTURE_2D, objects.whiteTexture);
+    gl::bindTexture(objects.whiteTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &white);
     return true;
@@ -296,56 +297,81 @@ bool createPipelineObjects(PipelineObjects& objects) {
 
 void releasePipelineObjects(PipelineObjects& objects) {
     if (objects.vertexShader) {
-        glUseProgram(0);
         for (int i = 0; i < objects.programCount; ++i) {
-            glDeleteProgram(objects.programs[i].program);
+            gl::deleteProgram(objects.programs[i].program);
         }
         glDeleteShader(objects.vertexShader);
-        glDeleteProgram(objects.presentProgram);
-        glDeleteVertexArrays(1, &objects.vertexArray);
-        glDeleteVertexArrays(1, &objects.presentVertexArray);
-        glDeleteSamplers(SAMPLER_COUNT, objects.samplers);
-        glDeleteTextures(1, &objects.whiteTexture);
+        gl::deleteProgram(objects.presentProgram);
+        gl::deleteVertexArray(objects.presentVertexArray);
+        for (GLuint& sampler : objects.samplers) {
+            gl::deleteSampler(sampler);
+        }
+        gl::deleteTexture(objects.whiteTexture);
     }
     objects = {};
 }
 
-bool prepareDraw(Device& device, const Pass& pass, const Texture* texture, GLuint buffer,
-                 uint32_t stride, const Matrix& transform, bool screenSpace) {
+GLuint makeCubeVertexArray(GLuint buffer) {
+    GLuint vertexArray = 0;
+    glGenVertexArrays(1, &vertexArray);
+    gl::bindVertexArray(vertexArray);
+    gl::bindArrayBuffer(buffer);
+    constexpr GLsizei stride = sizeof(CubeVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(CubeVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(CubeVertex, diffuse)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(CubeVertex, u)));
+    return vertexArray;
+}
+
+bool prepareDraw(Device& device, const Pass& pass, const Texture* texture, GLuint vertexArray,
+                 const Matrix& transform, bool screenSpace) {
     if (!drawingEnabled()) {
         return false;
     }
-    const StageProgram* program = applyState(device, pass, texture);
+    PipelineObjects& objects = device.objects;
+    StageProgram* program = stageProgram(objects, programKey(pass, texture));
     if (!program) {
         return false; // no program for this pass: nothing is drawn
     }
-    const PipelineObjects& objects = device.objects;
-    glUniformMatrix4fv(program->transformLocation, 1, GL_FALSE, &transform[0][0]);
-    glUniform1i(program->fogFromWLocation,
-                isPerspective(device.state.transforms[TRANSFORM_PROJECTION]) && !screenSpace ? 1
-                                                                                             : 0);
+    gl::bindFramebuffer(device.framebuffer);
+    gl::setViewport(0, 0, device.width, device.height);
+    gl::setEnabled(GL_DEPTH_TEST, pass.depthTest);
+    if (pass.depthTest) {
+        gl::setDepthMask(pass.depthWrite); // without the test nothing is written anyway
+    }
+    gl::setEnabled(GL_CULL_FACE, pass.cull == CULL_COUNTER_CLOCKWISE);
+    gl::setEnabled(GL_BLEND, pass.blend.on);
+    if (pass.blend.on) {
+        gl::setBlendFunc(glBlendFactor(pass.blend.source), glBlendFactor(pass.blend.destination));
+    }
+    gl::useProgram(program->program);
+    UniformValues& held = program->values;
+    setUniform(program->transformLocation, held.transform, transform);
+    setUniform(program->fogFromWLocation, held.fogFromW,
+               isPerspective(device.state.transforms[TRANSFORM_PROJECTION]) && !screenSpace ? 1
+                                                                                            : 0);
     // The classic device samples pixel i at screen x = i, GL at i + 0.5: the scene moves half a
     // pixel right and down to match. Sprites already sit on whole pixel edges.
     if (screenSpace) {
-        glUniform2f(program->pixelCentreLocation, 0.0f, 0.0f);
+        setUniform(program->pixelCentreLocation, held.pixelCentre, 0.0f, 0.0f);
     } else {
-        glUniform2f(program->pixelCentreLocation, 1.0f / static_cast<float>(device.width),
-                    -1.0f / static_cast<float>(device.height));
+        setUniform(program->pixelCentreLocation, held.pixelCentre,
+                   1.0f / static_cast<float>(device.width),
+                   -1.0f / static_cast<float>(device.height));
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, device.framebuffer);
-    glViewport(0, 0, device.width, device.height);
-    glBindVertexArray(objects.vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    GLsizei glStride = static_cast<GLsizei>(stride);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, glStride,
-                          reinterpret_cast<const void*>(offsetof(CubeVertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, glStride,
-                          reinterpret_cast<const void*>(offsetof(CubeVertex, diffuse)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, glStride,
-                          reinterpret_cast<const void*>(offsetof(CubeVertex, u)));
+    const uint32_t fogColour = pass.fog.colour;
+    setUniform(program->fogColourLocation, held.fogColour, ((fogColour >> 16) & 0xFF) / 255.0f,
+               ((fogColour >> 8) & 0xFF) / 255.0f, (fogColour & 0xFF) / 255.0f);
+    setUniform(program->fogRangeLocation, held.fogRange, pass.fog.start, pass.fog.end);
+    gl::bindTexture(texture ? texture->name : objects.whiteTexture);
+    gl::bindSampler(objects.samplers[samplerIndex(pass.filter, pass.address)]);
+    gl::bindVertexArray(vertexArray);
     return true;
 }
 
@@ -401,8 +427,8 @@ void drawPrimitive(Device* device, PrimitiveType type, uint32_t startVertex,
                        stream->length) {
         return;
     }
-    if (prepareDraw(*device, state.pass, state.texture, stream->name, state.stride,
-                    sceneTransform(state), false)) {
+    if (prepareDraw(*device, state.pass, state.texture, stream->vertexArray, sceneTransform(state),
+                    false)) {
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(startVertex),
                      static_cast<GLsizei>(primitiveCount * 3));
     }
@@ -424,11 +450,10 @@ void drawIndexedRuns(Device* device, PrimitiveType type, const IndexRun* runs, u
             return;
         }
     }
-    if (!prepareDraw(*device, state.pass, state.texture, stream->name, state.stride,
-                     sceneTransform(state), false)) {
+    if (!prepareDraw(*device, state.pass, state.texture, stream->vertexArray, sceneTransform(state),
+                     false)) {
         return;
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, stream->indexName);
     // One call for all the runs, in their order, so the program and states are set once.
     constexpr uint32_t CHUNK = 64;
     GLsizei counts[CHUNK];

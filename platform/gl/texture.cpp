@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "platform/gl/device_state.h"
+#include "platform/gl/state_cache.h"
 #include "platform/os/failure_reason.h"
 #include "platform/os/faults.h"
 #include "platform/os/picture.h"
@@ -23,9 +24,8 @@ int powerOfTwoAtLeast(int value) {
 }
 
 void upload(Texture& texture) {
-    glBindTexture(GL_TEXTURE_2D, texture.name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    gl::bindTexture(texture.name);
+    gl::setUnpackRowLength(0);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, GL_BGRA,
                  GL_UNSIGNED_INT_8_8_8_8_REV, texture.pixels.data());
 }
@@ -44,9 +44,8 @@ Texture* makeTexture(int width, int height, PixelFormat format, std::vector<uint
     }
     texture->pixels = std::move(pixels);
     glGenTextures(1, &texture->name);
-    glBindTexture(GL_TEXTURE_2D, texture->name);
+    gl::bindTexture(texture->name);
     // Only the top level is ever sampled.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     upload(*texture);
     return texture;
@@ -155,7 +154,7 @@ void releaseTexture(Texture* texture) {
     if (!texture) {
         return;
     }
-    glDeleteTextures(1, &texture->name);
+    gl::deleteTexture(texture->name);
     delete texture;
 }
 
