@@ -228,54 +228,38 @@ void setUnpackRowLength(GLint pixels) {
     }
 }
 
-void deleteTexture(GLuint& texture) {
-    if (texture != 0) {
-        glDeleteTextures(1, &texture);
-        if (context.texture == texture) {
-            context.texture = 0;
+namespace {
+
+void deleteBound(GLuint& name, GLuint& bound, void (*remove)(GLsizei, const GLuint*)) {
+    if (name != 0) {
+        remove(1, &name);
+        if (bound == name) {
+            bound = 0;
         }
-        texture = 0;
+        name = 0;
     }
+}
+
+} // namespace
+
+void deleteTexture(GLuint& texture) {
+    deleteBound(texture, context.texture, glDeleteTextures);
 }
 
 void deleteSampler(GLuint& sampler) {
-    if (sampler != 0) {
-        glDeleteSamplers(1, &sampler);
-        if (context.sampler == sampler) {
-            context.sampler = 0;
-        }
-        sampler = 0;
-    }
+    deleteBound(sampler, context.sampler, glDeleteSamplers);
 }
 
 void deleteFramebuffer(GLuint& framebuffer) {
-    if (framebuffer != 0) {
-        glDeleteFramebuffers(1, &framebuffer);
-        if (context.framebuffer == framebuffer) {
-            context.framebuffer = 0;
-        }
-        framebuffer = 0;
-    }
+    deleteBound(framebuffer, context.framebuffer, glDeleteFramebuffers);
 }
 
 void deleteVertexArray(GLuint& vertexArray) {
-    if (vertexArray != 0) {
-        glDeleteVertexArrays(1, &vertexArray);
-        if (context.vertexArray == vertexArray) {
-            context.vertexArray = 0;
-        }
-        vertexArray = 0;
-    }
+    deleteBound(vertexArray, context.vertexArray, glDeleteVertexArrays);
 }
 
 void deleteBuffer(GLuint& buffer) {
-    if (buffer != 0) {
-        glDeleteBuffers(1, &buffer);
-        if (context.arrayBuffer == buffer) {
-            context.arrayBuffer = 0;
-        }
-        buffer = 0;
-    }
+    deleteBound(buffer, context.arrayBuffer, glDeleteBuffers);
 }
 
 void deleteProgram(GLuint& program) {
