@@ -242,7 +242,7 @@ void releaseGraphicsResources() {
     releaseBuffer(resources.towerVB);
 }
 
-bool lockTexturePixels(TextureId id, PixelCanvas& canvas) {
+bool lockTexturePixels(TextureId id, PixelCanvas& canvas, PixelLock access) {
     canvas = {};
     if (id < 0 || id >= TEXTURE_COUNT || !resources.textures[id]) {
         return false;
@@ -250,7 +250,9 @@ bool lockTexturePixels(TextureId id, PixelCanvas& canvas) {
     platform::SurfaceDesc desc;
     platform::LockedRect locked;
     if (!platform::getLevelDesc(resources.textures[id], 0, desc) ||
-        !platform::lockRect(resources.textures[id], 0, locked)) {
+        !platform::lockRect(resources.textures[id], 0, locked,
+                            access == PIXELS_READ_ONLY ? platform::TEXTURE_LOCK_READ_ONLY
+                                                       : platform::TEXTURE_LOCK_READ_WRITE)) {
         return false;
     }
     canvas.pixels = static_cast<uint32_t*>(locked.bits);
@@ -260,8 +262,15 @@ bool lockTexturePixels(TextureId id, PixelCanvas& canvas) {
     return true;
 }
 
-void unlockTexturePixels(TextureId id) {
-    if (id >= 0 && id < TEXTURE_COUNT && resources.textures[id]) {
+void unlockTexturePixels(TextureId id, const PixelRect* changed) {
+    if (id < 0 || id >= TEXTURE_COUNT || !resources.textures[id]) {
+        return;
+    }
+    if (changed) {
+        const platform::TextureRect rect{changed->left, changed->top, changed->right,
+                                         changed->bottom};
+        platform::unlockRect(resources.textures[id], 0, &rect);
+    } else {
         platform::unlockRect(resources.textures[id], 0);
     }
 }

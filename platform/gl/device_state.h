@@ -19,6 +19,7 @@ struct Texture {
     PixelFormat format = FORMAT_UNKNOWN;
     std::vector<uint32_t> pixels; // the top level as 0xAARRGGBB; what a lock hands out
     bool locked = false;
+    bool lockedToWrite = false;
 };
 
 struct VertexBuffer {

@@ -23,11 +23,30 @@ int powerOfTwoAtLeast(int value) {
     return size;
 }
 
+// The memory's 0xAARRGGBB pixels are the bytes B, G, R, A. They go into the storage as they lie,
+// in the texture's red, green, blue and alpha, which the driver copies rather than converting
+// pixel by pixel; the texture's swizzle reads red and blue back in their places.
+constexpr GLenum PIXEL_LAYOUT = GL_RGBA;
+constexpr GLenum PIXEL_TYPE = GL_UNSIGNED_BYTE;
+
+// The texture's storage with its first picture.
 void upload(Texture& texture) {
     gl::bindTexture(texture.name);
     gl::setUnpackRowLength(0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, GL_BGRA,
-                 GL_UNSIGNED_INT_8_8_8_8_REV, texture.pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, PIXEL_LAYOUT,
+                 PIXEL_TYPE, texture.pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_BLUE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
+}
+
+// A rectangle of the memory copy into the storage.
+void uploadRect(Texture& texture, const TextureRect& rect) {
+    gl::bindTexture(texture.name);
+    gl::setUnpackRowLength(texture.width);
+    const uint32_t* first =
+        texture.pixels.data() + static_cast<size_t>(rect.top) * texture.width + rect.left;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, rect.left, rect.top, rect.right - rect.left,
+                    rect.bottom - rect.top, PIXEL_LAYOUT, PIXEL_TYPE, first);
 }
 
 // Wraps texture memory in a GL texture. A card without 32-bit ARGB hands out 16-bit ARGB.
@@ -172,7 +191,7 @@ bool getLevelDesc(Texture* texture, int level, SurfaceDesc& desc) {
     return true;
 }
 
-bool lockRect(Texture* texture, int level, LockedRect& locked) {
+bool lockRect(Texture* texture, int level, LockedRect& locked, TextureLock access) {
     // The memory is 32-bit; a texture that reports another format cannot be written as such.
     if (!texture || level != 0 || texture->locked ||
         (texture->format != FORMAT_A8R8G8B8 && texture->format != FORMAT_X8R8G8B8)) {
@@ -183,17 +202,29 @@ bool lockRect(Texture* texture, int level, LockedRect& locked) {
         return false;
     }
     texture->locked = true;
+    texture->lockedToWrite = access != TEXTURE_LOCK_READ_ONLY;
     locked.bits = texture->pixels.data();
     locked.pitch = texture->width * 4;
     return true;
 }
 
-void unlockRect(Texture* texture, int level) {
+void unlockRect(Texture* texture, int level, const TextureRect* written) {
     if (!texture || level != 0 || !texture->locked) {
         return;
     }
     texture->locked = false;
-    upload(*texture);
+    if (!texture->lockedToWrite) {
+        return;
+    }
+    TextureRect rect{0, 0, texture->width, texture->height};
+    if (written) {
+        rect = {std::max(written->left, 0), std::max(written->top, 0),
+                std::min(written->right, texture->width),
+                std::min(written->bottom, texture->height)};
+    }
+    if (rect.left < rect.right && rect.top < rect.bottom) {
+        uploadRect(*texture, rect);
+    }
 }
 
 } // namespace platform
