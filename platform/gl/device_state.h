@@ -53,7 +53,7 @@ struct UniformValues {
 // A fragment program built for what a pass and its texture ask of it (see programKey in
 // pipeline.cpp), linked with the one vertex program. A uniform the program does not use has the
 // location -1 and is never set.
-struct StageProgram {
+struct PassProgram {
     uint32_t key = 0;
     GLuint program = 0;
     GLint transformLocation = -1;
@@ -64,13 +64,13 @@ struct StageProgram {
     UniformValues values;
 };
 
-constexpr int STAGE_PROGRAM_SLOTS = 16; // every combination a pass can ask for
+constexpr int PASS_PROGRAM_SLOTS = 16; // every combination a pass can ask for
 
 constexpr int SAMPLER_COUNT = 4; // by filter and addressing: samplerIndex
 
 struct PipelineObjects {
     GLuint vertexShader = 0;
-    StageProgram programs[STAGE_PROGRAM_SLOTS];
+    PassProgram programs[PASS_PROGRAM_SLOTS];
     int programCount = 0;
     GLuint samplers[SAMPLER_COUNT] = {};
     GLuint whiteTexture = 0;   // sampled when no texture is set

@@ -127,7 +127,7 @@ uint32_t programKey(const Pass& pass, const Texture* texture) {
            (pass.fog.on ? 8u : 0u);
 }
 
-bool buildStageProgram(GLuint vertexShader, uint32_t key, StageProgram& built) {
+bool buildPassProgram(GLuint vertexShader, uint32_t key, PassProgram& built) {
     char defines[160];
     std::snprintf(defines, sizeof defines,
                   "#version 330 core\n#define ALPHA_MODULATE %u\n#define ALPHA_ONE %u\n"
@@ -166,15 +166,15 @@ bool buildStageProgram(GLuint vertexShader, uint32_t key, StageProgram& built) {
 }
 
 // The program of the combination, built the first time it is drawn with.
-StageProgram* stageProgram(PipelineObjects& objects, uint32_t key) {
+PassProgram* passProgram(PipelineObjects& objects, uint32_t key) {
     for (int i = 0; i < objects.programCount; ++i) {
         if (objects.programs[i].key == key) {
             return &objects.programs[i];
         }
     }
-    StageProgram built;
-    if (objects.programCount == STAGE_PROGRAM_SLOTS ||
-        !buildStageProgram(objects.vertexShader, key, built)) {
+    PassProgram built;
+    if (objects.programCount == PASS_PROGRAM_SLOTS ||
+        !buildPassProgram(objects.vertexShader, key, built)) {
         return nullptr;
     }
     objects.programs[objects.programCount] = built;
@@ -227,11 +227,7 @@ bool isPerspective(const Matrix& projection) {
     return !(projection[2][3] == 0.0f && projection[3][3] == 1.0f);
 }
 
-} // namespace
-
-namespace {
-
-// 0 when either stage does not compile or the two do not link.
+// 0 when either shader does not compile or the two do not link.
 GLuint linkProgram(const char* vertex, const char* fragment) {
     GLuint vertexShader = compileShader(GL_VERTEX_SHADER, vertex);
     GLuint fragmentShader = compileShader(GL_FRAGMENT_SHADER, fragment);
@@ -266,7 +262,7 @@ bool createPipelineObjects(PipelineObjects& objects) {
     GLuint presentProgram = linkProgram(presentVertexSource, presentFragmentSource);
     // The program of a plain pass is built now: a GL that cannot build it fails here.
     if (!objects.vertexShader || !presentProgram ||
-        !stageProgram(objects, programKey(Pass{}, nullptr))) {
+        !passProgram(objects, programKey(Pass{}, nullptr))) {
         glDeleteShader(objects.vertexShader);
         glDeleteProgram(presentProgram);
         objects = {};
@@ -335,7 +331,7 @@ bool prepareDraw(Device& device, const Pass& pass, const Texture* texture, GLuin
         return false;
     }
     PipelineObjects& objects = device.objects;
-    StageProgram* program = stageProgram(objects, programKey(pass, texture));
+    PassProgram* program = passProgram(objects, programKey(pass, texture));
     if (!program) {
         return false; // no program for this pass: nothing is drawn
     }

@@ -80,7 +80,7 @@ enum TransformType : int32_t {
     TRANSFORM_COUNT
 };
 
-enum PrimitiveType : int32_t { PRIMITIVE_TRIANGLE_LIST = 4 };
+enum PrimitiveType : int32_t { PRIMITIVE_TRIANGLE_LIST };
 
 void setTransform(Device* device, TransformType type, const Matrix& matrix);
 // The texture the draws sample; null samples white, so that the vertex colour shows. Stage 0
