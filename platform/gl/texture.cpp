@@ -23,20 +23,18 @@ int powerOfTwoAtLeast(int value) {
     return size;
 }
 
-// The memory's 0xAARRGGBB pixels are the bytes B, G, R, A. They go into the storage as they lie,
-// in the texture's red, green, blue and alpha, which the driver copies rather than converting
-// pixel by pixel; the texture's swizzle reads red and blue back in their places.
-constexpr GLenum PIXEL_LAYOUT = GL_RGBA;
-constexpr GLenum PIXEL_TYPE = GL_UNSIGNED_BYTE;
+// The memory's 0xAARRGGBB pixels as the driver takes them. The storage is left to the driver
+// (an unsized format), which then keeps the texels in this very layout: an upload is a copy
+// rather than a conversion of every pixel, and sampling needs no swizzle.
+constexpr GLenum PIXEL_LAYOUT = GL_BGRA;
+constexpr GLenum PIXEL_TYPE = GL_UNSIGNED_INT_8_8_8_8_REV;
 
 // The texture's storage with its first picture.
 void upload(Texture& texture) {
     gl::bindTexture(texture.name);
     gl::setUnpackRowLength(0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, PIXEL_LAYOUT,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture.width, texture.height, 0, PIXEL_LAYOUT,
                  PIXEL_TYPE, texture.pixels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_BLUE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
 }
 
 // A rectangle of the memory copy into the storage.
