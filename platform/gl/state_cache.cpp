@@ -54,6 +54,15 @@ GLuint integerState(GLenum name) {
     return static_cast<GLuint>(value);
 }
 
+// Whether the value is other than what the context holds; the cache holds it from now on.
+template <typename T> bool changes(T& held, T value) {
+    if (context.known && held == value) {
+        return false;
+    }
+    held = value;
+    return true;
+}
+
 // A state the game never changes, set once when it is not so already.
 void holdEnabled(GLenum capability, bool on) {
     if ((glIsEnabled(capability) == GL_TRUE) != on) {
@@ -132,17 +141,14 @@ void forgetState() {
 
 void setEnabled(GLenum capability, bool on) {
     bool* flag = enabledFlag(capability);
-    if (!flag || (context.known && *flag == on)) {
-        return;
+    if (flag && changes(*flag, on)) {
+        on ? glEnable(capability) : glDisable(capability);
     }
-    on ? glEnable(capability) : glDisable(capability);
-    *flag = on;
 }
 
 void setDepthMask(bool on) {
-    if (!context.known || context.depthMask != on) {
+    if (changes(context.depthMask, on)) {
         glDepthMask(on ? GL_TRUE : GL_FALSE);
-        context.depthMask = on;
     }
 }
 
@@ -156,30 +162,26 @@ void setBlendFunc(GLenum source, GLenum destination) {
 }
 
 void useProgram(GLuint program) {
-    if (!context.known || context.program != program) {
+    if (changes(context.program, program)) {
         glUseProgram(program);
-        context.program = program;
     }
 }
 
 void bindTexture(GLuint texture) {
-    if (!context.known || context.texture != texture) {
+    if (changes(context.texture, texture)) {
         glBindTexture(GL_TEXTURE_2D, texture);
-        context.texture = texture;
     }
 }
 
 void bindSampler(GLuint sampler) {
-    if (!context.known || context.sampler != sampler) {
+    if (changes(context.sampler, sampler)) {
         glBindSampler(0, sampler);
-        context.sampler = sampler;
     }
 }
 
 void bindFramebuffer(GLuint framebuffer) {
-    if (!context.known || context.framebuffer != framebuffer) {
+    if (changes(context.framebuffer, framebuffer)) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        context.framebuffer = framebuffer;
     }
 }
 
@@ -192,16 +194,14 @@ void setViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
 }
 
 void bindVertexArray(GLuint vertexArray) {
-    if (!context.known || context.vertexArray != vertexArray) {
+    if (changes(context.vertexArray, vertexArray)) {
         glBindVertexArray(vertexArray);
-        context.vertexArray = vertexArray;
     }
 }
 
 void bindArrayBuffer(GLuint buffer) {
-    if (!context.known || context.arrayBuffer != buffer) {
+    if (changes(context.arrayBuffer, buffer)) {
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        context.arrayBuffer = buffer;
     }
 }
 
@@ -222,9 +222,8 @@ void setClearDepth(float depth) {
 }
 
 void setUnpackRowLength(GLint pixels) {
-    if (!context.known || context.unpackRowLength != pixels) {
+    if (changes(context.unpackRowLength, pixels)) {
         glPixelStorei(GL_UNPACK_ROW_LENGTH, pixels);
-        context.unpackRowLength = pixels;
     }
 }
 
