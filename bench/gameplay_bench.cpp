@@ -245,12 +245,13 @@ void glCallsPerFrameBesideReference(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         for (int i = 0; i < 10; ++i) {
-            playOneFrame(++frame, view); // the tower start's work and the first builds are done
+            playOneFrame(++frame, view,
+                         run.game); // the tower start's work and the first builds are done
         }
         countGlCalls();
         const GlCallCounts before = glCallCounts;
         for (int i = 0; i < FRAMES; ++i) {
-            playOneFrame(++frame, view);
+            playOneFrame(++frame, view, run.game);
         }
         countGlCalls(false);
         for (int kind = 0; kind < GL_CALL_KINDS; ++kind) {
