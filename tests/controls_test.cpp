@@ -5,17 +5,16 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "app/game_digest.h"
 #include "gameplay/overlays.h"
 #include "platform/os/picture.h"
 #include "scores/player_scores.h"
 #include "tests/child_process.h"
 #include "tests/demo_scripts.h"
 #include "tests/gameplay_script.h"
+#include "tests/recorded_ending.h"
 #include "tests/snapshot_run.h"
 #include "tests/temp_folder.h"
 #include "tests/test_kind.h"
@@ -61,31 +60,11 @@ TEST(KeyboardPlay, AWholeGameByTheKeyboardAloneReplaysAsItWasPlayed) {
         const BestScores kept = readPlayerScores();
         ASSERT_EQ(kept.count, 1);
         EXPECT_EQ(kept.rows[0].towersCompleted, 1) << "level 1, solved by the keys";
-        const uint64_t digest = currentGameDigest(currentRun());
-        const int frames = game.framesRendered();
-        FILE* file = std::fopen(ending.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(&digest, sizeof digest, 1, file);
-        std::fwrite(&frames, sizeof frames, 1, file);
-        std::fclose(file);
+        keepRecordedEnding(ending, game);
     });
     ASSERT_EQ(code, 0) << "the game by the keyboard did not go as its steps meant";
-    uint64_t recordedDigest = 0;
-    int recordedFrames = 0;
-    FILE* file = std::fopen(ending.c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    ASSERT_EQ(std::fread(&recordedDigest, sizeof recordedDigest, 1, file), 1u);
-    ASSERT_EQ(std::fread(&recordedFrames, sizeof recordedFrames, 1, file), 1u);
-    std::fclose(file);
-
-    GameRun replay;
-    replay.playFrom(demo);
-    EXPECT_EQ(replay.run([](Frame&) {}, 20000), 0);
-    EXPECT_EQ(replay.demoMessages(), "");
+    expectReplayEndsAsRecorded(demo, ending, 20000);
     EXPECT_GT(demoReport().checksInStep, 20u);
-    EXPECT_EQ(demoReport().outOfStepAt, 0u);
-    EXPECT_EQ(replay.framesRendered(), recordedFrames);
-    EXPECT_EQ(currentGameDigest(currentRun()), recordedDigest);
     std::string problem;
     EXPECT_TRUE(demoScriptEndingHolds(*script, problem)) << problem;
 }
@@ -166,17 +145,6 @@ void PrintTo(const ScreenSize& size, std::ostream* out) {
     *out << size.name;
 }
 
-platform::Picture snapshotPage(const TempFolder& folder, const char* size, int page) {
-    platform::Picture picture;
-    const std::string out = "page" + std::to_string(page) + ".png";
-    EXPECT_EQ(snapshotIn(folder.path(), std::string("--scene help --size ") + size + " --page " +
-                                            std::to_string(page) + " --out " + out),
-              0);
-    const std::string png = readFile(folder.path() / out);
-    EXPECT_TRUE(platform::decodePicture(png.data(), png.size(), picture));
-    return picture;
-}
-
 // The share of the frame's pixels that are the page's: the page covers the screen, bar a column
 // or two at the edge at some sizes.
 double shareOfPage(const Frame& frame, const platform::Picture& page) {
@@ -201,8 +169,9 @@ class HelpPages : public ::testing::TestWithParam<ScreenSize> {};
 TEST_P(HelpPages, TabTurnsThePageAndHAndEscapeActAsEverFromEither) {
     TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
-    const platform::Picture first = snapshotPage(folder, GetParam().name, HELP_PAGE_INSTRUCTIONS);
-    const platform::Picture second = snapshotPage(folder, GetParam().name, HELP_PAGE_CONTROLS);
+    const platform::Picture first =
+        snapshotHelpPage(folder, GetParam().name, HELP_PAGE_INSTRUCTIONS);
+    const platform::Picture second = snapshotHelpPage(folder, GetParam().name, HELP_PAGE_CONTROLS);
     ASSERT_FALSE(first.pixels.empty());
     ASSERT_FALSE(second.pixels.empty());
 

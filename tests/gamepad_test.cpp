@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/game_digest.h"
 #include "devices/gamepad_input.h"
 #include "platform/os/gamepad.h"
 #include "tests/allocation_count.h"
 #include "tests/child_process.h"
 #include "tests/gameplay_script.h"
+#include "tests/recorded_ending.h"
 #include "tests/run_command.h"
 #include "tests/temp_folder.h"
 #include "tests/test_kind.h"
@@ -592,8 +592,6 @@ TEST(Gamepad, FramesPlayedWithAPadAllocateNothing) {
 TEST(Gamepad, AGamePlayedWithAPadReplaysInStepWithoutOne) {
     TempFolder folder;
     const std::string demo = (folder.path() / "pad.demo").string();
-    uint64_t recordedDigest = 0;
-    int recordedFrames = 0;
     // The recording in a process of its own; what it ended with comes back in a file beside the
     // demo.
     const std::string ending = demo + ".ending";
@@ -630,29 +628,10 @@ TEST(Gamepad, AGamePlayedWithAPadReplaysInStepWithoutOne) {
         play.run(game);
         EXPECT_TRUE(play.finished());
         EXPECT_EQ(game.demoMessages(), "");
-        const uint64_t digest = currentGameDigest(currentRun());
-        const int frames = game.framesRendered();
-        FILE* file = std::fopen(ending.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(&digest, sizeof digest, 1, file);
-        std::fwrite(&frames, sizeof frames, 1, file);
-        std::fclose(file);
+        keepRecordedEnding(ending, game);
     });
     ASSERT_EQ(code, 0) << "the recording run failed";
-    FILE* file = std::fopen(ending.c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    ASSERT_EQ(std::fread(&recordedDigest, sizeof recordedDigest, 1, file), 1u);
-    ASSERT_EQ(std::fread(&recordedFrames, sizeof recordedFrames, 1, file), 1u);
-    std::fclose(file);
-
-    GameRun replay;
-    replay.playFrom(demo);
-    EXPECT_EQ(replay.run([](Frame&) {}), 0);
-    EXPECT_EQ(replay.demoMessages(), "");
-    EXPECT_EQ(replay.framesRendered(), recordedFrames);
-    EXPECT_GT(demoReport().checksInStep, 0u);
-    EXPECT_EQ(demoReport().outOfStepAt, 0u);
-    EXPECT_EQ(currentGameDigest(currentRun()), recordedDigest);
+    expectReplayEndsAsRecorded(demo, ending);
     EXPECT_TRUE(gameplayScreen().paused);
 }
 
