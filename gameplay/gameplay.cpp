@@ -201,9 +201,10 @@ void toggleKeys(const InputState& input, GameCounters& counters) {
     screen.pauseKeyLatch = p;
 
     // Tab turns the help screen's page; it is read before H, so that it never acts on a help
-    // screen H opens in the same frame, which shows its first page.
+    // screen H opens in the same frame, which shows its first page. Alt+Tab is the desktop's.
     const bool tab = keyDown(input, KEY_TAB);
-    if (tab && !screen.helpPageKeyLatch && screen.helpShown) {
+    const bool alt = keyDown(input, KEY_LALT) || keyDown(input, KEY_RALT);
+    if (tab && !screen.helpPageKeyLatch && !alt && screen.helpShown) {
         screen.helpPage =
             screen.helpPage == HELP_PAGE_INSTRUCTIONS ? HELP_PAGE_CONTROLS : HELP_PAGE_INSTRUCTIONS;
     }

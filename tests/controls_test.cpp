@@ -199,6 +199,15 @@ TEST_P(HelpPages, TabTurnsThePageAndHAndEscapeActAsEverFromEither) {
     play.then(untilInPlay());
     press(play, SDL_SCANCODE_H);
     play.then(shownPage(true, HELP_PAGE_INSTRUCTIONS)).then(looksLike(first, "H: the first"));
+    // Alt+Tab is the desktop's: the page stays.
+    play.then([](Frame& frame) {
+            frame.keyDown(SDL_SCANCODE_TAB, KMOD_LALT);
+            return true;
+        })
+        .then(frames(3))
+        .then(keyUp(SDL_SCANCODE_TAB))
+        .then(frames(3))
+        .then(act([] { EXPECT_EQ(gameplayScreen().helpPage, HELP_PAGE_INSTRUCTIONS); }));
     press(play, SDL_SCANCODE_TAB);
     play.then(shownPage(true, HELP_PAGE_CONTROLS)).then(looksLike(second, "Tab: the second"));
     press(play, SDL_SCANCODE_TAB);
