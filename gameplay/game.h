@@ -4,6 +4,7 @@
 // one and hands it to the screens; the puzzle's rules take the parts they work on.
 
 #include "puzzle/drop_slots.h"
+#include "puzzle/key_aim.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"
@@ -15,6 +16,7 @@ struct Game {
     DropSlots drops = {};
     UndoHistory undo;
     AimState aim;
+    KeyAim keyAim;           // the aim keys' place on the face in front, while they have the aim
     float towerAngle = 0.0f; // radians; at rest 0, 1.571, 3.142 or 4.713
 };
 

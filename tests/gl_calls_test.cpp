@@ -8,7 +8,10 @@
 
 #include "launcher/launcher_controls.h"
 #include "tests/gl_call_count.h"
+#include "tests/test_kind.h"
 #include "tests/whole_game.h"
+
+TEST_KIND("GlCalls", TEST_PROGRAM);
 
 namespace {
 
