@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cerrno>
+#include <ctime>
+#include <sys/prctl.h>
+
 #include "platform/gl/device_state.h"
 #include "platform/gl/driver_warm_up.h"
 #include "platform/gl/state_cache.h"
@@ -22,8 +26,18 @@ GraphicsSystem graphicsSystem;
 Device theDevice;
 bool pacingEnabled = true;
 bool drawing = true;
-uint64_t nextPresent = 0;
-uint64_t framePeriod = 0;
+// Due times in nanoseconds of CLOCK_MONOTONIC, the clock the hold can sleep on to a deadline.
+int64_t nextPresent = 0;
+int64_t framePeriod = 0;
+// A sleep to a deadline may wake a little after it; the last stretch before the due time is spun
+// for an even cadence, and no longer than this.
+constexpr int64_t LONGEST_SPIN = 200000;
+
+int64_t monotonicNow() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 GLenum colourStorage(PixelFormat format) {
     switch (format) {
@@ -107,15 +121,15 @@ bool makeTarget(PixelFormat format, int width, int height, GLuint& framebuffer, 
     return complete;
 }
 
-// The display's frame period in counter ticks, read once when the device is made: the
-// full-screen window stays on its display for the whole run.
-uint64_t displayFramePeriod(SDL_Window* window) {
+// The display's frame period in nanoseconds, read once when the device is made: the full-screen
+// window stays on its display for the whole run.
+int64_t displayFramePeriod(SDL_Window* window) {
     SDL_DisplayMode mode;
     int refresh = 60;
     if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0) {
         refresh = mode.refresh_rate;
     }
-    return SDL_GetPerformanceFrequency() / static_cast<uint64_t>(refresh);
+    return 1000000000 / refresh;
 }
 
 // The one wait of the frame loop: the finished frame is held until its due time, one display
@@ -129,30 +143,31 @@ void holdToDueTime() {
     // The driver may draw only when asked to show the frame; drawn now, the swap after the wait
     // does nothing but show it.
     glFinish();
-    uint64_t now = SDL_GetPerformanceCounter();
+    const int64_t now = monotonicNow();
     if (nextPresent == 0 || now >= nextPresent + framePeriod) {
         nextPresent = now;
         return;
     }
-    if (now < nextPresent) {
-        // Sleep through most of the wait, then spin the last stretch for an even cadence.
-        uint64_t wait = nextPresent - now;
-        uint32_t ms = static_cast<uint32_t>(wait * 1000 / SDL_GetPerformanceFrequency());
-        if (ms > 1) {
-            SDL_Delay(ms - 1);
+    // Asleep to an absolute deadline, so that however late the sleep starts it ends on time and
+    // the processor is left idle meanwhile.
+    const int64_t wake = nextPresent - LONGEST_SPIN;
+    if (now < wake) {
+        const timespec until = {static_cast<time_t>(wake / 1000000000),
+                                static_cast<long>(wake % 1000000000)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
         }
-        while (SDL_GetPerformanceCounter() < nextPresent) {
-        }
+    }
+    while (monotonicNow() < nextPresent) {
     }
 }
 
 // After the swap: the next frame is due one period later. A swap that itself waited for the
 // display's retrace sets the cadence from the display instead.
-void takeNextDueTime(uint64_t swapStart) {
+void takeNextDueTime(int64_t swapStart) {
     if (!pacingEnabled || framePeriod == 0) {
         return;
     }
-    const uint64_t swapEnd = SDL_GetPerformanceCounter();
+    const int64_t swapEnd = monotonicNow();
     if (swapEnd - swapStart > framePeriod / 4) {
         nextPresent = swapEnd;
     }
@@ -254,6 +269,8 @@ Device* createDevice(GraphicsSystem* system, const PresentParameters& parameters
     gl::setViewport(0, 0, device.width, device.height);
     nextPresent = 0;
     framePeriod = displayFramePeriod(sdlWindow(system->window));
+    // The hold's sleeps end when asked rather than up to the default 50 us later.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     return &device;
 }
 
@@ -346,7 +363,7 @@ void present(Device* device) {
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
     holdToDueTime();
-    const uint64_t swapStart = SDL_GetPerformanceCounter();
+    const int64_t swapStart = monotonicNow();
     SDL_GL_SwapWindow(window);
     takeNextDueTime(swapStart);
 }
