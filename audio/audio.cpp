@@ -3,6 +3,9 @@
 #include "platform/os/resources.h"
 #include "platform/sound/mixer.h"
 
+#include <system_error>
+#include <thread>
+
 const int32_t soundPlays[SOUND_COUNT] = {10, 10, 10, 1, 1, 5, 5, 1, 1};
 
 namespace {
@@ -43,6 +46,7 @@ struct Audio {
     platform::MixerMusic* currentMusic = nullptr;
     // Each effect has a group of its own channels, as many as its playbacks; the group is the id.
     int firstChannel[SOUND_COUNT] = {};
+    std::thread decoding; // the effects' decoding while the launcher waits for the player
 };
 Audio sound;
 
@@ -50,7 +54,23 @@ bool validSound(int32_t id) {
     return id >= 0 && id < SOUND_COUNT;
 }
 
+void decodeSounds() {
+    for (int32_t id = 0; id < SOUND_COUNT; ++id) {
+        const platform::ResourceData data =
+            platform::findResource(platform::RESOURCE_SOUND, soundTable[id].resourceId);
+        sound.samples[id] = platform::loadSample(data.bytes, data.size);
+    }
+}
+
+// Whatever touches the effects or the mixer's decoders first waits for the decoding to end.
+void soundsDecoded() {
+    if (sound.decoding.joinable()) {
+        sound.decoding.join();
+    }
+}
+
 void loadSounds() {
+    soundsDecoded();
     int channels = 0;
     for (int32_t id = 0; id < SOUND_COUNT; ++id) {
         channels += soundPlays[id];
@@ -61,9 +81,13 @@ void loadSounds() {
         sound.firstChannel[id] = next;
         platform::groupChannels(next, next + soundPlays[id] - 1, id);
         next += soundPlays[id];
-        const platform::ResourceData data =
-            platform::findResource(platform::RESOURCE_SOUND, soundTable[id].resourceId);
-        sound.samples[id] = platform::loadSample(data.bytes, data.size);
+    }
+    // Decoding the effects takes tens of milliseconds, which the launcher's first picture need
+    // not wait for.
+    try {
+        sound.decoding = std::thread(decodeSounds);
+    } catch (const std::system_error&) {
+        decodeSounds();
     }
 }
 
@@ -84,6 +108,7 @@ void initAudio() {
 }
 
 void shutdownAudio() {
+    soundsDecoded();
     platform::setMasterVolume(100);
     platform::setOutputMuted(false); // a later run in the process starts heard
     freeSounds();
@@ -93,6 +118,7 @@ void shutdownAudio() {
 }
 
 void checkSoundOutput() {
+    soundsDecoded(); // an output opened anew takes the effects with it
     platform::checkSoundOutput();
 }
 
@@ -109,6 +135,7 @@ void playSound(int32_t id) {
         return;
     }
     ++sound.state.soundRequestCount[id];
+    soundsDecoded();
     if (platform::playInGroup(sound.samples[id], id, soundTable[id].loop) >= 0) {
         ++sound.state.soundStartCount[id];
     }
@@ -131,6 +158,7 @@ void startMusic(int32_t track) {
         return;
     }
     ++sound.state.musicStartCount[track];
+    soundsDecoded(); // the mixer's decoders are not to be used from two threads at once
     sound.state.musicVolume = trackTable[track].startVolume;
     const platform::ResourceData data =
         platform::findResource(platform::RESOURCE_SOUND, trackTable[track].resourceId);
@@ -192,5 +220,6 @@ int32_t soundsPlaying(int32_t id) {
 }
 
 double soundSeconds(int32_t id) {
+    soundsDecoded();
     return validSound(id) ? platform::sampleSeconds(sound.samples[id]) : 0.0;
 }

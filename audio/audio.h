@@ -23,7 +23,8 @@ enum MusicTrack : int32_t { MUSIC_MENU = 0, MUSIC_GAME = 1 };
 extern const int32_t soundPlays[SOUND_COUNT];
 
 // Opens the default output at 44100 Hz, else a silent one on which everything still runs, and
-// decodes the nine effects.
+// decodes the nine effects on a thread of their own, which the first use of an effect, of the
+// music or of the output waits for.
 void initAudio();
 // Puts the master volume back to 100, frees the effects and the music and closes the output.
 void shutdownAudio();
