@@ -17,6 +17,7 @@
 #include "platform/gl/pipeline.h"
 #include "platform/os/clock.h"
 #include "platform/os/random.h"
+#include "platform/os/resources.h"
 #include "platform/os/window.h"
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
@@ -272,6 +273,7 @@ int runGame(const DemoRequest& demo) {
     const bool replay = takeDemoSettings(run.settings);
     const bool started = replay || runLauncher(run.settings, launcherShown, hooks.context);
     run.GameState = started ? STATE_MENU : STATE_QUIT;
+    platform::releaseResourcePages(platform::embeddedDialogFont()); // the launcher is done with it
     if (replay) {
         // The switches are the player's choices, not the demo's, which carries only the
         // launcher's three.

@@ -44,6 +44,7 @@ struct Audio {
     AudioState state;
     platform::MixerSample* samples[SOUND_COUNT] = {};
     platform::MixerMusic* currentMusic = nullptr;
+    platform::ResourceData currentTrackData; // the embedded bytes the music decodes from
     // Each effect has a group of its own channels, as many as its playbacks; the group is the id.
     int firstChannel[SOUND_COUNT] = {};
     std::thread decoding; // the effects' decoding while the launcher waits for the player
@@ -59,6 +60,7 @@ void decodeSounds() {
         const platform::ResourceData data =
             platform::findResource(platform::RESOURCE_SOUND, soundTable[id].resourceId);
         sound.samples[id] = platform::loadSample(data.bytes, data.size);
+        platform::releaseResourcePages(data); // the mixer holds the decoded effect
     }
 }
 
@@ -114,6 +116,7 @@ void shutdownAudio() {
     freeSounds();
     platform::freeMusic(sound.currentMusic);
     sound.currentMusic = nullptr;
+    sound.currentTrackData = {};
     platform::closeMixer();
 }
 
@@ -163,8 +166,13 @@ void startMusic(int32_t track) {
     const platform::ResourceData data =
         platform::findResource(platform::RESOURCE_SOUND, trackTable[track].resourceId);
     platform::MixerMusic* music = platform::loadMusic(data.bytes, data.size);
-    // Only one track ever plays: the old one is done with.
+    // Only one track ever plays: the old one is done with, and so are its bytes until it
+    // starts again.
     platform::freeMusic(sound.currentMusic);
+    if (sound.currentTrackData.bytes != data.bytes) {
+        platform::releaseResourcePages(sound.currentTrackData);
+    }
+    sound.currentTrackData = data;
     sound.currentMusic = music;
     platform::setMasterVolume(sound.state.musicVolume);
     platform::playMusic(sound.currentMusic, true);

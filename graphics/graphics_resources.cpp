@@ -76,6 +76,7 @@ void decodeStep(int index) {
     } else {
         platform::decodeTexturePicture(picture.bytes, picture.size, held.decodedPictures[index]);
     }
+    platform::releaseResourcePages(picture); // decoded once for the run
 }
 
 void decodePictures() {
