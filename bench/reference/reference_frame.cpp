@@ -120,9 +120,11 @@ GLuint program(const char* vertex, const char* fragment) {
 }
 
 // A texture of the size with a pattern whose alpha varies where the texture has alpha.
-GLuint texture(int size, bool alpha, std::vector<uint32_t>& scratch) {
-    scratch.resize(static_cast<size_t>(size) * size);
-    for (int i = 0; i < size * size; ++i) {
+GLuint texture(int size, bool alpha, std::vector<uint32_t>& scratch, int height = 0) {
+    const int width = size;
+    height = height > 0 ? height : size;
+    scratch.resize(static_cast<size_t>(width) * height);
+    for (int i = 0; i < width * height; ++i) {
         uint32_t value = static_cast<uint32_t>(i * 2654435761u);
         scratch[i] = alpha ? value : value | 0xFF000000u;
     }
@@ -132,7 +134,7 @@ GLuint texture(int size, bool alpha, std::vector<uint32_t>& scratch) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                  scratch.data());
     return made;
 }
@@ -300,7 +302,8 @@ int main(int argc, char** argv) {
     }
 
     // The game's textures by size: crystal, mist, two fades, menu backdrop, options, target
-    // picture, help, gameplay backdrop, particle.
+    // picture, help, gameplay backdrop, particle, and the words of the results, the sound sign,
+    // the colour marks, the help's second page and its caption.
     std::vector<uint32_t> scratch;
     const GLuint crystal = texture(256, false, scratch);
     texture(512, true, scratch);
@@ -312,6 +315,11 @@ int main(int argc, char** argv) {
     texture(1024, false, scratch);
     const GLuint backdrop = texture(1024, false, scratch);
     const GLuint particle = texture(256, false, scratch);
+    texture(512, true, scratch, 256);
+    texture(256, true, scratch, 64);
+    texture(128, true, scratch);
+    texture(1024, false, scratch);
+    texture(512, true, scratch, 64);
     std::vector<uint32_t>().swap(scratch);
 
     GLuint target = 0;
