@@ -136,6 +136,13 @@ platform::VertexBuffer* createDynamicBuffer(int vertices) {
                                         platform::VERTEX_FORMAT_CUBE, platform::POOL_DEFAULT);
 }
 
+platform::VertexBuffer* createTowerBuffer() {
+    return platform::createVertexBuffer(
+        device, static_cast<uint32_t>(TOWER_VB_VERTICES * sizeof(CubeVertex)),
+        platform::USAGE_WRITE_ONLY | platform::USAGE_DYNAMIC | platform::USAGE_WRITTEN_IN_PLACE,
+        platform::VERTEX_FORMAT_CUBE, platform::POOL_DEFAULT);
+}
+
 const GraphicsResources& graphics() {
     return held.resources;
 }
@@ -208,7 +215,7 @@ bool createGraphicsResources() {
         logError("DX_SPR - cannot initialize MMSprBack");
         return false;
     }
-    held.resources.towerVB = createDynamicBuffer(TOWER_VB_VERTICES);
+    held.resources.towerVB = createTowerBuffer();
     if (!held.resources.towerVB) {
         logError("DX_VB - cannot create TowerVB");
         return false;

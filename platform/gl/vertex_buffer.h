@@ -14,7 +14,10 @@ struct VertexBuffer;
 // The one vertex format: position, diffuse colour, one texture coordinate pair (CubeVertex).
 constexpr uint32_t VERTEX_FORMAT_CUBE = 0x142;
 
-enum : uint32_t { USAGE_WRITE_ONLY = 0x8, USAGE_DYNAMIC = 0x200 };
+// A buffer USAGE_WRITTEN_IN_PLACE is filled by writeVertexBuffer alone: where the driver allows,
+// its storage stays mapped for the run, and a write is a plain copy into it once no draw still
+// reads what it replaces.
+enum : uint32_t { USAGE_WRITE_ONLY = 0x8, USAGE_DYNAMIC = 0x200, USAGE_WRITTEN_IN_PLACE = 0x10000 };
 enum MemoryPool : int32_t { POOL_DEFAULT = 0, POOL_MANAGED = 1 };
 enum : uint32_t { LOCK_READ_ONLY = 0x10, LOCK_NO_OVERWRITE = 0x1000, LOCK_DISCARD = 0x2000 };
 

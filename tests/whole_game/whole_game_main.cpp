@@ -232,7 +232,9 @@ int main(int argc, char** argv) {
                     &epoxy_glUniformMatrix4fv, &epoxy_glUnmapBuffer, &epoxy_glUseProgram,
                     &epoxy_glVertexAttribPointer, &epoxy_glViewport, &epoxy_glIsEnabled,
                     &epoxy_glGetIntegerv, &epoxy_glGetBooleanv, &epoxy_glGetFloatv,
-                    &epoxy_glGetSamplerParameteriv, &epoxy_glGenVertexArrays>();
+                    &epoxy_glGetSamplerParameteriv, &epoxy_glGenVertexArrays,
+                    &epoxy_glBufferStorage, &epoxy_glFenceSync, &epoxy_glClientWaitSync,
+                    &epoxy_glDeleteSync>();
                 timing = true;
             }
         } else if (moment == MOMENT_MENU_BEFORE_EXIT) {
