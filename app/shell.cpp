@@ -242,10 +242,25 @@ int32_t enterGameplay(int32_t state, Game& game) {
 
 namespace {
 
-// The driver's loading waits for the launcher's first picture, whose own start needs the dynamic
-// linker that the loading holds for tens of milliseconds; then it has the time the player takes
-// to choose.
+// Whether this run has opened its audio yet.
+bool audioStarted = false;
+
+void startAudio() {
+    if (!audioStarted) {
+        audioStarted = true;
+        initAudio();
+    }
+}
+
+// The work that does not depend on the player's choice waits for the launcher's first picture,
+// which it would slow: the sound output's opening, the pictures' and the effects' decoding, and
+// the driver's loading, which holds the dynamic linker that the launcher's own start needs for
+// tens of milliseconds. Then it has the time the player takes to choose. The decoding's threads
+// start first: a thread started while the driver loads waits for the linker too.
 void launcherShown(void* context) {
+    startAudio();
+    startPictureDecoding();
+    startSoundDecoding();
     platform::startDriverWarmUp();
     if (hooks.launcherShown) {
         hooks.launcherShown(context);
@@ -260,12 +275,9 @@ int runGame(const DemoRequest& demo) {
     if (!openDemo(demo)) {
         return EXIT_STATUS_DEMO_REFUSED;
     }
-    // The pictures decode from the start and the GL driver loads once the launcher shows, while
-    // it waits for the player: none of it depends on the settings chosen there.
-    startPictureDecoding();
     platform::setDisplayLostHandler(displayLost);
     initErrorLog();
-    initAudio();
+    audioStarted = false;
     createParticleSystems();
     // A replay brings its own settings and seed, and leaves the player's stored choices alone.
     // The launcher's state while it is open; a replay takes its settings and starts at the menu.
@@ -284,6 +296,8 @@ int runGame(const DemoRequest& demo) {
     } else {
         playerSettings = run.settings;
     }
+    startAudio(); // a replay shows no launcher, nor one that was answered before it showed
+    startSoundDecoding();
     shellKeys = {};
     hideSoundSign();
     setSoundMuted(run.settings.muted != 0);

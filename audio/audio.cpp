@@ -1,6 +1,7 @@
 #include "audio/audio.h"
 
 #include "platform/os/resources.h"
+#include "platform/os/thread_priority.h"
 #include "platform/sound/mixer.h"
 
 #include <system_error>
@@ -47,7 +48,8 @@ struct Audio {
     platform::ResourceData currentTrackData; // the embedded bytes the music decodes from
     // Each effect has a group of its own channels, as many as its playbacks; the group is the id.
     int firstChannel[SOUND_COUNT] = {};
-    std::thread decoding; // the effects' decoding while the launcher waits for the player
+    std::thread decoding;         // the effects' decoding while the launcher waits for the player
+    bool decodingPending = false; // opened, the effects not decoded yet nor being decoded
 };
 Audio sound;
 
@@ -56,6 +58,7 @@ bool validSound(int32_t id) {
 }
 
 void decodeSounds() {
+    sound.decodingPending = false;
     for (int32_t id = 0; id < SOUND_COUNT; ++id) {
         const platform::ResourceData data =
             platform::findResource(platform::RESOURCE_SOUND, soundTable[id].resourceId);
@@ -64,10 +67,14 @@ void decodeSounds() {
     }
 }
 
-// Whatever touches the effects or the mixer's decoders first waits for the decoding to end.
+// Whatever touches the effects or the mixer's decoders first waits for the decoding to end, or
+// decodes them itself when nothing has started it.
 void soundsDecoded() {
     if (sound.decoding.joinable()) {
         sound.decoding.join();
+    }
+    if (sound.decodingPending) {
+        decodeSounds();
     }
 }
 
@@ -84,13 +91,7 @@ void loadSounds() {
         platform::groupChannels(next, next + soundPlays[id] - 1, id);
         next += soundPlays[id];
     }
-    // Decoding the effects takes tens of milliseconds, which the launcher's first picture need
-    // not wait for.
-    try {
-        sound.decoding = std::thread(decodeSounds);
-    } catch (const std::system_error&) {
-        decodeSounds();
-    }
+    sound.decodingPending = true;
 }
 
 void freeSounds() {
@@ -107,6 +108,21 @@ void initAudio() {
         platform::openSilentMixer(OUTPUT_FREQUENCY);
     }
     loadSounds();
+}
+
+void startSoundDecoding() {
+    if (!sound.decodingPending || sound.decoding.joinable()) {
+        return;
+    }
+    sound.decodingPending = false;
+    try {
+        sound.decoding = std::thread([] {
+            platform::workInBackground(); // what the player sees meanwhile comes first
+            decodeSounds();
+        });
+    } catch (const std::system_error&) {
+        sound.decodingPending = true; // decoded by whatever needs them first
+    }
 }
 
 void shutdownAudio() {

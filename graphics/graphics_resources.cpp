@@ -11,6 +11,7 @@
 #include "platform/gl/pipeline.h"
 #include "platform/os/failure_reason.h"
 #include "platform/os/picture.h"
+#include "platform/os/thread_priority.h"
 
 const int32_t texturePictureIds[TEXTURE_COUNT] = {148, 150, 151, 179, 152, 170, 154, 171,
                                                   164, 157, 190, 200, 192, 201, 202};
@@ -170,7 +171,10 @@ void startPictureDecoding() {
         std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MAX_DECODERS);
     for (int i = 0; i < workers; ++i) {
         try {
-            held.decoders[i] = std::thread(decodePictures);
+            held.decoders[i] = std::thread([] {
+                platform::workInBackground(); // what the player sees meanwhile comes first
+                decodePictures();
+            });
         } catch (const std::system_error&) {
             break; // the pictures left over are decoded by the threads that did start, or below
         }
