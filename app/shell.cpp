@@ -27,6 +27,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 
 namespace {
 
@@ -270,6 +271,9 @@ void launcherShown(void* context) {
 } // namespace
 
 int runGame(const DemoRequest& demo) {
+    // The game's own threads are few and brief, and the driver's allocate little of their own: a
+    // heap for every thread that ever allocated would only hold memory that nobody uses again.
+    mallopt(M_ARENA_MAX, 2);
     run = Run{}; // nothing of an earlier run in the same process carries over
     resetGamepadInput();
     if (!openDemo(demo)) {
