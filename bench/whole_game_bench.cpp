@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,39 +96,6 @@ BENCHMARK(wholeGameAllocations)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
-
-#ifdef LUMENSPIRE_REFERENCE_FRAME
-
-// The peak resident memory of the whole game beside that of the minimal GL program that draws a
-// gameplay frame's work with textures of the game's sizes, at the same screen size.
-void peakMemoryBesideReference(benchmark::State& state) {
-    static const int widths[] = {640, 800, 1024};
-    static const int heights[] = {480, 600, 768};
-    const int size = static_cast<int>(state.range(0));
-    std::map<std::string, double> game;
-    double referenceKib = 0.0;
-    for (auto _ : state) {
-        game = runWholeGame("--size " + std::to_string(size));
-        referenceKib = readFigures(std::string(LUMENSPIRE_REFERENCE_FRAME) + " " +
-                                   std::to_string(widths[size]) + " " +
-                                   std::to_string(heights[size]) + " 60")["peak_resident_kib"];
-    }
-    if (game.empty() || referenceKib <= 0.0) {
-        state.SkipWithError("the game or the reference did not run to its end");
-        return;
-    }
-    state.counters["game_MiB"] = game["peak_resident_kib"] / 1024.0;
-    state.counters["reference_MiB"] = referenceKib / 1024.0;
-    state.counters["ratio"] = game["peak_resident_kib"] / referenceKib;
-}
-BENCHMARK(peakMemoryBesideReference)
-    ->ArgName("size")
-    ->DenseRange(0, 2)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime();
-
-#endif
 
 // An X server of its own on a free display, which it names on a pipe, with a window manager on it
 // as a desktop has (openbox, where it is installed); both stopped by the destructor.
@@ -204,6 +172,50 @@ struct OwnXServer {
         }
     }
 };
+
+#ifdef LUMENSPIRE_REFERENCE_FRAME
+
+// The peak resident memory of the whole game beside that of the minimal GL program that draws a
+// gameplay frame's work with textures of the game's sizes, at the same screen size: headless, or
+// both on an X server of their own with a window manager.
+void peakMemoryBesideReference(benchmark::State& state) {
+    static const int widths[] = {640, 800, 1024};
+    static const int heights[] = {480, 600, 768};
+    const int size = static_cast<int>(state.range(0));
+    std::optional<OwnXServer> server;
+    std::string environment;
+    if (state.range(1) != 0) {
+        server.emplace();
+        if (server->display < 0) {
+            state.SkipWithError("no X server");
+            return;
+        }
+        environment = "SDL_VIDEODRIVER=x11 DISPLAY=:" + std::to_string(server->display);
+    }
+    std::map<std::string, double> game;
+    double referenceKib = 0.0;
+    for (auto _ : state) {
+        game = runWholeGame("--size " + std::to_string(size), environment);
+        referenceKib = readFigures(environment + " " + LUMENSPIRE_REFERENCE_FRAME + " " +
+                                   std::to_string(widths[size]) + " " +
+                                   std::to_string(heights[size]) + " 60")["peak_resident_kib"];
+    }
+    if (game.empty() || referenceKib <= 0.0) {
+        state.SkipWithError("the game or the reference did not run to its end");
+        return;
+    }
+    state.counters["game_MiB"] = game["peak_resident_kib"] / 1024.0;
+    state.counters["reference_MiB"] = referenceKib / 1024.0;
+    state.counters["ratio"] = game["peak_resident_kib"] / referenceKib;
+}
+BENCHMARK(peakMemoryBesideReference)
+    ->ArgNames({"size", "x"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+#endif
 
 // The paced game beside the reference program paced the same way (bench/reference), one after the
 // other on the same X server: the intervals between the frames shown and the main thread's

@@ -35,6 +35,7 @@
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/glm.hpp>
 
+#include "tests/frame_intervals.h"
 #include "tests/gl_call_count.h"
 
 namespace {
@@ -237,21 +238,8 @@ struct Pacing {
     }
 };
 
-void printPaced(std::vector<long long>& swapEnds, long long cpuNanos) {
-    std::vector<double> intervals;
-    int over = 0;
-    for (size_t i = 1; i < swapEnds.size(); ++i) {
-        intervals.push_back(static_cast<double>(swapEnds[i] - swapEnds[i - 1]) / 1e6);
-        over += intervals.back() > 20.0 ? 1 : 0;
-    }
-    std::sort(intervals.begin(), intervals.end());
-    const size_t count = intervals.size();
-    std::printf("intervals %zu\n", count);
-    std::printf("interval_p50_ms %.2f\n", count ? intervals[count / 2] : 0.0);
-    std::printf("interval_p99_ms %.2f\n",
-                count ? intervals[std::min(count - 1, count * 99 / 100)] : 0.0);
-    std::printf("interval_max_ms %.2f\n", count ? intervals.back() : 0.0);
-    std::printf("over_20ms_percent %.2f\n", count ? 100.0 * over / count : 0.0);
+void printPaced(const std::vector<long long>& swapEnds, long long cpuNanos) {
+    printFrameIntervals(swapEnds.data(), static_cast<int>(swapEnds.size()));
     std::printf("main_cpu_ms_per_frame %.4f\n",
                 swapEnds.empty() ? 0.0 : static_cast<double>(cpuNanos) / 1e6 / swapEnds.size());
 }

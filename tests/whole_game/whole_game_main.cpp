@@ -30,6 +30,7 @@
 #include "launcher/launcher_controls.h"
 #include "platform/gl/device.h"
 #include "tests/allocation_count.h"
+#include "tests/frame_intervals.h"
 #include "tests/whole_game.h"
 
 namespace {
@@ -94,28 +95,6 @@ Samples playSamples;
 bool pacedTiming = false;
 long long swapEnds[MAX_FRAMES];
 int swapCount = 0;
-
-// The intervals between the swaps: median, 99th percentile and largest in milliseconds, and the
-// share of the intervals over 20 ms.
-void printIntervals() {
-    static long long intervals[MAX_FRAMES];
-    const int count = swapCount > 1 ? swapCount - 1 : 0;
-    int over = 0;
-    for (int i = 0; i < count; ++i) {
-        intervals[i] = swapEnds[i + 1] - swapEnds[i];
-        over += intervals[i] > 20000000LL ? 1 : 0;
-    }
-    std::sort(intervals, intervals + count);
-    auto at = [&](double fraction) {
-        const int index = std::min(count - 1, static_cast<int>(fraction * count));
-        return count > 0 ? static_cast<double>(intervals[index]) / 1e6 : 0.0;
-    };
-    std::printf("intervals %d\n", count);
-    std::printf("interval_p50_ms %.2f\n", at(0.5));
-    std::printf("interval_p99_ms %.2f\n", at(0.99));
-    std::printf("interval_max_ms %.2f\n", count > 0 ? intervals[count - 1] / 1e6 : 0.0);
-    std::printf("over_20ms_percent %.2f\n", count > 0 ? 100.0 * over / count : 0.0);
-}
 
 // The processor time the calling thread has used, in nanoseconds.
 long long threadCpuNanos() {
@@ -295,7 +274,7 @@ int main(int argc, char** argv) {
     std::printf("frames %d\n", lastFrame - firstFrame);
     std::printf("peak_resident_kib %ld\n", usage.ru_maxrss);
     if (paced) {
-        printIntervals();
+        printFrameIntervals(swapEnds, swapCount);
         const int frames = lastFrame - firstFrame;
         std::printf("main_cpu_ms_per_frame %.4f\n",
                     frames > 0 ? static_cast<double>(pacedCpu.all) / 1e6 / frames : 0.0);
