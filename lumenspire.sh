@@ -20,14 +20,15 @@ game_packages=(
     fonts-liberation2
 )
 # What the tests, the benchmarks, the tools and the fuzzing need besides; the art test runs the
-# picture generators of tools/art, which need numpy, PIL and their fonts.
+# picture generators of tools/art, which need numpy, PIL and their fonts, and the desktop tests
+# play on a virtual X server under a window manager.
 test_packages=(
     python3 python3-numpy python3-pil
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35 fonts-linuxlibertine
     desktop-file-utils appstream
     clang libclang-rt-dev
-    xvfb xdotool x11-utils
+    xvfb xdotool x11-utils openbox
 )
 # What makes and checks the Debian package and the manual page; the suite's tests of them use it
 # too.

@@ -58,6 +58,7 @@ bool reachedEnd = false; // the replay played the demo's last frame
 DemoReport report;
 uint8_t liveKeys[256] = {};
 platform::MouseState liveMouse;
+bool liveFocusLost = false;
 
 void tell(const char* format, const std::string& detail) {
     std::FILE* stream = messages ? messages : stderr;
@@ -331,6 +332,7 @@ void endPlayback(bool atEnd, Run& run) {
     report.framesPlayed = reader.framesRead();
     std::memcpy(run.inputState.keys, liveKeys, sizeof liveKeys);
     run.inputState.mouse = liveMouse;
+    run.inputState.focusLost = liveFocusLost;
     if (quitAtEnd) {
         if (!atEnd) {
             tell("lumenspire: demo '%s': %s\n",
@@ -461,12 +463,15 @@ void takeDemoInput(Run& run) {
     }
     std::memcpy(liveKeys, run.inputState.keys, sizeof liveKeys);
     liveMouse = run.inputState.mouse;
+    liveFocusLost = run.inputState.focusLost;
     if (liveKeys[KEY_ESCAPE] & 0x80) {
         endPlayback(false, run);
         return;
     }
     std::memcpy(run.inputState.keys, playedFrame.keys, sizeof playedFrame.keys);
     run.inputState.mouse = playedFrame.mouse;
+    // The recorded switch away pauses the replay where it paused the game; a live one does not.
+    run.inputState.focusLost = playedFrame.focusLost;
 }
 
 void endDemoPass(Run& run) {
@@ -475,6 +480,7 @@ void endDemoPass(Run& run) {
         recordedFrame.frameFactorBits = frameTimeBits;
         std::memcpy(recordedFrame.keys, run.inputState.keys, sizeof recordedFrame.keys);
         recordedFrame.mouse = run.inputState.mouse;
+        recordedFrame.focusLost = run.inputState.focusLost;
         recordedFrame.hasDigest = passNumber % DEMO_DIGEST_INTERVAL == 0;
         recordedFrame.digest = recordedFrame.hasDigest ? currentGameDigest(run) : 0;
         if (writer.add(recordedFrame)) {

@@ -86,6 +86,9 @@ void runLoop() {
             run.GameState = enterGameplay(run.GameState);
             break;
         case STATE_PLAYING:
+            if (run.inputState.focusLost) {
+                pauseFromOutside(); // a recorded switch away as well as a live one
+            }
             run.GameState = gameplayFrame(view);
             break;
         case STATE_RESULTS:
@@ -118,10 +121,10 @@ void runLoop() {
     }
 }
 
-// The display's server went away: nothing of the window can be used or even released, so the
-// recording is saved and the process ends here.
-void displayLost() {
-    std::fprintf(stderr, "lumenspire: the connection to the display was lost; the game ends\n");
+// The display's server went away, or another program destroyed a window of ours: nothing of the
+// window can be used or even released, so the recording is saved and the process ends here.
+void displayLost(const char* what) {
+    std::fprintf(stderr, "lumenspire: %s; the game ends\n", what);
     std::fflush(stderr);
     saveRecordingAtOnce();
     std::fflush(nullptr);

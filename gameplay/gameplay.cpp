@@ -232,6 +232,13 @@ void startTower(const FrameView& view) {
     setupTower(view);
 }
 
+void pauseFromOutside() {
+    // P itself does nothing while the help screen is shown, whose clock stands still anyway.
+    if (screen.towerReady && screen.overlays.towerFlow == FLOW_NONE && !screen.helpShown) {
+        screen.paused = true;
+    }
+}
+
 Vector2 targetPictureScale(const DisplayProfile& displayProfile, const GameplayScreen& shown) {
     return {displayProfile.spriteScale.x + shown.targetZoomX,
             displayProfile.spriteScale.y + shown.targetZoomY + PANEL_EXTRA_HEIGHT};
