@@ -33,6 +33,7 @@ constexpr platform::SpriteRect dateLabelRect = {312, 80, 392, 100};
 constexpr platform::SpriteRect leadOnRect = {0, 124, 270, 146};
 constexpr platform::SpriteRect noScoresRect = {274, 124, 444, 146};
 constexpr platform::SpriteRect starRect = {440, 0, 460, 26};
+constexpr platform::SpriteRect leftGameRect = {0, 150, 360, 190};
 
 // Fractions of the screen.
 constexpr float HEADING_Y = 0.31f;
@@ -182,8 +183,10 @@ void drawTable(const Screen& screen) {
 
 void drawResults(const Screen& screen) {
     drawPicture(TEXTURE_MMBACK, nullptr, 0.0f, 0.0f, screen.profile.spriteScale);
-    const platform::SpriteRect& heading = results.won ? allTowersRect : OPTIONS_GAME_OVER_RECT;
-    drawWord(screen, results.won ? TEXTURE_RESULTS : TEXTURE_OPTIONS, heading,
+    const platform::SpriteRect& heading = results.ended == GAME_ALL_TOWERS ? allTowersRect
+                                          : results.ended == GAME_LEFT     ? leftGameRect
+                                                                           : OPTIONS_GAME_OVER_RECT;
+    drawWord(screen, results.ended == GAME_LOST ? TEXTURE_OPTIONS : TEXTURE_RESULTS, heading,
              screen.centred(heading), screen.atHeight(HEADING_Y));
     drawGameLine(screen);
     drawTable(screen);
@@ -224,11 +227,19 @@ BlackLayer stepResultsFade(bool leaving, int32_t alpha) {
     return leaving ? fadeOutStep(alpha) : fadeInStep(alpha);
 }
 
-void showResults(const ScoreEntry& game, bool won, const BestScores& table, int32_t row,
+GameEnd gameEndOf(const GameCounters& counters) {
+    // The last tower's win is checked before a loss, so no game ends with both.
+    if (counters.lives == 0) {
+        return GAME_LOST;
+    }
+    return counters.towersLeft == 0 ? GAME_ALL_TOWERS : GAME_LEFT;
+}
+
+void showResults(const ScoreEntry& game, GameEnd ended, const BestScores& table, int32_t row,
                  const InputState& input) {
     results.ready = true;
     results.game = game;
-    results.won = won;
+    results.ended = ended;
     results.table = table;
     results.row = row;
     results.leaving = false;
@@ -239,12 +250,12 @@ void showResults(const ScoreEntry& game, bool won, const BestScores& table, int3
 void buildResultsScene(const FrameView& view, ResultsRecording recording) {
     const ScoreEntry game = {gameCounters.score, towersCompleted(gameCounters),
                              gameCounters.levelNumber, today()};
-    const bool won = gameCounters.towersLeft == 0;
+    const GameEnd ended = gameEndOf(gameCounters);
     if (recording == RESULTS_RECORDED) {
         const RecordedGame recorded = recordPlayerGame(game);
-        showResults(game, won, recorded.table, recorded.row, view.inputState);
+        showResults(game, ended, recorded.table, recorded.row, view.inputState);
     } else {
-        showResults(game, won, readPlayerScores(), -1, view.inputState);
+        showResults(game, ended, readPlayerScores(), -1, view.inputState);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The results screen that follows every game that ends: over the title backdrop, the game's score,
+// The results screen that follows every game that ends: over the title backdrop, a heading that
+// says how the game ended, the game's score,
 // the towers it completed and the level it played last, and below them the table of best scores
 // with the game's row marked when it entered. A new press of the left button, Enter or ESC leads
 // on to the title screen. It fades in and out as the title screen does, in silence: the game's
@@ -9,7 +10,14 @@
 
 #include "clock/frame_clock.h"
 #include "frame/frame_view.h"
+#include "puzzle/levels.h"
 #include "scores/best_scores.h"
+
+// How a game ended, which the heading says: its last life lost (GAME OVER), its twentieth tower
+// complete, or left from the pause screen.
+enum GameEnd : int32_t { GAME_LOST, GAME_ALL_TOWERS, GAME_LEFT };
+// How the game the counters hold ended once the gameplay screen handed over to the results.
+GameEnd gameEndOf(const GameCounters& counters);
 
 // The inputs that lead on, as one frame has them.
 struct LeadOnInput {
@@ -22,9 +30,9 @@ struct LeadOnInput {
 struct ResultsScreen {
     bool ready = false; // set up for the game that ended; cleared as it hands over or a game starts
     ScoreEntry game;    // the game that ended, dated today
-    bool won = false;   // its last tower was its twentieth
-    BestScores table;   // as it stands, the game in it when it took a row
-    int32_t row = -1;   // the game's row in the table, marked; -1 for none
+    GameEnd ended = GAME_LOST;
+    BestScores table;      // as it stands, the game in it when it took a row
+    int32_t row = -1;      // the game's row in the table, marked; -1 for none
     bool leaving = false;  // a press was read: the fade-out runs
     int32_t fadeAlpha = 0; // 0..255, the black layer over the screen
     LeadOnInput held;      // the inputs of the frame before: each leads on once per press
@@ -46,7 +54,7 @@ int32_t resultsFrame(const FrameView& view, ResultsRecording recording);
 void buildResultsScene(const FrameView& view, ResultsRecording recording);
 // The screen as set up for this game and table: black, fading in; an input held now (the click
 // that completed the tower, the ESC that left the pause screen) leads on only once pressed again.
-void showResults(const ScoreEntry& game, bool won, const BestScores& table, int32_t row,
+void showResults(const ScoreEntry& game, GameEnd ended, const BestScores& table, int32_t row,
                  const InputState& input);
 // A new game starts: the results of its end are set up afresh.
 void resetResultsScreen();
