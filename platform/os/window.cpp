@@ -465,10 +465,15 @@ WindowPlace fitWindowToArea(int width, int height, int left, int top, int right,
     WindowPlace place{0, 0, width, height};
     if (roomWidth > 0 && roomHeight > 0 && width > 0 && height > 0 &&
         (width > roomWidth || height > roomHeight)) {
-        const double scale = std::min(static_cast<double>(roomWidth) / width,
-                                      static_cast<double>(roomHeight) / height);
-        place.width = std::max(1, static_cast<int>(width * scale));
-        place.height = std::max(1, static_cast<int>(height * scale));
+        // In whole pixels, so that the side that limits takes all its room.
+        const int64_t w = width, h = height;
+        if (w * roomHeight <= h * roomWidth) {
+            place.height = roomHeight;
+            place.width = std::max<int>(1, static_cast<int>(w * roomHeight / h));
+        } else {
+            place.width = roomWidth;
+            place.height = std::max<int>(1, static_cast<int>(h * roomWidth / w));
+        }
     }
     place.x = left + frame.left + std::max(0, roomWidth - place.width) / 2;
     place.y = top + frame.top + std::max(0, roomHeight - place.height) / 2;
