@@ -51,13 +51,19 @@ void storeChoices(int32_t size, int32_t windowed) {
     platform::writeStoredValues(values, 4);
 }
 
-// Runs body in a child process whose game plays on the display through SDL's X11 video.
-int onDisplay(const VirtualDisplay& display, const std::function<void()>& body) {
-    return runInChildProcess([&] {
+// Runs body in a child process whose game plays through SDL's X11 video on a virtual display of
+// its own (of the screen given) under openbox; body is given the display's name.
+void onDesktop(const char* screen, const std::function<void(const std::string&)>& body) {
+    VirtualDisplay display(screen);
+    ASSERT_FALSE(display.name().empty());
+    WindowManager windowManager(display.name());
+    ASSERT_TRUE(windowManager.ready());
+    const int code = runInChildProcess([&] {
         setenv("DISPLAY", display.name().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
-        body();
+        body(display.name());
     });
+    EXPECT_EQ(code, 0) << "the run on the X server failed";
 }
 
 // The window manager answers in its own time: frames go on a few milliseconds apart, so that
@@ -106,12 +112,8 @@ TEST(Desktop, ASwitchAwayPausesTheGameAndOneClickTakesThePointerBack) {
     SKIP_WITHOUT_DESKTOP_TOOLS();
     for (const int32_t windowed : {1, 0}) {
         SCOPED_TRACE(windowed ? "in a window" : "on the whole display");
-        VirtualDisplay display("1024x768x24");
-        ASSERT_FALSE(display.name().empty());
-        WindowManager windowManager(display.name());
-        ASSERT_TRUE(windowManager.ready());
-        const int code = onDisplay(display, [&] {
-            XConnection x(display.name());
+        onDesktop("1024x768x24", [&](const std::string& display) {
+            XConnection x(display);
             GameRun game;
             storeChoices(0, windowed);
             Play play;
@@ -170,7 +172,6 @@ TEST(Desktop, ASwitchAwayPausesTheGameAndOneClickTakesThePointerBack) {
             EXPECT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
             EXPECT_TRUE(game.messageBoxes().empty());
         });
-        EXPECT_EQ(code, 0) << "the run on the X server failed";
     }
 }
 
@@ -194,12 +195,8 @@ TEST(Desktop, TheWindowWithItsFrameFitsTheDesktop) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        VirtualDisplay display(c.screen);
-        ASSERT_FALSE(display.name().empty());
-        WindowManager windowManager(display.name());
-        ASSERT_TRUE(windowManager.ready());
-        const int code = onDisplay(display, [&] {
-            XConnection x(display.name());
+        onDesktop(c.screen, [&](const std::string& display) {
+            XConnection x(display);
             GameRun game;
             storeChoices(c.size, c.switched ? 0 : 1);
             Play play;
@@ -247,7 +244,6 @@ TEST(Desktop, TheWindowWithItsFrameFitsTheDesktop) {
             EXPECT_EQ(play.run(game, 100000), 0);
             EXPECT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
         });
-        EXPECT_EQ(code, 0) << "the run on the X server failed";
     }
 }
 
@@ -255,12 +251,8 @@ TEST(Desktop, TheWindowWithItsFrameFitsTheDesktop) {
 // and no maximise.
 TEST(Desktop, TheLauncherOffersOnlyItsCaptionAndCloseBox) {
     SKIP_WITHOUT_DESKTOP_TOOLS();
-    VirtualDisplay display;
-    ASSERT_FALSE(display.name().empty());
-    WindowManager windowManager(display.name());
-    ASSERT_TRUE(windowManager.ready());
-    const int code = onDisplay(display, [&] {
-        XConnection x(display.name());
+    onDesktop("1280x1024x24", [](const std::string& display) {
+        XConnection x(display);
         GameRun game;
         std::vector<std::string> actions;
         uint64_t start = 0;
@@ -283,7 +275,6 @@ TEST(Desktop, TheLauncherOffersOnlyItsCaptionAndCloseBox) {
             EXPECT_FALSE(holds(actions, refused)) << refused;
         }
     });
-    EXPECT_EQ(code, 0) << "the run on the X server failed";
 }
 
 // Another program destroys the launcher's window or the game's (xdotool windowclose): the run

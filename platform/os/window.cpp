@@ -184,23 +184,43 @@ bool driverAskedFor(const char* driver) {
 
 namespace {
 
-bool windowManagerRunning(Display* display) {
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == None) {
-        return false;
+// A window's property as the X server holds it, of the type asked for (any other type reads as
+// none): its items, at most as many as asked for, freed with the object.
+struct Property {
+    Property(Display* display, ::Window window, const char* name, Atom wanted, long most) {
+        const Atom property = XInternAtom(display, name, True);
+        Atom type = None;
+        unsigned long remaining = 0;
+        if (property == None ||
+            XGetWindowProperty(display, window, property, 0, most, False, wanted, &type, &format,
+                               &count, &remaining, &data) != Success ||
+            type != wanted) {
+            count = 0;
+        }
     }
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
+    ~Property() {
+        if (data) {
+            XFree(data);
+        }
+    }
+    Property(const Property&) = delete;
+    Property& operator=(const Property&) = delete;
+
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-                                          XA_WINDOW, &type, &format, &count, &remaining, &data);
-    const bool found = status == Success && type == XA_WINDOW && count == 1;
-    if (data) {
-        XFree(data);
-    }
-    return found;
+    unsigned long count = 0;
+    int format = 0;
+};
+
+// The window through which the window manager says it runs (_NET_SUPPORTING_WM_CHECK); None
+// without one.
+::Window windowManagerCheck(Display* display) {
+    const Property check(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW,
+                         1);
+    return check.count == 1 ? *reinterpret_cast<const ::Window*>(check.data) : None;
+}
+
+bool windowManagerRunning(Display* display) {
+    return windowManagerCheck(display) != None;
 }
 
 // The display and X window of an SDL window on X11; false on any other video driver.
@@ -218,89 +238,39 @@ bool x11Window(SDL_Window* sdl, Display*& display, ::Window& xWindow) {
 // The window manager's own name (_NET_WM_NAME of its check window); "" when none says.
 void windowManagerName(Display* display, char* name, size_t size) {
     name[0] = 0;
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    const Atom wmName = XInternAtom(display, "_NET_WM_NAME", True);
+    const ::Window check = windowManagerCheck(display);
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", True);
-    if (check == None || wmName == None || utf8 == None) {
+    if (check == None || utf8 == None) {
         return;
     }
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    ::Window wm = None;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                           &type, &format, &count, &remaining, &data) == Success &&
-        type == XA_WINDOW && count == 1) {
-        wm = *reinterpret_cast<::Window*>(data);
-    }
-    if (data) {
-        XFree(data);
-        data = nullptr;
-    }
-    if (wm == None) {
-        return;
-    }
-    if (XGetWindowProperty(display, wm, wmName, 0, 16, False, utf8, &type, &format, &count,
-                           &remaining, &data) == Success &&
-        type == utf8 && format == 8) {
-        SDL_strlcpy(name, reinterpret_cast<const char*>(data), std::min<size_t>(size, count + 1));
-    }
-    if (data) {
-        XFree(data);
+    const Property wmName(display, check, "_NET_WM_NAME", utf8, 16);
+    if (wmName.count > 0 && wmName.format == 8) {
+        // Xlib ends what it reads with a zero.
+        SDL_strlcpy(name, reinterpret_cast<const char*>(wmName.data),
+                    std::min<size_t>(size, wmName.count + 1));
     }
 }
 
 // _NET_FRAME_EXTENTS as the window manager last set it on the window; false while it has set
 // none.
 bool frameExtents(Display* display, ::Window xWindow, FrameWidths& frame) {
-    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
-    if (extents == None) {
+    const Property extents(display, xWindow, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+    if (extents.count != 4 || extents.format != 32) {
         return false;
     }
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(display, xWindow, extents, 0, 4, False, XA_CARDINAL,
-                                          &type, &format, &count, &remaining, &data) == Success &&
-                       type == XA_CARDINAL && format == 32 && count == 4;
-    if (found) {
-        const long* widths = reinterpret_cast<const long*>(data);
-        frame = {static_cast<int>(widths[0]), static_cast<int>(widths[1]),
-                 static_cast<int>(widths[2]), static_cast<int>(widths[3])};
-    }
-    if (data) {
-        XFree(data);
-    }
-    return found;
+    const long* widths = reinterpret_cast<const long*>(extents.data);
+    frame = {static_cast<int>(widths[0]), static_cast<int>(widths[1]), static_cast<int>(widths[2]),
+             static_cast<int>(widths[3])};
+    return true;
 }
 
 // Whether the window manager says it answers this request or keeps this property
 // (_NET_SUPPORTED).
 bool windowManagerSupports(Display* display, Atom atom) {
-    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
-    if (supported == None) {
-        return false;
-    }
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 1024, False, XA_ATOM,
-                           &type, &format, &count, &remaining, &data) == Success &&
-        type == XA_ATOM) {
-        const Atom* atoms = reinterpret_cast<const Atom*>(data);
-        found = std::find(atoms, atoms + count, atom) != atoms + count;
-    }
-    if (data) {
-        XFree(data);
-    }
-    return found;
+    const Property supported(display, DefaultRootWindow(display), "_NET_SUPPORTED", XA_ATOM, 1024);
+    const Atom* atoms = reinterpret_cast<const Atom*>(supported.data);
+    return supported.count > 0 &&
+           std::find(atoms, atoms + supported.count, atom) != atoms + supported.count;
 }
 
 // How wide the window manager's frame around the window is, or will be once it is mapped: what
