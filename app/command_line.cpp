@@ -72,7 +72,8 @@ const char kExitStatuses[] =
     "  2  the command line is wrong\n"
     "  3  with --quit-at-end: the replay went out of step with the demo\n"
     "  4  with --quit-at-end: the demo is cut off or damaged, or the replay was ended\n"
-    "     (ESC, the close box, a signal) before the demo's end\n"
+    "     (ESC, the close box, a signal) before the demo's end; with --record: the\n"
+    "     recording was cut short (it could not be written, or the terminal closed)\n"
     "  5  the demo to play, or the file to record into, is refused before the game\n"
     "     starts (not a demo, an older format, too large, not a regular file)\n"
     "Standard error says which it was.\n";

@@ -6,6 +6,7 @@
 #include "devices/window_devices.h"
 #include "frame/game_state.h"
 #include "gameplay/gameplay.h"
+#include "menu/menu.h"
 #include "platform/os/random.h"
 #include "render/tower_renderer.h"
 
@@ -44,12 +45,20 @@ uint64_t digestGameState(const GameStateSample& sample) {
     return add32(hash, sample.randomState);
 }
 
+ShownTower towerOnShow(const Run& run) {
+    if (run.screenShown == STATE_MENU) {
+        return {&menuScreen().tower.grid, menuScreen().towerAngle};
+    }
+    return {&run.game.tower.grid, run.game.towerAngle};
+}
+
 GameStateSample sampleGameState(const Run& run) {
     GameStateSample sample;
-    sample.grid = &towerGrid;
-    sample.counters = gameCounters;
+    const ShownTower shown = towerOnShow(run);
+    sample.grid = shown.grid;
+    sample.counters = run.game.progress.counters;
     sample.gameState = run.GameState;
-    sample.towerAngle = towerAngle;
+    sample.towerAngle = shown.angle;
     sample.towerFlow = gameplayScreen().overlays.towerFlow;
     sample.cursorX = run.inputState.cursorX;
     sample.cursorY = run.inputState.cursorY;

@@ -23,6 +23,14 @@ struct GameStateSample {
 // FNV-1a 64 over the sample, floats by their bits.
 uint64_t digestGameState(const GameStateSample& sample);
 
+// The tower the screens last showed, with its angle: the menu's black one from the menu's set-up
+// until the game's next tower start, else the game's.
+struct ShownTower {
+    const TowerGrid* grid = nullptr;
+    float angle = 0.0f;
+};
+ShownTower towerOnShow(const Run& run);
+
 // The sample of the running game.
 GameStateSample sampleGameState(const Run& run);
 inline uint64_t currentGameDigest(const Run& run) {

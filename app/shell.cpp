@@ -14,6 +14,7 @@
 #include "launcher/launcher.h"
 #include "menu/menu.h"
 #include "platform/gl/driver_warm_up.h"
+#include "platform/gl/pipeline.h"
 #include "platform/os/clock.h"
 #include "platform/os/random.h"
 #include "platform/os/window.h"
@@ -34,6 +35,8 @@ FrameHooks hooks;
 // its own three. The window, sound and colour-mark switches are kept here and saved from here.
 Settings playerSettings;
 ShellKeys shellKeys;
+// Whether the loop draws its frames; holds across runs.
+bool drawingFrames = true;
 
 // A switch is saved at once; a replay shows it but leaves the player's file alone.
 void keepPlayerChoices() {
@@ -75,26 +78,19 @@ void runLoop() {
             break;
         }
         tickFrameClock();
+        checkSoundOutput();
         takeDemoFrameTime(run);
         const FrameView view = frameView();
         switch (run.GameState) {
         case STATE_MENU:
-            run.GameState = menuFrame(view);
+        case STATE_PLAYING:
+        case STATE_RESULTS:
+            run.screenShown = run.GameState;
+            run.GameState = runScreenFrame(run.GameState, view, run.game);
             break;
         case STATE_NEW_GAME:
         case STATE_NEXT_TOWER:
-            run.GameState = enterGameplay(run.GameState);
-            break;
-        case STATE_PLAYING:
-            if (run.inputState.focusLost) {
-                pauseFromOutside(); // a recorded switch away as well as a live one
-            }
-            run.GameState = gameplayFrame(view);
-            break;
-        case STATE_RESULTS:
-            // A replay shows how its game ended and keeps it out of the player's table.
-            run.GameState =
-                resultsFrame(view, demoPlaying() ? RESULTS_SHOWN_ONLY : RESULTS_RECORDED);
+            run.GameState = enterGameplay(run.GameState, run.game);
             break;
         case STATE_QUIT:
             endRun(EXIT_STATUS_OK);
@@ -131,7 +127,78 @@ void displayLost(const char* what) {
     std::_Exit(EXIT_STATUS_FATAL);
 }
 
+// A screen's three steps, in the order the loop runs them.
+struct ScreenSteps {
+    int32_t state;
+    void (*prepare)(const FrameView& view, Game& game);
+    void (*draw)(const FrameView& view, const Game& game);
+    int32_t (*update)(const FrameView& view, Game& game);
+};
+
+// A replay shows how its game ended and keeps it out of the player's table.
+ResultsRecording resultsRecording() {
+    return demoPlaying() ? RESULTS_SHOWN_ONLY : RESULTS_RECORDED;
+}
+
+constexpr ScreenSteps screenSteps[] = {
+    {STATE_MENU, [](const FrameView& view, Game& game) { prepareMenu(view, game.progress); },
+     [](const FrameView& view, const Game&) { drawMenu(menuScreen(), view); },
+     [](const FrameView& view, Game&) { return updateMenu(view); }},
+    {STATE_PLAYING,
+     [](const FrameView& view, Game& game) {
+         if (view.inputState.focusLost) {
+             pauseFromOutside(); // a recorded switch away as well as a live one
+         }
+         prepareGameplay(view, game);
+     },
+     [](const FrameView& view, const Game& game) { drawGameplay(gameplayScreen(), game, view); },
+     updateGameplay},
+    {STATE_RESULTS,
+     [](const FrameView& view, Game& game) {
+         prepareResults(view, game.progress.counters, resultsRecording());
+     },
+     [](const FrameView& view, const Game&) { drawResults(resultsScreen(), view); },
+     [](const FrameView& view, Game&) { return updateResults(view); }},
+};
+
 } // namespace
+
+int32_t runScreenFrame(int32_t state, const FrameView& view, Game& game) {
+    for (const ScreenSteps& screen : screenSteps) {
+        if (screen.state != state) {
+            continue;
+        }
+        screen.prepare(view, game);
+        if (drawingFrames) {
+            beginFrame();
+            screen.draw(view, game);
+            endFrame();
+        }
+        const int32_t next = screen.update(view, game);
+        stepSoundSign(view.frameFactor);
+        return next;
+    }
+    return state;
+}
+
+void beginFrame() {
+    platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+    platform::beginScene(device);
+}
+
+void endFrame() {
+    platform::endScene(device);
+    platform::present(device);
+    platform::setTexture(device, 0, nullptr);
+}
+
+void setFramesDrawn(bool drawn) {
+    drawingFrames = drawn;
+}
+
+bool framesDrawn() {
+    return drawingFrames;
+}
 
 void setFrameHooks(const FrameHooks& scripted) {
     hooks = scripted;
@@ -151,17 +218,20 @@ void endRun(int status) {
     }
 }
 
+void setRunningGame(const Game& game) {
+    run.game = game;
+}
+
 FrameView frameView() {
     return {run.inputState, frameTime().frameFactor, run.displayProfile, run.settings.filtering,
             run.settings.colourMarks};
 }
 
-int32_t enterGameplay(int32_t state) {
+int32_t enterGameplay(int32_t state, Game& game) {
     if (state == STATE_NEW_GAME) {
         leaveMenu();
-        inGame = 1;
+        startNewGame(game.progress);
         state = STATE_PLAYING;
-        firstTower = true;
         requestTowerStart();
         resetResultsScreen();
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell.h"
 #include "bench/game_screen.h"
 #include "clock/frame_clock.h"
 #include "devices/window_devices.h"
@@ -33,9 +34,8 @@ namespace {
 // A full tower at rest with every burst flying, the HUD, the target picture and the cursor.
 FrameView setUpFullTowerPlay(Run& run) {
     const FrameView view{run.inputState, 1.0f / 60.0f, run.displayProfile, run.settings.filtering};
-    inGame = 1;
-    firstTower = true;
-    startTower(view);
+    startNewGame(run.game.progress);
+    startTower(view, run.game);
     // Every slot holds a cube; the target is another, so the tower never completes.
     static ColourGrid full, target;
     for (int column = 0; column < TOWER_COLUMNS; ++column) {
@@ -44,13 +44,13 @@ FrameView setUpFullTowerPlay(Run& run) {
             target[column][row] = 1;
         }
     }
-    loadTowerColours(full, target);
+    loadTowerColours(run.game.tower, full, target);
     GameplayScreen scene = gameplayScreen();
     scene.overlays.towerFlow = FLOW_NONE;
     scene.overlays.fadeAlpha = 0;
     setGameplayScene(scene);
-    gameCounters.spirit = 50;
-    gameCounters.timeLeft = 99999;
+    run.game.progress.counters.spirit = 50;
+    run.game.progress.counters.timeLeft = 99999;
     run.inputState.cursorFracX = run.inputState.cursorFracY = 0.5f;
     run.inputState.cursorPos = {run.displayProfile.screenWidth / 2.0f,
                                 run.displayProfile.screenHeight / 2.0f};
@@ -60,7 +60,7 @@ FrameView setUpFullTowerPlay(Run& run) {
 }
 
 // One frame of play, finished by the GL.
-void playOneFrame(int frame, const FrameView& view) {
+void playOneFrame(int frame, const FrameView& view, Game& game) {
     const ParticleEffects& effects = particleEffects();
     ParticleSystem* const bursts[] = {effects.burstLeft, effects.burstRight, effects.burstCentre,
                                       effects.burstAbove, effects.burstBelow};
@@ -70,7 +70,7 @@ void playOneFrame(int frame, const FrameView& view) {
             system->emit(frame % 40 == 1 ? PARTICLE_SHARD : PARTICLE_SPARK, 0.0f, 0.0f);
         }
     }
-    gameplayFrame(view);
+    runScreenFrame(STATE_PLAYING, view, game);
     glFinish();
 }
 
@@ -83,9 +83,9 @@ void timeGameplayFrames(benchmark::State& state, int32_t colourMarks) {
                              plain.filtering, colourMarks};
         int frame = 0;
         for (auto _ : state) {
-            playOneFrame(++frame, view);
+            playOneFrame(++frame, view, run.game);
         }
-        benchmark::DoNotOptimize(towerTriangleCount);
+        benchmark::DoNotOptimize(towerBuild().triangleCount);
         trackTowerChanges(false);
         closeGameScreen();
     }
@@ -125,12 +125,13 @@ void colourMarksPlaced(benchmark::State& state) {
                 colour = 5;
             }
         }
-        loadTowerColours(full, full);
+        loadTowerColours(run.game.tower, full, full);
         MarkPlace places[FACE_MARKS];
         for (auto _ : state) {
-            int placed = placeCubeMarks(towerGrid, dropSlots, towerAngle, towerTransforms(),
-                                        run.displayProfile, places);
-            placed += placeTargetMarks(towerGrid, 0, {0.0f, 0.0f}, {1.181f, 1.108f}, places);
+            int placed = placeCubeMarks(run.game.tower.grid, run.game.drops, run.game.towerAngle,
+                                        towerTransforms(), run.displayProfile, places);
+            placed +=
+                placeTargetMarks(run.game.tower.grid, 0, {0.0f, 0.0f}, {1.181f, 1.108f}, places);
             benchmark::DoNotOptimize(placed);
             benchmark::DoNotOptimize(places);
         }
@@ -188,7 +189,7 @@ void gameplayFrameBesideReference(benchmark::State& state) {
             std::vector<double> frames;
             for (int i = 0; i < PAIRED_FRAMES + 10; ++i) {
                 const auto start = std::chrono::steady_clock::now();
-                playOneFrame(++frame, view);
+                playOneFrame(++frame, view, run.game);
                 const std::chrono::duration<double, std::milli> took =
                     std::chrono::steady_clock::now() - start;
                 if (i >= 10) {

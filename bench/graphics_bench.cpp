@@ -29,9 +29,10 @@ const bool headlessDrivers = [] {
 }();
 
 // The menu tower: every one of the 280 slots holds a cube, built as the game builds it.
+Tower fullTower;
 void fillFullTower() {
     buildCubeTemplates();
-    loadTowerColours(menuTowerGrid, menuTowerGrid);
+    loadTowerColours(fullTower, menuTowerGrid, menuTowerGrid);
 }
 
 // A headless screen at the given size whose tower vertex buffer is ready for the full tower;
@@ -65,7 +66,7 @@ void buildFullTower(benchmark::State& state) {
     fillFullTower();
     std::memset(vertexTarget, 0, sizeof vertexTarget); // its pages are touched before the timing
     for (auto _ : state) {
-        writeTowerVertices(towerGrid, vertexTarget);
+        writeTowerVertices(fullTower.grid, vertexTarget);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * sizeof vertexTarget);
@@ -75,11 +76,11 @@ BENCHMARK(buildFullTower)->Name("buildTowerVertices/fullTower");
 // The draw runs of a band, which a turn into another band rebuilds without a vertex written.
 void buildDrawRuns(benchmark::State& state) {
     fillFullTower();
-    towerGrid[5][3].colour = 0; // a hole splits the one run
+    fullTower.grid[5][3].colour = 0; // a hole splits the one run
     static TowerDrawRuns runs;
     float angle = static_cast<float>(state.range(0)) / 1000.0f;
     for (auto _ : state) {
-        int triangles = writeTowerDrawRuns(towerGrid, angle, runs);
+        int triangles = writeTowerDrawRuns(fullTower.grid, angle, runs);
         benchmark::DoNotOptimize(triangles);
         benchmark::ClobberMemory();
     }
@@ -92,10 +93,9 @@ void buildIntoTheBuffer(benchmark::State& state) {
     if (!openTowerScreen(state, 0, displayProfile)) {
         return;
     }
-    towerAngle = 1.571f;
     for (auto _ : state) {
-        buildTowerVertices();
-        benchmark::DoNotOptimize(towerTriangleCount);
+        buildTowerVertices(fullTower.grid, 1.571f);
+        benchmark::DoNotOptimize(towerBuild().triangleCount);
     }
     glFinish();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * sizeof vertexTarget);
@@ -111,9 +111,9 @@ void buildTracked(benchmark::State& state) {
         return;
     }
     const int kind = static_cast<int>(state.range(0));
-    towerAngle = 1.571f;
+    float angle = 1.571f;
     trackTowerChanges(true);
-    buildTowerVertices();
+    buildTowerVertices(fullTower.grid, angle);
     for (auto _ : state) {
         if (kind == 1) {
             markTowerCellChanged(10, 4);
@@ -122,10 +122,10 @@ void buildTracked(benchmark::State& state) {
             markTowerCellChanged(10, 3);
             markTowerCellChanged(10, 5);
         } else if (kind == 2) {
-            towerAngle = towerAngle == 1.571f ? 1.0f : 1.571f;
+            angle = angle == 1.571f ? 1.0f : 1.571f;
         }
-        buildTowerVertices();
-        benchmark::DoNotOptimize(towerTriangleCount);
+        buildTowerVertices(fullTower.grid, angle);
+        benchmark::DoNotOptimize(towerBuild().triangleCount);
     }
     glFinish();
     trackTowerChanges(false);
@@ -161,7 +161,7 @@ void towerFrame(benchmark::State& state) {
     setupTowerScene(displayProfile, 2);
     float angle = 0.0f;
     for (auto _ : state) {
-        drawTowerScene(angle, 0);
+        drawTowerScene(fullTower.grid, angle, 0);
         glFinish();
         angle += 0.01f;
         if (angle > 6.28f) {

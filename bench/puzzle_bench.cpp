@@ -16,6 +16,16 @@ void fillLevelLikeTower(ColourGrid& start, ColourGrid& target) {
     }
 }
 
+// The tower the benchmarks play on, with what its clicks change.
+struct BenchTower {
+    Tower tower;
+    DropSlots drops = {};
+    UndoHistory undo;
+    GameCounters counters;
+};
+BenchTower bench;
+const TowerPlay play{bench.tower, bench.drops, bench.undo, bench.counters};
+
 // Loading a whole tower: what every tower start and every searched position pays.
 void loadTower(benchmark::State& state) {
     platform::seedRandom(1);
@@ -23,8 +33,8 @@ void loadTower(benchmark::State& state) {
     ColourGrid start, target;
     fillLevelLikeTower(start, target);
     for (auto _ : state) {
-        loadTowerColours(start, target);
-        benchmark::DoNotOptimize(towerGrid[0][9].vertices[0].y);
+        loadTowerColours(bench.tower, start, target);
+        benchmark::DoNotOptimize(bench.tower.grid[0][9].vertices[0].y);
     }
 }
 BENCHMARK(loadTower);
@@ -37,9 +47,9 @@ void clickWithDrops(benchmark::State& state) {
     fillLevelLikeTower(start, target);
     for (auto _ : state) {
         state.PauseTiming();
-        loadTowerColours(start, target);
+        loadTowerColours(bench.tower, start, target);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(playClick(1, 4, 1.0f / 60.0f)); // a 1: a drop follows
+        benchmark::DoNotOptimize(playClick(play, 1, 4, 1.0f / 60.0f)); // a 1: a drop follows
     }
 }
 BENCHMARK(clickWithDrops);

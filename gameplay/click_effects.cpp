@@ -28,10 +28,10 @@ ParticleSystem* burstOfSlot(int32_t slot) {
 
 } // namespace
 
-void showCellOutcome(const CellOutcome& outcome, void*) {
+void showCellOutcome(const CellOutcome& outcome, void* context) {
     markTowerCellChanged(outcome.column, outcome.row);
     if (outcome.destroyed) {
-        requestDrop(outcome.slot, outcome.column, outcome.row);
+        requestDrop(*static_cast<DropSlots*>(context), outcome.slot, outcome.column, outcome.row);
     }
     ParticleSystem* system = burstOfSlot(outcome.slot);
     if (outcome.burst && system) {
@@ -45,18 +45,21 @@ void showCellOutcome(const CellOutcome& outcome, void*) {
     }
 }
 
-void aimAndClick(const FrameView& view) {
+void aimAndClick(const FrameView& view, Game& game) {
     AimInput input;
     input.cursorFracX = view.inputState.cursorFracX;
     input.cursorFracY = view.inputState.cursorFracY;
     input.buttonDown = view.inputState.mouse.buttons[0] != 0;
     input.frameSeconds = view.frameFactor;
-    input.side = frontSide;
-    pickAndClick(input, showCellOutcome, nullptr); // each changed cell is marked as shown
+    input.side = towerBuild().frontSide;
+    // Each changed cell is marked as shown.
+    pickAndClick(game.aim, game.tower.grid, game.undo, game.progress.counters, input,
+                 showCellOutcome, &game.drops);
 }
 
-void undoWithFlash(OverlayBlock& overlays, const FrameView& view) {
-    if (undoStep(towerGrid, view.inputState.mouse.buttons[1] != 0)) {
+void undoWithFlash(OverlayBlock& overlays, const FrameView& view, Game& game) {
+    if (undoStep(game.undo, game.tower, game.progress.counters,
+                 view.inputState.mouse.buttons[1] != 0)) {
         playSound(SOUND_UNDO);
         overlays.undoFlashAlpha = 255;
         markTowerChanged();

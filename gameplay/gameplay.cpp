@@ -40,13 +40,13 @@ int32_t clampedSide(int32_t side) {
     return side < 1 ? 1 : (side > 4 ? 4 : side);
 }
 
-void startTurn(const InputState& input) {
+void startTurn(const InputState& input, AimState& aim) {
     // Both keys: the RIGHT start runs second and its values stand.
     if (keyDown(input, KEY_LEFT)) {
         playSound(SOUND_TOWER_TURN);
         screen.turnProgress = 0.0f;
         screen.turnState = TURN_LEFT;
-        aimFrame = 0;
+        aim.frame = 0;
         screen.incomingSide = screen.targetSide + 1 > 4 ? 1 : screen.targetSide + 1;
         screen.outgoingPanel = {0.0f, 0.0f};
         screen.incomingPanel = {0.0f, PANEL_SLIDE_FROM};
@@ -55,7 +55,7 @@ void startTurn(const InputState& input) {
         playSound(SOUND_TOWER_TURN);
         screen.turnProgress = 0.0f;
         screen.turnState = TURN_RIGHT;
-        aimFrame = 0;
+        aim.frame = 0;
         screen.incomingSide = screen.targetSide - 1 < 1 ? 4 : screen.targetSide - 1;
         screen.outgoingPanel = {0.0f, 0.0f};
         screen.incomingPanel = {PANEL_SLIDE_FROM, 0.0f};
@@ -96,7 +96,7 @@ float snappedAngle(int32_t turn, float angle) {
     return angle;
 }
 
-void advanceTurn(float seconds) {
+void advanceTurn(float seconds, float& towerAngle) {
     const float f = seconds;
     screen.turnProgress += f;
     if (static_cast<double>(screen.turnProgress) <= QUARTER_TURN) {
@@ -127,21 +127,21 @@ void advanceTurn(float seconds) {
 }
 
 // While cubes fall nothing else moves; otherwise turning, then aiming and clicking, then undo.
-void interactionStep(const FrameView& view) {
-    if (anyDropActive()) {
-        animateDrops(view.frameFactor);
+void interactionStep(const FrameView& view, Game& game) {
+    if (anyDropActive(game.drops)) {
+        animateDrops(view.frameFactor, game.tower.grid, game.drops);
         return;
     }
     if (screen.turnState != TURN_NONE) {
-        advanceTurn(view.frameFactor);
+        advanceTurn(view.frameFactor, game.towerAngle);
     }
     if (screen.turnState == TURN_NONE && !screen.paused) {
-        startTurn(view.inputState);
+        startTurn(view.inputState, game.aim);
     }
     if (screen.turnState == TURN_NONE) {
-        aimAndClick(view);
-        if (!anyDropActive()) {
-            undoWithFlash(screen.overlays, view);
+        aimAndClick(view, game);
+        if (!anyDropActive(game.drops)) {
+            undoWithFlash(screen.overlays, view, game);
         }
     }
 }
@@ -164,7 +164,7 @@ void zoomStep(const FrameView& view) {
 }
 
 // Each key acts once per press: a key held while its action is blocked stays spent.
-void toggleKeys(const InputState& input) {
+void toggleKeys(const InputState& input, GameCounters& counters) {
     const bool p = keyDown(input, KEY_P);
     if (p && !screen.pauseKeyLatch && !screen.helpShown) {
         screen.paused = !screen.paused;
@@ -181,12 +181,12 @@ void toggleKeys(const InputState& input) {
     if (escape && !screen.escapeKeyLatch) {
         if (screen.paused) {
             // A game left before any tower was completed counts for nothing.
-            screen.handOver = towersCompleted(gameCounters) > 0 ? STATE_RESULTS : STATE_MENU;
+            screen.handOver = towersCompleted(counters) > 0 ? STATE_RESULTS : STATE_MENU;
             stopMusic();
         } else {
             // Giving up: the loss check takes the life once ESC is released.
-            gameCounters.spirit = 0;
-            gameCounters.timeLeft = 0;
+            counters.spirit = 0;
+            counters.timeLeft = 0;
         }
     }
     screen.escapeKeyLatch = escape;
@@ -194,29 +194,28 @@ void toggleKeys(const InputState& input) {
 
 } // namespace
 
-void setupTower(const FrameView& view) {
+void setupTower(const FrameView& view, Game& game) {
     screen.towerReady = true;
-    resetDropSlots();
+    resetDropSlots(game.drops);
     clearParticleFrame();
     if (particleEffects().towerSparkles) {
         particleEffects().towerSparkles->emit(PARTICLE_ORBIT, 0.0f, 0.0f);
     }
-    resetUndoHistory();
+    resetUndoHistory(game.undo);
     screen.overlays.undoFlashAlpha = 0;
-    towerTriangleCount = 0;
-    resetAim();
-    const BuiltTower tower = buildTower();
-    markTowerChanged();
+    resetTowerBuild();
+    game.aim = AimState{};
+    const BuiltTower tower = buildTower(game.tower, game.progress);
     if (tower.musicToStart != TOWER_MUSIC_NONE) {
         startMusic(tower.musicToStart);
     }
-    towerAngle = 0.0f;
+    game.towerAngle = 0.0f;
     screen.turnState = TURN_NONE;
     screen.turnProgress = 0.0f;
     setupTowerScene(view.displayProfile, view.filtering);
 }
 
-void startTower(const FrameView& view) {
+void startTower(const FrameView& view, Game& game) {
     screen.overlays.clockAccum = 0.0f;
     screen.zoomRepeatTimer = 0.0f;
     screen.targetSide = 1;
@@ -229,7 +228,7 @@ void startTower(const FrameView& view) {
     screen.pauseKeyLatch = false;
     screen.overlays.timeBonusSoundPending = true;
     screen.overlays.spiritBonusSoundPending = true;
-    setupTower(view);
+    setupTower(view, game);
 }
 
 void pauseFromOutside() {
@@ -244,57 +243,53 @@ Vector2 targetPictureScale(const DisplayProfile& displayProfile, const GameplayS
             displayProfile.spriteScale.y + shown.targetZoomY + PANEL_EXTRA_HEIGHT};
 }
 
-void drawGameplayScreen(const FrameView& view) {
+void drawGameplay(const GameplayScreen& shown, const Game& game, const FrameView& view) {
     using namespace platform;
-    clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
-    beginScene(device);
-
     beginSprites(graphics().spriteBatch);
     drawScreenPicture(TEXTURE_WORLDBROWN, nullptr, 0.0f, 0.0f, view.displayProfile.spriteScale);
-    drawHudCounters(view.displayProfile);
-    const Vector2 pictureScale = targetPictureScale(view.displayProfile, screen);
-    drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(screen.targetSide) - 1],
-                      screen.outgoingPanel.x, screen.outgoingPanel.y, pictureScale);
-    drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(screen.incomingSide) - 1],
-                      screen.incomingPanel.x, screen.incomingPanel.y, pictureScale);
+    drawHudCounters(game.progress.counters, view.displayProfile);
+    const Vector2 pictureScale = targetPictureScale(view.displayProfile, shown);
+    drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(shown.targetSide) - 1],
+                      shown.outgoingPanel.x, shown.outgoingPanel.y, pictureScale);
+    drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(shown.incomingSide) - 1],
+                      shown.incomingPanel.x, shown.incomingPanel.y, pictureScale);
     // The marks show while the tower stands still: on the picture in place and the face in front.
-    const bool marked = view.colourMarks != 0 && screen.turnState == TURN_NONE;
+    const bool marked = view.colourMarks != 0 && shown.turnState == TURN_NONE;
     if (marked) {
-        drawTargetMarks(clampedSide(screen.incomingSide) - 1,
-                        {screen.incomingPanel.x, screen.incomingPanel.y}, pictureScale);
+        drawTargetMarks(game.tower.grid, clampedSide(shown.incomingSide) - 1,
+                        {shown.incomingPanel.x, shown.incomingPanel.y}, pictureScale);
     }
     endSprites(graphics().spriteBatch);
 
-    drawTowerPass();
+    drawTowerPass(game.towerAngle);
     drawParticlePass(particleFrame().particleTriangleCount);
 
     beginSprites(graphics().spriteBatch);
     if (marked) {
-        drawCubeMarks(view.displayProfile);
+        drawCubeMarks(game.tower.grid, game.drops, game.towerAngle, view.displayProfile);
     }
-    drawOverlays(screen, view);
-    drawSoundSign(view.frameFactor, view.displayProfile);
+    drawOverlays(shown, game, view);
+    drawSoundSign(view.displayProfile);
     endSprites(graphics().spriteBatch);
-
-    endScene(device);
-    present(device);
-    setTexture(device, 0, nullptr);
 }
 
-int32_t gameplayFrame(const FrameView& view) {
-    screen.handOver = STATE_PLAYING;
+void prepareGameplay(const FrameView& view, Game& game) {
     if (!screen.towerReady) {
-        startTower(view);
+        startTower(view, game);
     }
-    drawGameplayScreen(view);
-    playLandingSounds();
-    interactionStep(view);
+}
+
+int32_t updateGameplay(const FrameView& view, Game& game) {
+    screen.handOver = STATE_PLAYING;
+    updateOverlays(screen, game);
+    playLandingSounds(game.drops);
+    interactionStep(view, game);
     fillGameplayParticles(view.frameFactor);
-    buildTowerVertices();
-    clockStep(screen, view);
+    buildTowerVertices(game.tower.grid, game.towerAngle);
+    clockStep(screen, view, game.progress);
     zoomStep(view);
-    toggleKeys(view.inputState);
-    endOfTowerChecks(screen);
+    toggleKeys(view.inputState, game.progress.counters);
+    endOfTowerChecks(screen, game);
     return screen.handOver;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "frame/frame_view.h"
+#include "gameplay/game.h"
 
 enum TowerFlow : int32_t {
     FLOW_NONE = 0,        // the tower is being played
@@ -29,12 +30,27 @@ struct OverlayBlock {
 
 struct GameplayScreen;
 
-// Inside the second sprite batch of a frame. A closing sequence that ends hands the screen over
+// What a closing sequence (GAME OVER, LIFE LOST, TOWER READY) does in one frame, from the overlays
+// as they stand: the frame's draw shows it and the frame's update carries it out.
+struct ClosingFrame {
+    bool fading = false;      // still fading to black: the layer at its alpha, else opaque
+    int32_t hold = 0;         // flowHold for the next frame
+    bool timeBonus = false;   // the TIME BONUS and its digits show
+    bool spiritBonus = false; // the SPIRIT BONUS and its digits show
+    bool over = false;        // the hold is over: the screen hands over
+};
+ClosingFrame closingFrame(const OverlayBlock& overlays);
+
+// Inside the second sprite batch of a frame, as the last update left the screen and the game.
+void drawOverlays(const GameplayScreen& screen, const Game& game, const FrameView& view);
+// The layer's own step of a frame, first in the frame's update: pause and help take the wand's
+// charge, help puts the hint away, the flash and the fades move, the closing sequences ask for
+// their sounds, and one that ends adds the tower's bonus and hands the screen over
 // (GameplayScreen::handOver).
-void drawOverlays(GameplayScreen& screen, const FrameView& view);
+void updateOverlays(GameplayScreen& screen, Game& game);
 // One frame of the tower's clock and of the hint's blinking; stands still while paused, in help
 // and during any fade.
-void clockStep(GameplayScreen& screen, const FrameView& view);
+void clockStep(GameplayScreen& screen, const FrameView& view, GameProgress& progress);
 // Complete with the tower still in play: the next tower, or the results after the last. Out of
 // time or spirit: a life.
-void endOfTowerChecks(GameplayScreen& screen);
+void endOfTowerChecks(GameplayScreen& screen, Game& game);

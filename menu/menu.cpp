@@ -74,9 +74,9 @@ void setupMenuDevice(const FrameView& view) {
 }
 
 // The mist floor, added onto the backdrop from both sides, turning slowly.
-void drawMistPass() {
+void drawMistPass(float mistAngle) {
     using namespace platform;
-    setTransform(device, TRANSFORM_WORLD, matrixRotationY(menu.mistAngle));
+    setTransform(device, TRANSFORM_WORLD, matrixRotationY(mistAngle));
     setRenderState(device, RENDER_CULL_MODE, CULL_NONE);
     setRenderState(device, RENDER_SRC_BLEND, BLEND_ONE);
     setRenderState(device, RENDER_DEST_BLEND, BLEND_ONE);
@@ -103,10 +103,10 @@ void drawMenuParticlePass() {
     drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(particleTriangleCount));
 }
 
-void drawWordsAndArrow(const FrameView& view) {
+void drawWordsAndArrow(const MenuScreen& shown, const FrameView& view) {
     const glm::vec2 scale = toVec2(view.displayProfile.spriteScale);
     for (int word = 0; word < MENU_WORDS; ++word) {
-        const glm::vec2 at = toVec2(menu.menuWordPos[word]);
+        const glm::vec2 at = toVec2(shown.menuWordPos[word]);
         platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_OPTIONS],
                              &wordRects[word], &scale, nullptr, 0.0f, &at, wordColours[word]);
     }
@@ -115,15 +115,20 @@ void drawWordsAndArrow(const FrameView& view) {
                          &scale, nullptr, 0.0f, &cursor, WHITE);
 }
 
-// The black layer and the music of this frame; the screen state to go on with.
-int32_t fadeAndHandOver(const FrameView& view) {
-    const uint32_t position = menu.menuChoice == CHOICE_NONE ? musicFilePosition() : 0;
-    const MenuFade fade = stepMenuFade(menu.menuChoice, menu.menuLeaving, menu.fadeAlpha, position);
+// The black layer as this frame shows it; the music's step does not change the picture.
+void drawFade(const MenuScreen& shown, const FrameView& view) {
+    const MenuFade fade = stepMenuFade(shown.menuChoice, shown.menuLeaving, shown.fadeAlpha, 0);
     if (fade.drawQuad) {
         const glm::vec2 scale = toVec2(view.displayProfile.fadeScale);
         platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_FADE], nullptr,
                              &scale, nullptr, 0.0f, nullptr, fade.quadColour);
     }
+}
+
+// The black layer's and the music's step of this frame; the screen state to go on with.
+int32_t fadeAndHandOver() {
+    const uint32_t position = menu.menuChoice == CHOICE_NONE ? musicFilePosition() : 0;
+    const MenuFade fade = stepMenuFade(menu.menuChoice, menu.menuLeaving, menu.fadeAlpha, position);
     menu.fadeAlpha = fade.alpha;
     switch (fade.music) {
     case MENU_MUSIC_RAMP_IN:
@@ -217,9 +222,9 @@ MenuFade stepMenuFade(int32_t choice, bool leaving, int32_t alpha, uint32_t musi
     return fade;
 }
 
-void buildMenuScene(const FrameView& view) {
+void buildMenuScene(const FrameView& view, GameProgress& game) {
     menu.menuReady = true;
-    inGame = 0;
+    game.inGame = 0;
     menu.fadeAlpha = 255;
     menu.menuLeaving = false;
     // The whole cursor goes to the corner, fractions too: a button still held from the game must
@@ -229,18 +234,17 @@ void buildMenuScene(const FrameView& view) {
     // A key still held from the game (ESC that left the pause screen) is no choice here.
     menu.menuEnterLatch = menuEnterDown(view.inputState);
     menu.menuEscapeLatch = keyDown(view.inputState, KEY_ESCAPE);
-    towerTriangleCount = 0;
+    resetTowerBuild();
     clearParticleFrame();
     if (particleEffects().menuMotes) {
         particleEffects().menuMotes->emit(PARTICLE_MOTE, 0.0f, 0.0f);
     }
-    const BuiltTower tower = buildTower(); // the all-black menu tower, as inGame is 0
-    markTowerChanged();
+    const BuiltTower tower = buildTower(menu.tower, game); // all black, as the game is out of play
     if (tower.musicToStart != TOWER_MUSIC_NONE) {
         startMusic(tower.musicToStart);
     }
     fillMistBuffer();
-    towerAngle = 0.0f;
+    menu.towerAngle = 0.0f;
     menu.mistAngle = 0.0f;
     setupMenuDevice(view);
     menu.bestScore = bestScoreOf(readPlayerScores());
@@ -270,37 +274,38 @@ void menuHitTest(const FrameView& view) {
     menu.menuEscapeLatch = escape;
 }
 
-int32_t menuFrame(const FrameView& view) {
+void prepareMenu(const FrameView& view, GameProgress& game) {
     if (!menu.menuReady) {
-        buildMenuScene(view);
+        buildMenuScene(view, game);
     }
-    platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
-    platform::beginScene(device);
+}
+
+void drawMenu(const MenuScreen& shown, const FrameView& view) {
     const glm::vec2 backdropScale = toVec2(view.displayProfile.spriteScale);
     platform::beginSprites(graphics().spriteBatch);
     platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_MMBACK], nullptr,
                          &backdropScale, nullptr, 0.0f, nullptr, WHITE);
     platform::endSprites(graphics().spriteBatch);
-    drawMistPass();
-    drawMenuTowerPass();
+    drawMistPass(shown.mistAngle);
+    drawMenuTowerPass(shown.towerAngle);
     drawMenuParticlePass();
     platform::beginSprites(graphics().spriteBatch);
-    drawTitleBestScore(menu.bestScore, view);
-    if (menu.menuWordsShown) {
-        drawWordsAndArrow(view);
+    drawTitleBestScore(shown.bestScore, view);
+    if (shown.menuWordsShown) {
+        drawWordsAndArrow(shown, view);
     }
-    const int32_t next = fadeAndHandOver(view);
-    drawSoundSign(view.frameFactor, view.displayProfile);
+    drawFade(shown, view);
+    drawSoundSign(view.displayProfile);
     platform::endSprites(graphics().spriteBatch);
-    platform::endScene(device);
-    platform::present(device);
-    platform::setTexture(device, 0, nullptr);
+}
 
+int32_t updateMenu(const FrameView& view) {
+    const int32_t next = fadeAndHandOver();
     // What the next frame draws.
-    towerAngle = advanceMenuAngle(towerAngle, TOWER_TURN_RATE, view.frameFactor);
+    menu.towerAngle = advanceMenuAngle(menu.towerAngle, TOWER_TURN_RATE, view.frameFactor);
     menu.mistAngle = advanceMenuAngle(menu.mistAngle, MIST_TURN_RATE, view.frameFactor);
     fillMenuParticles(view.frameFactor); // the motes of the next frame
-    buildTowerVertices();
+    buildTowerVertices(menu.tower.grid, menu.towerAngle);
     animateMist(view.frameFactor);
     menuHitTest(view);
     return next;

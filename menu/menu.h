@@ -6,6 +6,8 @@
 
 #include "frame/frame_view.h"
 #include "frame/game_state.h"
+#include "puzzle/levels.h"
+#include "puzzle/tower.h"
 #include "settings/settings.h"
 
 enum MenuChoice : int32_t { CHOICE_NONE = 0, CHOICE_EXIT = 3, CHOICE_NEW_GAME = 20 };
@@ -21,6 +23,8 @@ struct MenuScreen {
     bool menuLeaving = false;         // a choice was made and the fade-out runs
     Vector2 menuWordPos[MENU_WORDS];  // top-left corners in pixels
     float mistAngle = 0.0f;           // the mist floor's turn, radians
+    Tower tower;                      // the black tower behind the words
+    float towerAngle = 0.0f;          // its slow turn, radians
     int32_t fadeAlpha = 0;            // 0..255, the black layer over the menu
     // Enter (either key) and ESC as they were at the previous frame: each chooses once per press.
     bool menuEnterLatch = false;
@@ -28,12 +32,19 @@ struct MenuScreen {
     int32_t bestScore = 0; // the best of the player's table, read at the set-up; 0 for none
 };
 
-// One menu frame: set-up when needed, the frame drawn and presented, then everything the next
-// frame draws is prepared and a click is read. Returns the screen state to go on with: the menu,
-// or once it has faded out, a new game or the end.
-int32_t menuFrame(const FrameView& view);
+// One menu frame in the shell's three steps. First the set-up of a fresh visit, when due; it ends
+// the game that led here (buildMenuScene).
+void prepareMenu(const FrameView& view, GameProgress& game);
+// The frame as the last update left it, inside the shell's frame bracket; changes nothing.
+void drawMenu(const MenuScreen& shown, const FrameView& view);
+// The fades and the music, then everything the next frame draws, then a click or a key read.
+// Returns the screen state to go on with: the menu, or once it has faded out, a new game or the
+// end.
+int32_t updateMenu(const FrameView& view);
 // The scene of a fresh visit: fades, cursor, motes, tower, music, mist, camera and device states.
-void buildMenuScene(const FrameView& view);
+// The black tower is built as the level choice gives it with the game out of play: the game's
+// counters go to 0 and its next tower is the first of a new game.
+void buildMenuScene(const FrameView& view, GameProgress& game);
 // Places the words and reads a click or a key; a choice read here starts the fade-out a frame
 // later.
 void menuHitTest(const FrameView& view);

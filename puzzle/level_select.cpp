@@ -7,7 +7,7 @@ constexpr int FIRST_LEVEL = 1;
 constexpr int MOST_FAILED_DRAWS = 5001;
 constexpr int32_t STARTING_LIVES = 3;
 
-int drawUnplayedLevel() {
+int drawUnplayedLevel(bool (&levelPlayed)[LEVEL_COUNT]) {
     int failedDraws = 0;
     for (;;) {
         const int r1 = platform::nextRandom();
@@ -25,10 +25,10 @@ int drawUnplayedLevel() {
 
 } // namespace
 
-TowerMusic selectLevel(ColourGrid& start, ColourGrid& target) {
-    if (inGame == 0) {
-        firstTower = true;
-        gameCounters = GameCounters{};
+TowerMusic selectLevel(GameProgress& game, ColourGrid& start, ColourGrid& target) {
+    if (game.inGame == 0) {
+        game.firstTower = true;
+        game.counters = GameCounters{};
         for (int column = 0; column < TOWER_COLUMNS; ++column) {
             for (int row = 0; row < TOWER_ROWS; ++row) {
                 start[column][row] = menuTowerGrid[column][row];
@@ -40,26 +40,26 @@ TowerMusic selectLevel(ColourGrid& start, ColourGrid& target) {
 
     int level = FIRST_LEVEL;
     TowerMusic music = TOWER_MUSIC_NONE;
-    if (firstTower) {
+    if (game.firstTower) {
         music = TOWER_MUSIC_GAME;
-        for (bool& played : levelPlayed) {
+        for (bool& played : game.levelPlayed) {
             played = false;
         }
-        levelPlayed[FIRST_LEVEL - 1] = true;
-        firstTower = false;
-        gameCounters.lives = STARTING_LIVES;
-        gameCounters.score = 0;
-        gameCounters.towersLeft = TOWERS_PER_GAME;
-        helpHintActive = true;
+        game.levelPlayed[FIRST_LEVEL - 1] = true;
+        game.firstTower = false;
+        game.counters.lives = STARTING_LIVES;
+        game.counters.score = 0;
+        game.counters.towersLeft = TOWERS_PER_GAME;
+        game.helpHintActive = true;
     } else {
-        helpHintActive = false;
-        level = drawUnplayedLevel();
+        game.helpHintActive = false;
+        level = drawUnplayedLevel(game.levelPlayed);
     }
 
     const LevelRecord& record = LevelTable[level - 1];
-    gameCounters.spirit = record.spirit;
-    gameCounters.timeLeft = record.time;
-    gameCounters.levelNumber = record.number;
+    game.counters.spirit = record.spirit;
+    game.counters.timeLeft = record.time;
+    game.counters.levelNumber = record.number;
     for (int column = 0; column < TOWER_COLUMNS; ++column) {
         for (int row = 0; row < TOWER_ROWS; ++row) {
             start[column][row] = record.start[column * TOWER_ROWS + row];

@@ -1,12 +1,12 @@
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
 
-BuiltTower buildTower() {
-    static ColourGrid start;
-    static ColourGrid target;
+BuiltTower buildTower(Tower& tower, GameProgress& game) {
+    ColourGrid start;
+    ColourGrid target;
     BuiltTower built;
-    built.musicToStart = selectLevel(start, target);
-    loadTowerColours(start, target);
+    built.musicToStart = selectLevel(game, start, target);
+    loadTowerColours(tower, start, target);
     composeTargetPanels(target);
     return built;
 }

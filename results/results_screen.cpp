@@ -8,8 +8,6 @@
 #include "graphics/graphics_resources.h"
 #include "hud/number_text.h"
 #include "hud/sound_sign.h"
-#include "platform/gl/device.h"
-#include "platform/gl/pipeline.h"
 #include "platform/gl/sprite.h"
 #include "puzzle/levels.h"
 #include "scores/player_scores.h"
@@ -119,9 +117,9 @@ void drawNumber(const Screen& screen, int32_t value, float x, float y, Align ali
                    WHITE);
 }
 
-void drawRow(const Screen& screen, int32_t row, float y) {
-    const ScoreEntry& entry = results.table.rows[row];
-    if (row == results.row) {
+void drawRow(const Screen& screen, const ResultsScreen& shown, int32_t row, float y) {
+    const ScoreEntry& entry = shown.table.rows[row];
+    if (row == shown.row) {
         const Vector2 barScale = {screen.profile.fadeScale.x * PANEL_WIDTH * 0.98f,
                                   screen.profile.fadeScale.y * ROW_STEP * 0.9f};
         drawPicture(TEXTURE_FADEWHITE, nullptr, screen.atWidth(PANEL_LEFT + PANEL_WIDTH * 0.01f),
@@ -139,9 +137,8 @@ void drawRow(const Screen& screen, int32_t row, float y) {
                    screen.profile.spriteScale, WHITE);
 }
 
-void drawGameLine(const Screen& screen) {
-    const int32_t numbers[3] = {results.game.score, results.game.towersCompleted,
-                                results.game.lastLevel};
+void drawGameLine(const Screen& screen, const ResultsScreen& shown) {
+    const int32_t numbers[3] = {shown.game.score, shown.game.towersCompleted, shown.game.lastLevel};
     const float y = screen.atHeight(GAME_LINE_Y);
     for (int i = 0; i < 3; ++i) {
         drawWord(screen, TEXTURE_RESULTS, *gameLine[i].label, screen.atWidth(gameLine[i].labelX),
@@ -150,14 +147,14 @@ void drawGameLine(const Screen& screen) {
     }
 }
 
-void drawTable(const Screen& screen) {
+void drawTable(const Screen& screen, const ResultsScreen& shown) {
     const Vector2 panelScale = {screen.profile.fadeScale.x * PANEL_WIDTH,
                                 screen.profile.fadeScale.y * PANEL_HEIGHT};
     drawPicture(TEXTURE_FADE, nullptr, screen.atWidth(PANEL_LEFT), screen.atHeight(PANEL_TOP),
                 panelScale, PANEL_COLOUR);
     drawWord(screen, TEXTURE_RESULTS, bestScoresRect, screen.centred(bestScoresRect),
              screen.atHeight(TABLE_HEADING_Y));
-    if (results.table.count == 0) {
+    if (shown.table.count == 0) {
         drawWord(screen, TEXTURE_RESULTS, noScoresRect, screen.centred(noScoresRect),
                  screen.atHeight(NO_SCORES_Y));
         return;
@@ -176,32 +173,27 @@ void drawTable(const Screen& screen) {
         drawWord(screen, TEXTURE_RESULTS, *head.rect, screen.centredOn(*head.rect, head.middle),
                  headsY, COLUMN_HEAD_COLOUR);
     }
-    for (int32_t row = 0; row < results.table.count; ++row) {
-        drawRow(screen, row, screen.atHeight(FIRST_ROW_Y + ROW_STEP * static_cast<float>(row)));
+    for (int32_t row = 0; row < shown.table.count; ++row) {
+        drawRow(screen, shown, row,
+                screen.atHeight(FIRST_ROW_Y + ROW_STEP * static_cast<float>(row)));
     }
 }
 
-void drawResults(const Screen& screen) {
+void drawScreen(const Screen& screen, const ResultsScreen& shown) {
     drawPicture(TEXTURE_MMBACK, nullptr, 0.0f, 0.0f, screen.profile.spriteScale);
-    const platform::SpriteRect& heading = results.ended == GAME_ALL_TOWERS ? allTowersRect
-                                          : results.ended == GAME_LEFT     ? leftGameRect
-                                                                           : OPTIONS_GAME_OVER_RECT;
-    drawWord(screen, results.ended == GAME_LOST ? TEXTURE_OPTIONS : TEXTURE_RESULTS, heading,
+    const platform::SpriteRect& heading = shown.ended == GAME_ALL_TOWERS ? allTowersRect
+                                          : shown.ended == GAME_LEFT     ? leftGameRect
+                                                                         : OPTIONS_GAME_OVER_RECT;
+    drawWord(screen, shown.ended == GAME_LOST ? TEXTURE_OPTIONS : TEXTURE_RESULTS, heading,
              screen.centred(heading), screen.atHeight(HEADING_Y));
-    drawGameLine(screen);
-    drawTable(screen);
+    drawGameLine(screen, shown);
+    drawTable(screen, shown);
     drawWord(screen, TEXTURE_RESULTS, leadOnRect, screen.centred(leadOnRect),
              screen.atHeight(LEAD_ON_Y));
-}
-
-// The black layer of this frame; says whether the screen hands over to the title screen.
-bool fadeAndHandOver(const Screen& screen) {
-    const BlackLayer fade = stepResultsFade(results.leaving, results.fadeAlpha);
+    const BlackLayer fade = stepResultsFade(shown.leaving, shown.fadeAlpha);
     if (fade.drawQuad) {
         drawPicture(TEXTURE_FADE, nullptr, 0.0f, 0.0f, screen.profile.fadeScale, fade.quadColour);
     }
-    results.fadeAlpha = fade.alpha;
-    return fade.black;
 }
 
 LeadOnInput leadOnInput(const InputState& input) {
@@ -247,10 +239,11 @@ void showResults(const ScoreEntry& game, GameEnd ended, const BestScores& table,
     results.held = leadOnInput(input);
 }
 
-void buildResultsScene(const FrameView& view, ResultsRecording recording) {
-    const ScoreEntry game = {gameCounters.score, towersCompleted(gameCounters),
-                             gameCounters.levelNumber, today()};
-    const GameEnd ended = gameEndOf(gameCounters);
+void buildResultsScene(const FrameView& view, const GameCounters& counters,
+                       ResultsRecording recording) {
+    const ScoreEntry game = {counters.score, towersCompleted(counters), counters.levelNumber,
+                             today()};
+    const GameEnd ended = gameEndOf(counters);
     if (recording == RESULTS_RECORDED) {
         const RecordedGame recorded = recordPlayerGame(game);
         showResults(game, ended, recorded.table, recorded.row, view.inputState);
@@ -263,22 +256,24 @@ void resetResultsScreen() {
     results.ready = false;
 }
 
-int32_t resultsFrame(const FrameView& view, ResultsRecording recording) {
+void prepareResults(const FrameView& view, const GameCounters& counters,
+                    ResultsRecording recording) {
     if (!results.ready) {
-        buildResultsScene(view, recording);
+        buildResultsScene(view, counters, recording);
     }
-    const Screen screen{view.displayProfile};
-    platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
-    platform::beginScene(device);
+}
+
+void drawResults(const ResultsScreen& shown, const FrameView& view) {
     platform::beginSprites(graphics().spriteBatch);
-    drawResults(screen);
-    const bool handOver = fadeAndHandOver(screen);
-    drawSoundSign(view.frameFactor, view.displayProfile);
+    drawScreen(Screen{view.displayProfile}, shown);
+    drawSoundSign(view.displayProfile);
     platform::endSprites(graphics().spriteBatch);
-    platform::endScene(device);
-    platform::present(device);
-    platform::setTexture(device, 0, nullptr);
-    if (handOver) {
+}
+
+int32_t updateResults(const FrameView& view) {
+    const BlackLayer fade = stepResultsFade(results.leaving, results.fadeAlpha);
+    results.fadeAlpha = fade.alpha;
+    if (fade.black) {
         results.ready = false;
         return STATE_MENU;
     }

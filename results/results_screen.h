@@ -45,13 +45,19 @@ const ResultsScreen& resultsScreen();
 // table as it was.
 enum ResultsRecording : int32_t { RESULTS_RECORDED, RESULTS_SHOWN_ONLY };
 
-// One frame: set-up when needed, the frame drawn and presented, then a press read. Returns the
-// screen state to go on with: the results, or the title screen once the fade-out after a press is
-// done.
-int32_t resultsFrame(const FrameView& view, ResultsRecording recording);
+// One frame in the shell's three steps. First the set-up for the game that ended (its counters),
+// when due.
+void prepareResults(const FrameView& view, const GameCounters& counters,
+                    ResultsRecording recording);
+// The frame as the last update left it, inside the shell's frame bracket; changes nothing.
+void drawResults(const ResultsScreen& shown, const FrameView& view);
+// The fade, then a press read. Returns the screen state to go on with: the results, or the title
+// screen once the fade-out after a press is done.
+int32_t updateResults(const FrameView& view);
 // The set-up for the game the counters hold: its row taken in the player's table (or the table
 // only read, for a replay), then showResults.
-void buildResultsScene(const FrameView& view, ResultsRecording recording);
+void buildResultsScene(const FrameView& view, const GameCounters& counters,
+                       ResultsRecording recording);
 // The screen as set up for this game and table: black, fading in; an input held now (the click
 // that completed the tower, the ESC that left the pause screen) leads on only once pressed again.
 void showResults(const ScoreEntry& game, GameEnd ended, const BestScores& table, int32_t row,

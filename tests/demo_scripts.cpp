@@ -122,7 +122,7 @@ bool recordDemoScript(const DemoScript& script, GameRun& run, const std::string&
 
 bool demoScriptEndingHolds(const DemoScript& script, std::string& problem) {
     const std::string name = script.name;
-    const GameCounters& c = gameCounters;
+    const GameCounters& c = gameCounters();
     bool holds = false;
     if (name == "level01-proof") {
         holds = currentRun().GameState == STATE_PLAYING && c.lives == 3 && c.towersLeft == 19 &&

@@ -132,10 +132,10 @@ TEST(Desktop, ASwitchAwayPausesTheGameAndOneClickTakesThePointerBack) {
             play.then(act([&] {
                 EXPECT_FALSE(platform::pointerHeld());
                 EXPECT_FALSE(x.pointerHeldByAnother());
-                timeAway = gameCounters.timeLeft;
+                timeAway = gameCounters().timeLeft;
             }));
             play.then(forRealMilliseconds(500)).then(act([&] {
-                EXPECT_EQ(gameCounters.timeLeft, timeAway);
+                EXPECT_EQ(gameCounters().timeLeft, timeAway);
                 EXPECT_EQ(currentRun().GameState, STATE_PLAYING);
             }));
             // One click into the game, away from the other window.
@@ -151,7 +151,7 @@ TEST(Desktop, ASwitchAwayPausesTheGameAndOneClickTakesThePointerBack) {
             play.then(forRealMilliseconds(200)).then(act([&] {
                 EXPECT_FALSE(clickSeen);
                 EXPECT_TRUE(gameplayScreen().paused);
-                EXPECT_EQ(gameCounters.timeLeft, timeAway);
+                EXPECT_EQ(gameCounters().timeLeft, timeAway);
                 if (!windowed) {
                     const XConnection::Placed placed = x.placed(gameXWindow());
                     EXPECT_EQ(placed.x, 0);
@@ -165,7 +165,7 @@ TEST(Desktop, ASwitchAwayPausesTheGameAndOneClickTakesThePointerBack) {
             press(play, SDL_SCANCODE_P);
             play.then(act([] { EXPECT_FALSE(gameplayScreen().paused); }));
             play.then(frames(60)).then(act([&] {
-                EXPECT_LT(gameCounters.timeLeft, timeAway);
+                EXPECT_LT(gameCounters().timeLeft, timeAway);
                 x.closeWindow(other);
             }));
             EXPECT_EQ(play.run(game, 100000), 0);

@@ -80,7 +80,7 @@ TEST(Focus, ASwitchAwayPausesATowerInPlayAsPDoesAndPGoesOn) {
         play.then([&](Frame& frame) {
                 EXPECT_TRUE(gameplayScreen().paused);
                 EXPECT_FALSE(platform::pointerHeld());
-                timeAway = gameCounters.timeLeft;
+                timeAway = gameCounters().timeLeft;
                 frame.drawNext();
                 return true;
             })
@@ -102,13 +102,13 @@ TEST(Focus, ASwitchAwayPausesATowerInPlayAsPDoesAndPGoesOn) {
             .then(act([&] {
                 EXPECT_TRUE(platform::pointerHeld());
                 EXPECT_TRUE(gameplayScreen().paused);
-                EXPECT_EQ(gameCounters.timeLeft, timeAway);
+                EXPECT_EQ(gameCounters().timeLeft, timeAway);
             }));
         // P goes on: the clock runs, and the tower is drawn from the same device as before.
         press(play, SDL_SCANCODE_P);
         play.then(act([] { EXPECT_FALSE(gameplayScreen().paused); }));
         play.then(frames(60)).then([&](Frame& frame) {
-            EXPECT_NEAR(gameCounters.timeLeft, timeAway - 3, 1);
+            EXPECT_NEAR(gameCounters().timeLeft, timeAway - 3, 1);
             frame.drawNext();
             return true;
         });

@@ -74,9 +74,9 @@ class GameRun {
     void storeSettings(int32_t size, int32_t colors, int32_t filtering, int32_t colourMarks = -1);
     // Seconds each frame takes on the test clock.
     void setFrameSeconds(double seconds);
-    // A run plays its frames without drawing them (the rules, particles, vertex data and sounds
-    // run as ever; the driver's work is skipped) unless it is to draw each one, for a script that
-    // looks at many frames' pixels.
+    // A run plays its frames without drawing them (each frame's update runs as ever: the rules,
+    // particles, vertex data and sounds; the screens' draw steps are skipped) unless it is to draw
+    // each one, for a script that looks at many frames' pixels.
     void drawEveryFrame(bool draw = true) { drawEveryFrame_ = draw; }
     // What the millisecond clock reads.
     void setMilliseconds(uint32_t milliseconds) { clock_.milliseconds = milliseconds; }

@@ -288,13 +288,13 @@ TEST(Gamepad, PluggedInDuringPlayTheStickAimsAndAClicksACube) {
         .then(loadOneClickTower())
         .then(aimAt(3, 4))
         .then(act([&] {
-            spiritBefore = gameCounters.spirit;
+            spiritBefore = gameCounters().spirit;
             pad.button(SDL_CONTROLLER_BUTTON_A, true);
         }))
-        .then(untilTrue([&] { return gameCounters.spirit < spiritBefore; }))
+        .then(untilTrue([&] { return gameCounters().spirit < spiritBefore; }))
         .then(padButton(pad, SDL_CONTROLLER_BUTTON_A, false))
         .then(act([&] {
-            EXPECT_EQ(gameCounters.spirit, spiritBefore - 1);
+            EXPECT_EQ(gameCounters().spirit, spiritBefore - 1);
             pad.unplug();
         }));
     EXPECT_EQ(play.run(game), 0);
@@ -328,12 +328,12 @@ TEST(Gamepad, StartPausesWhenLetGoAndOnlyBackWithStartGivesTheTowerUp) {
         .then(frames(10))
         .then(act([&] {
             EXPECT_FALSE(gameplayScreen().helpShown) << "Back acts on its release";
-            EXPECT_EQ(gameCounters.lives, 3) << "Back alone is no ESC";
+            EXPECT_EQ(gameCounters().lives, 3) << "Back alone is no ESC";
             pad.button(SDL_CONTROLLER_BUTTON_START, true);
         }))
         .then(frames(3))
         .then(act([&] {
-            EXPECT_EQ(gameCounters.spirit, 0) << "Back and Start together give the tower up";
+            EXPECT_EQ(gameCounters().spirit, 0) << "Back and Start together give the tower up";
             pad.button(SDL_CONTROLLER_BUTTON_BACK, false);
             pad.button(SDL_CONTROLLER_BUTTON_START, false);
         }))
@@ -341,7 +341,7 @@ TEST(Gamepad, StartPausesWhenLetGoAndOnlyBackWithStartGivesTheTowerUp) {
         .then(act([&] {
             EXPECT_FALSE(gameplayScreen().paused);
             EXPECT_FALSE(gameplayScreen().helpShown);
-            EXPECT_EQ(gameCounters.lives, 2);
+            EXPECT_EQ(gameCounters().lives, 2);
         }));
     EXPECT_EQ(play.run(game), 0);
     EXPECT_TRUE(play.finished());
@@ -374,7 +374,7 @@ TEST(Gamepad, APadPulledOutWithItsStickPushedAndItsButtonsHeldLeavesTheGameAsItW
             EXPECT_EQ(currentRun().inputState.cursorX, xAfter) << "the stick went with the pad";
             EXPECT_EQ(currentRun().GameState, STATE_PLAYING);
             EXPECT_FALSE(gameplayScreen().paused) << "Start went away, it was not let go";
-            EXPECT_EQ(gameCounters.lives, 3);
+            EXPECT_EQ(gameCounters().lives, 3);
             EXPECT_FALSE(keyDown(currentRun().inputState, KEY_LEFT));
         }));
     EXPECT_EQ(play.run(game), 0);

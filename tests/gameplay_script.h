@@ -26,6 +26,32 @@
 #include "tests/game_harness.h"
 #include "tools/levels/level_file.h"
 
+// The gameplay screen as it stands drawn once more into the frame, as the loop draws it: for a
+// script that looks at a moment it has set up.
+inline void drawPlayFrame(const FrameView& view) {
+    beginFrame();
+    drawGameplay(gameplayScreen(), currentRun().game, view);
+    endFrame();
+}
+
+// The running game's counters, as a script reads them.
+inline const GameCounters& gameCounters() {
+    return currentRun().game.progress.counters;
+}
+
+// The face the last build put in front, which the next frame's clicks aim at.
+inline int32_t frontSide() {
+    return towerBuild().frontSide;
+}
+
+// Changes the running game, as a script sets a moment of play up.
+template <typename Change> void changeGame(Change&& change) {
+    static Game game; // too large for a script's stack frame
+    game = currentRun().game;
+    change(game);
+    setRunningGame(game);
+}
+
 // True when the step is done; the next step starts with the next frame.
 using PlayStep = std::function<bool(Frame&)>;
 
@@ -204,7 +230,7 @@ inline bool bandCentre(int column, int row, int side, float& fracX, float& fracY
 inline bool cursorOnCell(int column, int row) {
     PickedCell cell;
     return pickCell(currentRun().inputState.cursorFracX, currentRun().inputState.cursorFracY,
-                    frontSide, cell) &&
+                    frontSide(), cell) &&
            cell.column == column && cell.row == row;
 }
 
@@ -219,7 +245,7 @@ inline PlayStep aimAt(int column, int row) {
             return false;
         }
         float fx = 0.0f, fy = 0.0f;
-        if (!bandCentre(column, row, frontSide, fx, fy)) {
+        if (!bandCentre(column, row, frontSide(), fx, fy)) {
             return false;
         }
         const int dx = static_cast<int>(std::lround(fx * currentRun().displayProfile.screenWidth -
@@ -242,11 +268,11 @@ inline PlayStep aimAt(int column, int row) {
 inline PlayStep clickAimed() {
     return [spiritBefore = -1, released = false](Frame& frame) mutable {
         if (spiritBefore < 0) {
-            spiritBefore = gameCounters.spirit;
+            spiritBefore = gameCounters().spirit;
             frame.buttonDown(SDL_BUTTON_LEFT);
             return false;
         }
-        if (!released && gameCounters.spirit < spiritBefore) {
+        if (!released && gameCounters().spirit < spiritBefore) {
             frame.buttonUp(SDL_BUTTON_LEFT);
             released = true;
             return true;
@@ -273,11 +299,11 @@ inline PlayStep turnTo(int side) {
         if (gameplayScreen().turnState != TURN_NONE) {
             return false;
         }
-        if (frontSide == side) {
+        if (frontSide() == side) {
             return true;
         }
         // LEFT brings the face on the right to the front.
-        pressed = (side - frontSide + 4) % 4 == 3 ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT;
+        pressed = (side - frontSide() + 4) % 4 == 3 ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT;
         frame.keyDown(pressed);
         return false;
     };
@@ -306,7 +332,7 @@ inline void loadTowerRows(const char* const (&startRows)[TOWER_ROWS],
             target[column][row] = t && column < static_cast<int>(strlen(t)) ? t[column] - '0' : 0;
         }
     }
-    loadTowerColours(start, target);
+    changeGame([](Game& game) { loadTowerColours(game.tower, start, target); });
     markTowerChanged();
 }
 

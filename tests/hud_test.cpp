@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/shell.h"
+#include "audio/audio.h"
+#include "clock/frame_clock.h"
+#include "frame/game_state.h"
+#include "gameplay/game.h"
+#include "gameplay/gameplay.h"
+#include "gameplay/overlays.h"
 #include "graphics/graphics_resources.h"
 #include "hud/hud.h"
 #include "puzzle/levels.h"
@@ -220,11 +227,12 @@ class HudDrawing : public ::testing::Test {
     };
     // Every expected glyph shows its own digit at its middle, and nothing is drawn outside the
     // glyphs' boxes.
-    void expectInk(void (*draw)(const DisplayProfile&), const std::vector<Ink>& inks) {
+    void expectInk(void (*draw)(const GameCounters&, const DisplayProfile&),
+                   const GameCounters& counters, const std::vector<Ink>& inks) {
         const DisplayProfile& displayProfile = screen.displayProfile();
         platform::clear(device, platform::CLEAR_TARGET, 0xFF000000u, 1.0f);
         platform::beginSprites(graphics().spriteBatch);
-        draw(displayProfile);
+        draw(counters, displayProfile);
         platform::endSprites(graphics().spriteBatch);
         std::vector<uint32_t> frame = screen.frame();
         const float w = 18.0f * displayProfile.spriteScale.x;
@@ -250,6 +258,27 @@ class HudDrawing : public ::testing::Test {
         EXPECT_EQ(stray, 0);
     }
 
+    // The digits of the test atlas shown in the frame at the glyph places of a row's text of that
+    // many characters: each glyph's middle tells its digit by its colour, -1 for none.
+    std::vector<int> digitsShown(const std::vector<uint32_t>& frame, const DigitRow& row,
+                                 int length) const {
+        const DisplayProfile& profile = screen.displayProfile();
+        std::vector<int> digits;
+        for (int k = 0; k < length; ++k) {
+            const float left = static_cast<float>(profile.screenWidth) * row.xs[length - 1][k];
+            const float top = static_cast<float>(profile.screenHeight) * row.y;
+            const int x = static_cast<int>(left + 9.0f * profile.spriteScale.x);
+            const int y = static_cast<int>(top + 12.0f * profile.spriteScale.y);
+            const uint32_t pixel = frame[static_cast<size_t>(y) * profile.screenWidth + x];
+            int shown = -1;
+            for (int digit = 0; digit < 10; ++digit) {
+                shown = pixel == digitColour(digit) ? digit : shown;
+            }
+            digits.push_back(shown);
+        }
+        return digits;
+    }
+
     ScratchFolder folder;
     HeadlessScreen screen{1};
 };
@@ -257,26 +286,28 @@ class HudDrawing : public ::testing::Test {
 } // namespace
 
 TEST_F(HudDrawing, CountersAndBonusesShowTheirDigitsWhereTheyBelong) {
-    gameCounters = {3, 100, 57, 12345, 20, 7};
-    expectInk(drawHudCounters, {{3, 0.897f, 0.724f},
-                                {1, 0.889f, 0.77f},
-                                {0, 0.9f, 0.77f},
-                                {0, 0.911f, 0.77f},
-                                {5, 0.893f, 0.815f},
-                                {7, 0.904f, 0.815f},
-                                {1, 0.876f, 0.861f},
-                                {2, 0.887f, 0.861f},
-                                {3, 0.898f, 0.861f},
-                                {4, 0.909f, 0.861f},
-                                {5, 0.92f, 0.861f},
-                                {2, 0.875f, 0.926f},
-                                {0, 0.886f, 0.926f},
-                                {7, 0.916f, 0.926f}});
+    const GameCounters counters = {3, 100, 57, 12345, 20, 7};
+    expectInk(drawHudCounters, counters,
+              {{3, 0.897f, 0.724f},
+               {1, 0.889f, 0.77f},
+               {0, 0.9f, 0.77f},
+               {0, 0.911f, 0.77f},
+               {5, 0.893f, 0.815f},
+               {7, 0.904f, 0.815f},
+               {1, 0.876f, 0.861f},
+               {2, 0.887f, 0.861f},
+               {3, 0.898f, 0.861f},
+               {4, 0.909f, 0.861f},
+               {5, 0.92f, 0.861f},
+               {2, 0.875f, 0.926f},
+               {0, 0.886f, 0.926f},
+               {7, 0.916f, 0.926f}});
     expectInk(
-        [](const DisplayProfile& displayProfile) {
-            drawTimeBonus(displayProfile);
-            drawSpiritBonus(displayProfile);
+        [](const GameCounters& shown, const DisplayProfile& displayProfile) {
+            drawTimeBonus(towerBonus(shown), displayProfile);
+            drawSpiritBonus(towerBonus(shown), displayProfile);
         },
+        counters,
         {{5, 0.623f, 0.548f},
          {7, 0.634f, 0.548f},
          {1, 0.611f, 0.598f},
@@ -284,15 +315,14 @@ TEST_F(HudDrawing, CountersAndBonusesShowTheirDigitsWhereTheyBelong) {
          {0, 0.633f, 0.598f},
          {0, 0.644f, 0.598f}});
     // A score too long for its box and a negative count too long for its box print nothing.
-    gameCounters = {-10, 0, 0, 100000, 0, 0};
-    expectInk(drawHudCounters,
+    expectInk(drawHudCounters, {-10, 0, 0, 100000, 0, 0},
               {{0, 0.897f, 0.77f}, {0, 0.897f, 0.815f}, {0, 0.881f, 0.926f}, {0, 0.916f, 0.926f}});
     // Drawn at the scale of the screen: at 800 x 600 an 18 x 24 glyph covers about 14 x 14.
     platform::clear(device, platform::CLEAR_TARGET, 0xFF000000u, 1.0f);
-    std::strcpy(digitText, "8");
+    const char eight[DIGIT_TEXT_SIZE] = "8";
     platform::beginSprites(graphics().spriteBatch);
-    drawDigit(0, 100.0f, 100.0f, screen.displayProfile().spriteScale);
-    drawDigit(1, 200.0f, 100.0f, screen.displayProfile().spriteScale); // the text's end: nothing
+    drawDigit(eight, 0, 100.0f, 100.0f, screen.displayProfile().spriteScale);
+    drawDigit(eight, 1, 200.0f, 100.0f, screen.displayProfile().spriteScale); // the end: nothing
     platform::endSprites(graphics().spriteBatch);
     std::vector<uint32_t> frame = screen.frame();
     int lit = 0;
@@ -300,4 +330,40 @@ TEST_F(HudDrawing, CountersAndBonusesShowTheirDigitsWhereTheyBelong) {
         lit += pixel == digitColour(8);
     }
     EXPECT_NEAR(lit, 14 * 14, 2 * 14 + 1);
+}
+
+// A tower completed with spirit left over: the hold of TOWER READY shows the bonus for the time
+// left and ten points for every point of spirit left, and its end adds exactly those to the score.
+TEST_F(HudDrawing, TowerReadyShowsTheBonusItAddsToTheScore) {
+    static Game game; // its tower is empty, and so complete
+    GameCounters& counters = game.progress.counters;
+    counters = {3, 7, 123, 1000, 12, 5};
+    GameplayScreen scene;
+    scene.towerReady = true; // the tower in play, its opening fade over
+    setGameplayScene(scene);
+    setFrameTime({1.0f / 60.0f, 60.0f, 60.0f});
+    InputState input;
+    const FrameView view{input, 1.0f / 60.0f, screen.displayProfile(), 0};
+    const int32_t bonusSounds = audioState().soundRequestCount[SOUND_BONUS];
+    std::vector<int> timeShown, spiritShown;
+    int32_t next = STATE_PLAYING;
+    for (int frame = 0; frame < 2000 && next == STATE_PLAYING; ++frame) {
+        const OverlayBlock& overlays = gameplayScreen().overlays;
+        if (timeShown.empty() && overlays.towerFlow == FLOW_TOWER_READY &&
+            closingFrame(overlays).spiritBonus) {
+            beginFrame();
+            drawGameplay(gameplayScreen(), game, view);
+            endFrame();
+            const std::vector<uint32_t> shown = screen.frame();
+            timeShown = digitsShown(shown, timeBonusRow, 3);
+            spiritShown = digitsShown(shown, spiritBonusRow, 2);
+        }
+        next = updateGameplay(view, game);
+    }
+    EXPECT_EQ(timeShown, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(spiritShown, (std::vector<int>{7, 0}));
+    EXPECT_EQ(next, STATE_NEXT_TOWER);
+    EXPECT_EQ(counters.score, 1000 + 123 + 70);
+    EXPECT_EQ(counters.towersLeft, 11);
+    EXPECT_EQ(audioState().soundRequestCount[SOUND_BONUS] - bonusSounds, 2);
 }

@@ -366,7 +366,7 @@ TEST(Menu, TheFirstFrameAfterTheSetUpHasNeitherTowerNorMotes) {
             mistDrawnLast[frame.number - 1] = device->state.stream == graphics().backgroundMystVB;
         }
         if (frame.number == 1) {
-            trianglesForFrameTwo = towerTriangleCount;
+            trianglesForFrameTwo = towerBuild().triangleCount;
         }
         if (frame.number == 3) {
             frame.closeWindow();
@@ -396,7 +396,7 @@ TEST(Menu, TheTowerAndTheMistTurnAndTheMistDriftsWithTheFrameTime) {
         CubeVertex drawn[MIST_VERTICES] = {};
         run.run([&](Frame& frame) {
             if (frame.number == frames) {
-                tower = towerAngle;
+                tower = menuScreen().towerAngle;
                 mist = menuScreen().mistAngle;
                 seconds = frameTime().frameFactor * static_cast<float>(frames);
                 void* data = nullptr;
@@ -463,7 +463,7 @@ TEST(Menu, AGameThatEndsComesBackToAFreshMenu) {
                     currentRun().inputState.cursorX,
                     currentRun().inputState.cursorY,
                     menuScreen().menuChoice,
-                    inGame,
+                    currentRun().game.progress.inGame,
                     audioState().musicStartCount[MUSIC_MENU] - menuStartsBefore,
                     platform::getRenderState(device, platform::RENDER_FOG_ENABLE),
                     platform::getRenderState(device, platform::RENDER_Z_WRITE_ENABLE)};

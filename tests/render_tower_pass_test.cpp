@@ -31,7 +31,10 @@ platform::Texture* whiteTexture() {
     return texture;
 }
 
-// The gameplay scene over white textures, the tower built from towerGrid.
+// The tower the scenes draw.
+TowerGrid sceneTower;
+
+// The gameplay scene over white textures, the tower built from sceneTower.
 class TowerScene {
   public:
     explicit TowerScene(int32_t resolution) : screen(resolution) {
@@ -44,7 +47,7 @@ class TowerScene {
         own.towerVB = createDynamicBuffer(TOWER_VB_VERTICES);
         own.particleVB = createDynamicBuffer(PARTICLE_VB_VERTICES);
         useGraphicsResources(own);
-        clearTestTower(towerGrid);
+        clearTestTower(sceneTower);
         setupTowerScene(screen.displayProfile(), 2);
     }
     ~TowerScene() {
@@ -58,7 +61,7 @@ class TowerScene {
     bool ready() const { return screen.ready() && graphics().towerVB && graphics().particleVB; }
     // The scene at the angle, with the particle buffer's first triangles drawn after the tower.
     std::vector<uint32_t> render(float angle, int particleTriangles = 0) {
-        drawTowerScene(angle, particleTriangles);
+        drawTowerScene(sceneTower, angle, particleTriangles);
         return screen.frame();
     }
 
@@ -87,18 +90,18 @@ TEST_P(TowerPassTest, EveryFrontFaceCubeLandsInsideItsPickingBand) {
     const int width = GetParam().width;
     const int height = GetParam().height;
     for (int side = 0; side < 4; ++side) {
-        clearTestTower(towerGrid);
+        clearTestTower(sceneTower);
         for (int k = 0; k < 8; ++k) {
             for (int row = 0; row < 10; ++row) {
                 uint32_t faces[6] = {0xFF000000u, 0xFF000000u, 0xFF000000u,
                                      0xFF000000u, 0xFF000000u, 0xFF000000u};
                 faces[outwardFace(side)] = cubeMark(k, row);
                 int column = (7 * side + k) % 28;
-                placeTestCube(towerGrid[column][row], column, row, faces);
+                placeTestCube(sceneTower[column][row], column, row, faces);
             }
         }
         std::vector<uint32_t> frame = render(restingAngles[side]);
-        ASSERT_EQ(frontSide, side);
+        ASSERT_EQ(towerBuild().frontSide, side);
         double sumX[8][10] = {};
         double sumY[8][10] = {};
         int count[8][10] = {};
@@ -177,11 +180,11 @@ TEST_P(TowerPassTest, FogDarkensTheFarSideOnly) {
     };
     const int height = GetParam().height;
     for (int side : {0, 2}) {
-        clearTestTower(towerGrid);
+        clearTestTower(sceneTower);
         for (int c = 0; c < 8; ++c) {
             for (int row = 0; row < 10; ++row) {
                 int column = (7 * side + c) % 28;
-                placeTestCube(towerGrid[column][row], column, row, 0xFF606060u);
+                placeTestCube(sceneTower[column][row], column, row, 0xFF606060u);
             }
         }
         std::vector<uint32_t> fogged = render(0.0f);
@@ -233,7 +236,7 @@ CubeVertex* writeQuad(CubeVertex* out, float x0, float y0, float x1, float y1, f
 TEST(TowerPasses, ParticlesAddUpAndHideBehindTheTowerOnly) {
     TowerScene scene(0);
     ASSERT_TRUE(scene.ready());
-    placeTestCube(towerGrid[3][5], 3, 5, 0xFF404040u); // centre (-1.075, -5.75, -7.525)
+    placeTestCube(sceneTower[3][5], 3, 5, 0xFF404040u); // centre (-1.075, -5.75, -7.525)
     void* data = nullptr;
     ASSERT_TRUE(
         platform::lockVertexBuffer(graphics().particleVB, 0, 0, &data, platform::LOCK_DISCARD));
@@ -272,13 +275,13 @@ TEST(TowerPasses, MenuCullingKeepsTheOutwardFacesThatFaceTheCamera) {
         SCOPED_TRACE(testing::Message() << "side " << side);
         // A cube in the middle of the side in front, its outer face grey and its inner face blue;
         // the inner one is drawn first, so a kept one turns the grey blue.
-        clearTestTower(towerGrid);
+        clearTestTower(sceneTower);
         const int column = 7 * side + 3;
         uint32_t faces[6] = {0xFF000000u, 0xFF000000u, 0xFF000000u,
                              0xFF000000u, 0xFF000000u, 0xFF000000u};
         faces[outwardFace(side)] = outward;
         faces[inwardFace[side]] = inward;
-        placeTestCube(towerGrid[column][5], column, 5, faces);
+        placeTestCube(sceneTower[column][5], column, 5, faces);
         const CubePosition centre = slotCentre(column, 5);
         glm::vec4 clip = towerTransforms().projectionMatrix * towerTransforms().viewMatrix *
                          platform::matrixRotationY(restingAngles[side]) *
@@ -287,17 +290,16 @@ TEST(TowerPasses, MenuCullingKeepsTheOutwardFacesThatFaceTheCamera) {
         int py = static_cast<int>((1.0f - clip.y / clip.w) / 2.0f * 480.0f);
         ASSERT_TRUE(px > 0 && px < 640 && py > 0 && py < 480);
         const struct {
-            void (*pass)();
+            void (*pass)(float angle);
             bool inwardShown;
         } passes[] = {{drawMenuTowerPass, false}, {drawTowerPass, true}};
         for (const auto& p : passes) {
-            towerAngle = restingAngles[side];
-            buildTowerVertices();
+            buildTowerVertices(sceneTower, restingAngles[side]);
             platform::setRenderState(device, platform::RENDER_Z_WRITE_ENABLE, 1);
             platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u,
                             1.0f);
             platform::beginScene(device);
-            p.pass();
+            p.pass(restingAngles[side]);
             platform::endScene(device);
             uint32_t pixel = scene.screen.pixel(px, py);
             const uint32_t red = (pixel >> 16) & 0xFF;
@@ -312,12 +314,11 @@ TEST(TowerPasses, EachPassSetsItsOwnStatesAndTheMenuLeavesZWriteAlone) {
     using namespace platform;
     TowerScene scene(0);
     ASSERT_TRUE(scene.ready());
-    placeTestCube(towerGrid[0][0], 0, 0, 0xBF975959u);
-    towerAngle = 2.0f;
-    buildTowerVertices();
-    ASSERT_EQ(towerTriangleCount, 12);
+    placeTestCube(sceneTower[0][0], 0, 0, 0xBF975959u);
+    buildTowerVertices(sceneTower, 2.0f);
+    ASSERT_EQ(towerBuild().triangleCount, 12);
     struct Case {
-        void (*pass)();
+        void (*pass)(float angle);
         uint32_t zWriteBefore;
         uint32_t zWrite;
         uint32_t cull;
@@ -326,7 +327,7 @@ TEST(TowerPasses, EachPassSetsItsOwnStatesAndTheMenuLeavesZWriteAlone) {
         bool turned;
     } cases[] = {
         {drawTowerPass, 0, 1, CULL_NONE, BLEND_SRC_ALPHA, BLEND_SRC_COLOR, true},
-        {[] { drawParticlePass(2); }, 1, 0, CULL_CW, BLEND_ONE, BLEND_ONE, false},
+        {[](float) { drawParticlePass(2); }, 1, 0, CULL_CW, BLEND_ONE, BLEND_ONE, false},
         {drawMenuTowerPass, 0, 0, CULL_CCW, BLEND_SRC_COLOR, BLEND_SRC_ALPHA, true},
         {drawMenuTowerPass, 1, 1, CULL_CCW, BLEND_SRC_COLOR, BLEND_SRC_ALPHA, true},
     };
@@ -336,7 +337,7 @@ TEST(TowerPasses, EachPassSetsItsOwnStatesAndTheMenuLeavesZWriteAlone) {
         setRenderState(device, RENDER_SRC_BLEND, BLEND_ZERO);
         setRenderState(device, RENDER_DEST_BLEND, BLEND_ZERO);
         setTransform(device, TRANSFORM_WORLD, matrixTranslation(9.0f, 9.0f, 9.0f));
-        c.pass();
+        c.pass(2.0f);
         EXPECT_EQ(getRenderState(device, RENDER_Z_WRITE_ENABLE), c.zWrite);
         EXPECT_EQ(getRenderState(device, RENDER_CULL_MODE), c.cull);
         EXPECT_EQ(getRenderState(device, RENDER_SRC_BLEND), c.source);
@@ -345,9 +346,9 @@ TEST(TowerPasses, EachPassSetsItsOwnStatesAndTheMenuLeavesZWriteAlone) {
         EXPECT_EQ(getTransform(device, TRANSFORM_WORLD), expected);
     }
     // With nothing to draw the tower passes are skipped whole.
-    towerTriangleCount = 0;
+    resetTowerBuild();
     setRenderState(device, RENDER_CULL_MODE, CULL_CW);
-    drawTowerPass();
-    drawMenuTowerPass();
+    drawTowerPass(2.0f);
+    drawMenuTowerPass(2.0f);
     EXPECT_EQ(getRenderState(device, RENDER_CULL_MODE), CULL_CW);
 }

@@ -65,12 +65,12 @@ TEST(Results, AGameOverTakesItsRowAndTheNextTitleScreenShowsIt) {
     Play play;
     ScoreEntry ended;
     completeOneTower(play);
-    play.then(act([] { gameCounters.lives = 1; }));
+    play.then(act([] { changeGame([](Game& g) { g.progress.counters.lives = 1; }); }));
     press(play, SDL_SCANCODE_ESCAPE);
     play.then(untilTrue([] { return gameplayScreen().overlays.towerFlow == FLOW_GAME_OVER; }));
     play.then(whenLeavingPlay([&] {
         EXPECT_EQ(currentRun().GameState, STATE_RESULTS);
-        ended = {gameCounters.score, 1, gameCounters.levelNumber, {2026, 12, 19}};
+        ended = {gameCounters().score, 1, gameCounters().levelNumber, {2026, 12, 19}};
         EXPECT_GT(ended.score, 0);
     }));
     play.then(untilResultsShown()).then(act([&] {
@@ -113,7 +113,7 @@ TEST(Results, TheEscapeThatLeftThePauseScreenLeadsOnOnlyOncePressedAgain) {
     play.then(untilTrue([] { return gameplayScreen().paused; }));
     play.then(keyDown(SDL_SCANCODE_ESCAPE)).then(whenLeavingPlay([] {
         EXPECT_EQ(currentRun().GameState, STATE_RESULTS);
-        EXPECT_EQ(gameCounters.lives, 3); // leaving from the pause costs nothing
+        EXPECT_EQ(gameCounters().lives, 3); // leaving from the pause costs nothing
     }));
     // Held through the whole fade-in and beyond, it leads nowhere.
     play.then(resultsHoldFor(120)).then(act([] {
@@ -133,7 +133,9 @@ TEST(Results, TheEscapeThatLeftThePauseScreenLeadsOnOnlyOncePressedAgain) {
 TEST(Results, AGameLeftBeforeItsFirstTowerCountsForNothing) {
     GameRun game;
     Play play;
-    play.then(untilInPlay()).then(act([] { gameCounters.score = 500; }));
+    play.then(untilInPlay()).then(act([] {
+        changeGame([](Game& g) { g.progress.counters.score = 500; });
+    }));
     press(play, SDL_SCANCODE_P);
     play.then(untilTrue([] { return gameplayScreen().paused; }));
     play.then(keyDown(SDL_SCANCODE_ESCAPE)).then(whenLeavingPlay([] {
@@ -149,7 +151,7 @@ TEST(Results, TheClickThatCompletesTheLastTowerLeadsOnOnlyOnceClickedAgain) {
     GameRun game;
     Play play;
     play.then(untilInPlay()).then(loadOneClickTower()).then(act([] {
-        gameCounters.towersLeft = 1;
+        changeGame([](Game& g) { g.progress.counters.towersLeft = 1; });
     }));
     play.then(aimAt(3, 4)).then([](Frame& frame) {
         frame.buttonDown(SDL_BUTTON_LEFT);

@@ -1,4 +1,5 @@
 #include "tests/soak.h"
+#include "app/game_digest.h"
 #include "app/shell.h"
 
 #include <SDL.h>
@@ -64,17 +65,19 @@ bool broken(char* message, int size, const char* format, long a = 0, long b = 0,
 RunMoment sampleRunMoment() {
     RunMoment moment;
     moment.GameState = currentRun().GameState;
-    moment.towerGrid = &towerGrid;
-    moment.dropping = anyDropActive();
+    const Game& game = currentRun().game;
+    const ShownTower shown = towerOnShow(currentRun());
+    moment.towerGrid = shown.grid;
+    moment.dropping = anyDropActive(game.drops);
     for (int slot = 0; slot < DROP_SLOT_COUNT; ++slot) {
-        moment.dropSlots[slot] = dropSlots[slot];
+        moment.dropSlots[slot] = game.drops[slot];
     }
-    moment.gameCounters = gameCounters;
+    moment.gameCounters = game.progress.counters;
     moment.particleVertexCursor = particleFrame().particleVertexCursor;
     moment.particleTriangleCount = particleFrame().particleTriangleCount;
-    moment.towerTriangleCount = towerTriangleCount;
-    moment.frontSide = frontSide;
-    moment.towerAngle = towerAngle;
+    moment.towerTriangleCount = towerBuild().triangleCount;
+    moment.frontSide = towerBuild().frontSide;
+    moment.towerAngle = shown.angle;
     moment.frameTime = frameTime();
     moment.menuFadeAlpha = menuScreen().fadeAlpha;
     moment.gameplayFadeAlpha = gameplayScreen().overlays.fadeAlpha;

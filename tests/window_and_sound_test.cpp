@@ -232,7 +232,9 @@ TEST(WindowMode, SwitchingBackToTheWholeDisplayIsNoSwitchAwayUnlessTheFocusStays
                     ++switchesAway;
                     heardAt = SDL_GetTicks64();
                 }
-                // Well past the settling time, on the real clock.
+                // Well past the settling time, on the real clock, which frames without drawing
+                // would pass in their thousands.
+                SDL_Delay(1);
                 if (SDL_GetTicks64() - begin > 3000) {
                     heldAtEnd = platform::pointerHeld();
                     frame.closeWindow();

@@ -21,9 +21,9 @@ bool startWindowing();
 bool realDisplayAvailable();
 
 // A hidden, undecorated window of the given size that takes the whole display when shown, or, when
-// windowed, a resizable window of that client size (smaller, its shape kept, when the desktop is);
-// null on failure, also when there is no real display. The window carries an OpenGL surface for the
-// device of platform/gl/device.h.
+// windowed, a resizable window of that client size that fits the desktop with its frame
+// (fitWindowToArea); null on failure, also when there is no real display. The window carries an
+// OpenGL surface for the device of platform/gl/device.h.
 WindowHandle createWindow(const char* title, int width, int height, bool windowed = false);
 void destroyWindow(WindowHandle window);
 // Shows the window in front with the input focus, hides the system pointer, holds the mouse and
@@ -49,8 +49,9 @@ bool changeDisplayMode(int width, int height, int bitsPerPixel);
 bool usableDisplayArea(int& left, int& top, int& right, int& bottom);
 // A plain window with a caption and a close box whose client area is width x height, its frame's
 // corner at (x, y) where the desktop says how large the frame is. It cannot be resized, is typed
-// as a dialog and tells the window manager to draw and offer nothing but the caption, the close
-// box and moving it (no minimise or maximise box). Shown at once;
+// as a dialog (as a toolbar under openbox, which keeps minimise on any dialog) and tells the window
+// manager to draw and offer nothing but the caption, the close box and moving it (no minimise or
+// maximise box). Shown at once;
 // null on failure, also when there is no real display (platform/os/failure_reason.h says why).
 // Draw it with platform/os/dialog_canvas.h.
 WindowHandle createDialogWindow(const char* title, int x, int y, int width, int height);
@@ -84,7 +85,7 @@ WindowHandle windowOfId(uint32_t sdlWindowId);
 // The window gained or lost the input focus (or was minimised).
 void noteFocus(WindowHandle window, bool gained);
 // Whether the pointer over this window is the desktop's: the game window let it go when it lost
-// the focus in a window, and its pointer events are not the game's.
+// the focus, and its pointer events are not the game's.
 bool pointerIsTheDesktops(WindowHandle window);
 // A click into such a window takes the pointer back, and the keys with it where no window manager
 // gives the focus on a click.

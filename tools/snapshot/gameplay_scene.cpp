@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell.h"
 #include "clock/frame_clock.h"
 #include "devices/window_devices.h"
 #include "frame/game_state.h"
@@ -189,7 +190,7 @@ bool parse(int argc, char** argv, Scene& scene, std::string& problem) {
 }
 
 // The level's tower, its target pictures and counters, as a tower start of that level leaves them.
-void loadLevel(const Scene& scene) {
+void loadLevel(const Scene& scene, Game& game) {
     static ColourGrid start, target;
     const LevelRecord& record = LevelTable[scene.level - 1];
     for (int column = 0; column < TOWER_COLUMNS; ++column) {
@@ -206,14 +207,15 @@ void loadLevel(const Scene& scene) {
             }
         }
     }
-    loadTowerColours(start, target);
+    loadTowerColours(game.tower, start, target);
     composeTargetPanels(target);
-    gameCounters.lives = scene.lives;
-    gameCounters.spirit = scene.spirit >= 0 ? scene.spirit : record.spirit;
-    gameCounters.timeLeft = scene.time >= 0 ? scene.time : record.time;
-    gameCounters.score = scene.score;
-    gameCounters.towersLeft = scene.towers;
-    gameCounters.levelNumber = record.number;
+    GameCounters& counters = game.progress.counters;
+    counters.lives = scene.lives;
+    counters.spirit = scene.spirit >= 0 ? scene.spirit : record.spirit;
+    counters.timeLeft = scene.time >= 0 ? scene.time : record.time;
+    counters.score = scene.score;
+    counters.towersLeft = scene.towers;
+    counters.levelNumber = record.number;
 }
 
 bool writePlaces(const Scene& scene, const Run& run) {
@@ -224,13 +226,14 @@ bool writePlaces(const Scene& scene, const Run& run) {
         return false;
     }
     const GameplayScreen& shown = gameplayScreen();
+    const Game& game = run.game;
     FaceMark tiles[FACE_MARKS], cubes[FACE_MARKS];
     MarkPlace places[FACE_MARKS];
-    const int side = frontSideOf(towerAngle);
-    const int tileCount = placeTargetMarks(towerGrid, shown.incomingSide - 1,
+    const int side = frontSideOf(game.towerAngle);
+    const int tileCount = placeTargetMarks(game.tower.grid, shown.incomingSide - 1,
                                            {shown.incomingPanel.x, shown.incomingPanel.y},
                                            targetPictureScale(run.displayProfile, shown), places);
-    targetPictureMarks(towerGrid, shown.incomingSide - 1, tiles);
+    targetPictureMarks(game.tower.grid, shown.incomingSide - 1, tiles);
     auto line = [file](const char* kind, const FaceMark& mark, const MarkPlace& place) {
         std::fprintf(file, "%s %d %d %d  %d %d %d %d  %g %g  %g %g %g %g\n", kind, mark.column,
                      mark.row, mark.colour, place.cell.left, place.cell.top, place.cell.right,
@@ -241,10 +244,10 @@ bool writePlaces(const Scene& scene, const Run& run) {
         line("tile", tiles[i], places[i]);
     }
     const DropSlot noDrops[DROP_SLOT_COUNT];
-    const int cubeCount = placeCubeMarks(towerGrid, noDrops, towerAngle, towerTransforms(),
-                                         run.displayProfile, places);
+    const int cubeCount = placeCubeMarks(game.tower.grid, noDrops, game.towerAngle,
+                                         towerTransforms(), run.displayProfile, places);
     // Every cube of the face in front stands before the camera, so the places follow the marks.
-    const bool allPlaced = faceCubeMarks(towerGrid, side, cubes) == cubeCount;
+    const bool allPlaced = faceCubeMarks(game.tower.grid, side, cubes) == cubeCount;
     for (int i = 0; allPlaced && i < cubeCount; ++i) {
         line("cube", cubes[i], places[i]);
     }
@@ -264,16 +267,16 @@ void render(const void* options, Run& run) {
     const Scene& scene = *static_cast<const Scene*>(options);
     const FrameView view{run.inputState, SNAPSHOT_FRAME, run.displayProfile, run.settings.filtering,
                          scene.marks};
-    inGame = 1;
-    firstTower = true;
-    startTower(view); // the first tower's set-up: camera, states, the circling stars
-    loadLevel(scene);
-    towerAngle = scene.angle;
+    Game& game = run.game;
+    startNewGame(game.progress);
+    startTower(view, game); // the first tower's set-up: camera, states, the circling stars
+    loadLevel(scene, game);
+    game.towerAngle = scene.angle;
     GameplayScreen shown = gameplayScreen();
     shown.targetSide = frontSideOf(scene.angle) + 1;
     shown.incomingSide = shown.targetSide;
     shown.targetZoomX = shown.targetZoomY = scene.zoom;
-    helpHintActive = scene.hint;
+    game.progress.helpHintActive = scene.hint;
     shown.overlays.helpHintVisible = scene.hint;
     InputState& input = run.inputState;
     input.cursorX = scene.cursorX * static_cast<float>(run.displayProfile.screenWidth);
@@ -282,7 +285,7 @@ void render(const void* options, Run& run) {
     setFrameTime({SNAPSHOT_FRAME, 60.0f, frameTime().cursorSpeed});
 
     // The buffers a frame draws are those the frame before it filled.
-    buildTowerVertices();
+    buildTowerVertices(game.tower.grid, game.towerAngle);
     fillGameplayParticles(SNAPSHOT_FRAME);
     shown.overlays.towerFlow = scene.flow;
     shown.overlays.fadeAlpha = scene.flow == FLOW_FADE_IN ? 255 : 0;
@@ -295,8 +298,12 @@ void render(const void* options, Run& run) {
         shown.helpShown = scene.help;
         shown.overlays.undoFlashAlpha = frame + 1 == scene.flowFrames ? scene.flash : 0;
         setGameplayScene(shown);
-        aimFrame = scene.aim;
-        drawGameplayScreen(view);
+        game.aim.frame = scene.aim;
+        beginFrame();
+        drawGameplay(shown, game, view);
+        endFrame();
+        updateOverlays(shown, game);
+        setGameplayScene(shown);
     }
     if (!scene.places.empty()) {
         placesFailed = !writePlaces(scene, run);

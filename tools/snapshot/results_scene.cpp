@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/shell.h"
 #include "clock/frame_clock.h"
 #include "results/results_screen.h"
 #include "tools/snapshot/snapshot_screen.h"
@@ -150,7 +151,7 @@ void playResults(const void* scene, Run& run) {
     const FrameView view{run.inputState, FRAME_SECONDS, run.displayProfile, run.settings.filtering};
     const long frames = std::lround(options.time / FRAME_SECONDS) + 1;
     for (long frame = 0; frame < frames; ++frame) {
-        resultsFrame(view, RESULTS_SHOWN_ONLY);
+        runScreenFrame(STATE_RESULTS, view, run.game);
     }
 }
 
