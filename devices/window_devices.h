@@ -16,6 +16,8 @@ enum KeyCode : uint8_t {
     KEY_ESCAPE = 0x01,
     KEY_MINUS = 0x0C,
     KEY_EQUALS = 0x0D,
+    KEY_E = 0x12,
+    KEY_T = 0x14,
     KEY_P = 0x19,
     KEY_RETURN = 0x1C,
     KEY_H = 0x23,

@@ -11,7 +11,11 @@ namespace {
 
 // A full table is some four hundred bytes; more is not ours, and only its beginning is read.
 constexpr size_t scoresReadLimit = 4096;
-constexpr char scoresName[] = "scores";
+constexpr const char* scoresNames[] = {"scores", "endless-scores"};
+
+const char* scoresName(ScoreTable kind) {
+    return scoresNames[kind == SCORE_TABLE_RUNS ? 1 : 0];
+}
 
 platform::UserPath scoresFolder() {
     return platform::gameFolder("XDG_DATA_HOME", ".local/share");
@@ -19,7 +23,7 @@ platform::UserPath scoresFolder() {
 
 // Reads the table at path into table, telling on standard error what is wrong with the file.
 // False when a file stands there that could not be read at all: writing over it would lose it.
-bool readTable(const platform::UserPath& path, BestScores& table) {
+bool readTable(const platform::UserPath& path, ScoreTable kind, BestScores& table) {
     table = {};
     if (path.empty()) {
         return true;
@@ -49,12 +53,13 @@ bool readTable(const platform::UserPath& path, BestScores& table) {
     case platform::SMALL_FILE_READ:
         break;
     }
-    const ScoresTextRead read = readBestScores(sound);
+    const ScoresTextRead read = readBestScores(sound, kind);
     if (read.problem != SCORES_TEXT_SOUND) {
         std::fprintf(stderr,
                      "scores: %s, line %d: %s; the table is read up to the line before it and the "
                      "rest is dropped\n",
-                     path.text, static_cast<int>(read.line), describeScoresProblem(read.problem));
+                     path.text, static_cast<int>(read.line),
+                     describeScoresProblem(read.problem, kind));
     }
     table = read.table;
     return true;
@@ -62,21 +67,21 @@ bool readTable(const platform::UserPath& path, BestScores& table) {
 
 } // namespace
 
-platform::UserPath playerScoresPath() {
-    return platform::pathIn(scoresFolder(), scoresName);
+platform::UserPath playerScoresPath(ScoreTable kind) {
+    return platform::pathIn(scoresFolder(), scoresName(kind));
 }
 
-BestScores readPlayerScores() {
+BestScores readPlayerScores(ScoreTable kind) {
     BestScores table;
-    readTable(playerScoresPath(), table);
+    readTable(playerScoresPath(kind), kind, table);
     return table;
 }
 
-RecordedGame recordPlayerGame(const ScoreEntry& entry) {
+RecordedGame recordPlayerGame(const ScoreEntry& entry, ScoreTable kind) {
     RecordedGame recorded;
     const platform::UserPath folder = scoresFolder();
-    const platform::UserPath path = platform::pathIn(folder, scoresName);
-    const bool replaceable = readTable(path, recorded.table);
+    const platform::UserPath path = platform::pathIn(folder, scoresName(kind));
+    const bool replaceable = readTable(path, kind, recorded.table);
     recorded.row = enterGame(recorded.table, entry);
     if (recorded.row < 0) {
         return recorded;
@@ -94,9 +99,10 @@ RecordedGame recordPlayerGame(const ScoreEntry& entry) {
         return recorded;
     }
     char text[BEST_SCORES_TEXT_CAPACITY];
-    const size_t size = formatBestScores(recorded.table, text);
+    const size_t size = formatBestScores(recorded.table, text, kind);
     platform::FileProblem problem;
-    if (!platform::replaceUserFile(folder, scoresName, text, size, "table of scores", problem)) {
+    if (!platform::replaceUserFile(folder, scoresName(kind), text, size, "table of scores",
+                                   problem)) {
         std::fprintf(stderr, "scores: this game is not kept in %s: %s\n", path.text, problem.text);
         return recorded;
     }

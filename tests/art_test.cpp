@@ -86,7 +86,7 @@ const PictureCase kPictures[] = {
     {151, 16, 16, false},   {152, 800, 600, false}, {154, 512, 512, false}, {157, 256, 256, false},
     {164, 800, 600, false}, {170, 512, 512, false}, {171, 800, 600, false}, {179, 16, 16, false},
     {190, 512, 256, false}, {192, 128, 128, false}, {200, 256, 64, false},  {201, 800, 600, false},
-    {202, 512, 64, false},
+    {202, 512, 64, false},  {203, 512, 256, false},
 };
 
 TEST(ArtPictures, EveryPictureDecodesAtItsSize) {

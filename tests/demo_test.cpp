@@ -428,7 +428,7 @@ TEST(Demo, WhatIsNoDemoToPlayIsRefusedWithoutWaitingOrReadingIt) {
         std::string says;
     } cases[] = {
         {oldDemo, "the demo is of format version 0, which this game no longer plays (it plays "
-                  "version 1)"},
+                  "versions 1 to 2)"},
         {foreign, "the file is not a demo of this game"},
         {folder.path() / "missing.demo", "No such file or directory"},
         {folder.path(), "it is a directory, not a regular file"},
