@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/demo.h"
+#include "gameplay/run_towers.h"
 #include "menu/menu.h"
 #include "results/results_screen.h"
 #include "tests/gameplay_script.h"
@@ -17,6 +18,10 @@ const DemoScript demoScripts[] = {
     {"game-over",
      "three towers given up, GAME OVER, its results left by a click, the menu and EXIT", 2, 1, 1,
      1.0 / 90.0, 31415926, 9000},
+    {"endless",
+     "an endless run chosen on the title screen, its first tower played by its proof, the second "
+     "given up, the third left from the pause screen, its results and the title screen",
+     1, 1, 0, 1.0 / 50.0, 271828, 9000},
 };
 const int demoScriptCount = static_cast<int>(std::size(demoScripts));
 
@@ -33,6 +38,27 @@ void chooseWhenShown(Play& play, int32_t choice) {
 
 bool buildSteps(const DemoScript& script, Play& steps, std::string& problem) {
     const std::string name = script.name;
+    if (name == "endless") {
+        chooseWhenShown(steps, CHOICE_ENDLESS);
+        steps.then(untilInPlay());
+        steps.then(
+            stepsMadeThen([](Play& proof) { clickGeneratedProof(proof, runTowerInPlay()); }));
+        steps.then(
+            untilTrue([] { return gameplayScreen().overlays.towerFlow == FLOW_TOWER_READY; }));
+        steps.then(untilInPlay()).then(frames(20));
+        press(steps, SDL_SCANCODE_ESCAPE);
+        steps.then(untilTrue([] { return gameplayScreen().overlays.towerFlow == FLOW_LIFE_LOST; }));
+        steps.then(untilInPlay()).then(frames(20));
+        press(steps, SDL_SCANCODE_P);
+        steps.then(untilTrue([] { return gameplayScreen().paused; }));
+        press(steps, SDL_SCANCODE_ESCAPE);
+        steps.then(untilTrue([] {
+            return currentRun().GameState == STATE_RESULTS && resultsScreen().fadeAlpha == 0;
+        }));
+        press(steps, SDL_SCANCODE_RETURN);
+        steps.then(untilTrue([] { return currentRun().GameState == STATE_MENU; })).then(frames(60));
+        return true;
+    }
     chooseWhenShown(steps, CHOICE_NEW_GAME);
     steps.then(untilInPlay());
     if (name == "level01-proof") {
@@ -131,6 +157,10 @@ bool demoScriptEndingHolds(const DemoScript& script, std::string& problem) {
         holds = currentRun().GameState == STATE_MENU && c.lives == 0 && c.towersLeft == 0;
     } else if (name == "game-over") {
         holds = currentRun().GameState == STATE_QUIT && c.lives == 0;
+    } else if (name == "endless") {
+        const TowerRun& run = currentRun().game.run;
+        holds = currentRun().GameState == STATE_MENU && run.kind == RUN_ENDLESS && run.place == 3 &&
+                run.towersCompleted == 1;
     }
     if (!holds) {
         problem = name + " ended in state " + std::to_string(currentRun().GameState) +
