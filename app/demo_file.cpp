@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "generator/tower_generator.h"
 #include "generator/tower_run.h"
 
 namespace {

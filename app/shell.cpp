@@ -11,7 +11,7 @@
 #include "gameplay/gameplay.h"
 #include "generator/generator_random.h"
 #include "generator/tower_code.h"
-#include "generator/tower_generator.h"
+#include "generator/tower_run.h"
 #include "graphics/graphics_resources.h"
 #include "hud/sound_sign.h"
 #include "launcher/launcher.h"

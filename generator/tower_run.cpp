@@ -1,7 +1,6 @@
 #include "generator/tower_run.h"
 
 #include "generator/tower_code.h"
-#include "generator/tower_generator.h"
 
 int32_t followingPlace(const TowerRun& run, bool completed) {
     if (run.kind == RUN_CODE) {

@@ -12,6 +12,10 @@ enum RunKind : int32_t {
 };
 constexpr int32_t RUN_KIND_COUNT = 4;
 
+// The places of a run a tower can be made for (a tower's code names its place in two symbols).
+constexpr int32_t RUN_PLACE_FIRST = 1;
+constexpr int32_t RUN_PLACE_LAST = 961;
+
 struct TowerRun {
     int32_t kind = RUN_LEVELS;
     uint64_t seed = 0;

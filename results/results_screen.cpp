@@ -5,7 +5,6 @@
 #include "clock/frame_clock.h"
 #include "devices/window_devices.h"
 #include "frame/game_state.h"
-#include "generator/tower_generator.h"
 #include "graphics/graphics_resources.h"
 #include "hud/number_text.h"
 #include "hud/sound_sign.h"

@@ -14,7 +14,6 @@
 #include "fx/particle_effects.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/overlays.h"
-#include "generator/tower_generator.h"
 #include "graphics/graphics_resources.h"
 #include "menu/menu.h"
 #include "puzzle/drop_slots.h"
