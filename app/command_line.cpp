@@ -36,7 +36,7 @@ const char kControls[] =
     "  left button        choose NEW GAME or EXIT, or a run on the line beneath them\n"
     "  Enter              NEW GAME\n"
     "  Escape             EXIT\n"
-    "  E                  ENDLESS TOWERS: a new tower every time, until the lives are gone\n"
+    "  E                  ENDLESS TOWERS: a new tower every time, while lives last\n"
     "  T                  TOWER OF THE DAY: today's towers, the same for every player\n"
     "  pad stick, A       move the arrow, choose\n"
     "\nIn a game:\n"
@@ -121,11 +121,11 @@ const CommandOption kGameOptions[] = {
      [](CommandLine& line, std::string_view) { line.demo.quitAtEnd = true; }},
     {"no-draw", 0, nullptr, "with --play: check the demo without drawing its frames",
      [](CommandLine& line, std::string_view) { line.draw = false; }},
-    {"endless", 0, nullptr, "start an endless run of generated towers, not the title screen",
+    {"endless", 0, nullptr, "start an endless run of new towers, not the title screen",
      [](CommandLine& line, std::string_view) { askForRun(line, {RUN_ENDLESS}); }},
     {"daily", 0, nullptr, "start the tower of the day (of the local date)",
      [](CommandLine& line, std::string_view) { askForRun(line, {RUN_DAILY}); }},
-    {"tower", 0, "CODE", "play the tower of that code, as the pause and results show it",
+    {"tower", 0, "CODE", "play the tower of a code the pause or the results showed",
      [](CommandLine& line, std::string_view value) { askForCode(line, value); }},
 };
 
