@@ -223,17 +223,31 @@ TEST(CommandLine, AnswersGoToTheirStreamsWithTheirExitCodes) {
         const size_t keys = help.find("\nIn the settings window:\n");
         ASSERT_NE(keys, std::string::npos) << help;
         EXPECT_GT(keys, help.find("--version"));
-        for (const char* wanted :
-             {"\n  Tab, Shift+Tab ", "\n  Space ", "\nOn the title screen:\n",
-              "\n  Enter              NEW GAME\n", "\n  Escape             EXIT\n",
-              "\nIn a game:\n", "\n  left button ", "\n  right button ", "\n  Left, Right ",
-              "\n  Minus, Equals ", "\n  P  ", "\n  H  ", "\n  Escape             give",
-              "\nOn the results after a game:\n", "\n  left button, Enter, Escape\n"}) {
+        for (const char* wanted : {"\n  Tab, Shift+Tab ",
+                                   "\n  Space ",
+                                   "\nOn the title screen:\n",
+                                   "\n  Enter              NEW GAME\n",
+                                   "\n  Escape             EXIT\n",
+                                   "\nIn a game:\n",
+                                   "\n  left button ",
+                                   "\n  right button ",
+                                   "\n  Left, Right ",
+                                   "\n  Minus, Equals ",
+                                   "\n  P  ",
+                                   "\n  H  ",
+                                   "\n  Escape             give",
+                                   "\n  W, A, S, D ",
+                                   "\n  Space              as the left",
+                                   "\n  Backspace ",
+                                   "\n  mouse wheel ",
+                                   "\n  Tab                on the instructions",
+                                   "\nOn the results after a game:\n",
+                                   "\n  left button, Enter, Escape\n"}) {
             EXPECT_NE(help.find(wanted, keys), std::string::npos) << wanted;
         }
         // And the pad's, on the same screens.
         for (const char* wanted :
-             {"\n  pad d-pad, stick ", "\n  pad stick, A ", "\n  pad stick, d-pad ",
+             {"\n  pad d-pad, stick ", "\n  pad stick, A ", "\n  pad stick ", "\n  pad d-pad ",
               "\n  pad A, B ", "\n  pad shoulders ", "\n  pad Start, Back "}) {
             EXPECT_NE(help.find(wanted, keys), std::string::npos) << wanted;
         }

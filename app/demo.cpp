@@ -43,6 +43,8 @@ void writeOnCrash(int signal, siginfo_t* info, void*);
 constexpr int kInterruptSignals[] = {SIGTERM, SIGINT};
 static_assert(std::size(kInterruptSignals) <= kMostSignalsCaught);
 void noteInterrupt(int signal, siginfo_t* info, void* context);
+constexpr int kHangupSignals[] = {SIGHUP};
+void noteHangup(int, siginfo_t*, void*);
 
 // What a run's recording or replay holds, from openDemo to closeDemo.
 struct DemoState {
@@ -65,6 +67,9 @@ struct DemoState {
     uint32_t frameTimeBits = 0;
     DemoChunkWriter writer; // a fixed buffer, sealed into a chunk every FRAMES_PER_CHUNK frames
     DemoFrame recordedFrame;
+    // Why the recording ended before the game did, "" while it holds the whole game: the run then
+    // ends with the status of a demo cut short.
+    std::string recordingCut;
 
     // Playback.
     std::vector<uint8_t> demoBytes;
@@ -79,11 +84,16 @@ struct DemoState {
     uint8_t liveKeys[256] = {};
     platform::MouseState liveMouse;
     volatile sig_atomic_t interruptSignal = 0; // the signal that ended the replay from outside
+    volatile sig_atomic_t hangupNoted = 0;     // 1 once the terminal closed, 2 once answered
 
     // Our handlers on the crash signals while recording, and on the interrupting ones while a
     // replay runs.
     SignalCatch crashCatch{kCrashSignals, writeOnCrash, 0};
     SignalCatch interruptCatch{kInterruptSignals, noteInterrupt, SA_RESTART};
+    // The terminal closing (SIGHUP) ends the game as the terminate signal does, rather than
+    // killing it: a recording is saved with its end record, a replay says where it stopped. The
+    // loop takes it up at its next pass.
+    SignalCatch hangupCatch{kHangupSignals, noteHangup, SA_RESTART};
 };
 DemoState demo;
 
@@ -91,6 +101,16 @@ void tell(const char* format, const std::string& detail) {
     std::FILE* stream = demo.messages ? demo.messages : stderr;
     std::fprintf(stream, format, demo.path.c_str(), detail.c_str());
     std::fflush(stream);
+}
+
+void noteRecordingCut(const std::string& why) {
+    if (demo.recordingCut.empty()) {
+        demo.recordingCut = why;
+    }
+}
+
+void noteHangup(int, siginfo_t*, void*) {
+    demo.hangupNoted = 1;
 }
 
 // 0, or the reason the bytes could not all be written.
@@ -163,8 +183,9 @@ void writeOrStop(std::span<const uint8_t> bytes) {
     if (error == 0) {
         return;
     }
-    tell("lumenspire: the recording to '%s' stopped after frame %s\n",
-         std::to_string(demo.passNumber) + ": " + std::strerror(error));
+    const std::string why = std::to_string(demo.passNumber) + ": " + std::strerror(error);
+    tell("lumenspire: the recording to '%s' stopped after frame %s\n", why);
+    noteRecordingCut("it stopped after frame " + why);
     ::close(demo.recordFile);
     demo.recordFile = -1;
 }
@@ -230,9 +251,12 @@ bool prepareRecording(std::string& problem) {
 // written.
 void startRecording() {
     demo.recordingStarted = true;
+    catchSignals(demo.hangupCatch);
     if (demo.recordFile >= 0) {
         if (ftruncate(demo.recordFile, 0) != 0) {
-            tell("lumenspire: cannot record to '%s': %s\n", std::strerror(errno));
+            const std::string why = std::strerror(errno);
+            tell("lumenspire: cannot record to '%s': %s\n", why);
+            noteRecordingCut("nothing of the game is recorded: " + why);
             ::close(demo.recordFile);
             demo.recordFile = -1;
             return;
@@ -242,7 +266,9 @@ void startRecording() {
         demo.recordFile =
             ::open(demo.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
         if (demo.recordFile < 0) {
-            tell("lumenspire: cannot record to '%s': %s\n", std::strerror(errno));
+            const std::string why = std::strerror(errno);
+            tell("lumenspire: cannot record to '%s': %s\n", why);
+            noteRecordingCut("nothing of the game is recorded: " + why);
             return;
         }
     }
@@ -330,7 +356,23 @@ void noteInterrupt(int signal, siginfo_t* info, void* context) {
 const char* signalName(int signal) {
     return signal == SIGTERM  ? "the terminate signal (SIGTERM)"
            : signal == SIGINT ? "the interrupt signal (SIGINT)"
+           : signal == SIGHUP ? "the hangup signal (SIGHUP)"
                               : "a signal";
+}
+
+// A hangup noted since the last pass ends the run there.
+void answerHangup() {
+    if (demo.hangupNoted != 1) {
+        return;
+    }
+    demo.hangupNoted = 2;
+    if (demo.mode == DEMO_RECORD) {
+        noteRecordingCut(std::string(signalName(SIGHUP)) + " ended the game after frame " +
+                         std::to_string(demo.passNumber));
+    } else if (demo.mode == DEMO_PLAY && demo.interruptSignal == 0) {
+        demo.interruptSignal = SIGHUP;
+    }
+    endRun(EXIT_STATUS_OK);
 }
 
 // The live input goes back in place and the game goes on from the menu, or ends.
@@ -338,6 +380,7 @@ void endPlayback(bool atEnd, Run& run) {
     demo.mode = DEMO_OFF;
     demo.reachedEnd = atEnd;
     releaseSignals(demo.interruptCatch);
+    releaseSignals(demo.hangupCatch);
     demo.report.framesPlayed = demo.reader.framesRead();
     std::memcpy(run.inputState.keys, demo.liveKeys, sizeof demo.liveKeys);
     run.inputState.mouse = demo.liveMouse;
@@ -371,6 +414,8 @@ bool openDemo(const DemoRequest& request) {
     demo.replayStarted = false;
     demo.reachedEnd = false;
     demo.interruptSignal = 0;
+    demo.hangupNoted = 0;
+    demo.recordingCut.clear();
     demo.lastFrameInStep = 0;
     demo.report = {};
     if (!request.playPath.empty()) {
@@ -420,7 +465,9 @@ bool takeDemoSettings(Settings& settings) {
     }
     settings.resolutionIndex = demo.scan.header.resolutionIndex;
     settings.colorDepth = demo.scan.header.colorDepth;
-    settings.filtering = demo.scan.header.filtering;
+    // A recording of an older game may hold a stored value no launcher offers: it plays as it
+    // was played, unfiltered.
+    settings.filtering = filteringInUse(demo.scan.header.filtering);
     return true;
 }
 
@@ -437,7 +484,8 @@ uint32_t demoSeed(uint32_t liveSeed, const Settings& settings, TowerRun& start, 
         header.seed = liveSeed;
         header.resolutionIndex = settings.resolutionIndex;
         header.colorDepth = settings.colorDepth;
-        header.filtering = settings.filtering;
+        // What the screens draw with, so that any stored value makes a demo that replays.
+        header.filtering = filteringInUse(settings.filtering);
         header.runKind = start.kind;
         header.runSeed = start.seed;
         header.runPlace = start.place;
@@ -448,6 +496,7 @@ uint32_t demoSeed(uint32_t liveSeed, const Settings& settings, TowerRun& start, 
 }
 
 void takeDemoFrameTime(Run& run) {
+    answerHangup();
     if (demo.mode == DEMO_RECORD) {
         if (!demo.recordingStarted) {
             startRecording();
@@ -461,6 +510,7 @@ void takeDemoFrameTime(Run& run) {
     if (!demo.replayStarted) {
         demo.replayStarted = true;
         catchSignals(demo.interruptCatch);
+        catchSignals(demo.hangupCatch);
     }
     if (!demo.reader.next(demo.playedFrame)) {
         endPlayback(true, run); // a demo without frames
@@ -527,6 +577,7 @@ void stopReplay() {
     if (demo.mode == DEMO_PLAY) {
         demo.mode = DEMO_OFF;
         releaseSignals(demo.interruptCatch);
+        releaseSignals(demo.hangupCatch);
         demo.report.framesPlayed = demo.reader.framesRead();
     }
     endRun(EXIT_STATUS_OK);
@@ -537,6 +588,7 @@ void saveRecordingAtOnce() {
         return;
     }
     releaseSignals(demo.crashCatch);
+    releaseSignals(demo.hangupCatch);
     finishRecording();
     if (demo.recordFile >= 0) {
         if (demo.headerWritten) {
@@ -552,10 +604,14 @@ void saveRecordingAtOnce() {
 void closeDemo(const Run& run) {
     releaseSignals(demo.crashCatch);
     releaseSignals(demo.interruptCatch);
+    releaseSignals(demo.hangupCatch);
     finishRecording();
     if (demo.recordFile >= 0) {
         ::close(demo.recordFile);
         demo.recordFile = -1;
+    }
+    if (demo.mode == DEMO_RECORD && !demo.recordingCut.empty()) {
+        tell("lumenspire: the recording to '%s' is cut short: %s\n", demo.recordingCut);
     }
     if (demo.mode == DEMO_PLAY) {
         const std::string frames = std::to_string(demo.reader.framesRead());
@@ -587,6 +643,9 @@ void closeDemo(const Run& run) {
 }
 
 int demoExitCode() {
+    if (!demo.recordingCut.empty()) {
+        return EXIT_STATUS_DEMO_CUT_SHORT;
+    }
     if (!demo.quitAtEnd) {
         return EXIT_STATUS_OK;
     }

@@ -96,10 +96,10 @@ bool validRun(const DemoHeader& header) {
     return startableRun(run) && (header.runDay == 0 || startableRun(day));
 }
 
+// Any filtering plays: a value no launcher offers is drawn unfiltered, as when it was recorded.
 bool validSettings(const DemoHeader& header) {
     return header.resolutionIndex >= 0 && header.resolutionIndex <= 2 &&
-           (header.colorDepth == 16 || header.colorDepth == 24 || header.colorDepth == 32) &&
-           header.filtering >= 0 && header.filtering <= 2;
+           (header.colorDepth == 16 || header.colorDepth == 24 || header.colorDepth == 32);
 }
 
 // Reads one frame at in, no further than end. The frame, when given, gets the result.

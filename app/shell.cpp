@@ -114,6 +114,7 @@ void runLoop() {
             break;
         }
         tickFrameClock();
+        checkSoundOutput();
         takeDemoFrameTime(run);
         const FrameView view = frameView();
         switch (run.GameState) {
@@ -137,8 +138,11 @@ void runLoop() {
             break;
         }
         readInput(run.inputState);
+        // What is read here goes to the next frame; in play the pad's d-pad steps the aim.
+        const bool inPlay = run.GameState == STATE_PLAYING || run.GameState == STATE_NEW_GAME ||
+                            run.GameState == STATE_NEXT_TOWER;
         pollGamepads(run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
-                     run.displayProfile);
+                     run.displayProfile, inPlay);
         answerShellKeys();
         takeDemoInput(run);
         if (takeMarksKey(run.inputState, shellKeys)) {

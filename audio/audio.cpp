@@ -92,6 +92,10 @@ void shutdownAudio() {
     platform::closeMixer();
 }
 
+void checkSoundOutput() {
+    platform::checkSoundOutput();
+}
+
 void setSoundMuted(bool muted) {
     platform::setOutputMuted(muted);
 }

@@ -33,15 +33,18 @@ struct ErrorLog {
 };
 ErrorLog errorLog;
 
-// Opens the log without waiting and only as a regular file: a pipe or device put in its place
-// would otherwise hold the run at its very end, where nothing can end it but a kill.
+// Opens the log without waiting and only as a regular file of this one name: a pipe or device
+// put in its place would otherwise hold the run at its very end, where nothing can end it but a
+// kill, and through a link, symbolic or hard, the message would overwrite (and the report
+// delete) a file of the player's.
 int openLog(int flags) {
-    int file = open(errorLog.logFileName, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    int file =
+        open(errorLog.logFileName, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW, 0644);
     if (file < 0) {
         return -1;
     }
     struct stat status;
-    if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1) {
         close(file);
         return -1;
     }
@@ -58,7 +61,7 @@ void releaseLog() {
 bool sameFile(int file, const char* path) {
     struct stat opened;
     struct stat named;
-    return fstat(file, &opened) == 0 && stat(path, &named) == 0 && opened.st_dev == named.st_dev &&
+    return fstat(file, &opened) == 0 && lstat(path, &named) == 0 && opened.st_dev == named.st_dev &&
            opened.st_ino == named.st_ino;
 }
 

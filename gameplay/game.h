@@ -6,6 +6,7 @@
 
 #include "generator/tower_run.h"
 #include "puzzle/drop_slots.h"
+#include "puzzle/key_aim.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"
@@ -18,6 +19,7 @@ struct Game {
     DropSlots drops = {};
     UndoHistory undo;
     AimState aim;
+    KeyAim keyAim;           // the aim keys' place on the face in front, while they have the aim
     float towerAngle = 0.0f; // radians; at rest 0, 1.571, 3.142 or 4.713
 };
 

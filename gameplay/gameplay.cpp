@@ -32,6 +32,8 @@ constexpr float FULL_TURN = 6.284f;
 constexpr double ZOOM_REPEAT = 0.06;
 constexpr float ZOOM_STEP = 0.015f;
 constexpr float PANEL_EXTRA_HEIGHT = 0.12f;
+constexpr int32_t WHEEL_NOTCH = 120;    // the mouse's wheel counts per notch
+constexpr int32_t WHEEL_TURNS_HELD = 3; // a fourth quarter would only come back to the face
 
 // The four target pictures in INGAMEOPTIONS, by side 1..4.
 constexpr platform::SpriteRect panelRects[4] = {
@@ -41,26 +43,48 @@ int32_t clampedSide(int32_t side) {
     return side < 1 ? 1 : (side > 4 ? 4 : side);
 }
 
-void startTurn(const InputState& input, AimState& aim) {
-    // Both keys: the RIGHT start runs second and its values stand.
-    if (keyDown(input, KEY_LEFT)) {
-        playSound(SOUND_TOWER_TURN);
-        screen.turnProgress = 0.0f;
-        screen.turnState = TURN_LEFT;
-        aim.frame = 0;
+void beginTurn(int32_t turn, AimState& aim) {
+    playSound(SOUND_TOWER_TURN);
+    screen.turnProgress = 0.0f;
+    screen.turnState = turn;
+    aim.frame = 0;
+    screen.outgoingPanel = {0.0f, 0.0f};
+    if (turn == TURN_LEFT) {
         screen.incomingSide = screen.targetSide + 1 > 4 ? 1 : screen.targetSide + 1;
-        screen.outgoingPanel = {0.0f, 0.0f};
         screen.incomingPanel = {0.0f, PANEL_SLIDE_FROM};
-    }
-    if (keyDown(input, KEY_RIGHT)) {
-        playSound(SOUND_TOWER_TURN);
-        screen.turnProgress = 0.0f;
-        screen.turnState = TURN_RIGHT;
-        aim.frame = 0;
+    } else {
         screen.incomingSide = screen.targetSide - 1 < 1 ? 4 : screen.targetSide - 1;
-        screen.outgoingPanel = {0.0f, 0.0f};
         screen.incomingPanel = {PANEL_SLIDE_FROM, 0.0f};
     }
+}
+
+void startTurn(const InputState& input, AimState& aim) {
+    // Both keys: the RIGHT start runs second and its values stand.
+    const bool left = keyDown(input, KEY_LEFT);
+    const bool right = keyDown(input, KEY_RIGHT);
+    if (left) {
+        beginTurn(TURN_LEFT, aim);
+    }
+    if (right) {
+        beginTurn(TURN_RIGHT, aim);
+    }
+    // The wheel's notches wait for the arrow keys.
+    if (!left && !right && screen.wheelTurns != 0) {
+        beginTurn(screen.wheelTurns > 0 ? TURN_LEFT : TURN_RIGHT, aim);
+        screen.wheelTurns += screen.wheelTurns > 0 ? -1 : 1;
+    }
+}
+
+// Each notch asks for a quarter turn, away from the player as LEFT; the turns asked for wait for
+// the tower to stand still. The pause takes no notches.
+void takeWheel(const InputState& input) {
+    if (screen.paused) {
+        return;
+    }
+    const int32_t turns = screen.wheelTurns + input.mouse.wheel / WHEEL_NOTCH;
+    screen.wheelTurns = turns > WHEEL_TURNS_HELD
+                            ? WHEEL_TURNS_HELD
+                            : (turns < -WHEEL_TURNS_HELD ? -WHEEL_TURNS_HELD : turns);
 }
 
 // The angle only moves while the turn is still within its quarter, so a turn ends a little short
@@ -128,9 +152,12 @@ void advanceTurn(float seconds, float& towerAngle) {
 }
 
 // While cubes fall nothing else moves; otherwise turning, then aiming and clicking, then undo.
+// The aim keys step only where the wand aims and can be seen.
 void interactionStep(const FrameView& view, Game& game) {
+    takeWheel(view.inputState);
     if (anyDropActive(game.drops)) {
         animateDrops(view.frameFactor, game.tower.grid, game.drops);
+        aimByKeys(view, game, false);
         return;
     }
     if (screen.turnState != TURN_NONE) {
@@ -139,7 +166,9 @@ void interactionStep(const FrameView& view, Game& game) {
     if (screen.turnState == TURN_NONE && !screen.paused) {
         startTurn(view.inputState, game.aim);
     }
-    if (screen.turnState == TURN_NONE) {
+    const bool atRest = screen.turnState == TURN_NONE;
+    aimByKeys(view, game, atRest && !screen.paused && !screen.helpShown);
+    if (atRest) {
         aimAndClick(view, game);
         if (!anyDropActive(game.drops)) {
             undoWithFlash(screen.overlays, view, game);
@@ -173,9 +202,20 @@ void toggleKeys(const InputState& input, Game& game) {
     }
     screen.pauseKeyLatch = p;
 
+    // Tab turns the help screen's page; it is read before H, so that it never acts on a help
+    // screen H opens in the same frame, which shows its first page. Alt+Tab is the desktop's.
+    const bool tab = keyDown(input, KEY_TAB);
+    const bool alt = keyDown(input, KEY_LALT) || keyDown(input, KEY_RALT);
+    if (tab && !screen.helpPageKeyLatch && !alt && screen.helpShown) {
+        screen.helpPage =
+            screen.helpPage == HELP_PAGE_INSTRUCTIONS ? HELP_PAGE_CONTROLS : HELP_PAGE_INSTRUCTIONS;
+    }
+    screen.helpPageKeyLatch = tab;
+
     const bool h = keyDown(input, KEY_H);
     if (h && !screen.helpKeyLatch && !screen.paused) {
         screen.helpShown = !screen.helpShown;
+        screen.helpPage = HELP_PAGE_INSTRUCTIONS;
     }
     screen.helpKeyLatch = h;
 
@@ -221,6 +261,7 @@ void setupTower(const FrameView& view, Game& game) {
     screen.overlays.undoFlashAlpha = 0;
     resetTowerBuild();
     game.aim = AimState{};
+    game.keyAim = KeyAim{};
     const BuiltTower tower = buildNextTower(game);
     if (tower.musicToStart != TOWER_MUSIC_NONE) {
         startMusic(tower.musicToStart);
@@ -228,6 +269,7 @@ void setupTower(const FrameView& view, Game& game) {
     game.towerAngle = 0.0f;
     screen.turnState = TURN_NONE;
     screen.turnProgress = 0.0f;
+    screen.wheelTurns = 0;
     setupTowerScene(view.displayProfile, view.filtering);
 }
 

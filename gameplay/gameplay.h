@@ -1,7 +1,8 @@
 #pragma once
 // The gameplay screen: each frame shows the state the previous one left and then advances the game.
-// It owns the controls besides the cube clicks: quarter turns of the tower with the arrow keys, the
-// size of the target picture (MINUS, EQUALS), pause (P), help (H) and giving up or leaving (ESC).
+// It owns the controls besides the cube clicks: quarter turns of the tower with the arrow keys (and
+// the wheel), the size of the target picture (MINUS, EQUALS), pause (P), help (H, its pages by
+// Tab) and giving up or leaving (ESC).
 
 #include <cstdint>
 
@@ -33,10 +34,13 @@ struct GameplayScreen {
     float targetZoomX = 0.4f; // extra scale of the pictures; kept for the whole run
     float targetZoomY = 0.4f;
     float zoomRepeatTimer = 0.0f;
+    int32_t wheelTurns = 0; // quarter turns the wheel asked for still to come; LEFT above 0
     bool paused = false;
     bool helpShown = false;
-    bool pauseKeyLatch = false; // the key was down in the previous frame
+    int32_t helpPage = HELP_PAGE_INSTRUCTIONS; // the page the help screen shows; Tab turns it
+    bool pauseKeyLatch = false;                // the key was down in the previous frame
     bool helpKeyLatch = false;
+    bool helpPageKeyLatch = false;
     bool escapeKeyLatch = false; // also holds back the loss of a life while ESC is held
     OverlayBlock overlays;
     int32_t handOver = STATE_PLAYING; // the screen state this frame hands over to

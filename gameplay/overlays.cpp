@@ -173,6 +173,18 @@ ClosingFrame closingFrame(const OverlayBlock& overlays) {
     return closing;
 }
 
+void drawHelpPage(int32_t page, const DisplayProfile& displayProfile) {
+    if (page == HELP_PAGE_CONTROLS) {
+        drawScreenPicture(TEXTURE_HELP_CONTROLS, nullptr, 0.0f, 0.0f, displayProfile.spriteScale);
+        return;
+    }
+    drawScreenPicture(TEXTURE_HELP, nullptr, 0.0f, 0.0f, displayProfile.spriteScale);
+    drawScreenPicture(TEXTURE_HELP_CAPTION, &HELP_CAPTION_RECT,
+                      HELP_CAPTION_X * static_cast<float>(displayProfile.screenWidth),
+                      HELP_CAPTION_Y * static_cast<float>(displayProfile.screenHeight),
+                      displayProfile.spriteScale);
+}
+
 void drawOverlays(const GameplayScreen& screen, const Game& game, const FrameView& view) {
     const OverlayBlock& overlays = screen.overlays;
     if (overlays.fadeAlpha == 0) {
@@ -196,7 +208,7 @@ void drawOverlays(const GameplayScreen& screen, const Game& game, const FrameVie
         }
     }
     if (screen.helpShown) {
-        drawScreenPicture(TEXTURE_HELP, nullptr, 0.0f, 0.0f, view.displayProfile.spriteScale);
+        drawHelpPage(screen.helpPage, view.displayProfile);
     }
     if (overlays.undoFlashAlpha > 0) {
         drawScreenPicture(TEXTURE_FADEWHITE, nullptr, 0.0f, 0.0f, view.displayProfile.fadeScale,

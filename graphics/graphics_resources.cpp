@@ -83,6 +83,7 @@ void decodePictures() {
     for (int index = held.nextPicture++; index < STEP_COUNT; index = held.nextPicture++) {
         decodeStep(index);
     }
+    platform::endDecodingThread();
 }
 
 void joinDecoders() {
@@ -251,7 +252,7 @@ void releaseGraphicsResources() {
     releaseBuffer(held.resources.towerVB);
 }
 
-bool lockTexturePixels(TextureId id, PixelCanvas& canvas) {
+bool lockTexturePixels(TextureId id, PixelCanvas& canvas, PixelLock access) {
     canvas = {};
     if (id < 0 || id >= TEXTURE_COUNT || !held.resources.textures[id]) {
         return false;
@@ -259,7 +260,9 @@ bool lockTexturePixels(TextureId id, PixelCanvas& canvas) {
     platform::SurfaceDesc desc;
     platform::LockedRect locked;
     if (!platform::getLevelDesc(held.resources.textures[id], 0, desc) ||
-        !platform::lockRect(held.resources.textures[id], 0, locked)) {
+        !platform::lockRect(held.resources.textures[id], 0, locked,
+                            access == PIXELS_READ_ONLY ? platform::TEXTURE_LOCK_READ_ONLY
+                                                       : platform::TEXTURE_LOCK_READ_WRITE)) {
         return false;
     }
     canvas.pixels = static_cast<uint32_t*>(locked.bits);
@@ -269,8 +272,15 @@ bool lockTexturePixels(TextureId id, PixelCanvas& canvas) {
     return true;
 }
 
-void unlockTexturePixels(TextureId id) {
-    if (id >= 0 && id < TEXTURE_COUNT && held.resources.textures[id]) {
+void unlockTexturePixels(TextureId id, const PixelRect* changed) {
+    if (id < 0 || id >= TEXTURE_COUNT || !held.resources.textures[id]) {
+        return;
+    }
+    if (changed) {
+        const platform::TextureRect rect{changed->left, changed->top, changed->right,
+                                         changed->bottom};
+        platform::unlockRect(held.resources.textures[id], 0, &rect);
+    } else {
         platform::unlockRect(held.resources.textures[id], 0);
     }
 }

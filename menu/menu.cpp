@@ -5,6 +5,7 @@
 #include "devices/window_devices.h"
 #include "fx/particle_effects.h"
 #include "graphics/graphics_resources.h"
+#include "graphics/passes.h"
 #include "hud/sound_sign.h"
 #include "menu/mist.h"
 #include "menu/title_best_score.h"
@@ -46,10 +47,9 @@ glm::vec2 toVec2(const Vector2& v) {
     return {v.x, v.y};
 }
 
-// The fixed camera and the states of the menu scene; no fog here, the gameplay turns it on.
+// The fixed camera of the menu scene and the texture filter chosen.
 void setupMenuDevice(const FrameView& view) {
     using namespace platform;
-    setRenderState(device, RENDER_LIGHTING, 0);
     setTransform(device, TRANSFORM_VIEW,
                  matrixLookAtLH(glm::vec3(0.0f, -9.8f, -85.0f), glm::vec3(0.0f, 0.0f, 0.0f),
                                 glm::vec3(0.0f, 1.0f, 0.0f)));
@@ -58,52 +58,29 @@ void setupMenuDevice(const FrameView& view) {
                                         static_cast<float>(view.displayProfile.screenWidth) /
                                             static_cast<float>(view.displayProfile.screenHeight),
                                         1.0f, 150.0f));
-    setTextureStageState(device, 0, STAGE_COLOR_OP, STAGEOP_MODULATE);
-    setTextureStageState(device, 0, STAGE_COLOR_ARG1, STAGEARG_TEXTURE);
-    setTextureStageState(device, 0, STAGE_COLOR_ARG2, STAGEARG_DIFFUSE);
-    uint32_t filter = TEXFILTER_NONE;
-    if (view.filtering == 1) {
-        filter = TEXFILTER_POINT;
-    } else if (view.filtering == 2) {
-        filter = TEXFILTER_LINEAR;
-    }
-    setTextureStageState(device, 0, STAGE_MIN_FILTER, filter);
-    setTextureStageState(device, 0, STAGE_MAG_FILTER, filter);
-    setRenderState(device, RENDER_Z_ENABLE, 1);
-    setRenderState(device, RENDER_Z_WRITE_ENABLE, 1);
-    setTextureStageState(device, 0, STAGE_ALPHA_OP, STAGEOP_SELECT_ARG2);
-    setTextureStageState(device, 0, STAGE_ALPHA_ARG1, STAGEARG_TEXTURE);
-    setTextureStageState(device, 0, STAGE_ALPHA_ARG2, STAGEARG_DIFFUSE);
-    setRenderState(device, RENDER_ALPHA_BLEND_ENABLE, 1);
-    setRenderState(device, RENDER_FOG_ENABLE, 0);
+    chooseSceneFilter(view.filtering);
 }
 
 // The mist floor, added onto the backdrop from both sides, turning slowly.
 void drawMistPass(float mistAngle) {
     using namespace platform;
+    applyPass(device, withSceneFilter(MENU_MIST_PASS));
     setTransform(device, TRANSFORM_WORLD, matrixRotationY(mistAngle));
-    setRenderState(device, RENDER_CULL_MODE, CULL_NONE);
-    setRenderState(device, RENDER_SRC_BLEND, BLEND_ONE);
-    setRenderState(device, RENDER_DEST_BLEND, BLEND_ONE);
     setStreamSource(device, 0, graphics().backgroundMystVB, sizeof(CubeVertex));
-    setVertexShader(device, VERTEX_FORMAT_CUBE);
     setTexture(device, 0, graphics().textures[TEXTURE_MYST]);
     drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, MIST_TRIANGLES);
 }
 
-// The motes, added on in world space. Unlike the gameplay's pass it keeps the cull mode and the
-// z-writes as they are.
+// The motes, added on in world space.
 void drawMenuParticlePass() {
     using namespace platform;
     const int particleTriangleCount = particleFrame().particleTriangleCount;
     if (particleTriangleCount == 0) {
         return;
     }
+    applyPass(device, withSceneFilter(MENU_MOTE_PASS));
     setTransform(device, TRANSFORM_WORLD, matrixTranslation(0.0f, 0.0f, 0.0f));
-    setRenderState(device, RENDER_SRC_BLEND, BLEND_ONE);
-    setRenderState(device, RENDER_DEST_BLEND, BLEND_ONE);
     setStreamSource(device, 0, graphics().particleVB, sizeof(CubeVertex));
-    setVertexShader(device, VERTEX_FORMAT_CUBE);
     setTexture(device, 0, graphics().textures[TEXTURE_PARTICLE]);
     drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(particleTriangleCount));
 }

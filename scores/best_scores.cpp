@@ -20,7 +20,7 @@ int32_t daysIn(int32_t year, int32_t month) {
 }
 
 bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
+    return c == ' ' || c == '\t';
 }
 
 // The next field of the line: a run of characters between blanks.
@@ -75,17 +75,7 @@ bool readRow(std::string_view line, ScoreEntry& entry) {
            readDate(date, entry.date);
 }
 
-bool isCommentOrBlank(std::string_view line) {
-    for (char c : line) {
-        if (c == '#') {
-            return true;
-        }
-        if (!isBlank(c)) {
-            return false;
-        }
-    }
-    return true;
-}
+constexpr char byteOrderMark[] = "\xEF\xBB\xBF";
 
 } // namespace
 
@@ -147,34 +137,107 @@ size_t formatBestScores(const BestScores& table, char* buffer, ScoreTable kind) 
 }
 
 ScoresTextRead readBestScores(std::string_view text, ScoreTable kind) {
-    ScoresTextRead read;
-    int32_t lineNumber = 0;
-    while (!text.empty()) {
-        const size_t end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        ++lineNumber;
-        if (isCommentOrBlank(line)) {
-            continue;
+    BestScoresReader reader(kind);
+    reader.read(text);
+    return reader.finish();
+}
+
+void BestScoresReader::read(std::string_view part) {
+    for (const char c : part) {
+        if (!started_) {
+            // The mark, or as much of it as came, is passed over; what only began like it is
+            // text after all.
+            if (c == byteOrderMark[markMatched_]) {
+                if (++markMatched_ == sizeof byteOrderMark - 1) {
+                    started_ = true;
+                }
+                continue;
+            }
+            started_ = true;
+            for (size_t i = 0; i < markMatched_; ++i) {
+                take(byteOrderMark[i]);
+            }
         }
-        ScoreEntry entry;
-        BestScores& table = read.table;
-        if (!readRow(line, entry)) {
-            read.problem = SCORES_TEXT_NOT_A_ROW;
-        } else if (!isSoundEntry(entry, kind)) {
-            read.problem = SCORES_TEXT_OUT_OF_RANGE;
-        } else if (table.count > 0 && entry.score > table.rows[table.count - 1].score) {
-            read.problem = SCORES_TEXT_OUT_OF_ORDER;
-        } else if (table.count == BEST_SCORE_ROWS) {
-            read.problem = SCORES_TEXT_TOO_MANY;
-        }
-        if (read.problem != SCORES_TEXT_SOUND) {
-            read.line = lineNumber;
-            return read;
-        }
-        table.rows[table.count++] = entry;
+        take(c);
     }
-    return read;
+}
+
+ScoresTextRead BestScoresReader::finish() {
+    if (!started_) {
+        started_ = true;
+        for (size_t i = 0; i < markMatched_; ++i) {
+            take(byteOrderMark[i]);
+        }
+    }
+    if (length_ > 0 || tooLong_) {
+        endLine();
+    }
+    return read_;
+}
+
+ScoresTextRead BestScoresReader::finishCut() {
+    length_ = 0;
+    tooLong_ = false;
+    marked_ = false;
+    return read_;
+}
+
+void BestScoresReader::take(char c) {
+    const bool crlf = afterReturn_ && c == '\n';
+    afterReturn_ = c == '\r';
+    if (crlf) {
+        return;
+    }
+    if (c == '\n' || c == '\r') {
+        endLine();
+        return;
+    }
+    if (!marked_ && !isBlank(c)) {
+        marked_ = true;
+        firstMark_ = c;
+    }
+    if (length_ < LINE_CAPACITY) {
+        line_[length_++] = c;
+    } else {
+        tooLong_ = true;
+    }
+}
+
+void BestScoresReader::endLine() {
+    ++lineNumber_;
+    const std::string_view line(line_, length_);
+    const bool note = !marked_ || firstMark_ == '#';
+    const bool tooLong = tooLong_;
+    length_ = 0;
+    tooLong_ = false;
+    marked_ = false;
+    if (note) {
+        return; // a blank line or a comment, of any length
+    }
+    ScoreEntry entry;
+    BestScores& table = read_.table;
+    ScoresTextProblem problem = SCORES_TEXT_SOUND;
+    if (tooLong || !readRow(line, entry)) {
+        problem = SCORES_TEXT_NOT_A_ROW;
+    } else if (!isSoundEntry(entry, kind_)) {
+        problem = SCORES_TEXT_OUT_OF_RANGE;
+    } else if (table.count > 0 && entry.score > table.rows[table.count - 1].score) {
+        problem = SCORES_TEXT_OUT_OF_ORDER;
+    } else if (table.count == BEST_SCORE_ROWS) {
+        problem = SCORES_TEXT_TOO_MANY;
+    }
+    if (problem == SCORES_TEXT_SOUND) {
+        table.rows[table.count++] = entry;
+        return;
+    }
+    if (read_.skippedLines == 0) {
+        read_.problem = problem;
+        read_.line = lineNumber_;
+    }
+    if (read_.skippedLines < SCORES_SKIPPED_NAMED) {
+        read_.skipped[read_.skippedLines] = {lineNumber_, problem};
+    }
+    ++read_.skippedLines;
 }
 
 const char* describeScoresProblem(ScoresTextProblem problem, ScoreTable kind) {

@@ -68,13 +68,56 @@ enum ScoresTextProblem : int32_t {
     SCORES_TEXT_TOO_MANY,     // an eleventh row
 };
 
-// A text read as far as it is sound: the rows before the first line that is not one (comment and
-// blank lines pass, and spaces around the fields), and where and why the reading stopped.
+// A line that was skipped, and why.
+struct SkippedScoresLine {
+    int32_t line = 0; // counted from 1
+    ScoresTextProblem problem = SCORES_TEXT_SOUND;
+};
+// How many of the skipped lines a read names one by one; the others are only counted.
+constexpr int32_t SCORES_SKIPPED_NAMED = 8;
+
+// A text read row by row: every sound row is kept, every line that is none is skipped (comment
+// and blank lines pass, and spaces around the fields). Lines end with LF, CRLF or CR alone, and a
+// byte-order mark before the first is passed over.
 struct ScoresTextRead {
     BestScores table;
-    ScoresTextProblem problem = SCORES_TEXT_SOUND;
-    int32_t line = 0; // the line the reading stopped at, counted from 1; 0 when it did not
+    ScoresTextProblem problem = SCORES_TEXT_SOUND; // the first line skipped, and why
+    int32_t line = 0;                              // that line; 0 when none was
+    int32_t skippedLines = 0;
+    SkippedScoresLine skipped[SCORES_SKIPPED_NAMED]; // the first skipped lines
 };
 ScoresTextRead readBestScores(std::string_view text, ScoreTable kind = SCORE_TABLE_LEVELS);
+
+// The same reading of a text that comes in parts of any size, as a file is read: the parts are
+// read in turn, and finish() reads the last line (one without a line end) and gives the result.
+// Holds no more than a line's beginning, so a text of any length reads in fixed memory. The rows
+// are held to the limits of the table of the kind given.
+class BestScoresReader {
+  public:
+    explicit BestScoresReader(ScoreTable kind = SCORE_TABLE_LEVELS) : kind_(kind) {}
+    void read(std::string_view part);
+    ScoresTextRead finish();
+    // For a text cut off: a last line without its end may be a part of one, and is not read.
+    ScoresTextRead finishCut();
+
+  private:
+    // A row is a few dozen characters; a longer line is a comment or no row.
+    static constexpr size_t LINE_CAPACITY = 256;
+    void take(char c);
+    void endLine();
+
+    ScoreTable kind_;
+    char line_[LINE_CAPACITY] = {};
+    size_t length_ = 0;
+    bool tooLong_ = false;
+    bool marked_ = false; // the line holds a character that is not a blank
+    char firstMark_ = 0;  // the first of them
+    bool afterReturn_ = false;
+    size_t markMatched_ = 0; // bytes of the byte-order mark met so far
+    bool started_ = false;   // past where a byte-order mark could be
+    int32_t lineNumber_ = 0;
+    ScoresTextRead read_;
+};
+
 // The reason in words, for the line on standard error ("an eleventh row").
 const char* describeScoresProblem(ScoresTextProblem problem, ScoreTable kind = SCORE_TABLE_LEVELS);

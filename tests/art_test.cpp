@@ -22,6 +22,7 @@
 #include "platform/os/resources.h"
 #include "render/colour_marks.h"
 #include "settings/settings.h"
+#include "tests/child_process.h"
 #include "tests/temp_folder.h"
 #include "tests/test_kind.h"
 
@@ -119,7 +120,7 @@ TEST(ArtGenerators, RemakeEveryBuiltInPictureByteForByte) {
     const std::string command = "/usr/bin/python3 '" LUMENSPIRE_SOURCE_DIR
                                 "/tools/art/make_all.py' --pictures --out '" +
                                 folder.path().string() + "' >'" + log + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0)
+    ASSERT_EQ(runShell(command), 0)
         << "the generators failed (they need python3-numpy, python3-pil and the fonts listed "
            "in tools/art/README.md):\n"
         << readFile(log);

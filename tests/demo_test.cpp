@@ -23,6 +23,7 @@
 #include "app/demo_file.h"
 #include "app/game_digest.h"
 #include "app/shell.h"
+#include "errors/exit_status.h"
 #include "frame/game_state.h"
 #include "launcher/launcher_controls.h"
 #include "platform/os/faults.h"
@@ -538,33 +539,100 @@ TEST(Demo, EscapeEndsTheReplayAndTheMenuFollows) {
     EXPECT_GT(livePasses, 40);
 }
 
-// A recording that can no longer be written stops with its reason; the game plays on. A limit on
-// the size of files stands in for a full disk: the header fits, the first chunk does not.
-TEST(Demo, ARecordingOnAFullDiskStopsAndTheGameGoesOn) {
+// A recording cut short stops with its reason and the game plays on to its end; the run then ends
+// with the status of a demo cut short, and says why once more. A limit on the size of files
+// stands in for a full disk: the header fits, the first chunk does not. The terminal closing
+// (SIGHUP) ends the game as the terminate signal does, the recording saved with its end record.
+TEST(Demo, ARecordingCutShortEndsTheRunWithItsStatusAndReason) {
     TempFolder folder;
     const fs::path demo = folder.path() / "game.demo";
-    const int code = runInChildProcess([&] {
+    int code = runInChildProcess([&] {
         GameRun run;
         run.recordTo(demo.string());
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{150, 150};
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit before = limit;
+        limit.rlim_cur = 150;
         setrlimit(RLIMIT_FSIZE, &limit);
         EXPECT_EQ(run.run(
-                      [](Frame& frame) {
+                      [&](Frame& frame) {
                           // A key and a long move in every frame: the first chunk is long.
                           frame.keyDown(SDL_SCANCODE_A + frame.number % 26);
                           frame.moveMouse(1000 + frame.number, -1000);
+                          if (frame.number == 40) {
+                              setrlimit(RLIMIT_FSIZE, &before); // room for the messages
+                          }
                       },
                       100),
-                  0);
+                  EXIT_STATUS_DEMO_CUT_SHORT);
         EXPECT_EQ(run.framesRendered(), 101);
-        EXPECT_EQ(run.demoMessages(), "lumenspire: the recording to '" + demo.string() +
-                                          "' stopped after frame 30: File too large\n");
+        const std::string stopped = "stopped after frame 30: " + std::string(strerror(EFBIG));
+        EXPECT_EQ(run.demoMessages(), "lumenspire: the recording to '" + demo.string() + "' " +
+                                          stopped + "\nlumenspire: the recording to '" +
+                                          demo.string() + "' is cut short: it " + stopped + "\n");
     });
     EXPECT_EQ(code, 0);
-    const DemoScan scan = scanDemo(readBytes(demo));
+    DemoScan scan = scanDemo(readBytes(demo));
     EXPECT_EQ(scan.problem, DEMO_CUT_OFF);
     EXPECT_EQ(scan.playableFrames, 0u);
+
+    code = runInChildProcess([&] {
+        GameRun run;
+        run.recordTo(demo.string());
+        EXPECT_EQ(run.run(
+                      [](Frame& frame) {
+                          if (frame.number == 75) {
+                              kill(getpid(), SIGHUP);
+                          }
+                      },
+                      200),
+                  EXIT_STATUS_DEMO_CUT_SHORT);
+        EXPECT_LT(run.framesRendered(), 80);
+        EXPECT_EQ(run.demoMessages(), "lumenspire: the recording to '" + demo.string() +
+                                          "' is cut short: the hangup signal (SIGHUP) ended the "
+                                          "game after frame 75\n");
+    });
+    EXPECT_EQ(code, 0) << "the hangup killed the run";
+    scan = scanDemo(readBytes(demo));
+    EXPECT_EQ(scan.problem, DEMO_OK) << describeDemoProblem(scan);
+    EXPECT_GE(scan.playableFrames, 75u);
+}
+
+// A stored filtering the launcher cannot choose is drawn unfiltered: a recording made with one
+// holds the filtering the game drew with, and replays; a recording of an older game that holds
+// such a value plays as well.
+TEST(Demo, AnyStoredFilteringMakesADemoThatReplays) {
+    TempFolder folder;
+    for (const int32_t stored : {9, -1}) {
+        SCOPED_TRACE(stored);
+        const fs::path demo = folder.path() / ("filtering" + std::to_string(stored) + ".demo");
+        const int code = runInChildProcess([&] {
+            GameRun run;
+            run.storeSettings(0, 2, stored);
+            run.recordTo(demo.string());
+            run.run(playAbout, 130);
+        });
+        ASSERT_EQ(code, 0);
+        const std::vector<uint8_t> bytes = readBytes(demo);
+        const DemoScan scan = scanDemo(bytes);
+        ASSERT_EQ(scan.problem, DEMO_OK) << describeDemoProblem(scan);
+        EXPECT_EQ(scan.header.filtering, 0);
+        const fs::path older = folder.path() / ("older" + std::to_string(stored) + ".demo");
+        writeBytes(older, rewritten(
+                              bytes, 0, [](DemoFrame&) {},
+                              [&](DemoHeader& header) { header.filtering = stored; }));
+        for (const fs::path& played : {demo, older}) {
+            SCOPED_TRACE(played.filename().string());
+            const int replayed = runInChildProcess([&] {
+                GameRun replay;
+                replay.playFrom(played.string());
+                EXPECT_EQ(replay.run([](Frame&) {}), EXIT_STATUS_OK) << replay.demoMessages();
+                EXPECT_EQ(demoReport().checksInStep, 2u);
+            });
+            EXPECT_EQ(replayed, 0);
+        }
+    }
 }
 
 // Nothing is written at the recording's path before the game itself starts: a run that ends at
@@ -730,7 +798,7 @@ TEST(Demo, SnapshotDrawsAFrameOfADemoAsTheGameShowedIt) {
     ASSERT_EQ(recorded, 0);
     const std::string command = "cd '" + folder.path().string() + "' && " + LUMENSPIRE_SNAPSHOT +
                                 " --demo game.demo --frame 130 --out frame.png 2>errors.txt";
-    EXPECT_EQ(std::system(command.c_str()), 0) << readFile(folder.path() / "errors.txt");
+    EXPECT_EQ(runShell(command), 0) << readFile(folder.path() / "errors.txt");
     const std::string png = readFile(folder.path() / "frame.png");
     platform::Picture picture;
     ASSERT_TRUE(platform::decodePicture(png.data(), png.size(), picture));
@@ -740,7 +808,7 @@ TEST(Demo, SnapshotDrawsAFrameOfADemoAsTheGameShowedIt) {
 
     const std::string past = "cd '" + folder.path().string() + "' && " + LUMENSPIRE_SNAPSHOT +
                              " --demo game.demo --frame 500 --out late.png 2>errors.txt";
-    const int status = std::system(past.c_str());
+    const int status = runShell(past);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
     EXPECT_EQ(readFile(folder.path() / "errors.txt"),
               "snapshot: the demo 'game.demo' ends after frame 151, before frame 500\n");

@@ -18,7 +18,6 @@
 #include "menu/menu.h"
 #include "menu/mist.h"
 #include "platform/gl/device_state.h"
-#include "platform/gl/pipeline.h"
 #include "puzzle/levels.h"
 #include "render/tower_renderer.h"
 #include "tests/game_harness.h"
@@ -436,7 +435,6 @@ TEST(Menu, AGameThatEndsComesBackToAFreshMenu) {
         int32_t choice;
         int32_t inGame;
         int32_t menuStarts;
-        uint32_t fog, zWrite;
     } first{}, later{};
     const int menuStartsBefore = audioState().musicStartCount[MUSIC_MENU];
     run.run([&](Frame& frame) {
@@ -454,9 +452,8 @@ TEST(Menu, AGameThatEndsComesBackToAFreshMenu) {
         }
         if (phase == 1) {
             phase = 2;
-            // The gameplay's scene, fog on, as the game leaves it, and what it writes at its end.
+            // The gameplay's scene as the game leaves it.
             setupTowerScene(currentRun().displayProfile, currentRun().settings.filtering);
-            platform::setRenderState(device, platform::RENDER_Z_WRITE_ENABLE, 0);
             setScreenState(STATE_MENU);
             backAt = frame.number + 1;
             return;
@@ -469,9 +466,7 @@ TEST(Menu, AGameThatEndsComesBackToAFreshMenu) {
                     currentRun().inputState.cursorY,
                     menuScreen().menuChoice,
                     currentRun().game.progress.inGame,
-                    audioState().musicStartCount[MUSIC_MENU] - menuStartsBefore,
-                    platform::getRenderState(device, platform::RENDER_FOG_ENABLE),
-                    platform::getRenderState(device, platform::RENDER_Z_WRITE_ENABLE)};
+                    audioState().musicStartCount[MUSIC_MENU] - menuStartsBefore};
             if (frame.number == backAt + 1) {
                 frame.closeWindow();
             }
@@ -489,9 +484,6 @@ TEST(Menu, AGameThatEndsComesBackToAFreshMenu) {
     EXPECT_EQ(first.cursorY, 0.0f);
     EXPECT_EQ(first.choice, CHOICE_NONE);
     EXPECT_EQ(later.choice, CHOICE_NONE);
-    // The menu scene has no fog, and its tower writes depth again.
-    EXPECT_EQ(first.fog, 0u);
-    EXPECT_EQ(first.zWrite, 1u);
 }
 
 // The ESC that leaves a paused game may still be held when the title screen comes: it chooses

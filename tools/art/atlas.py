@@ -309,7 +309,9 @@ def draw_frame(canvas, opaque):
         for rr in range(10):
             x0, y0 = ox + stx * k, oy + sty * rr
             cell = stone[y0:y0 + th, x0:x0 + tw]
-            cell[:] = np.array((18, 16, 30)) + n[y0:y0 + th, x0:x0 + tw, None] * 14
+            # The grain stays below the key's margin in green: a texel that came within it
+            # would be darkened by unkey into a speck on the socket's floor.
+            cell[:] = np.array((18, 16, 30)) + n[y0:y0 + th, x0:x0 + tw, None] * 10
             cell[0, :] = (8, 7, 16)
             cell[:, 0] = (8, 7, 16)
             cell[-1, 1:] = (44, 46, 66)
