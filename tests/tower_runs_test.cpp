@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string>
@@ -201,7 +202,12 @@ TEST(TowerRuns, AnEndlessRunFromTheTitleScreenIsPlayedByItsProofsToItsResultsAnd
               "# Lumenspire best scores of endless towers (written by the game): score, towers "
               "completed, last place, date\n" +
                   endlessRow);
-    EXPECT_FALSE(fs::exists(data / "scores"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(data)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"endless-scores", "endless-scores.lock"}));
 }
 
 TEST(TowerRuns, TheTowerOfTheDayIsTheRunOfTheLocalDateFromTheTitleScreenAndTheCommandLine) {
