@@ -283,23 +283,25 @@ void menuHitTest(const FrameView& view) {
     if (menu.menuChoice != CHOICE_NONE) {
         menu.menuLeaving = true;
     }
+    // The line of the runs is read first, so that the words' own order (EXIT, and ESC, the last)
+    // decides as it always did.
     if (input.mouse.buttons[0] != 0) {
-        menu.menuChoice = menuChoiceAt(input.cursorFracX, input.cursorFracY, menu.menuChoice);
         menu.menuChoice = runChoiceAt(input.cursorFracX, input.cursorFracY, menu.menuChoice);
+        menu.menuChoice = menuChoiceAt(input.cursorFracX, input.cursorFracY, menu.menuChoice);
     }
     // The keys choose as a click on the entry would, once per press.
-    const bool enter = menuEnterDown(input);
-    const bool escape = keyDown(input, KEY_ESCAPE);
-    menu.menuChoice = menuChoiceOfKeys(enter && !menu.menuEnterLatch,
-                                       escape && !menu.menuEscapeLatch, menu.menuChoice);
-    menu.menuEnterLatch = enter;
-    menu.menuEscapeLatch = escape;
     const bool endless = keyDown(input, KEY_E);
     const bool daily = keyDown(input, KEY_T);
     menu.menuChoice = runChoiceOfKeys(endless && !menu.menuEndlessLatch,
                                       daily && !menu.menuDailyLatch, menu.menuChoice);
     menu.menuEndlessLatch = endless;
     menu.menuDailyLatch = daily;
+    const bool enter = menuEnterDown(input);
+    const bool escape = keyDown(input, KEY_ESCAPE);
+    menu.menuChoice = menuChoiceOfKeys(enter && !menu.menuEnterLatch,
+                                       escape && !menu.menuEscapeLatch, menu.menuChoice);
+    menu.menuEnterLatch = enter;
+    menu.menuEscapeLatch = escape;
 }
 
 void prepareMenu(const FrameView& view, GameProgress& game) {
