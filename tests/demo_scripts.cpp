@@ -61,6 +61,16 @@ void giveUpToGameOver(Play& steps) {
         [] { return currentRun().GameState == STATE_RESULTS && resultsScreen().fadeAlpha == 0; }));
 }
 
+// ESC gives the tower in play up; on the next tower P pauses and ESC leaves the game.
+void giveUpThenLeaveFromThePause(Play& steps) {
+    press(steps, SDL_SCANCODE_ESCAPE);
+    steps.then(untilTrue([] { return gameplayScreen().overlays.towerFlow == FLOW_LIFE_LOST; }));
+    steps.then(untilInPlay()).then(frames(20));
+    press(steps, SDL_SCANCODE_P);
+    steps.then(untilTrue([] { return gameplayScreen().paused; }));
+    press(steps, SDL_SCANCODE_ESCAPE);
+}
+
 // Played with the keys alone: every step waits for what its keys must have done.
 bool buildKeyboardSteps(Play& steps, std::string& problem) {
     LevelFile level;
@@ -103,12 +113,7 @@ bool buildSteps(const DemoScript& script, Play& steps, std::string& problem) {
         steps.then(
             untilTrue([] { return gameplayScreen().overlays.towerFlow == FLOW_TOWER_READY; }));
         steps.then(untilInPlay()).then(frames(20));
-        press(steps, SDL_SCANCODE_ESCAPE);
-        steps.then(untilTrue([] { return gameplayScreen().overlays.towerFlow == FLOW_LIFE_LOST; }));
-        steps.then(untilInPlay()).then(frames(20));
-        press(steps, SDL_SCANCODE_P);
-        steps.then(untilTrue([] { return gameplayScreen().paused; }));
-        press(steps, SDL_SCANCODE_ESCAPE);
+        giveUpThenLeaveFromThePause(steps);
         steps.then(untilTrue([] {
             return currentRun().GameState == STATE_RESULTS && resultsScreen().fadeAlpha == 0;
         }));
@@ -135,12 +140,7 @@ bool buildSteps(const DemoScript& script, Play& steps, std::string& problem) {
     }
     if (name == "give-up") {
         steps.then(aimAt(1, 6)).then(clickAimed()).then(frames(30));
-        press(steps, SDL_SCANCODE_ESCAPE);
-        steps.then(untilTrue([] { return gameplayScreen().overlays.towerFlow == FLOW_LIFE_LOST; }));
-        steps.then(untilInPlay()).then(frames(20));
-        press(steps, SDL_SCANCODE_P);
-        steps.then(untilTrue([] { return gameplayScreen().paused; }));
-        press(steps, SDL_SCANCODE_ESCAPE);
+        giveUpThenLeaveFromThePause(steps);
         steps.then(untilTrue([] { return currentRun().GameState == STATE_MENU; })).then(frames(60));
         return true;
     }
