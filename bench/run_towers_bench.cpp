@@ -41,8 +41,7 @@ void startAndPlay(benchmark::State& state, int32_t kind) {
         const Clock::time_point start = Clock::now();
         startTower(view, run.game);
         longestStart = std::max(
-            longestStart,
-            std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            longestStart, std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         for (int frame = 0; frame < FRAMES_OF_PLAY; ++frame) {
             const Clock::time_point before = Clock::now();
             runScreenFrame(STATE_PLAYING, view, run.game);
