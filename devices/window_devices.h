@@ -19,6 +19,8 @@ enum KeyCode : uint8_t {
     KEY_BACKSPACE = 0x0E,
     KEY_TAB = 0x0F,
     KEY_W = 0x11,
+    KEY_E = 0x12,
+    KEY_T = 0x14,
     KEY_P = 0x19,
     KEY_RETURN = 0x1C,
     KEY_A = 0x1E,

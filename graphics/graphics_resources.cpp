@@ -13,7 +13,7 @@
 #include "platform/os/picture.h"
 
 const int32_t texturePictureIds[TEXTURE_COUNT] = {148, 150, 151, 179, 152, 170, 154, 171,
-                                                  164, 157, 190, 200, 192, 201, 202};
+                                                  164, 157, 190, 200, 192, 201, 202, 203};
 
 namespace {
 
@@ -45,6 +45,7 @@ const TextureStep textureSteps[] = {
     {TEXTURE_MARKS, true, false, "DX_TXT - cannot initialize MARKS texture"},
     {TEXTURE_HELP_CONTROLS, false, false, "DX_TXT - cannot initialize HELPCONTROLS texture"},
     {TEXTURE_HELP_CAPTION, true, false, "DX_TXT - cannot initialize HELPCAPTION texture"},
+    {TEXTURE_RUNS, true, false, "DX_TXT - cannot initialize RUNS texture"},
 };
 
 constexpr int STEP_COUNT = sizeof textureSteps / sizeof textureSteps[0];
@@ -245,6 +246,7 @@ void releaseGraphicsResources() {
     releaseTexture(TEXTURE_MARKS);
     releaseTexture(TEXTURE_HELP_CONTROLS);
     releaseTexture(TEXTURE_HELP_CAPTION);
+    releaseTexture(TEXTURE_RUNS);
     releaseBuffer(held.resources.particleVB);
     releaseBuffer(held.resources.backgroundMystVB);
     releaseBuffer(held.resources.towerVB);
