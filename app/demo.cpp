@@ -473,9 +473,12 @@ bool takeDemoSettings(Settings& settings) {
     return true;
 }
 
-uint32_t demoSeed(uint32_t liveSeed, const Settings& settings) {
+uint32_t demoSeed(uint32_t liveSeed, const Settings& settings, TowerRun& start, uint64_t& day) {
     if (demo.mode == DEMO_PLAY) {
-        return demo.scan.header.seed;
+        const DemoHeader& played = demo.scan.header;
+        start = {played.runKind, played.runSeed, played.runPlace};
+        day = played.runDay;
+        return played.seed;
     }
     if (demo.mode == DEMO_RECORD && !demo.recordingStarted) {
         DemoHeader header;
@@ -485,6 +488,10 @@ uint32_t demoSeed(uint32_t liveSeed, const Settings& settings) {
         header.colorDepth = settings.colorDepth;
         // What the screens draw with, so that any stored value makes a demo that replays.
         header.filtering = filteringInUse(settings.filtering);
+        header.runKind = start.kind;
+        header.runSeed = start.seed;
+        header.runPlace = start.place;
+        header.runDay = static_cast<uint32_t>(day);
         demo.headerLength = encodeDemoHeader(header, demo.headerBytes);
     }
     return liveSeed;
@@ -662,4 +669,8 @@ DemoReport demoReport() {
 
 bool demoPlaying() {
     return demo.mode == DEMO_PLAY;
+}
+
+bool demoRecording() {
+    return demo.mode == DEMO_RECORD;
 }

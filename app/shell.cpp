@@ -9,6 +9,9 @@
 #include "errors/exit_status.h"
 #include "fx/particle_effects.h"
 #include "gameplay/gameplay.h"
+#include "generator/generator_random.h"
+#include "generator/tower_code.h"
+#include "generator/tower_run.h"
 #include "graphics/graphics_resources.h"
 #include "hud/sound_sign.h"
 #include "launcher/launcher.h"
@@ -63,6 +66,39 @@ void answerShellKeys() {
     }
 }
 
+// The seed of the tower of the day: the date as the run begins, except in a demo, which records
+// the day it started on and replays with it.
+uint64_t todaysSeed() {
+    if (demoPlaying() || demoRecording()) {
+        return run.startDay;
+    }
+    int32_t year = 0, month = 0, day = 0;
+    platform::localDate(year, month, day);
+    uint64_t seed = 0;
+    return dailySeed(year, month, day, seed) ? seed : run.startDay;
+}
+
+// The run a new game of this state plays: none for the levels; an endless one from a seed drawn
+// now from the game's own random numbers, which a demo replays; the tower of the day; or what the
+// command line asked for.
+TowerRun runOfState(int32_t state) {
+    switch (state) {
+    case STATE_NEW_ENDLESS: {
+        uint64_t entropy = 0;
+        for (int draw = 0; draw < 3; ++draw) {
+            entropy = entropy << 15 | static_cast<uint64_t>(platform::nextRandom());
+        }
+        return {RUN_ENDLESS, endlessSeed(entropy), RUN_PLACE_FIRST};
+    }
+    case STATE_NEW_DAILY:
+        return {RUN_DAILY, todaysSeed(), RUN_PLACE_FIRST};
+    case STATE_NEW_RUN:
+        return run.start;
+    default:
+        return {};
+    }
+}
+
 // One pass: the events that came since the last, then a frame. The loop ends with the pass in
 // which something ended the run.
 void runLoop() {
@@ -89,8 +125,11 @@ void runLoop() {
             run.GameState = runScreenFrame(run.GameState, view, run.game);
             break;
         case STATE_NEW_GAME:
+        case STATE_NEW_ENDLESS:
+        case STATE_NEW_DAILY:
+        case STATE_NEW_RUN:
         case STATE_NEXT_TOWER:
-            run.GameState = enterGameplay(run.GameState, run.game);
+            run.GameState = enterGameplay(run.GameState, run.game, runOfState(run.GameState));
             break;
         case STATE_QUIT:
             endRun(EXIT_STATUS_OK);
@@ -99,8 +138,11 @@ void runLoop() {
             break;
         }
         readInput(run.inputState);
+        // What is read here goes to the next frame; in play the pad's d-pad steps the aim.
+        const bool inPlay = run.GameState == STATE_PLAYING || run.GameState == STATE_NEW_GAME ||
+                            run.GameState == STATE_NEXT_TOWER;
         pollGamepads(run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
-                     run.displayProfile);
+                     run.displayProfile, inPlay);
         answerShellKeys();
         takeDemoInput(run);
         if (takeMarksKey(run.inputState, shellKeys)) {
@@ -135,6 +177,25 @@ struct ScreenSteps {
     int32_t (*update)(const FrameView& view, Game& game);
 };
 
+// How the game went, for its results: a run of generated towers by its own count, its last
+// tower's place and code.
+EndedGame endedGame(const Game& game) {
+    const GameCounters& counters = game.progress.counters;
+    EndedGame ended;
+    ended.run = game.run.kind;
+    ended.score = counters.score;
+    ended.towersCompleted = towersCompletedIn(game);
+    ended.lastLevel = counters.levelNumber;
+    bool won = counters.towersLeft == 0;
+    if (generatedRun(game.run)) {
+        won = game.run.kind == RUN_CODE && game.run.towersCompleted > 0;
+        ended.code = towerCode(game.run.seed, game.run.place);
+    }
+    // A game neither won nor out of lives was left from the pause screen.
+    ended.ended = won ? GAME_WON : counters.lives == 0 ? GAME_LOST : GAME_LEFT;
+    return ended;
+}
+
 // A replay shows how its game ended and keeps it out of the player's table.
 ResultsRecording resultsRecording() {
     return demoPlaying() ? RESULTS_SHOWN_ONLY : RESULTS_RECORDED;
@@ -155,7 +216,7 @@ constexpr ScreenSteps screenSteps[] = {
      updateGameplay},
     {STATE_RESULTS,
      [](const FrameView& view, Game& game) {
-         prepareResults(view, game.progress.counters, resultsRecording());
+         prepareResults(view, endedGame(game), resultsRecording());
      },
      [](const FrameView& view, const Game&) { drawResults(resultsScreen(), view); },
      [](const FrameView& view, Game&) { return updateResults(view); }},
@@ -227,10 +288,11 @@ FrameView frameView() {
             run.settings.colourMarks};
 }
 
-int32_t enterGameplay(int32_t state, Game& game) {
-    if (state == STATE_NEW_GAME) {
+int32_t enterGameplay(int32_t state, Game& game, const TowerRun& towerRun) {
+    if (state == STATE_NEW_GAME || state == STATE_NEW_ENDLESS || state == STATE_NEW_DAILY ||
+        state == STATE_NEW_RUN) {
         leaveMenu();
-        startNewGame(game.progress);
+        startNewGame(game, towerRun);
         state = STATE_PLAYING;
         requestTowerStart();
         resetResultsScreen();
@@ -244,6 +306,23 @@ int32_t enterGameplay(int32_t state, Game& game) {
 
 namespace {
 
+// The command line's run with its seed: an endless one's from the clocks, the day's from the date.
+TowerRun startOfRun(TowerRun start, uint64_t day) {
+    if (start.kind == RUN_ENDLESS) {
+        int64_t count = 0;
+        platform::queryPerformanceCounter(count);
+        start.seed =
+            endlessSeed(mixBits(static_cast<uint64_t>(count) ^
+                                static_cast<uint64_t>(platform::millisecondClock()) << 32));
+    } else if (start.kind == RUN_DAILY) {
+        start.seed = day;
+    }
+    if (generatedRun(start) && start.place == 0) {
+        start.place = RUN_PLACE_FIRST;
+    }
+    return start;
+}
+
 // The driver's loading waits for the launcher's first picture, whose own start needs the dynamic
 // linker that the loading holds for tens of milliseconds; then it has the time the player takes
 // to choose.
@@ -256,7 +335,7 @@ void launcherShown(void* context) {
 
 } // namespace
 
-int runGame(const DemoRequest& demo) {
+int runGame(const DemoRequest& demo, const TowerRun& start) {
     run = Run{}; // nothing of an earlier run in the same process carries over
     resetGamepadInput();
     if (!openDemo(demo)) {
@@ -289,10 +368,14 @@ int runGame(const DemoRequest& demo) {
     hideSoundSign();
     setSoundMuted(run.settings.muted != 0);
     if (started) {
-        platform::seedRandom(demoSeed(platform::millisecondClock(), run.settings));
         // The time zone is read now rather than as the first game ends, inside the frames.
         int32_t year = 0, month = 0, day = 0;
         platform::localDate(year, month, day);
+        dailySeed(year, month, day, run.startDay);
+        run.start = startOfRun(start, run.startDay);
+        platform::seedRandom(
+            demoSeed(platform::millisecondClock(), run.settings, run.start, run.startDay));
+        run.GameState = generatedRun(run.start) ? STATE_NEW_RUN : STATE_MENU;
         selectDisplayProfile(run.settings.resolutionIndex, run.displayProfile);
         if (createMainWindow(run.displayProfile, run.settings)) {
             if (createDevices(run.displayProfile, run.settings.colorDepth)) {

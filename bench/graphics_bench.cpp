@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include "bench/game_screen.h"
 #include "devices/window_devices.h"
 #include "graphics/graphics_resources.h"
 #include "platform/gl/device.h"
@@ -177,6 +178,57 @@ BENCHMARK(towerFrame)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->Name("towerFrame/resolution");
+
+// The textures' work of a tower start: the target pictures painted into INGAMEOPTIONS from the
+// tiles of OPTIONS, and what the driver is given of them, finished by the GL. Two targets in
+// turn, as one tower follows another, beside a memcpy of one such texture's bytes (1 MiB).
+void towerStartTexturesBesideMemcpy(benchmark::State& state) {
+    Run run;
+    if (!openGameScreen(state, 0, run)) {
+        return;
+    }
+    static ColourGrid targets[2];
+    for (int column = 0; column < TOWER_COLUMNS; ++column) {
+        for (int row = 0; row < TOWER_ROWS; ++row) {
+            targets[0][column][row] = static_cast<CrystalColor>((column + row) % 8 + 1);
+            targets[1][column][row] = static_cast<CrystalColor>((3 * column + row) % 8 + 1);
+        }
+    }
+    constexpr size_t BYTES = 512 * 512 * 4;
+    static uint32_t from[BYTES / 4];
+    static uint32_t to[BYTES / 4];
+    std::memset(from, 1, sizeof from);
+    std::memset(to, 0, sizeof to);
+    composeTargetPanels(targets[1]);
+    glFinish();
+    std::vector<double> textures;
+    std::vector<double> copies;
+    int tower = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        composeTargetPanels(targets[tower++ % 2]);
+        glFinish();
+        auto end = std::chrono::steady_clock::now();
+        textures.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        start = std::chrono::steady_clock::now();
+        std::memcpy(to, from, BYTES);
+        benchmark::ClobberMemory();
+        end = std::chrono::steady_clock::now();
+        copies.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    closeGameScreen();
+    std::nth_element(textures.begin(), textures.begin() + textures.size() / 2, textures.end());
+    std::nth_element(copies.begin(), copies.begin() + copies.size() / 2, copies.end());
+    const double texturesUs = textures[textures.size() / 2];
+    const double copyUs = copies[copies.size() / 2];
+    state.counters["textures_us"] = texturesUs;
+    state.counters["memcpy_us"] = copyUs;
+    state.counters["ratio"] = copyUs > 0.0 ? texturesUs / copyUs : 0.0;
+}
+BENCHMARK(towerStartTexturesBesideMemcpy)
+    ->Iterations(400)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 } // namespace
 

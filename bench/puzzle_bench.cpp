@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/os/random.h"
+#include "puzzle/key_aim.h"
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"
 #include "puzzle/unscreened_play.h"
@@ -63,5 +64,47 @@ void pickUnderCursor(benchmark::State& state) {
     }
 }
 BENCHMARK(pickUnderCursor);
+
+KeyAimInput aimKeysDown(uint8_t down) {
+    KeyAimInput input;
+    input.down = down;
+    input.aiming = true;
+    input.frameSeconds = 1.0f / 60.0f;
+    return input;
+}
+
+// The dearest frame of the aim keys: the press that takes the aim from a cursor on no cube, which
+// looks through the face's 80 places for the nearest cube.
+void keyAimTakeOver(benchmark::State& state) {
+    ColourGrid start, target;
+    fillLevelLikeTower(start, target);
+    loadTowerColours(bench.tower, start, target);
+    const KeyAimInput input = aimKeysDown(1u << AIM_DOWN); // the cursor in the screen's corner
+    for (auto _ : state) {
+        KeyAim aim;
+        benchmark::DoNotOptimize(stepKeyAim(aim, bench.tower.grid, input));
+        benchmark::DoNotOptimize(aim.place);
+    }
+}
+BENCHMARK(keyAimTakeOver);
+
+// A press and its release while the keys have the aim: one step across the face and back.
+void keyAimStep(benchmark::State& state) {
+    ColourGrid start, target;
+    fillLevelLikeTower(start, target);
+    loadTowerColours(bench.tower, start, target);
+    KeyAim aim;
+    aim.active = true;
+    aim.place = {0, 6};
+    uint8_t move = 1u << AIM_RIGHT;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(stepKeyAim(aim, bench.tower.grid, aimKeysDown(move)));
+        benchmark::DoNotOptimize(stepKeyAim(aim, bench.tower.grid, aimKeysDown(0)));
+        if (aim.place.k == 0 || aim.place.k == 7) {
+            move = aim.place.k == 0 ? 1u << AIM_RIGHT : 1u << AIM_LEFT;
+        }
+    }
+}
+BENCHMARK(keyAimStep);
 
 } // namespace

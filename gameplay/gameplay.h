@@ -1,7 +1,8 @@
 #pragma once
 // The gameplay screen: each frame shows the state the previous one left and then advances the game.
-// It owns the controls besides the cube clicks: quarter turns of the tower with the arrow keys, the
-// size of the target picture (MINUS, EQUALS), pause (P), help (H) and giving up or leaving (ESC).
+// It owns the controls besides the cube clicks: quarter turns of the tower with the arrow keys (and
+// the wheel), the size of the target picture (MINUS, EQUALS), pause (P), help (H, its pages by
+// Tab) and giving up or leaving (ESC).
 
 #include <cstdint>
 
@@ -33,13 +34,17 @@ struct GameplayScreen {
     float targetZoomX = 0.4f; // extra scale of the pictures; kept for the whole run
     float targetZoomY = 0.4f;
     float zoomRepeatTimer = 0.0f;
+    int32_t wheelTurns = 0; // quarter turns the wheel asked for still to come; LEFT above 0
     bool paused = false;
     bool helpShown = false;
-    bool pauseKeyLatch = false; // the key was down in the previous frame
+    int32_t helpPage = HELP_PAGE_INSTRUCTIONS; // the page the help screen shows; Tab turns it
+    bool pauseKeyLatch = false;                // the key was down in the previous frame
     bool helpKeyLatch = false;
+    bool helpPageKeyLatch = false;
     bool escapeKeyLatch = false; // also holds back the loss of a life while ESC is held
     OverlayBlock overlays;
     int32_t handOver = STATE_PLAYING; // the screen state this frame hands over to
+    bool noTowerLeft = false;         // a run's tower start found no place left to make a tower for
 };
 
 // One frame of play in the shell's three steps. First the tower start when one is due: the first
@@ -59,6 +64,9 @@ int32_t updateGameplay(const FrameView& view, Game& game);
 void startTower(const FrameView& view, Game& game); // the frame-side reset, then setupTower
 // The game's next tower with its counters, the model's reset, the camera and the device states.
 void setupTower(const FrameView& view, Game& game);
+// The counters as the HUD shows them: a run of generated towers shows the towers it completed
+// where a game of the levels shows the towers left.
+GameCounters hudCounters(const Game& game);
 // The scale the target pictures are drawn at: the sprites' with the player's zoom, a little taller.
 Vector2 targetPictureScale(const DisplayProfile& displayProfile, const GameplayScreen& shown);
 

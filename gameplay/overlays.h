@@ -15,6 +15,10 @@ enum TowerFlow : int32_t {
     FLOW_TOWER_READY = 4, // complete: to black under TOWER READY and the bonuses, then the next
 };
 
+// The help screen's pages: the instructions, with a caption naming the key of the other, and
+// every other control.
+enum HelpPage : int32_t { HELP_PAGE_INSTRUCTIONS = 1, HELP_PAGE_CONTROLS = 2 };
+
 // What the 2D layer over the scene holds between frames; a part of the gameplay screen's state.
 struct OverlayBlock {
     int32_t towerFlow = FLOW_NONE;
@@ -40,6 +44,9 @@ struct ClosingFrame {
     bool over = false;        // the hold is over: the screen hands over
 };
 ClosingFrame closingFrame(const OverlayBlock& overlays);
+
+// A page of the help screen, whole from the corner at the sprite scale, inside a sprite batch.
+void drawHelpPage(int32_t page, const DisplayProfile& displayProfile);
 
 // Inside the second sprite batch of a frame, as the last update left the screen and the game.
 void drawOverlays(const GameplayScreen& screen, const Game& game, const FrameView& view);

@@ -13,7 +13,7 @@
 #include "platform/os/picture.h"
 
 const int32_t texturePictureIds[TEXTURE_COUNT] = {148, 150, 151, 179, 152, 170, 154, 171,
-                                                  164, 157, 190, 200, 192, 201, 202};
+                                                  164, 157, 190, 200, 192, 201, 202, 203};
 
 namespace {
 
@@ -45,6 +45,7 @@ const TextureStep textureSteps[] = {
     {TEXTURE_MARKS, true, false, "DX_TXT - cannot initialize MARKS texture"},
     {TEXTURE_HELP_CONTROLS, false, false, "DX_TXT - cannot initialize HELPCONTROLS texture"},
     {TEXTURE_HELP_CAPTION, true, false, "DX_TXT - cannot initialize HELPCAPTION texture"},
+    {TEXTURE_RUNS, true, false, "DX_TXT - cannot initialize RUNS texture"},
 };
 
 constexpr int STEP_COUNT = sizeof textureSteps / sizeof textureSteps[0];
@@ -245,12 +246,13 @@ void releaseGraphicsResources() {
     releaseTexture(TEXTURE_MARKS);
     releaseTexture(TEXTURE_HELP_CONTROLS);
     releaseTexture(TEXTURE_HELP_CAPTION);
+    releaseTexture(TEXTURE_RUNS);
     releaseBuffer(held.resources.particleVB);
     releaseBuffer(held.resources.backgroundMystVB);
     releaseBuffer(held.resources.towerVB);
 }
 
-bool lockTexturePixels(TextureId id, PixelCanvas& canvas) {
+bool lockTexturePixels(TextureId id, PixelCanvas& canvas, PixelLock access) {
     canvas = {};
     if (id < 0 || id >= TEXTURE_COUNT || !held.resources.textures[id]) {
         return false;
@@ -258,7 +260,9 @@ bool lockTexturePixels(TextureId id, PixelCanvas& canvas) {
     platform::SurfaceDesc desc;
     platform::LockedRect locked;
     if (!platform::getLevelDesc(held.resources.textures[id], 0, desc) ||
-        !platform::lockRect(held.resources.textures[id], 0, locked)) {
+        !platform::lockRect(held.resources.textures[id], 0, locked,
+                            access == PIXELS_READ_ONLY ? platform::TEXTURE_LOCK_READ_ONLY
+                                                       : platform::TEXTURE_LOCK_READ_WRITE)) {
         return false;
     }
     canvas.pixels = static_cast<uint32_t*>(locked.bits);
@@ -268,8 +272,15 @@ bool lockTexturePixels(TextureId id, PixelCanvas& canvas) {
     return true;
 }
 
-void unlockTexturePixels(TextureId id) {
-    if (id >= 0 && id < TEXTURE_COUNT && held.resources.textures[id]) {
+void unlockTexturePixels(TextureId id, const PixelRect* changed) {
+    if (id < 0 || id >= TEXTURE_COUNT || !held.resources.textures[id]) {
+        return;
+    }
+    if (changed) {
+        const platform::TextureRect rect{changed->left, changed->top, changed->right,
+                                         changed->bottom};
+        platform::unlockRect(held.resources.textures[id], 0, &rect);
+    } else {
         platform::unlockRect(held.resources.textures[id], 0);
     }
 }

@@ -5,6 +5,7 @@
 #include "devices/window_devices.h"
 #include "fx/particle_effects.h"
 #include "graphics/graphics_resources.h"
+#include "graphics/passes.h"
 #include "hud/sound_sign.h"
 #include "menu/mist.h"
 #include "menu/title_best_score.h"
@@ -33,6 +34,11 @@ const float wordFracY[MENU_WORDS] = {0.46f, 0.54f, 0.62f};
 constexpr float WORD_FRAC_X = 0.3898f;
 const platform::SpriteRect arrowRect{231, 2, 247, 21};
 
+// The line of the runs in RUNS, 250 x 26 each: at the sprite scale (a 1024th of the width, about
+// a 1020th of the height) a quarter of the width, side by side beneath EXIT.
+const platform::SpriteRect runEntryRects[RUN_ENTRIES] = {{0, 0, 250, 26}, {254, 0, 504, 26}};
+constexpr float RUN_LINE_Y = 0.71f;
+
 bool menuEnterDown(const InputState& input) {
     return keyDown(input, KEY_RETURN) || keyDown(input, KEY_NUMPAD_ENTER);
 }
@@ -41,10 +47,9 @@ glm::vec2 toVec2(const Vector2& v) {
     return {v.x, v.y};
 }
 
-// The fixed camera and the states of the menu scene; no fog here, the gameplay turns it on.
+// The fixed camera of the menu scene and the texture filter chosen.
 void setupMenuDevice(const FrameView& view) {
     using namespace platform;
-    setRenderState(device, RENDER_LIGHTING, 0);
     setTransform(device, TRANSFORM_VIEW,
                  matrixLookAtLH(glm::vec3(0.0f, -9.8f, -85.0f), glm::vec3(0.0f, 0.0f, 0.0f),
                                 glm::vec3(0.0f, 1.0f, 0.0f)));
@@ -53,52 +58,29 @@ void setupMenuDevice(const FrameView& view) {
                                         static_cast<float>(view.displayProfile.screenWidth) /
                                             static_cast<float>(view.displayProfile.screenHeight),
                                         1.0f, 150.0f));
-    setTextureStageState(device, 0, STAGE_COLOR_OP, STAGEOP_MODULATE);
-    setTextureStageState(device, 0, STAGE_COLOR_ARG1, STAGEARG_TEXTURE);
-    setTextureStageState(device, 0, STAGE_COLOR_ARG2, STAGEARG_DIFFUSE);
-    uint32_t filter = TEXFILTER_NONE;
-    if (view.filtering == 1) {
-        filter = TEXFILTER_POINT;
-    } else if (view.filtering == 2) {
-        filter = TEXFILTER_LINEAR;
-    }
-    setTextureStageState(device, 0, STAGE_MIN_FILTER, filter);
-    setTextureStageState(device, 0, STAGE_MAG_FILTER, filter);
-    setRenderState(device, RENDER_Z_ENABLE, 1);
-    setRenderState(device, RENDER_Z_WRITE_ENABLE, 1);
-    setTextureStageState(device, 0, STAGE_ALPHA_OP, STAGEOP_SELECT_ARG2);
-    setTextureStageState(device, 0, STAGE_ALPHA_ARG1, STAGEARG_TEXTURE);
-    setTextureStageState(device, 0, STAGE_ALPHA_ARG2, STAGEARG_DIFFUSE);
-    setRenderState(device, RENDER_ALPHA_BLEND_ENABLE, 1);
-    setRenderState(device, RENDER_FOG_ENABLE, 0);
+    chooseSceneFilter(view.filtering);
 }
 
 // The mist floor, added onto the backdrop from both sides, turning slowly.
 void drawMistPass(float mistAngle) {
     using namespace platform;
+    applyPass(device, withSceneFilter(MENU_MIST_PASS));
     setTransform(device, TRANSFORM_WORLD, matrixRotationY(mistAngle));
-    setRenderState(device, RENDER_CULL_MODE, CULL_NONE);
-    setRenderState(device, RENDER_SRC_BLEND, BLEND_ONE);
-    setRenderState(device, RENDER_DEST_BLEND, BLEND_ONE);
     setStreamSource(device, 0, graphics().backgroundMystVB, sizeof(CubeVertex));
-    setVertexShader(device, VERTEX_FORMAT_CUBE);
     setTexture(device, 0, graphics().textures[TEXTURE_MYST]);
     drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, MIST_TRIANGLES);
 }
 
-// The motes, added on in world space. Unlike the gameplay's pass it keeps the cull mode and the
-// z-writes as they are.
+// The motes, added on in world space.
 void drawMenuParticlePass() {
     using namespace platform;
     const int particleTriangleCount = particleFrame().particleTriangleCount;
     if (particleTriangleCount == 0) {
         return;
     }
+    applyPass(device, withSceneFilter(MENU_MOTE_PASS));
     setTransform(device, TRANSFORM_WORLD, matrixTranslation(0.0f, 0.0f, 0.0f));
-    setRenderState(device, RENDER_SRC_BLEND, BLEND_ONE);
-    setRenderState(device, RENDER_DEST_BLEND, BLEND_ONE);
     setStreamSource(device, 0, graphics().particleVB, sizeof(CubeVertex));
-    setVertexShader(device, VERTEX_FORMAT_CUBE);
     setTexture(device, 0, graphics().textures[TEXTURE_PARTICLE]);
     drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(particleTriangleCount));
 }
@@ -109,6 +91,13 @@ void drawWordsAndArrow(const MenuScreen& shown, const FrameView& view) {
         const glm::vec2 at = toVec2(shown.menuWordPos[word]);
         platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_OPTIONS],
                              &wordRects[word], &scale, nullptr, 0.0f, &at, wordColours[word]);
+    }
+    const float width = static_cast<float>(view.displayProfile.screenWidth);
+    const float height = static_cast<float>(view.displayProfile.screenHeight);
+    for (int entry = 0; entry < RUN_ENTRIES; ++entry) {
+        const glm::vec2 at(runEntryBoxes[entry].left * width, runEntryBoxes[entry].top * height);
+        platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_RUNS],
+                             &runEntryRects[entry], &scale, nullptr, 0.0f, &at, WHITE);
     }
     const glm::vec2 cursor = toVec2(view.inputState.cursorPos);
     platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_OPTIONS], &arrowRect,
@@ -147,6 +136,11 @@ int32_t fadeAndHandOver() {
 }
 
 } // namespace
+
+const MenuBox runEntryBoxes[RUN_ENTRIES] = {
+    {0.49f - 250.0f / 1024.0f, RUN_LINE_Y, 250.0f / 1024.0f, 26.0f / 1020.0f},
+    {0.51f, RUN_LINE_Y, 250.0f / 1024.0f, 26.0f / 1020.0f},
+};
 
 const MenuScreen& menuScreen() {
     return menu;
@@ -187,6 +181,27 @@ int32_t menuChoiceOfKeys(bool enterPressed, bool escapePressed, int32_t choice) 
     return choice;
 }
 
+int32_t runChoiceAt(float x, float y, int32_t choice) {
+    const int32_t choices[RUN_ENTRIES] = {CHOICE_ENDLESS, CHOICE_DAILY};
+    for (int entry = 0; entry < RUN_ENTRIES; ++entry) {
+        const MenuBox& box = runEntryBoxes[entry];
+        if (x > box.left && x < box.left + box.width && y > box.top && y < box.top + box.height) {
+            choice = choices[entry];
+        }
+    }
+    return choice;
+}
+
+int32_t runChoiceOfKeys(bool endlessPressed, bool dailyPressed, int32_t choice) {
+    if (endlessPressed) {
+        choice = CHOICE_ENDLESS;
+    }
+    if (dailyPressed) {
+        choice = CHOICE_DAILY;
+    }
+    return choice;
+}
+
 float advanceMenuAngle(float angle, float radiansPerSecond, float seconds) {
     angle += radiansPerSecond * seconds;
     if (angle > FULL_TURN) {
@@ -217,6 +232,10 @@ MenuFade stepMenuFade(int32_t choice, bool leaving, int32_t alpha, uint32_t musi
             fade.nextState = STATE_QUIT;
         } else if (out.black && choice == CHOICE_NEW_GAME) {
             fade.nextState = STATE_NEW_GAME;
+        } else if (out.black && choice == CHOICE_ENDLESS) {
+            fade.nextState = STATE_NEW_ENDLESS;
+        } else if (out.black && choice == CHOICE_DAILY) {
+            fade.nextState = STATE_NEW_DAILY;
         }
     }
     return fade;
@@ -234,6 +253,8 @@ void buildMenuScene(const FrameView& view, GameProgress& game) {
     // A key still held from the game (ESC that left the pause screen) is no choice here.
     menu.menuEnterLatch = menuEnterDown(view.inputState);
     menu.menuEscapeLatch = keyDown(view.inputState, KEY_ESCAPE);
+    menu.menuEndlessLatch = keyDown(view.inputState, KEY_E);
+    menu.menuDailyLatch = keyDown(view.inputState, KEY_T);
     resetTowerBuild();
     clearParticleFrame();
     if (particleEffects().menuMotes) {
@@ -262,10 +283,19 @@ void menuHitTest(const FrameView& view) {
     if (menu.menuChoice != CHOICE_NONE) {
         menu.menuLeaving = true;
     }
+    // The line of the runs is read first, so that the words' own order (EXIT, and ESC, the last)
+    // decides as it always did.
     if (input.mouse.buttons[0] != 0) {
+        menu.menuChoice = runChoiceAt(input.cursorFracX, input.cursorFracY, menu.menuChoice);
         menu.menuChoice = menuChoiceAt(input.cursorFracX, input.cursorFracY, menu.menuChoice);
     }
     // The keys choose as a click on the entry would, once per press.
+    const bool endless = keyDown(input, KEY_E);
+    const bool daily = keyDown(input, KEY_T);
+    menu.menuChoice = runChoiceOfKeys(endless && !menu.menuEndlessLatch,
+                                      daily && !menu.menuDailyLatch, menu.menuChoice);
+    menu.menuEndlessLatch = endless;
+    menu.menuDailyLatch = daily;
     const bool enter = menuEnterDown(input);
     const bool escape = keyDown(input, KEY_ESCAPE);
     menu.menuChoice = menuChoiceOfKeys(enter && !menu.menuEnterLatch,

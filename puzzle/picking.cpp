@@ -117,10 +117,7 @@ bool inside(const PickBand& band, float f) {
 
 } // namespace
 
-bool pickCell(float cursorFracX, float cursorFracY, int32_t side, PickedCell& cell) {
-    if (side < 0 || side > 3) {
-        return false;
-    }
+bool placeUnderCursor(float cursorFracX, float cursorFracY, FacePlace& place) {
     const float fx = cursorFracX + PICK_OFFSET;
     const float fy = cursorFracY + PICK_OFFSET;
     for (int row = 0; row < TOWER_ROWS; ++row) {
@@ -129,16 +126,37 @@ bool pickCell(float cursorFracX, float cursorFracY, int32_t side, PickedCell& ce
         }
         for (int k = 0; k < FACE_COLUMNS; ++k) {
             if (inside(pickTable[row].x[k], fx)) {
-                cell.column = (k + 7 * side) % TOWER_COLUMNS;
-                cell.row = row;
-                cell.burstX = burstX[k];
-                cell.burstY = burstY[row];
+                place = {k, row};
                 return true;
             }
         }
         return false;
     }
     return false;
+}
+
+int32_t columnOfPlace(FacePlace place, int32_t side) {
+    return (place.k + 7 * side) % TOWER_COLUMNS;
+}
+
+void cursorOverPlace(FacePlace place, float& cursorFracX, float& cursorFracY) {
+    const int k = place.k < 0 ? 0 : (place.k >= FACE_COLUMNS ? FACE_COLUMNS - 1 : place.k);
+    const int row = place.row < 0 ? 0 : (place.row >= TOWER_ROWS ? TOWER_ROWS - 1 : place.row);
+    const PickRow& band = pickTable[row];
+    cursorFracX = (band.x[k].low + band.x[k].high) / 2.0f - PICK_OFFSET;
+    cursorFracY = (band.y.low + band.y.high) / 2.0f - PICK_OFFSET;
+}
+
+bool pickCell(float cursorFracX, float cursorFracY, int32_t side, PickedCell& cell) {
+    FacePlace place;
+    if (side < 0 || side > 3 || !placeUnderCursor(cursorFracX, cursorFracY, place)) {
+        return false;
+    }
+    cell.column = columnOfPlace(place, side);
+    cell.row = place.row;
+    cell.burstX = burstX[place.k];
+    cell.burstY = burstY[place.row];
+    return true;
 }
 
 PickedCell burstPointOf(int32_t column, int32_t row, int32_t side) {

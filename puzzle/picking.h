@@ -28,6 +28,20 @@ struct PickRow {
 };
 extern const PickRow pickTable[10];
 
+// A slot of the face in front as the bands see it: k 0..7 from the left, row 0 at the top.
+struct FacePlace {
+    int32_t k = 0;
+    int32_t row = 0;
+};
+
+// The place whose band holds the cursor's picking point, or false in a gap or outside the bands.
+bool placeUnderCursor(float cursorFracX, float cursorFracY, FacePlace& place);
+// The column a place shows on face side (0..3): face s covers columns 7s to 7s + 7, the last
+// place of face 3 being column 0.
+int32_t columnOfPlace(FacePlace place, int32_t side);
+// Where the cursor stands for its picking point to lie in the middle of the place's band.
+void cursorOverPlace(FacePlace place, float& cursorFracX, float& cursorFracY);
+
 struct PickedCell {
     int32_t column = 0;
     int32_t row = 0;

@@ -77,9 +77,10 @@ void loadTowerColours(Tower& tower, const ColourGrid& start, const ColourGrid& t
 bool towerIsComplete(const TowerGrid& grid);
 
 // Paints the four target panels into canvas (the INGAMEOPTIONS top level) from the stone frame
-// and colour tiles of source (the OPTIONS top level). Does nothing when either picture is too
-// small to hold what is read or written.
-void composeTargetPanels(const PixelCanvas& canvas, const PixelCanvas& source,
-                         const ColourGrid& target);
+// and colour tiles of source (the OPTIONS top level); returns the rectangle of the canvas whose
+// pixels it changed (empty when it changed none). Does nothing when either picture is too small
+// to hold what is read or written.
+PixelRect composeTargetPanels(const PixelCanvas& canvas, const PixelCanvas& source,
+                              const ColourGrid& target);
 // The same on the two textures themselves; without both locks nothing is painted.
 void composeTargetPanels(const ColourGrid& target);

@@ -4,6 +4,7 @@
 
 #include "devices/window_devices.h"
 #include "graphics/graphics_resources.h"
+#include "graphics/passes.h"
 #include "settings/settings.h"
 
 // Each band draws the side farthest from the camera first, and each cube's faces far to near.
@@ -302,8 +303,6 @@ const TowerTransforms& towerTransforms() {
 
 void setupTowerScene(const DisplayProfile& displayProfile, int32_t filtering) {
     using namespace platform;
-    setRenderState(device, RENDER_LIGHTING, 0);
-    setRenderState(device, RENDER_CULL_MODE, CULL_NONE);
     renderer.transforms.viewMatrix = matrixLookAtLH(
         glm::vec3(0.0f, -15.2f, -47.0f), glm::vec3(0.0f, 4.1f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
     setTransform(device, TRANSFORM_VIEW, renderer.transforms.viewMatrix);
@@ -313,49 +312,25 @@ void setupTowerScene(const DisplayProfile& displayProfile, int32_t filtering) {
                                    static_cast<float>(displayProfile.screenHeight),
                                1.0f, 80.0f);
     setTransform(device, TRANSFORM_PROJECTION, renderer.transforms.projectionMatrix);
-    setTextureStageState(device, 0, STAGE_COLOR_OP, STAGEOP_MODULATE);
-    setTextureStageState(device, 0, STAGE_COLOR_ARG1, STAGEARG_TEXTURE);
-    setTextureStageState(device, 0, STAGE_COLOR_ARG2, STAGEARG_DIFFUSE);
-    if (filtering == 1) {
-        setTextureStageState(device, 0, STAGE_MIN_FILTER, TEXFILTER_POINT);
-        setTextureStageState(device, 0, STAGE_MAG_FILTER, TEXFILTER_POINT);
-    } else if (filtering == 2) {
-        setTextureStageState(device, 0, STAGE_MAG_FILTER, TEXFILTER_LINEAR);
-        setTextureStageState(device, 0, STAGE_MIN_FILTER, TEXFILTER_LINEAR);
-    } else {
-        setTextureStageState(device, 0, STAGE_MIN_FILTER, TEXFILTER_NONE);
-        setTextureStageState(device, 0, STAGE_MAG_FILTER, TEXFILTER_NONE);
-    }
-    setRenderState(device, RENDER_Z_ENABLE, 1);
-    setTextureStageState(device, 0, STAGE_ALPHA_OP, STAGEOP_SELECT_ARG2);
-    setTextureStageState(device, 0, STAGE_ALPHA_ARG1, STAGEARG_TEXTURE);
-    setTextureStageState(device, 0, STAGE_ALPHA_ARG2, STAGEARG_DIFFUSE);
-    setRenderState(device, RENDER_ALPHA_BLEND_ENABLE, 1);
-    setRenderState(device, RENDER_FOG_ENABLE, 1);
-    setRenderState(device, RENDER_FOG_COLOR, 0xFF000000u);
-    setRenderState(device, RENDER_FOG_START, floatBits(50.0f));
-    setRenderState(device, RENDER_FOG_END, floatBits(70.0f));
-    setRenderState(device, RENDER_FOG_TABLE_MODE, FOG_LINEAR);
+    chooseSceneFilter(filtering);
 }
 
 namespace {
 
-// A buffer of cube vertices placed by the world matrix, with its texture and blend factors.
+// A buffer of cube vertices placed by the world matrix, with its texture.
 void setCubeBuffer(const platform::Matrix& world, platform::VertexBuffer* buffer,
-                   platform::Texture* texture, uint32_t sourceBlend, uint32_t destinationBlend) {
+                   platform::Texture* texture) {
     using namespace platform;
     setTransform(device, TRANSFORM_WORLD, world);
-    setRenderState(device, RENDER_SRC_BLEND, sourceBlend);
-    setRenderState(device, RENDER_DEST_BLEND, destinationBlend);
     setStreamSource(device, 0, buffer, sizeof(CubeVertex));
-    setVertexShader(device, VERTEX_FORMAT_CUBE);
     setTexture(device, 0, texture);
 }
 
-// The tower buffer turned by angle, with the blend factors of the screen that draws it.
-void drawTowerBuffer(float angle, uint32_t sourceBlend, uint32_t destinationBlend) {
+// The tower buffer turned by angle, in the pass of the screen that draws it.
+void drawTowerBuffer(float angle, const platform::Pass& pass) {
+    platform::applyPass(device, withSceneFilter(pass));
     setCubeBuffer(platform::matrixRotationY(angle), graphics().towerVB,
-                  graphics().textures[TEXTURE_CRYSTAL], sourceBlend, destinationBlend);
+                  graphics().textures[TEXTURE_CRYSTAL]);
     platform::drawIndexedRuns(device, platform::PRIMITIVE_TRIANGLE_LIST, renderer.drawRuns.runs,
                               static_cast<uint32_t>(renderer.drawRuns.count));
 }
@@ -363,14 +338,10 @@ void drawTowerBuffer(float angle, uint32_t sourceBlend, uint32_t destinationBlen
 } // namespace
 
 void drawTowerPass(float angle) {
-    using namespace platform;
     if (renderer.build.triangleCount <= 0) {
         return;
     }
-    setRenderState(device, RENDER_Z_WRITE_ENABLE, 1);
-    setRenderState(device, RENDER_CULL_MODE, CULL_NONE);
-    // The frame behind is weighted by the cube's own colour.
-    drawTowerBuffer(angle, BLEND_SRC_ALPHA, BLEND_SRC_COLOR);
+    drawTowerBuffer(angle, TOWER_PASS);
 }
 
 void drawParticlePass(int particleTriangleCount) {
@@ -378,20 +349,17 @@ void drawParticlePass(int particleTriangleCount) {
     if (particleTriangleCount <= 0) {
         return;
     }
-    // Tested against the tower's depth, but the particles do not hide each other.
-    setRenderState(device, RENDER_Z_WRITE_ENABLE, 0);
+    applyPass(device, withSceneFilter(PARTICLE_PASS));
     setCubeBuffer(matrixTranslation(0.0f, 0.0f, 0.0f), graphics().particleVB,
-                  graphics().textures[TEXTURE_PARTICLE], BLEND_ONE, BLEND_ONE);
+                  graphics().textures[TEXTURE_PARTICLE]);
     drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(particleTriangleCount));
 }
 
 void drawMenuTowerPass(float angle) {
-    using namespace platform;
     if (renderer.build.triangleCount <= 0) {
         return;
     }
-    setRenderState(device, RENDER_CULL_MODE, CULL_CCW);
-    drawTowerBuffer(angle, BLEND_SRC_COLOR, BLEND_SRC_ALPHA);
+    drawTowerBuffer(angle, MENU_TOWER_PASS);
 }
 
 void drawTowerScene(const TowerGrid& grid, float angle, int particleTriangleCount) {

@@ -96,15 +96,16 @@ struct TowerTransforms {
 };
 const TowerTransforms& towerTransforms();
 
-// The gameplay scene's fixed camera (its aspect the display's), fog and device states with the
-// texture filter chosen, set at every tower start.
+// The gameplay scene's fixed camera (its aspect the display's) and the texture filter chosen,
+// set at every tower start.
 void setupTowerScene(const DisplayProfile& displayProfile, int32_t filtering);
 
 // The two 3D passes of the gameplay frame, each skipped when it has nothing to draw: the tower
-// buffer turned by angle, and the particle buffer with the triangles its last fill wrote.
+// buffer turned by angle in TOWER_PASS, and the particle buffer with the triangles its last fill
+// wrote in PARTICLE_PASS.
 void drawTowerPass(float angle);
 void drawParticlePass(int particleTriangleCount);
-// The main menu's tower pass: culled, with the blend factors exchanged, z-write left alone.
+// The main menu's tower pass: the same buffer turned by angle in MENU_TOWER_PASS.
 void drawMenuTowerPass(float angle);
 
 // The grid alone at this angle: the buffer rebuilt, then one scene on a cleared black frame with

@@ -294,7 +294,7 @@ int GameRun::run(const std::function<void(Frame&)>& script, int maxFrames) {
     setFrameHooks({&GameRun::onLauncherFrame, &GameRun::onFrame, this});
     std::FILE* messages = std::tmpfile();
     demo_.messages = messages;
-    int code = runGame(demo_);
+    int code = runGame(demo_, start_);
     demo_.messages = nullptr;
     setFrameHooks({});
     demoMessages_.clear();

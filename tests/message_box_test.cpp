@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/child_process.h"
 #include "tests/temp_folder.h"
 #include "tests/virtual_display.h"
 
@@ -57,7 +58,7 @@ shown && echo "the box is still shown"
             "SDL_AUDIODRIVER=dummy DISPLAY=" +
             display.name() + " timeout -s KILL 60 bash box.sh " + LUMENSPIRE_PROGRAM +
             " >seen.txt 2>/dev/null";
-        ASSERT_NE(std::system(command.c_str()), -1);
+        ASSERT_NE(runShell(command), -1);
         EXPECT_EQ(readFile(folder.path() / "seen.txt"), "status 1\n");
         const std::string errors = readFile(folder.path() / "stderr.txt");
         EXPECT_EQ(errors.rfind("Fatal error: HWND - ChangeDisplaySettings failed (", 0), 0u)

@@ -195,6 +195,9 @@ TEST(Program, AnswersHelpVersionAndBadOptionsWithoutStartingTheGame) {
         {"--version", 0, "lumenspire " LUMENSPIRE_VERSION "\n", ""},
         {"--windowed", 2, "", "lumenspire: unknown option '--windowed'\nUsage: lumenspire"},
         {"--version=2", 2, "", "lumenspire: option '--version' takes no value\nUsage:"},
+        {"--tower 23456", 2, "",
+         "lumenspire: option '--tower': the code does not check: a symbol is mistyped, missing "
+         "or swapped\nUsage: lumenspire"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "graphics/graphics_resources.h"
+#include "platform/gl/sprite.h"
 #include "puzzle/levels.h"
 #include "puzzle_test_support.h"
 #include "tests/gfx_fixture.h"
+#include "tests/gl_call_count.h"
 #include "tests/test_kind.h"
 
 TEST_KIND("RealPanelsTest", TEST_PROGRAM);
@@ -31,7 +33,7 @@ struct Texels {
 Texels readTexture(TextureId id) {
     Texels texels;
     PixelCanvas canvas;
-    if (!lockTexturePixels(id, canvas)) {
+    if (!lockTexturePixels(id, canvas, PIXELS_READ_ONLY)) {
         return texels;
     }
     texels.pitch = canvas.pitch;
@@ -216,6 +218,70 @@ TEST_F(RealPanelsTest, EveryEmptySocketOfEveryLevelShowsAnUnmarkedFloor) {
         }
     }
     EXPECT_GT(emptySockets, 30 * 4 * 8); // every level leaves sockets empty
+}
+
+struct Uploads {
+    int whole = 0; // glTexImage2D
+    int parts = 0; // glTexSubImage2D
+    long long texels = 0;
+};
+Uploads uploads;
+
+// INGAMEOPTIONS as the driver holds it, drawn texel for pixel.
+std::vector<uint32_t> drawnPanels(const HeadlessScreen& screen) {
+    platform::clear(device, platform::CLEAR_TARGET, 0xFF000000u, 1.0f);
+    platform::beginSprites(graphics().spriteBatch);
+    platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_INGAMEOPTIONS],
+                         nullptr, nullptr, nullptr, 0.0f, nullptr, 0xFFFFFFFFu);
+    platform::endSprites(graphics().spriteBatch);
+    return screen.frame();
+}
+
+// The atlas the panels are painted from is only read; of the panels' texture only the rectangle
+// the tower's targets changed goes to the driver, and it then holds what a whole upload would.
+TEST_F(RealPanelsTest, ATowerStartSendsTheDriverOnlyWhatItsTargetsChanged) {
+    countGlCalls();
+    CountedGl<& epoxy_glTexImage2D>::check = [](GLenum, GLint, GLint, GLsizei, GLsizei, GLint,
+                                                GLenum, GLenum, const void*) { ++uploads.whole; };
+    CountedGl<& epoxy_glTexSubImage2D>::check = [](GLenum, GLint, GLint, GLint, GLsizei width,
+                                                   GLsizei height, GLenum, GLenum, const void*) {
+        ++uploads.parts;
+        uploads.texels += static_cast<long long>(width) * height;
+    };
+    buildTower(testGame().tower, testGame().progress);
+    ASSERT_EQ(testGame().progress.counters.levelNumber, 1);
+    EXPECT_EQ(uploads.whole, 0);
+    EXPECT_EQ(uploads.parts, 1);
+    // The four framed panels, less the frames' transparent edges, which were so already.
+    const long long panels = (256 + 166) * (256 + 217);
+    EXPECT_LE(uploads.texels, panels);
+    EXPECT_GT(uploads.texels, panels * 9 / 10);
+    const long long first = uploads.texels;
+    const std::vector<uint32_t> sent = drawnPanels(screen);
+
+    uploads = {};
+    static ColourGrid levelOne;
+    for (int column = 0; column < TOWER_COLUMNS; ++column) {
+        for (int row = 0; row < TOWER_ROWS; ++row) {
+            levelOne[column][row] =
+                static_cast<CrystalColor>(LevelTable[0].target[column * TOWER_ROWS + row]);
+        }
+    }
+    composeTargetPanels(levelOne);
+    EXPECT_EQ(uploads.parts, 0) << "the same targets change nothing";
+
+    buildTower(testGame().tower, testGame().progress);
+    ASSERT_NE(testGame().progress.counters.levelNumber, 1);
+    EXPECT_EQ(uploads.whole, 0);
+    EXPECT_EQ(uploads.parts, 1);
+    EXPECT_LT(uploads.texels, first) << "the tiles alone";
+    countGlCalls(false);
+    const std::vector<uint32_t> next = drawnPanels(screen);
+    EXPECT_NE(next, sent);
+    PixelCanvas canvas;
+    ASSERT_TRUE(lockTexturePixels(TEXTURE_INGAMEOPTIONS, canvas));
+    unlockTexturePixels(TEXTURE_INGAMEOPTIONS); // all of it
+    EXPECT_EQ(drawnPanels(screen), next);
 }
 
 TEST_F(RealPanelsTest, ALockThatFailsPaintsNothingAndLeavesBothTexturesUsable) {

@@ -389,6 +389,45 @@ TEST(TargetPanels, CornerColumnsAppearInTwoPanelsAndEmptyTargetsShowNoTile) {
     EXPECT_EQ(canvas.at(15 + 17 * 3 + 5, 256 + 22 + 3), atlas.at(15 + 17 * 3 + 5, 295 + 22 + 3));
 }
 
+// What a composition changed is what a tower start sends the driver: the first paints the four
+// framed panels, the same targets again change nothing, another target only its tiles (a corner
+// column's in two panels).
+TEST(TargetPanels, SayWhichRectangleTheyChanged) {
+    const Picture atlas = makeOptionsAtlas();
+    Picture canvas = makeBlankCanvas();
+    ColourGrid oneTile;
+    ColourGrid corner;
+    std::copy_n(&menuTowerGrid[0][0], TOWER_COLUMNS * TOWER_ROWS, &oneTile[0][0]);
+    std::copy_n(&menuTowerGrid[0][0], TOWER_COLUMNS * TOWER_ROWS, &corner[0][0]);
+    oneTile[3][5] = 2;
+    corner[7][0] = 3;
+    struct Case {
+        const char* name;
+        const ColourGrid* target;
+        PixelRect changed;
+    } cases[] = {
+        {"first", &menuTowerGrid, {0, 0, 256 + 166, 256 + 217}},
+        {"again", &menuTowerGrid, {}},
+        {"one tile", &oneTile, {15 + 17 * 3, 22 + 18 * 5, 15 + 17 * 3 + 16, 22 + 18 * 5 + 15}},
+        {"corner", &corner, {15, 22, 15 + 17 * 7 + 16, 256 + 22 + 15}},
+    };
+    for (const Case& test : cases) {
+        const PixelRect changed = composeTargetPanels(canvas.canvas, atlas.canvas, *test.target);
+        const bool empty = changed.right <= changed.left || changed.bottom <= changed.top;
+        if (test.changed.right == 0) {
+            EXPECT_TRUE(empty) << test.name;
+            continue;
+        }
+        EXPECT_EQ(changed.left, test.changed.left) << test.name;
+        EXPECT_EQ(changed.top, test.changed.top) << test.name;
+        EXPECT_EQ(changed.right, test.changed.right) << test.name;
+        EXPECT_EQ(changed.bottom, test.changed.bottom) << test.name;
+    }
+    EXPECT_EQ(tileShown(canvas, atlas, 0, 7, 0), 3);
+    EXPECT_EQ(tileShown(canvas, atlas, 1, 0, 0), 3);
+    EXPECT_EQ(tileShown(canvas, atlas, 0, 3, 5), 1);
+}
+
 TEST(TargetPanels, PicturesTooSmallForThePanelsAreLeftAlone) {
     const Picture atlas = makeOptionsAtlas();
     struct Case {

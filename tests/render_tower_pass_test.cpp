@@ -4,7 +4,9 @@
 
 #include "fx/particle_system.h"
 #include "graphics/graphics_resources.h"
+#include "graphics/passes.h"
 #include "platform/gl/pipeline.h"
+#include "platform/gl/sprite.h"
 #include "puzzle/picking.h"
 #include "render/tower_renderer.h"
 #include "settings/settings.h"
@@ -62,6 +64,21 @@ class TowerScene {
     // The scene at the angle, with the particle buffer's first triangles drawn after the tower.
     std::vector<uint32_t> render(float angle, int particleTriangles = 0) {
         drawTowerScene(sceneTower, angle, particleTriangles);
+        return screen.frame();
+    }
+    // The tower alone at the angle as the tower pass draws it, but without its fog.
+    std::vector<uint32_t> renderUnfogged(float angle) {
+        buildTowerVertices(sceneTower, angle);
+        platform::Pass clearView = TOWER_PASS;
+        clearView.fog.on = false;
+        platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u,
+                        1.0f);
+        platform::applyPass(device, withSceneFilter(clearView));
+        platform::setTransform(device, platform::TRANSFORM_WORLD, platform::matrixRotationY(angle));
+        platform::setStreamSource(device, 0, graphics().towerVB, sizeof(CubeVertex));
+        platform::setTexture(device, 0, graphics().textures[TEXTURE_CRYSTAL]);
+        platform::drawIndexedRuns(device, platform::PRIMITIVE_TRIANGLE_LIST, towerDrawRuns().runs,
+                                  static_cast<uint32_t>(towerDrawRuns().count));
         return screen.frame();
     }
 
@@ -188,9 +205,7 @@ TEST_P(TowerPassTest, FogDarkensTheFarSideOnly) {
             }
         }
         std::vector<uint32_t> fogged = render(0.0f);
-        platform::setRenderState(device, platform::RENDER_FOG_ENABLE, 0);
-        std::vector<uint32_t> clearView = render(0.0f);
-        platform::setRenderState(device, platform::RENDER_FOG_ENABLE, 1);
+        std::vector<uint32_t> clearView = scene->renderUnfogged(0.0f);
         double foggedAll = brightness(fogged, 0, height, width);
         double clearAll = brightness(clearView, 0, height, width);
         ASSERT_GT(clearAll, 0);
@@ -295,7 +310,6 @@ TEST(TowerPasses, MenuCullingKeepsTheOutwardFacesThatFaceTheCamera) {
         } passes[] = {{drawMenuTowerPass, false}, {drawTowerPass, true}};
         for (const auto& p : passes) {
             buildTowerVertices(sceneTower, restingAngles[side]);
-            platform::setRenderState(device, platform::RENDER_Z_WRITE_ENABLE, 1);
             platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u,
                             1.0f);
             platform::beginScene(device);
@@ -310,45 +324,88 @@ TEST(TowerPasses, MenuCullingKeepsTheOutwardFacesThatFaceTheCamera) {
     }
 }
 
-TEST(TowerPasses, EachPassSetsItsOwnStatesAndTheMenuLeavesZWriteAlone) {
-    using namespace platform;
+// Each pass draws the same pixels whatever was drawn before it: its pass holds every state it
+// depends on. A tower pass with nothing to draw leaves the frame alone.
+TEST(TowerPasses, EachDrawsTheSameWhateverWasDrawnBeforeIt) {
     TowerScene scene(0);
     ASSERT_TRUE(scene.ready());
-    placeTestCube(sceneTower[0][0], 0, 0, 0xBF975959u);
-    buildTowerVertices(sceneTower, 2.0f);
-    ASSERT_EQ(towerBuild().triangleCount, 12);
-    struct Case {
-        void (*pass)(float angle);
-        uint32_t zWriteBefore;
-        uint32_t zWrite;
-        uint32_t cull;
-        uint32_t source;
-        uint32_t destination;
-        bool turned;
-    } cases[] = {
-        {drawTowerPass, 0, 1, CULL_NONE, BLEND_SRC_ALPHA, BLEND_SRC_COLOR, true},
-        {[](float) { drawParticlePass(2); }, 1, 0, CULL_CW, BLEND_ONE, BLEND_ONE, false},
-        {drawMenuTowerPass, 0, 0, CULL_CCW, BLEND_SRC_COLOR, BLEND_SRC_ALPHA, true},
-        {drawMenuTowerPass, 1, 1, CULL_CCW, BLEND_SRC_COLOR, BLEND_SRC_ALPHA, true},
-    };
-    for (const Case& c : cases) {
-        setRenderState(device, RENDER_Z_WRITE_ENABLE, c.zWriteBefore);
-        setRenderState(device, RENDER_CULL_MODE, CULL_CW); // the particle pass keeps the cull mode
-        setRenderState(device, RENDER_SRC_BLEND, BLEND_ZERO);
-        setRenderState(device, RENDER_DEST_BLEND, BLEND_ZERO);
-        setTransform(device, TRANSFORM_WORLD, matrixTranslation(9.0f, 9.0f, 9.0f));
-        c.pass(2.0f);
-        EXPECT_EQ(getRenderState(device, RENDER_Z_WRITE_ENABLE), c.zWrite);
-        EXPECT_EQ(getRenderState(device, RENDER_CULL_MODE), c.cull);
-        EXPECT_EQ(getRenderState(device, RENDER_SRC_BLEND), c.source);
-        EXPECT_EQ(getRenderState(device, RENDER_DEST_BLEND), c.destination);
-        Matrix expected = c.turned ? matrixRotationY(2.0f) : matrixIdentity();
-        EXPECT_EQ(getTransform(device, TRANSFORM_WORLD), expected);
+    // A checked crystal texture sampled nearest, where the sprites sample linear.
+    GraphicsResources own = graphics();
+    platform::Texture* white = own.textures[TEXTURE_CRYSTAL];
+    own.textures[TEXTURE_CRYSTAL] =
+        platform::createTexture(device, 16, 16, platform::FORMAT_X8R8G8B8);
+    own.spriteBatch = platform::createSpriteBatch(device);
+    ASSERT_NE(own.spriteBatch, nullptr);
+    platform::LockedRect locked;
+    ASSERT_TRUE(platform::lockRect(own.textures[TEXTURE_CRYSTAL], 0, locked));
+    for (int i = 0; i < 16 * 16; ++i) {
+        static_cast<uint32_t*>(locked.bits)[i] = (i + i / 16) % 2 ? 0xFFFFFFFFu : 0xFF808080u;
     }
-    // With nothing to draw the tower passes are skipped whole.
+    platform::unlockRect(own.textures[TEXTURE_CRYSTAL], 0);
+    useGraphicsResources(own);
+    setupTowerScene(scene.screen.displayProfile(), 0);
+    placeTestCube(sceneTower[0][0], 0, 0, 0xBF975959u);
+    placeTestCube(sceneTower[10][4], 10, 4, 0x80408020u);
+    buildTowerVertices(sceneTower, 2.0f);
+    ASSERT_EQ(towerBuild().triangleCount, 24);
+    void* data = nullptr;
+    ASSERT_TRUE(
+        platform::lockVertexBuffer(graphics().particleVB, 0, 0, &data, platform::LOCK_DISCARD));
+    auto* out = static_cast<CubeVertex*>(data);
+    out = writeQuad(out, -4.0f, -6.0f, 4.0f, 2.0f, -9.0f, 0xFF304050u);
+    writeQuad(out, -2.0f, -4.0f, 6.0f, 4.0f, -8.0f, 0xFF503010u);
+    platform::unlockVertexBuffer(graphics().particleVB);
+    const struct {
+        const char* name;
+        void (*draw)();
+    } passes[] = {
+        {"tower", [] { drawTowerPass(2.0f); }},
+        {"particles", [] { drawParticlePass(4); }},
+        {"menu tower", [] { drawMenuTowerPass(2.0f); }},
+        {"sprites",
+         [] {
+             const platform::SpriteRect rect{0, 0, 8, 8};
+             const glm::vec2 at(300.0f, 200.0f);
+             const glm::vec2 scale(20.0f, 10.0f);
+             platform::beginSprites(graphics().spriteBatch);
+             platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_PARTICLE],
+                                  &rect, &scale, nullptr, 0.0f, &at, 0x80FFFFFFu);
+             platform::endSprites(graphics().spriteBatch);
+         }},
+    };
+    auto drawAfter = [&](int before, int pass) {
+        platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF203040u,
+                        1.0f);
+        if (before >= 0) {
+            passes[before].draw();
+            platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF203040u,
+                            1.0f);
+        }
+        passes[pass].draw();
+        return scene.screen.frame();
+    };
+    for (int pass = 0; pass < 4; ++pass) {
+        const std::vector<uint32_t> alone = drawAfter(-1, pass);
+        EXPECT_GT(std::count_if(alone.begin(), alone.end(),
+                                [](uint32_t pixel) { return pixel != 0xFF203040u; }),
+                  100)
+            << passes[pass].name << " draws something";
+        for (int before = 0; before < 4; ++before) {
+            EXPECT_TRUE(drawAfter(before, pass) == alone)
+                << passes[pass].name << " after " << passes[before].name;
+        }
+    }
     resetTowerBuild();
-    setRenderState(device, RENDER_CULL_MODE, CULL_CW);
-    drawTowerPass(2.0f);
-    drawMenuTowerPass(2.0f);
-    EXPECT_EQ(getRenderState(device, RENDER_CULL_MODE), CULL_CW);
+    for (void (*pass)(float) : {drawTowerPass, drawMenuTowerPass}) {
+        platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF203040u,
+                        1.0f);
+        pass(2.0f);
+        const std::vector<uint32_t> frame = scene.screen.frame();
+        EXPECT_EQ(std::count(frame.begin(), frame.end(), 0xFF203040u), 640 * 480);
+    }
+    platform::releaseTexture(own.textures[TEXTURE_CRYSTAL]);
+    platform::releaseSpriteBatch(own.spriteBatch);
+    own.textures[TEXTURE_CRYSTAL] = white;
+    own.spriteBatch = nullptr;
+    useGraphicsResources(own);
 }

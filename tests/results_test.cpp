@@ -160,7 +160,7 @@ TEST(Results, TheClickThatCompletesTheLastTowerLeadsOnOnlyOnceClickedAgain) {
     play.then(whenLeavingPlay([] { EXPECT_EQ(currentRun().GameState, STATE_RESULTS); }));
     play.then(resultsHoldFor(90)).then(act([] {
         const ResultsScreen& results = resultsScreen();
-        EXPECT_EQ(results.ended, GAME_ALL_TOWERS);
+        EXPECT_EQ(results.ended, GAME_WON);
         EXPECT_EQ(results.game.towersCompleted, 20);
         EXPECT_EQ(results.row, 0);
     }));
@@ -206,24 +206,6 @@ TEST(Results, AReplayShowsTheResultsAndLeavesThePlayersTableAsItWas) {
     EXPECT_EQ(replay.demoMessages(), "");
     EXPECT_GT(resultsFrames, 30);
     EXPECT_EQ(readFile(scoresFile(replay)), table);
-}
-
-TEST(ResultsRules, TheHeadingSaysHowTheGameEnded) {
-    const struct {
-        int32_t lives, towersLeft;
-        GameEnd ended;
-    } cases[] = {
-        {0, 12, GAME_LOST},      // the last life lost
-        {2, 0, GAME_ALL_TOWERS}, // the twentieth tower complete
-        {2, 12, GAME_LEFT},      // ESC from the pause screen
-        {0, 12, GAME_LOST},      // left from the pause under GAME OVER: lost all the same
-    };
-    for (const auto& c : cases) {
-        GameCounters counters;
-        counters.lives = c.lives;
-        counters.towersLeft = c.towersLeft;
-        EXPECT_EQ(gameEndOf(counters), c.ended) << c.lives << " lives, " << c.towersLeft;
-    }
 }
 
 TEST(ResultsRules, APressIsAnInputThatWentDownSinceTheFrameBefore) {
@@ -339,6 +321,49 @@ TEST(SnapshotResults, TheGamesRowIsMarkedAndAWonOrLeftGameHasItsOwnHeading) {
     EXPECT_EQ(snapshotIn(folder.path(), "--scene results --size 640x480 --table 5/1/1/2026-01-01,"
                                         "9/1/1/2026-01-01 --out shot.png"),
               2);
+}
+
+// A run of generated towers: its own heading, and its game line above its last tower's code, all
+// above the table, which is drawn as for a game; a code's tower complete has the heading of its
+// own. The code is in the game's lettering, so it changes where the code line stands.
+TEST(SnapshotResults, ARunShowsItsHeadingAndItsLastTowersCodeAboveTheTable) {
+    TempFolder folder;
+    const std::string table =
+        " --scene results --size 800x600 --table 15210/12/4/2026-11-02,9870/6/11/2026-10-18"
+        " --game 12040/7/19";
+    const platform::Picture game = snapshotPicture(folder.path(), table);
+    const platform::Picture endless =
+        snapshotPicture(folder.path(), table + " --run endless --code 5HARAK29A");
+    const platform::Picture otherCode =
+        snapshotPicture(folder.path(), table + " --run endless --code 5HARCY27J");
+    const platform::Picture daily =
+        snapshotPicture(folder.path(), table + " --run daily --code 5HARAK29A");
+    const Difference run = differenceOf(game, endless);
+    EXPECT_GE(run.top, static_cast<int>(0.3f * 600));
+    EXPECT_LT(run.bottom, static_cast<int>(0.44f * 600));
+    const Difference code = differenceOf(endless, otherCode);
+    EXPECT_GE(code.top, static_cast<int>(0.401f * 600));
+    EXPECT_LT(code.bottom, static_cast<int>((0.401f + 0.03f) * 600));
+    EXPECT_GE(code.left, 400); // the label stands as it was, left of the middle
+    const Difference heading = differenceOf(endless, daily);
+    EXPECT_GE(heading.top, static_cast<int>(0.3f * 600));
+    EXPECT_LT(heading.bottom, static_cast<int>(0.36f * 600));
+    // A code's one tower complete, over the runs' table.
+    const std::string runs =
+        " --scene results --size 800x600 --table 31000/40/44/2026-11-02 --game 900/1/6";
+    const Difference complete =
+        differenceOf(snapshotPicture(folder.path(), runs + " --run code --code 5HARCY27J"),
+                     snapshotPicture(folder.path(), runs + " --run endless --code 5HARCY27J"));
+    EXPECT_GE(complete.top, static_cast<int>(0.3f * 600));
+    EXPECT_LT(complete.bottom, static_cast<int>(0.36f * 600));
+    // A run without its code, a code of no tower and a run's row in a game's table are refused.
+    for (const char* bad : {" --run endless", " --code 5HARAK29A", " --run endless --code 5HARAK2",
+                            " --game 12040/40/44"}) {
+        EXPECT_EQ(snapshotIn(folder.path(), "--scene results --size 640x480" + std::string(bad) +
+                                                " --out shot.png"),
+                  2)
+            << bad;
+    }
 }
 
 TEST(SnapshotResults, TheTitleScreenShowsTheBestScoreInItsCornerOnly) {

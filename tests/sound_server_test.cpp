@@ -248,6 +248,7 @@ TEST(SoundServer, AServerKilledAndStartedAgainMidGameHearsTheGameAgain) {
     std::vector<uint32_t> musicPositions; // once a frame from the start of play
     uint32_t musicAtLoss = 0;
     int volumeAfter = -1;
+    double streamSeenAt = 0.0;
     int turnPressedAt = 0;
     int turnsStarted = 0;
     bool turnHeard = false;
@@ -317,16 +318,25 @@ TEST(SoundServer, AServerKilledAndStartedAgainMidGameHearsTheGameAgain) {
                     step = DONE;
                 }
                 break;
-            case OPENED:
-                if (server.streams() > 0) {
+            case OPENED: {
+                // The game's stream stays; the probe's test opening comes and goes at once, so
+                // a stream counts once it has stood for a moment.
+                const int streams = server.streams();
+                if (streams <= 0) {
+                    streamSeenAt = 0.0;
+                } else if (streamSeenAt == 0.0) {
+                    streamSeenAt = now;
+                } else if (now - streamSeenAt > 0.3) {
                     step = BACK;
                     stepAt = now;
                     volumeAfter = platform::musicMasterVolume();
-                    streamsWhileBack = server.streams();
-                } else if (now - stepAt > 10.0) {
+                    streamsWhileBack = streams;
+                }
+                if (step == OPENED && now - stepAt > 10.0) {
                     step = DONE;
                 }
                 break;
+            }
             case BACK:
                 // A quarter turn: its loop is an effect of its own.
                 if (turnPressedAt == 0 && now - stepAt > 0.5) {
