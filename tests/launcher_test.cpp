@@ -197,7 +197,8 @@ Shot shoot(const LauncherFrame& frame) {
 // The launcher drawn at this scale for as long as it lives, as a player sets it.
 class AtScale {
   public:
-    explicit AtScale(int scale) { setenv("LUMENSPIRE_SCALE", std::to_string(scale).c_str(), 1); }
+    explicit AtScale(int scale) : AtScale(std::to_string(scale)) {}
+    explicit AtScale(const std::string& scale) { setenv("LUMENSPIRE_SCALE", scale.c_str(), 1); }
     ~AtScale() { unsetenv("LUMENSPIRE_SCALE"); }
     AtScale(const AtScale&) = delete;
     AtScale& operator=(const AtScale&) = delete;
@@ -571,6 +572,26 @@ TEST(Launcher, AClickCountsOnTheControlsOwnPixelsAtEveryScale) {
         EXPECT_EQ(run.run([](Frame&) {}), 0);
         EXPECT_EQ(pressed, (std::vector<int32_t>{CONTROL_SIZE_640, CONTROL_COLORS_24,
                                                  CONTROL_FILTERING_LINEAR}));
+    }
+}
+
+// A scale that is no whole number from 1 to 8 is said once, and the desktop's own is used.
+TEST(Launcher, AnUnusableScaleIsSaidAndTheDesktopsIsUsed) {
+    for (const char* value : {"two", "0", "9", "1.5"}) {
+        SCOPED_TRACE(value);
+        const AtScale atScale{std::string(value)};
+        GameRun run;
+        Shot shot;
+        run.setLauncherScript([&](LauncherFrame& frame) {
+            shot = shoot(frame);
+            frame.press(CONTROL_START);
+        });
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run.run([](Frame& frame) { frame.closeWindow(); }), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("lumenspire: LUMENSPIRE_SCALE='") + value +
+                      "' is no whole number from 1 to 8; the desktop's scale is used\n");
+        EXPECT_EQ(shot.width, LAUNCHER_CLIENT_WIDTH);
     }
 }
 

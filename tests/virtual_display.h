@@ -8,10 +8,12 @@
 
 #include <string>
 
-// A virtual X display of its own for one test, gone with the object.
+// A virtual X display of its own for one test, gone with the object. Resources, when given, are
+// what xrdb would have loaded there (as "Xft.dpi:\t192\n"); the server keeps them when its last
+// client leaves, as a desktop's does.
 class VirtualDisplay {
   public:
-    explicit VirtualDisplay(const char* screen = "1280x1024x24") {
+    explicit VirtualDisplay(const char* screen = "1280x1024x24", const char* resources = nullptr) {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0) {
             return;
@@ -21,7 +23,8 @@ class VirtualDisplay {
             close(pipeEnds[0]);
             const std::string fd = std::to_string(pipeEnds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
+                   "tcp", resources ? "-noreset" : static_cast<char*>(nullptr),
+                   static_cast<char*>(nullptr));
             _exit(127);
         }
         close(pipeEnds[1]);
@@ -37,6 +40,9 @@ class VirtualDisplay {
         if (!number.empty()) {
             name_ = ":" + number;
         }
+        if (resources && !name_.empty() && !loadResources(resources)) {
+            name_.clear();
+        }
     }
     ~VirtualDisplay() {
         if (pid_ > 0) {
@@ -51,6 +57,8 @@ class VirtualDisplay {
     pid_t pid() const { return pid_; }
 
   private:
+    bool loadResources(const char* resources) const; // into RESOURCE_MANAGER of its root
+
     pid_t pid_ = -1;
     std::string name_;
 };

@@ -75,7 +75,7 @@ DisplayScale chooseDisplayScale(const ScaleSources& sources, bool& refused) {
                            ? sources.outputScale
                            : 0;
     DisplayScale chosen;
-    chosen.pixelsPerPoint = output ? output : 1;
+    chosen.pixelsPerPoint = sources.outputScale > 0 ? sources.outputScale : 1;
     const bool asked = sources.chosen && sources.chosen[0];
     int scale = asked ? wholeScale(sources.chosen) : 0;
     chosen.chosen = scale != 0;
