@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // A virtual X display of its own for one test, gone with the object. Resources, when given, are
 // what xrdb would have loaded there (as "Xft.dpi:\t192\n"); the server keeps them when its last
@@ -62,3 +64,13 @@ class VirtualDisplay {
     pid_t pid_ = -1;
     std::string name_;
 };
+
+// What an X display's screen shows, 0x00RRGGBB, top row first.
+struct ScreenShot {
+    std::vector<uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+// Empty when the display cannot be read.
+ScreenShot captureScreen(const std::string& display);
