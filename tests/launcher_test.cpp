@@ -16,6 +16,7 @@
 #include "launcher/launcher_controls.h"
 #include "launcher/launcher_paint.h"
 #include "platform/os/dialog_canvas.h"
+#include "platform/os/faults.h"
 #include "platform/os/picture.h"
 #include "platform/os/resources.h"
 #include "settings/settings.h"
@@ -928,6 +929,22 @@ TEST(LauncherDeathTest, ALauncherThatCannotOpenItsWindowSaysSoAndEndsWithCode1) 
             run.run([](Frame&) {});
         },
         testing::ExitedWithCode(1), "Config: Error \\(.+\\)");
+}
+
+// A window whose picture cannot be shown (no framebuffer and no renderer) would leave the player
+// waiting before nothing: the start ends at once and says why.
+TEST(LauncherDeathTest, ALauncherWhosePictureCannotBeShownSaysWhyAndEndsWithCode1) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            platform::injectFault(platform::FAULT_DIALOG_PICTURE);
+            GameRun run;
+            run.run([](Frame&) {});
+        },
+        testing::ExitedWithCode(1),
+        "Config: Error \\(the window's picture cannot be shown: no framebuffer \\(That "
+        "operation is not supported\\) and no renderer \\(Couldn't find matching render "
+        "driver\\) on SDL's offscreen driver\\)");
 }
 
 } // namespace

@@ -247,15 +247,21 @@ void allowOnlyCaptionAndClose(SDL_Window* sdl) {
 // elsewhere (Wayland has none) it goes through the renderer the driver offers. Null, with the
 // reason, when the window has neither.
 SDL_Renderer* createDialogRenderer(SDL_Window* sdl) {
+    // As Wayland answers a window that cannot be drawn into from memory, and a driver without GL.
+    const bool fault = faultTriggered(FAULT_DIALOG_PICTURE);
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Renderer* renderer = SDL_CreateRenderer(sdl, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* renderer = fault ? nullptr : SDL_CreateRenderer(sdl, -1, SDL_RENDERER_SOFTWARE);
     SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     if (renderer) {
         return renderer;
     }
     char noFramebuffer[256];
-    SDL_strlcpy(noFramebuffer, SDL_GetError(), sizeof noFramebuffer);
-    renderer = SDL_CreateRenderer(sdl, -1, SDL_RENDERER_ACCELERATED);
+    SDL_strlcpy(noFramebuffer, fault ? "That operation is not supported" : SDL_GetError(),
+                sizeof noFramebuffer);
+    renderer = fault ? nullptr : SDL_CreateRenderer(sdl, -1, SDL_RENDERER_ACCELERATED);
+    if (fault) {
+        SDL_SetError("Couldn't find matching render driver");
+    }
     if (!renderer) {
         setFailureReason("the window's picture cannot be shown: no framebuffer (%s) and no "
                          "renderer (%s) on SDL's %s driver",
