@@ -198,15 +198,53 @@ bool stored(const fs::path& folder, const std::string& line) {
            std::string::npos;
 }
 
-// Why a run went wrong: what the game and the compositor said.
-std::string logsOf(const fs::path& folder) {
-    return "game: " + readFile(folder / "game.log") +
-           "\nweston: " + readFile(folder / "weston.log");
-}
+// The compositor with an output of a size and scale in a folder of the test's own, and the game on
+// it as far as its launcher's picture.
+class Wayland : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!commandFound("weston")) {
+            GTEST_SKIP() << "weston is not installed (lumenspire.sh test installs it)";
+        }
+        ASSERT_TRUE(commandFound("Xvfb") && commandFound("xdotool"))
+            << "Xvfb and xdotool are needed (lumenspire.sh installs them)";
+        ASSERT_FALSE(folder_.path().empty());
+        ASSERT_TRUE(group_.running());
+    }
 
-bool westonMissing() {
-    return !commandFound("weston");
-}
+    void startUntilTheLauncherShows(int width, int height, int scale) {
+        compositor_.emplace(group_, folder(), width, height, scale);
+        ASSERT_TRUE(compositor_->up()) << logs();
+        game_ = startGame(group_, *compositor_, folder());
+        ASSERT_GT(game_, 0);
+        std::optional<Point> found;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                shown_ = compositor_->now();
+                found = launcherOnScreen(shown_, scale);
+                return found.has_value();
+            },
+            20000))
+            << "no launcher drawn at scale " << scale << " on the screen\n"
+            << logs();
+        launcher_ = *found;
+    }
+
+    const fs::path& folder() const { return folder_.path(); }
+    const Compositor& compositor() const { return *compositor_; }
+    // Why a run went wrong: what the game and the compositor said.
+    std::string logs() const {
+        return "game: " + readFile(folder() / "game.log") +
+               "\nweston: " + readFile(folder() / "weston.log");
+    }
+
+    TempFolder folder_;
+    ProcessGroup group_{55};
+    std::optional<Compositor> compositor_;
+    pid_t game_ = -1;
+    Point launcher_;   // the corner of the launcher's client area on the screen
+    ScreenShot shown_; // the screen as the launcher first showed there
+};
 
 } // namespace
 
@@ -214,107 +252,60 @@ bool westonMissing() {
 // draw and answers the pointer and the keys; the game takes the whole output, switches to a window
 // and back with Alt+Enter, mutes with M, and Escape gives up its towers, leaves its results and
 // the title screen; the program ends with status 0 and nothing on standard error.
-TEST(Wayland, ThePlayerGoesThroughTheLauncherIntoAGameAndOut) {
-    if (westonMissing()) {
-        GTEST_SKIP() << "weston is not installed (lumenspire.sh test installs it)";
-    }
-    ASSERT_TRUE(commandFound("Xvfb") && commandFound("xdotool"))
-        << "Xvfb and xdotool are needed (lumenspire.sh installs them)";
-    TempFolder folder;
-    ASSERT_FALSE(folder.path().empty());
-    ProcessGroup group(55);
-    ASSERT_TRUE(group.running());
-    const Compositor compositor(group, folder.path(), 1024, 768, 1);
-    ASSERT_TRUE(compositor.up()) << logsOf(folder.path());
-    const pid_t game = startGame(group, compositor, folder.path());
-    ASSERT_GT(game, 0);
-
-    std::optional<Point> launcher;
-    ScreenShot shown;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            shown = compositor.now();
-            launcher = launcherOnScreen(shown, 1);
-            return launcher.has_value();
-        },
-        20000))
-        << "no launcher on the screen\n"
-        << logsOf(folder.path());
+TEST_F(Wayland, ThePlayerGoesThroughTheLauncherIntoAGameAndOut) {
+    ASSERT_NO_FATAL_FAILURE(startUntilTheLauncherShows(1024, 768, 1));
     // A caption above the client area, drawn by the game itself.
-    const int captionDrawn = changedIn(compositor.desktop(), shown, launcher->x,
-                                       std::max(0, launcher->y - 16), LAUNCHER_CLIENT_WIDTH, 16);
+    const int captionDrawn = changedIn(compositor().desktop(), shown_, launcher_.x,
+                                       std::max(0, launcher_.y - 16), LAUNCHER_CLIENT_WIDTH, 16);
     EXPECT_GT(captionDrawn, LAUNCHER_CLIENT_WIDTH * 16 * 3 / 4);
 
-    compositor.clickAt({launcher->x + 105, launcher->y + 332}); // the 800x600 square
+    compositor().clickAt({launcher_.x + 105, launcher_.y + 332}); // the 800x600 square
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    compositor.input("key Return"); // start
-    EXPECT_TRUE(waitUntil([&] { return stored(folder.path(), "LS_SIZE=1"); }, 10000))
-        << logsOf(folder.path());
+    compositor().input("key Return"); // start
+    EXPECT_TRUE(waitUntil([&] { return stored(folder(), "LS_SIZE=1"); }, 10000)) << logs();
     // The game covers the whole output, the desktop's panel included.
-    const int width = compositor.desktop().width;
+    const int width = compositor().desktop().width;
     EXPECT_TRUE(waitUntil(
         [&] {
-            return changedIn(compositor.desktop(), compositor.now(), 0, 0, width, 24) >
+            return changedIn(compositor().desktop(), compositor().now(), 0, 0, width, 24) >
                    width * 24 * 9 / 10;
         },
         10000))
-        << logsOf(folder.path());
+        << logs();
 
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    compositor.input("key Return"); // NEW GAME
+    compositor().input("key Return"); // NEW GAME
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     // Aim at the tower and click, the pointer held by the game.
-    compositor.input("mousemove_relative -- 200 150");
-    compositor.input("click 1");
-    compositor.input("key alt+Return");
-    EXPECT_TRUE(waitUntil([&] { return stored(folder.path(), "LS_WINDOWED=1"); }, 5000));
-    compositor.input("key m");
-    EXPECT_TRUE(waitUntil([&] { return stored(folder.path(), "LS_MUTED=1"); }, 5000));
+    compositor().input("mousemove_relative -- 200 150");
+    compositor().input("click 1");
+    compositor().input("key alt+Return");
+    EXPECT_TRUE(waitUntil([&] { return stored(folder(), "LS_WINDOWED=1"); }, 5000));
+    compositor().input("key m");
+    EXPECT_TRUE(waitUntil([&] { return stored(folder(), "LS_MUTED=1"); }, 5000));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    compositor.input("key alt+Return");
-    EXPECT_TRUE(waitUntil([&] { return stored(folder.path(), "LS_WINDOWED=0"); }, 5000));
+    compositor().input("key alt+Return");
+    EXPECT_TRUE(waitUntil([&] { return stored(folder(), "LS_WINDOWED=0"); }, 5000));
 
     // Three towers given up, GAME OVER, its results, the title screen's EXIT.
     int status = -1;
     for (int press = 0; press < 30 && status < 0; ++press) {
-        compositor.input("key Escape");
-        status = ProcessGroup::waitFor(game, 1000);
+        compositor().input("key Escape");
+        status = ProcessGroup::waitFor(game_, 1000);
     }
-    EXPECT_EQ(status, 0) << logsOf(folder.path());
-    EXPECT_EQ(readFile(folder.path() / "game.log"), "");
+    EXPECT_EQ(status, 0) << logs();
+    EXPECT_EQ(readFile(folder() / "game.log"), "");
 }
 
 // On an output of scale 2 the launcher is drawn at twice its size, pixel for pixel into the
 // compositor's, and the pointer's place on it is read at that scale.
-TEST(Wayland, OnAnOutputOfScale2TheLauncherIsDrawnAtIt) {
-    if (westonMissing()) {
-        GTEST_SKIP() << "weston is not installed (lumenspire.sh test installs it)";
-    }
-    ASSERT_TRUE(commandFound("Xvfb") && commandFound("xdotool"))
-        << "Xvfb and xdotool are needed (lumenspire.sh installs them)";
-    TempFolder folder;
-    ASSERT_FALSE(folder.path().empty());
-    ProcessGroup group(55);
-    ASSERT_TRUE(group.running());
-    const Compositor compositor(group, folder.path(), 640, 512, 2);
-    ASSERT_TRUE(compositor.up()) << logsOf(folder.path());
-    const pid_t game = startGame(group, compositor, folder.path());
-    ASSERT_GT(game, 0);
-
-    std::optional<Point> launcher;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            launcher = launcherOnScreen(compositor.now(), 2);
-            return launcher.has_value();
-        },
-        20000))
-        << "no launcher drawn at scale 2 on the screen\n"
-        << logsOf(folder.path());
+TEST_F(Wayland, OnAnOutputOfScale2TheLauncherIsDrawnAtIt) {
+    ASSERT_NO_FATAL_FAILURE(startUntilTheLauncherShows(640, 512, 2));
     // The middle of the 1024x768 square's bottom right pixel, then Escape for "quit".
-    compositor.clickAt({launcher->x + 111 * 2 + 1, launcher->y + 353 * 2 + 1});
+    compositor().clickAt({launcher_.x + 111 * 2 + 1, launcher_.y + 353 * 2 + 1});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    compositor.input("key Escape");
-    EXPECT_EQ(ProcessGroup::waitFor(game, 10000), 0) << logsOf(folder.path());
-    EXPECT_TRUE(stored(folder.path(), "LS_SIZE=2")) << logsOf(folder.path());
-    EXPECT_EQ(readFile(folder.path() / "game.log"), "");
+    compositor().input("key Escape");
+    EXPECT_EQ(ProcessGroup::waitFor(game_, 10000), 0) << logs();
+    EXPECT_TRUE(stored(folder(), "LS_SIZE=2")) << logs();
+    EXPECT_EQ(readFile(folder() / "game.log"), "");
 }
