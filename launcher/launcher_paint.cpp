@@ -82,8 +82,8 @@ void groupFrame(const Pen& pen, const LauncherControl& c) {
     edge(pen, c.x, top, c.width - 1, height - 1, SHADOW, SHADOW);
 }
 
-// Text is drawn in the canvas's own pixels, in a face of the scaled size, from the corner of its
-// line at a place of the launcher's pixels.
+// Text is placed in the canvas's own pixels, since the face opened at the scaled size measures
+// its lines in them.
 void text(const Pen& pen, int x, int y, const char* line) {
     platform::drawText(pen.canvas, pen.font, x, y, line, LAUNCHER_TEXT);
 }
