@@ -30,6 +30,7 @@ test_packages=(
     desktop-file-utils appstream
     clang libclang-rt-dev
     xvfb xdotool x11-utils weston
+    pulseaudio pulseaudio-utils
 )
 # What makes and checks the Debian package and the manual page; the suite's tests of them use it
 # too.
@@ -118,7 +119,10 @@ test)
     build build-sanitize "${all_options[@]}" -DLUMENSPIRE_WERROR=ON -DLUMENSPIRE_SANITIZE=ON \
         -DLUMENSPIRE_BENCHMARKS=OFF \
         -- lumenspire_tests
-    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-sanitize
+    # With the leak check: what the GL driver keeps to the end is the only thing left out.
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        LSAN_OPTIONS="suppressions=$(pwd)/tests/leak_suppressions.txt:print_suppressions=0" \
+        run_tests build-sanitize
     if command -v clang++ >/dev/null; then
         echo "== the fuzz targets, a few seconds each"
         CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

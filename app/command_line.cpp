@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "errors/exit_status.h"
+#include "generator/tower_code.h"
+#include "generator/tower_generator.h"
 
 #ifndef LUMENSPIRE_VERSION
 #error "LUMENSPIRE_VERSION comes from the project's version in CMakeLists.txt"
@@ -31,24 +33,35 @@ const char kControls[] =
     "  pad d-pad, stick   move the focus through the choices and the two buttons\n"
     "  pad A              press what has the focus\n"
     "\nOn the title screen:\n"
-    "  left button        choose NEW GAME or EXIT\n"
+    "  left button        choose NEW GAME or EXIT, or a run on the line beneath them\n"
     "  Enter              NEW GAME\n"
     "  Escape             EXIT\n"
+    "  E                  ENDLESS TOWERS: a new tower every time, while lives last\n"
+    "  T                  TOWER OF THE DAY: today's towers, the same for every player\n"
     "  pad stick, A       move the arrow, choose\n"
     "\nIn a game:\n"
     "  mouse              aim at a cube of the front face; the wand charges on it\n"
     "  left button        click the cube once the wand is charged; hold to click on\n"
     "  right button       undo the last click, up to three deep (costs ten ticks)\n"
+    "  W, A, S, D         step the aim one cube up, left, down, right over the front\n"
+    "                     face, over empty slots, never round a corner; held, again\n"
+    "                     after 0.6 s, then every 0.4 s (the mouse takes the aim back\n"
+    "                     as it moves)\n"
+    "  Space              as the left button: click the cube aimed at\n"
+    "  Backspace          as the right button: undo, when let go\n"
     "  Left, Right        turn the tower a quarter\n"
+    "  mouse wheel        turn the tower a quarter a notch, away from you as Left\n"
     "  Minus, Equals      shrink, enlarge the target picture\n"
     "  P                  pause; Escape in the pause leaves the game (for its results\n"
-    "                     once a tower is complete)\n"
+    "                     once a tower is complete); a generated tower shows its code\n"
     "  H                  the instructions screen\n"
+    "  Tab                on the instructions screen, its other page\n"
     "  C                  colour marks on or off: a digit on each cube in front and\n"
     "                     each tile of the target picture tells its step on the\n"
     "                     colour ladder, 8 red down to 1 black (kept for next time)\n"
     "  Escape             give the tower up (costs a life)\n"
-    "  pad stick, d-pad   aim as the mouse does, across the screen in about a second\n"
+    "  pad stick          aim as the mouse does, across the screen in about a second\n"
+    "  pad d-pad          as W, A, S, D\n"
     "  pad A, B           the left button, the right button\n"
     "  pad shoulders      turn the tower a quarter\n"
     "  pad Start, Back    P, H, each when let go alone; held together, Escape\n"
@@ -71,10 +84,39 @@ const char kExitStatuses[] =
     "  2  the command line is wrong\n"
     "  3  with --quit-at-end: the replay went out of step with the demo\n"
     "  4  with --quit-at-end: the demo is cut off or damaged, or the replay was ended\n"
-    "     (ESC, the close box, a signal) before the demo's end\n"
+    "     (ESC, the close box, a signal) before the demo's end; with --record: the\n"
+    "     recording was cut short (it could not be written, or the terminal closed)\n"
     "  5  the demo to play, or the file to record into, is refused before the game\n"
     "     starts (not a demo, an older format, too large, not a regular file)\n"
     "Standard error says which it was.\n";
+
+// A second run asked for is refused: the game starts with one.
+void askForRun(CommandLine& line, const TowerRun& run) {
+    if (generatedRun(line.start)) {
+        line.action = COMMAND_USAGE_ERROR;
+        line.problem = "options '--endless', '--daily' and '--tower' cannot be used together";
+        return;
+    }
+    line.start = run;
+}
+
+// A code is read as a player types it, and refused with the reason when it names no tower.
+void askForCode(CommandLine& line, std::string_view value) {
+    const std::string text(value);
+    const TowerCodeReading reading = readTowerCode(text.c_str());
+    if (!reading.valid) {
+        line.action = COMMAND_USAGE_ERROR;
+        line.problem = "option '--tower': " + std::string(reading.reason);
+        return;
+    }
+    static GeneratorJob job; // a quarter of a megabyte
+    if (generateTower(job, reading.seed, reading.place).outcome != GENERATOR_MADE) {
+        line.action = COMMAND_USAGE_ERROR;
+        line.problem = "option '--tower': no tower can be made from the code " + text;
+        return;
+    }
+    askForRun(line, {RUN_CODE, reading.seed, reading.place});
+}
 
 const CommandOption kGameOptions[] = {
     {"help", 'h', nullptr, "show this help and exit",
@@ -89,6 +131,12 @@ const CommandOption kGameOptions[] = {
      [](CommandLine& line, std::string_view) { line.demo.quitAtEnd = true; }},
     {"no-draw", 0, nullptr, "with --play: check the demo without drawing its frames",
      [](CommandLine& line, std::string_view) { line.draw = false; }},
+    {"endless", 0, nullptr, "start an endless run of new towers, not the title screen",
+     [](CommandLine& line, std::string_view) { askForRun(line, {RUN_ENDLESS}); }},
+    {"daily", 0, nullptr, "start the tower of the day (of the local date)",
+     [](CommandLine& line, std::string_view) { askForRun(line, {RUN_DAILY}); }},
+    {"tower", 0, "CODE", "play the tower of a code the pause or the results showed",
+     [](CommandLine& line, std::string_view value) { askForCode(line, value); }},
 };
 
 CommandLine refuse(std::string problem) {
@@ -189,6 +237,11 @@ CommandLine parseArguments(std::span<const CommandOption> options, int argc,
     // A game nobody can see is only of use as a check of a demo.
     if (!line.draw && line.demo.playPath.empty()) {
         return refuse("option '--no-draw' needs '--play'");
+    }
+    // A demo starts the run it recorded.
+    if (generatedRun(line.start) && !line.demo.playPath.empty()) {
+        return refuse("option '--play' plays the run the demo recorded: it cannot be used with "
+                      "'--endless', '--daily' or '--tower'");
     }
     return line;
 }

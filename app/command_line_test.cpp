@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "generator/tower_code.h"
+
 namespace {
 
 CommandLine parse(std::span<const CommandOption> options, std::vector<const char*> arguments) {
@@ -147,6 +149,58 @@ TEST(CommandLine, DemoOptionsNameTheirFilesAndGoTogetherOnlyAsTheyCan) {
     }
 }
 
+// The runs of generated towers: one at a time, a code read as a player types it and refused with
+// the reason when it names no tower, and none with a demo to play, which starts its own run.
+TEST(CommandLine, RunOptionsNameTheRunToStartWithAndGoTogetherOnlyAsTheyCan) {
+    const uint64_t seed = endlessSeed(3);
+    const std::string code = towerCode(seed, 8).text;
+    std::string mistyped = code;
+    mistyped[2] = mistyped[2] == 'A' ? 'B' : 'A';
+    const std::string spaced = code.substr(0, 4) + " " + code.substr(4);
+    const std::string given = "--tower=" + code;
+    const struct {
+        std::vector<const char*> arguments;
+        TowerRun start;
+        std::string problem;
+    } cases[] = {
+        {{}, {}, ""},
+        {{"--endless"}, {RUN_ENDLESS}, ""},
+        {{"--daily", "--record", "day.demo"}, {RUN_DAILY}, ""},
+        {{"--tower", code.c_str()}, {RUN_CODE, seed, 8}, ""},
+        {{given.c_str()}, {RUN_CODE, seed, 8}, ""},
+        {{"--tower", spaced.c_str()}, {RUN_CODE, seed, 8}, ""},
+        {{"--tower", mistyped.c_str()},
+         {},
+         "option '--tower': the code does not check: a symbol is mistyped, missing or swapped"},
+        {{"--tower", "5HAROK29A"},
+         {},
+         "option '--tower': 'O' is not in tower codes, which have 2 to 9 and the letters but I, L "
+         "and O"},
+        {{"--tower"}, {}, "option '--tower' needs a CODE"},
+        {{"--endless", "--daily"},
+         {},
+         "options '--endless', '--daily' and '--tower' cannot be used together"},
+        {{"--tower", code.c_str(), "--endless"},
+         {},
+         "options '--endless', '--daily' and '--tower' cannot be used together"},
+        {{"--daily", "--play", "a.demo"},
+         {},
+         "option '--play' plays the run the demo recorded: it cannot be used with '--endless', "
+         "'--daily' or '--tower'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments.front());
+        const CommandLine line = parse(gameOptions(), c.arguments);
+        EXPECT_EQ(line.problem, c.problem);
+        EXPECT_EQ(line.action, c.problem.empty() ? COMMAND_RUN : COMMAND_USAGE_ERROR);
+        if (c.problem.empty()) {
+            EXPECT_EQ(line.start.kind, c.start.kind);
+            EXPECT_EQ(line.start.seed, c.start.seed);
+            EXPECT_EQ(line.start.place, c.start.place);
+        }
+    }
+}
+
 TEST(CommandLine, AnswersGoToTheirStreamsWithTheirExitCodes) {
     {
         Streams streams;
@@ -169,17 +223,31 @@ TEST(CommandLine, AnswersGoToTheirStreamsWithTheirExitCodes) {
         const size_t keys = help.find("\nIn the settings window:\n");
         ASSERT_NE(keys, std::string::npos) << help;
         EXPECT_GT(keys, help.find("--version"));
-        for (const char* wanted :
-             {"\n  Tab, Shift+Tab ", "\n  Space ", "\nOn the title screen:\n",
-              "\n  Enter              NEW GAME\n", "\n  Escape             EXIT\n",
-              "\nIn a game:\n", "\n  left button ", "\n  right button ", "\n  Left, Right ",
-              "\n  Minus, Equals ", "\n  P  ", "\n  H  ", "\n  Escape             give",
-              "\nOn the results after a game:\n", "\n  left button, Enter, Escape\n"}) {
+        for (const char* wanted : {"\n  Tab, Shift+Tab ",
+                                   "\n  Space ",
+                                   "\nOn the title screen:\n",
+                                   "\n  Enter              NEW GAME\n",
+                                   "\n  Escape             EXIT\n",
+                                   "\nIn a game:\n",
+                                   "\n  left button ",
+                                   "\n  right button ",
+                                   "\n  Left, Right ",
+                                   "\n  Minus, Equals ",
+                                   "\n  P  ",
+                                   "\n  H  ",
+                                   "\n  Escape             give",
+                                   "\n  W, A, S, D ",
+                                   "\n  Space              as the left",
+                                   "\n  Backspace ",
+                                   "\n  mouse wheel ",
+                                   "\n  Tab                on the instructions",
+                                   "\nOn the results after a game:\n",
+                                   "\n  left button, Enter, Escape\n"}) {
             EXPECT_NE(help.find(wanted, keys), std::string::npos) << wanted;
         }
         // And the pad's, on the same screens.
         for (const char* wanted :
-             {"\n  pad d-pad, stick ", "\n  pad stick, A ", "\n  pad stick, d-pad ",
+             {"\n  pad d-pad, stick ", "\n  pad stick, A ", "\n  pad stick ", "\n  pad d-pad ",
               "\n  pad A, B ", "\n  pad shoulders ", "\n  pad Start, Back "}) {
             EXPECT_NE(help.find(wanted, keys), std::string::npos) << wanted;
         }

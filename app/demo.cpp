@@ -27,63 +27,6 @@ namespace {
 
 enum DemoMode { DEMO_OFF, DEMO_RECORD, DEMO_PLAY };
 
-DemoMode mode = DEMO_OFF;
-std::string path;
-std::FILE* messages = nullptr;
-bool quitAtEnd = false;
-uint32_t passNumber = 0;
-
-// Recording. The path is only looked at before the game starts; the file is emptied, or made,
-// when the first frame is recorded, so that a run that ends at the launcher changes nothing.
-volatile sig_atomic_t writing = 0; // a write of the file is under way
-int recordFile = -1;
-bool recordFileIsNew = false; // nothing stood at the path when the run began
-bool recordingStarted = false;
-bool headerWritten = false;
-uint8_t headerBytes[DEMO_HEADER_MAX];
-size_t headerLength = 0;
-uint32_t frameTimeBits = 0;
-DemoChunkWriter writer; // a fixed buffer, sealed into a chunk every FRAMES_PER_CHUNK frames
-DemoFrame recordedFrame;
-
-// Playback.
-std::vector<uint8_t> demoBytes;
-DemoScan scan;
-DemoFrameReader reader;
-DemoFrame playedFrame;
-uint32_t lastFrameInStep = 0;
-bool outOfStep = false;
-bool replayStarted = false;
-bool reachedEnd = false; // the replay played the demo's last frame
-DemoReport report;
-uint8_t liveKeys[256] = {};
-platform::MouseState liveMouse;
-
-void tell(const char* format, const std::string& detail) {
-    std::FILE* stream = messages ? messages : stderr;
-    std::fprintf(stream, format, path.c_str(), detail.c_str());
-    std::fflush(stream);
-}
-
-// 0, or the reason the bytes could not all be written.
-int writeAll(const uint8_t* data, size_t size) {
-    writing = 1;
-    int error = 0;
-    while (size > 0 && error == 0) {
-        const ssize_t written = ::write(recordFile, data, size);
-        if (written > 0) {
-            data += written;
-            size -= static_cast<size_t>(written);
-        } else if (written == 0) {
-            error = ENOSPC;
-        } else if (errno != EINTR) {
-            error = errno;
-        }
-    }
-    writing = 0;
-    return error;
-}
-
 // Handlers of ours on a few signals, and what handled them before, which is put back.
 constexpr size_t kMostSignalsCaught = 8;
 struct SignalCatch {
@@ -93,6 +36,101 @@ struct SignalCatch {
     struct sigaction before[kMostSignalsCaught] = {};
     bool set = false;
 };
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+static_assert(std::size(kCrashSignals) <= kMostSignalsCaught);
+void writeOnCrash(int signal, siginfo_t* info, void*);
+constexpr int kInterruptSignals[] = {SIGTERM, SIGINT};
+static_assert(std::size(kInterruptSignals) <= kMostSignalsCaught);
+void noteInterrupt(int signal, siginfo_t* info, void* context);
+constexpr int kHangupSignals[] = {SIGHUP};
+void noteHangup(int, siginfo_t*, void*);
+
+// What a run's recording or replay holds, from openDemo to closeDemo.
+struct DemoState {
+    DemoMode mode = DEMO_OFF;
+    std::string path;
+    std::FILE* messages = nullptr;
+    bool quitAtEnd = false;
+    uint32_t passNumber = 0;
+
+    // Recording. The path is only looked at before the game starts; the file is emptied, or
+    // made, when the first frame is recorded, so that a run that ends at the launcher changes
+    // nothing.
+    volatile sig_atomic_t writing = 0; // a write of the file is under way
+    int recordFile = -1;
+    bool recordFileIsNew = false; // nothing stood at the path when the run began
+    bool recordingStarted = false;
+    bool headerWritten = false;
+    uint8_t headerBytes[DEMO_HEADER_MAX] = {};
+    size_t headerLength = 0;
+    uint32_t frameTimeBits = 0;
+    DemoChunkWriter writer; // a fixed buffer, sealed into a chunk every FRAMES_PER_CHUNK frames
+    DemoFrame recordedFrame;
+    // Why the recording ended before the game did, "" while it holds the whole game: the run then
+    // ends with the status of a demo cut short.
+    std::string recordingCut;
+
+    // Playback.
+    std::vector<uint8_t> demoBytes;
+    DemoScan scan;
+    DemoFrameReader reader;
+    DemoFrame playedFrame;
+    uint32_t lastFrameInStep = 0;
+    bool outOfStep = false;
+    bool replayStarted = false;
+    bool reachedEnd = false; // the replay played the demo's last frame
+    DemoReport report;
+    uint8_t liveKeys[256] = {};
+    platform::MouseState liveMouse;
+    volatile sig_atomic_t interruptSignal = 0; // the signal that ended the replay from outside
+    volatile sig_atomic_t hangupNoted = 0;     // 1 once the terminal closed, 2 once answered
+
+    // Our handlers on the crash signals while recording, and on the interrupting ones while a
+    // replay runs.
+    SignalCatch crashCatch{kCrashSignals, writeOnCrash, 0};
+    SignalCatch interruptCatch{kInterruptSignals, noteInterrupt, SA_RESTART};
+    // The terminal closing (SIGHUP) ends the game as the terminate signal does, rather than
+    // killing it: a recording is saved with its end record, a replay says where it stopped. The
+    // loop takes it up at its next pass.
+    SignalCatch hangupCatch{kHangupSignals, noteHangup, SA_RESTART};
+};
+DemoState demo;
+
+void tell(const char* format, const std::string& detail) {
+    std::FILE* stream = demo.messages ? demo.messages : stderr;
+    std::fprintf(stream, format, demo.path.c_str(), detail.c_str());
+    std::fflush(stream);
+}
+
+void noteRecordingCut(const std::string& why) {
+    if (demo.recordingCut.empty()) {
+        demo.recordingCut = why;
+    }
+}
+
+void noteHangup(int, siginfo_t*, void*) {
+    demo.hangupNoted = 1;
+}
+
+// 0, or the reason the bytes could not all be written.
+int writeAll(const uint8_t* data, size_t size) {
+    demo.writing = 1;
+    int error = 0;
+    while (size > 0 && error == 0) {
+        const ssize_t written = ::write(demo.recordFile, data, size);
+        if (written > 0) {
+            data += written;
+            size -= static_cast<size_t>(written);
+        } else if (written == 0) {
+            error = ENOSPC;
+        } else if (errno != EINTR) {
+            error = errno;
+        }
+    }
+    demo.writing = 0;
+    return error;
+}
 
 void catchSignals(SignalCatch& caught) {
     struct sigaction action {};
@@ -123,19 +161,15 @@ void releaseSignals(SignalCatch& caught) {
 // A crash would lose the frames since the last whole chunk, which are the ones that show how it
 // came about: they are written before the crash goes on. Only what a signal handler may do: the
 // chunk is sealed in its fixed buffer and written with one system call.
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-static_assert(std::size(kCrashSignals) <= kMostSignalsCaught);
-void writeOnCrash(int signal, siginfo_t* info, void*);
-SignalCatch crashCatch{kCrashSignals, writeOnCrash, 0};
 
 void writeOnCrash(int signal, siginfo_t* info, void*) {
-    if (recordFile >= 0 && headerWritten && !writing && !writer.empty()) {
-        const std::span<const uint8_t> chunk = writer.seal();
-        if (::write(recordFile, chunk.data(), chunk.size()) < 0) {
+    if (demo.recordFile >= 0 && demo.headerWritten && !demo.writing && !demo.writer.empty()) {
+        const std::span<const uint8_t> chunk = demo.writer.seal();
+        if (::write(demo.recordFile, chunk.data(), chunk.size()) < 0) {
             // Nothing more can be saved.
         }
     }
-    releaseSignals(crashCatch);
+    releaseSignals(demo.crashCatch);
     // A fault comes back as soon as the handler returns, now to whoever handled it before; a
     // signal that was sent is sent again.
     if (signal == SIGABRT || info == nullptr || info->si_code <= 0) {
@@ -145,41 +179,42 @@ void writeOnCrash(int signal, siginfo_t* info, void*) {
 
 // A recording that cannot be written any more stops; the game goes on.
 void writeOrStop(std::span<const uint8_t> bytes) {
-    const int error = recordFile < 0 ? 0 : writeAll(bytes.data(), bytes.size());
+    const int error = demo.recordFile < 0 ? 0 : writeAll(bytes.data(), bytes.size());
     if (error == 0) {
         return;
     }
-    tell("lumenspire: the recording to '%s' stopped after frame %s\n",
-         std::to_string(passNumber) + ": " + std::strerror(error));
-    ::close(recordFile);
-    recordFile = -1;
+    const std::string why = std::to_string(demo.passNumber) + ": " + std::strerror(error);
+    tell("lumenspire: the recording to '%s' stopped after frame %s\n", why);
+    noteRecordingCut("it stopped after frame " + why);
+    ::close(demo.recordFile);
+    demo.recordFile = -1;
 }
 
 std::string notARegularFile(mode_t kind) {
     return std::string("it is ") + platform::fileKindName(kind) + ", not a regular file";
 }
 
-// The path may take a recording: a regular file, held open (unchanged) until the game starts, or
-// a new name in a folder that can be written. A pipe, a device or a folder is refused: opening a
+// The path may take a recording: a regular file, held open (unchanged) until the game starts,
+// or a new name in a folder that can be written. A pipe, a device or a folder is refused: opening a
 // pipe would wait for a reader, and a device or a folder cannot hold a demo.
 bool prepareRecording(std::string& problem) {
-    recordFileIsNew = false;
+    demo.recordFileIsNew = false;
     struct stat status {};
-    if (stat(path.c_str(), &status) == 0) {
+    if (stat(demo.path.c_str(), &status) == 0) {
         if (!S_ISREG(status.st_mode)) {
             problem = notARegularFile(status.st_mode);
             return false;
         }
-        recordFile = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        if (recordFile < 0) {
+        demo.recordFile = ::open(demo.path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (demo.recordFile < 0) {
             problem = std::strerror(errno);
             return false;
         }
         // Something else may have been put there since.
-        if (fstat(recordFile, &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (fstat(demo.recordFile, &status) != 0 || !S_ISREG(status.st_mode)) {
             problem = notARegularFile(status.st_mode);
-            ::close(recordFile);
-            recordFile = -1;
+            ::close(demo.recordFile);
+            demo.recordFile = -1;
             return false;
         }
         return true;
@@ -188,14 +223,14 @@ bool prepareRecording(std::string& problem) {
         problem = std::strerror(errno);
         return false;
     }
-    if (lstat(path.c_str(), &status) == 0) {
+    if (lstat(demo.path.c_str(), &status) == 0) {
         problem = "it is a symbolic link that leads nowhere";
         return false;
     }
-    const size_t slash = path.find_last_of('/');
+    const size_t slash = demo.path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "."
                                : slash == 0               ? "/"
-                                                          : path.substr(0, slash);
+                                                          : demo.path.substr(0, slash);
     if (stat(folder.c_str(), &status) != 0) {
         problem = std::strerror(errno);
         return false;
@@ -208,43 +243,49 @@ bool prepareRecording(std::string& problem) {
         problem = std::strerror(errno);
         return false;
     }
-    recordFileIsNew = true;
+    demo.recordFileIsNew = true;
     return true;
 }
 
 // The game's first frame: only now is the old file emptied, or the new one made, and the header
 // written.
 void startRecording() {
-    recordingStarted = true;
-    if (recordFile >= 0) {
-        if (ftruncate(recordFile, 0) != 0) {
-            tell("lumenspire: cannot record to '%s': %s\n", std::strerror(errno));
-            ::close(recordFile);
-            recordFile = -1;
+    demo.recordingStarted = true;
+    catchSignals(demo.hangupCatch);
+    if (demo.recordFile >= 0) {
+        if (ftruncate(demo.recordFile, 0) != 0) {
+            const std::string why = std::strerror(errno);
+            tell("lumenspire: cannot record to '%s': %s\n", why);
+            noteRecordingCut("nothing of the game is recorded: " + why);
+            ::close(demo.recordFile);
+            demo.recordFile = -1;
             return;
         }
-    } else if (recordFileIsNew) {
+    } else if (demo.recordFileIsNew) {
         // Never over a file that was put there meanwhile: it is not ours.
-        recordFile = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
-        if (recordFile < 0) {
-            tell("lumenspire: cannot record to '%s': %s\n", std::strerror(errno));
+        demo.recordFile =
+            ::open(demo.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+        if (demo.recordFile < 0) {
+            const std::string why = std::strerror(errno);
+            tell("lumenspire: cannot record to '%s': %s\n", why);
+            noteRecordingCut("nothing of the game is recorded: " + why);
             return;
         }
     }
-    writeOrStop({headerBytes, headerLength});
-    headerWritten = recordFile >= 0;
+    writeOrStop({demo.headerBytes, demo.headerLength});
+    demo.headerWritten = demo.recordFile >= 0;
 }
 
 // What the recording still holds, and its end record.
 void finishRecording() {
-    if (recordFile < 0 || !headerWritten) {
+    if (demo.recordFile < 0 || !demo.headerWritten) {
         return;
     }
-    if (!writer.empty()) {
-        writeOrStop(writer.seal());
+    if (!demo.writer.empty()) {
+        writeOrStop(demo.writer.seal());
     }
     uint8_t end[DEMO_END_SIZE];
-    writeOrStop({end, encodeDemoEnd(writer.framesAdded(), end)});
+    writeOrStop({end, encodeDemoEnd(demo.writer.framesAdded(), end)});
 }
 
 constexpr size_t kDemoMaxBytes = size_t{512} << 20;
@@ -252,8 +293,8 @@ constexpr size_t kDemoMaxBytes = size_t{512} << 20;
 // Reads the demo to play: only a regular file, and only one its size shows to be small enough,
 // so that a pipe or a device cannot hold the start and a huge file is not read at all.
 bool readDemoFile(std::string& problem) {
-    demoBytes.clear();
-    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    demo.demoBytes.clear();
+    const int file = ::open(demo.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (file < 0) {
         problem = std::strerror(errno);
         return false;
@@ -268,10 +309,10 @@ bool readDemoFile(std::string& problem) {
                   " bytes; a demo is at most " + std::to_string(kDemoMaxBytes) + ")";
     }
     // A file that grows meanwhile is read up to the size it had.
-    demoBytes.resize(problem.empty() ? static_cast<size_t>(status.st_size) : 0);
+    demo.demoBytes.resize(problem.empty() ? static_cast<size_t>(status.st_size) : 0);
     size_t got = 0;
-    while (problem.empty() && got < demoBytes.size()) {
-        const ssize_t n = ::read(file, demoBytes.data() + got, demoBytes.size() - got);
+    while (problem.empty() && got < demo.demoBytes.size()) {
+        const ssize_t n = ::read(file, demo.demoBytes.data() + got, demo.demoBytes.size() - got);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -283,7 +324,7 @@ bool readDemoFile(std::string& problem) {
             got += static_cast<size_t>(n);
         }
     }
-    demoBytes.resize(got);
+    demo.demoBytes.resize(got);
     ::close(file);
     return problem.empty();
 }
@@ -291,21 +332,16 @@ bool readDemoFile(std::string& problem) {
 // The signals that end a replay from outside are told apart from the close box: the replay
 // notes which came and hands it on to whoever handled it before (SDL turns it into a request to
 // quit). SDL puts its own handler back when it is called, which leaves the first signal noted.
-constexpr int kInterruptSignals[] = {SIGTERM, SIGINT};
-static_assert(std::size(kInterruptSignals) <= kMostSignalsCaught);
-volatile sig_atomic_t interruptSignal = 0;
-void noteInterrupt(int signal, siginfo_t* info, void* context);
-SignalCatch interruptCatch{kInterruptSignals, noteInterrupt, SA_RESTART};
 
 void noteInterrupt(int signal, siginfo_t* info, void* context) {
-    if (interruptSignal == 0) {
-        interruptSignal = signal;
+    if (demo.interruptSignal == 0) {
+        demo.interruptSignal = signal;
     }
     for (size_t i = 0; i < std::size(kInterruptSignals); ++i) {
         if (kInterruptSignals[i] != signal) {
             continue;
         }
-        const struct sigaction& before = interruptCatch.before[i];
+        const struct sigaction& before = demo.interruptCatch.before[i];
         if (before.sa_flags & SA_SIGINFO) {
             before.sa_sigaction(signal, info, context);
         } else if (before.sa_handler == SIG_DFL) {
@@ -320,22 +356,40 @@ void noteInterrupt(int signal, siginfo_t* info, void* context) {
 const char* signalName(int signal) {
     return signal == SIGTERM  ? "the terminate signal (SIGTERM)"
            : signal == SIGINT ? "the interrupt signal (SIGINT)"
+           : signal == SIGHUP ? "the hangup signal (SIGHUP)"
                               : "a signal";
+}
+
+// A hangup noted since the last pass ends the run there.
+void answerHangup() {
+    if (demo.hangupNoted != 1) {
+        return;
+    }
+    demo.hangupNoted = 2;
+    if (demo.mode == DEMO_RECORD) {
+        noteRecordingCut(std::string(signalName(SIGHUP)) + " ended the game after frame " +
+                         std::to_string(demo.passNumber));
+    } else if (demo.mode == DEMO_PLAY && demo.interruptSignal == 0) {
+        demo.interruptSignal = SIGHUP;
+    }
+    endRun(EXIT_STATUS_OK);
 }
 
 // The live input goes back in place and the game goes on from the menu, or ends.
 void endPlayback(bool atEnd, Run& run) {
-    mode = DEMO_OFF;
-    reachedEnd = atEnd;
-    releaseSignals(interruptCatch);
-    report.framesPlayed = reader.framesRead();
-    std::memcpy(run.inputState.keys, liveKeys, sizeof liveKeys);
-    run.inputState.mouse = liveMouse;
-    if (quitAtEnd) {
+    demo.mode = DEMO_OFF;
+    demo.reachedEnd = atEnd;
+    releaseSignals(demo.interruptCatch);
+    releaseSignals(demo.hangupCatch);
+    demo.report.framesPlayed = demo.reader.framesRead();
+    std::memcpy(run.inputState.keys, demo.liveKeys, sizeof demo.liveKeys);
+    run.inputState.mouse = demo.liveMouse;
+    if (demo.quitAtEnd) {
         if (!atEnd) {
-            tell("lumenspire: demo '%s': %s\n",
-                 "ESC ended the replay at frame " + std::to_string(reader.framesRead()) +
-                     ", before the demo's end at frame " + std::to_string(scan.playableFrames));
+            tell("lumenspire: demo '%s': %s\n", "ESC ended the replay at frame " +
+                                                    std::to_string(demo.reader.framesRead()) +
+                                                    ", before the demo's end at frame " +
+                                                    std::to_string(demo.scan.playableFrames));
         }
         run.exitStatus = EXIT_STATUS_OK;
         return;
@@ -351,238 +405,266 @@ void endPlayback(bool atEnd, Run& run) {
 } // namespace
 
 bool openDemo(const DemoRequest& request) {
-    mode = DEMO_OFF;
-    path = request.playPath.empty() ? request.recordPath : request.playPath;
-    messages = request.messages;
-    quitAtEnd = request.quitAtEnd;
-    passNumber = 0;
-    outOfStep = false;
-    replayStarted = false;
-    reachedEnd = false;
-    interruptSignal = 0;
-    lastFrameInStep = 0;
-    report = {};
+    demo.mode = DEMO_OFF;
+    demo.path = request.playPath.empty() ? request.recordPath : request.playPath;
+    demo.messages = request.messages;
+    demo.quitAtEnd = request.quitAtEnd;
+    demo.passNumber = 0;
+    demo.outOfStep = false;
+    demo.replayStarted = false;
+    demo.reachedEnd = false;
+    demo.interruptSignal = 0;
+    demo.hangupNoted = 0;
+    demo.recordingCut.clear();
+    demo.lastFrameInStep = 0;
+    demo.report = {};
     if (!request.playPath.empty()) {
         std::string problem;
         if (!readDemoFile(problem)) {
             tell("lumenspire: cannot play the demo '%s': %s\n", problem);
             return false;
         }
-        scan = scanDemo(demoBytes);
-        if (scan.refused()) {
-            tell("lumenspire: cannot play the demo '%s': %s\n", describeDemoProblem(scan));
+        demo.scan = scanDemo(demo.demoBytes);
+        if (demo.scan.refused()) {
+            tell("lumenspire: cannot play the demo '%s': %s\n", describeDemoProblem(demo.scan));
             return false;
         }
-        if (scan.problem != DEMO_OK) {
-            tell("lumenspire: demo '%s': %s\n", describeDemoProblem(scan));
+        if (demo.scan.problem != DEMO_OK) {
+            tell("lumenspire: demo '%s': %s\n", describeDemoProblem(demo.scan));
         }
-        if (std::strcmp(scan.header.gameVersion, LUMENSPIRE_VERSION) != 0) {
+        if (std::strcmp(demo.scan.header.gameVersion, LUMENSPIRE_VERSION) != 0) {
             // The version is text from the file: it is printed escaped.
             tell("lumenspire: demo '%s' was recorded by version %s of the game, not this "
                  "one (" LUMENSPIRE_VERSION "); it may go out of step\n",
-                 printableText(scan.header.gameVersion, sizeof scan.header.gameVersion));
+                 printableText(demo.scan.header.gameVersion, sizeof demo.scan.header.gameVersion));
         }
-        reader = DemoFrameReader(demoBytes, scan);
-        mode = DEMO_PLAY;
+        demo.reader = DemoFrameReader(demo.demoBytes, demo.scan);
+        demo.mode = DEMO_PLAY;
         return true;
     }
     if (!request.recordPath.empty()) {
         std::string problem;
-        recordFile = -1;
+        demo.recordFile = -1;
         if (!prepareRecording(problem)) {
             tell("lumenspire: cannot record to '%s': %s\n", problem);
             return false;
         }
-        writer = DemoChunkWriter();
-        recordingStarted = false;
-        headerWritten = false;
-        headerLength = 0;
-        mode = DEMO_RECORD;
-        catchSignals(crashCatch);
+        demo.writer = DemoChunkWriter();
+        demo.recordingStarted = false;
+        demo.headerWritten = false;
+        demo.headerLength = 0;
+        demo.mode = DEMO_RECORD;
+        catchSignals(demo.crashCatch);
     }
     return true;
 }
 
 bool takeDemoSettings(Settings& settings) {
-    if (mode != DEMO_PLAY) {
+    if (demo.mode != DEMO_PLAY) {
         return false;
     }
-    settings.resolutionIndex = scan.header.resolutionIndex;
-    settings.colorDepth = scan.header.colorDepth;
-    settings.filtering = scan.header.filtering;
+    settings.resolutionIndex = demo.scan.header.resolutionIndex;
+    settings.colorDepth = demo.scan.header.colorDepth;
+    // A recording of an older game may hold a stored value no launcher offers: it plays as it
+    // was played, unfiltered.
+    settings.filtering = filteringInUse(demo.scan.header.filtering);
     return true;
 }
 
-uint32_t demoSeed(uint32_t liveSeed, const Settings& settings) {
-    if (mode == DEMO_PLAY) {
-        return scan.header.seed;
+uint32_t demoSeed(uint32_t liveSeed, const Settings& settings, TowerRun& start, uint64_t& day) {
+    if (demo.mode == DEMO_PLAY) {
+        const DemoHeader& played = demo.scan.header;
+        start = {played.runKind, played.runSeed, played.runPlace};
+        day = played.runDay;
+        return played.seed;
     }
-    if (mode == DEMO_RECORD && !recordingStarted) {
+    if (demo.mode == DEMO_RECORD && !demo.recordingStarted) {
         DemoHeader header;
         std::strncpy(header.gameVersion, LUMENSPIRE_VERSION, sizeof header.gameVersion - 1);
         header.seed = liveSeed;
         header.resolutionIndex = settings.resolutionIndex;
         header.colorDepth = settings.colorDepth;
-        header.filtering = settings.filtering;
-        headerLength = encodeDemoHeader(header, headerBytes);
+        // What the screens draw with, so that any stored value makes a demo that replays.
+        header.filtering = filteringInUse(settings.filtering);
+        header.runKind = start.kind;
+        header.runSeed = start.seed;
+        header.runPlace = start.place;
+        header.runDay = static_cast<uint32_t>(day);
+        demo.headerLength = encodeDemoHeader(header, demo.headerBytes);
     }
     return liveSeed;
 }
 
 void takeDemoFrameTime(Run& run) {
-    if (mode == DEMO_RECORD) {
-        if (!recordingStarted) {
+    answerHangup();
+    if (demo.mode == DEMO_RECORD) {
+        if (!demo.recordingStarted) {
             startRecording();
         }
-        std::memcpy(&frameTimeBits, &frameTime().frameFactor, sizeof frameTimeBits);
+        std::memcpy(&demo.frameTimeBits, &frameTime().frameFactor, sizeof demo.frameTimeBits);
         return;
     }
-    if (mode != DEMO_PLAY) {
+    if (demo.mode != DEMO_PLAY) {
         return;
     }
-    if (!replayStarted) {
-        replayStarted = true;
-        catchSignals(interruptCatch);
+    if (!demo.replayStarted) {
+        demo.replayStarted = true;
+        catchSignals(demo.interruptCatch);
+        catchSignals(demo.hangupCatch);
     }
-    if (!reader.next(playedFrame)) {
+    if (!demo.reader.next(demo.playedFrame)) {
         endPlayback(true, run); // a demo without frames
         return;
     }
     FrameTime played;
-    std::memcpy(&played.frameFactor, &playedFrame.frameFactorBits, sizeof played.frameFactor);
+    std::memcpy(&played.frameFactor, &demo.playedFrame.frameFactorBits, sizeof played.frameFactor);
     played.fps = 1.0f / played.frameFactor;
     played.cursorSpeed = played.fps;
     setFrameTime(played);
 }
 
 void takeDemoInput(Run& run) {
-    if (mode != DEMO_PLAY) {
+    if (demo.mode != DEMO_PLAY) {
         return;
     }
-    std::memcpy(liveKeys, run.inputState.keys, sizeof liveKeys);
-    liveMouse = run.inputState.mouse;
-    if (liveKeys[KEY_ESCAPE] & 0x80) {
+    std::memcpy(demo.liveKeys, run.inputState.keys, sizeof demo.liveKeys);
+    demo.liveMouse = run.inputState.mouse;
+    if (demo.liveKeys[KEY_ESCAPE] & 0x80) {
         endPlayback(false, run);
         return;
     }
-    std::memcpy(run.inputState.keys, playedFrame.keys, sizeof playedFrame.keys);
-    run.inputState.mouse = playedFrame.mouse;
+    std::memcpy(run.inputState.keys, demo.playedFrame.keys, sizeof demo.playedFrame.keys);
+    run.inputState.mouse = demo.playedFrame.mouse;
 }
 
 void endDemoPass(Run& run) {
-    if (mode == DEMO_RECORD) {
-        ++passNumber;
-        recordedFrame.frameFactorBits = frameTimeBits;
-        std::memcpy(recordedFrame.keys, run.inputState.keys, sizeof recordedFrame.keys);
-        recordedFrame.mouse = run.inputState.mouse;
-        recordedFrame.hasDigest = passNumber % DEMO_DIGEST_INTERVAL == 0;
-        recordedFrame.digest = recordedFrame.hasDigest ? currentGameDigest(run) : 0;
-        if (writer.add(recordedFrame)) {
-            writeOrStop(writer.seal());
+    if (demo.mode == DEMO_RECORD) {
+        ++demo.passNumber;
+        demo.recordedFrame.frameFactorBits = demo.frameTimeBits;
+        std::memcpy(demo.recordedFrame.keys, run.inputState.keys, sizeof demo.recordedFrame.keys);
+        demo.recordedFrame.mouse = run.inputState.mouse;
+        demo.recordedFrame.hasDigest = demo.passNumber % DEMO_DIGEST_INTERVAL == 0;
+        demo.recordedFrame.digest = demo.recordedFrame.hasDigest ? currentGameDigest(run) : 0;
+        if (demo.writer.add(demo.recordedFrame)) {
+            writeOrStop(demo.writer.seal());
         }
         return;
     }
-    if (mode != DEMO_PLAY) {
+    if (demo.mode != DEMO_PLAY) {
         return;
     }
-    passNumber = reader.framesRead();
-    if (playedFrame.hasDigest && !outOfStep) {
-        if (currentGameDigest(run) == playedFrame.digest) {
-            lastFrameInStep = passNumber;
-            ++report.checksInStep;
+    demo.passNumber = demo.reader.framesRead();
+    if (demo.playedFrame.hasDigest && !demo.outOfStep) {
+        if (currentGameDigest(run) == demo.playedFrame.digest) {
+            demo.lastFrameInStep = demo.passNumber;
+            ++demo.report.checksInStep;
         } else {
-            outOfStep = true;
-            report.outOfStepAt = passNumber;
-            tell("lumenspire: demo '%s': %s\n", "the replay went out of step between frame " +
-                                                    std::to_string(lastFrameInStep + 1) +
-                                                    " and frame " + std::to_string(passNumber) +
-                                                    " (the game state differs at frame " +
-                                                    std::to_string(passNumber) + ")");
+            demo.outOfStep = true;
+            demo.report.outOfStepAt = demo.passNumber;
+            tell("lumenspire: demo '%s': %s\n",
+                 "the replay went out of step between frame " +
+                     std::to_string(demo.lastFrameInStep + 1) + " and frame " +
+                     std::to_string(demo.passNumber) + " (the game state differs at frame " +
+                     std::to_string(demo.passNumber) + ")");
         }
     }
-    if (reader.framesRead() >= scan.playableFrames) {
+    if (demo.reader.framesRead() >= demo.scan.playableFrames) {
         endPlayback(true, run);
     }
 }
 
 void stopReplay() {
-    if (mode == DEMO_PLAY) {
-        mode = DEMO_OFF;
-        releaseSignals(interruptCatch);
-        report.framesPlayed = reader.framesRead();
+    if (demo.mode == DEMO_PLAY) {
+        demo.mode = DEMO_OFF;
+        releaseSignals(demo.interruptCatch);
+        releaseSignals(demo.hangupCatch);
+        demo.report.framesPlayed = demo.reader.framesRead();
     }
     endRun(EXIT_STATUS_OK);
 }
 
 void saveRecordingAtOnce() {
-    if (mode != DEMO_RECORD) {
+    if (demo.mode != DEMO_RECORD) {
         return;
     }
-    releaseSignals(crashCatch);
+    releaseSignals(demo.crashCatch);
+    releaseSignals(demo.hangupCatch);
     finishRecording();
-    if (recordFile >= 0) {
-        if (headerWritten) {
+    if (demo.recordFile >= 0) {
+        if (demo.headerWritten) {
             tell("lumenspire: the recording to '%s' was saved up to frame %s\n",
-                 std::to_string(writer.framesAdded()));
+                 std::to_string(demo.writer.framesAdded()));
         }
-        ::close(recordFile);
-        recordFile = -1;
+        ::close(demo.recordFile);
+        demo.recordFile = -1;
     }
-    mode = DEMO_OFF;
+    demo.mode = DEMO_OFF;
 }
 
 void closeDemo(const Run& run) {
-    releaseSignals(crashCatch);
-    releaseSignals(interruptCatch);
+    releaseSignals(demo.crashCatch);
+    releaseSignals(demo.interruptCatch);
+    releaseSignals(demo.hangupCatch);
     finishRecording();
-    if (recordFile >= 0) {
-        ::close(recordFile);
-        recordFile = -1;
+    if (demo.recordFile >= 0) {
+        ::close(demo.recordFile);
+        demo.recordFile = -1;
     }
-    if (mode == DEMO_PLAY) {
-        const std::string frames = std::to_string(reader.framesRead());
-        if (run.GameState == STATE_QUIT && !outOfStep) {
+    if (demo.mode == DEMO_RECORD && !demo.recordingCut.empty()) {
+        tell("lumenspire: the recording to '%s' is cut short: %s\n", demo.recordingCut);
+    }
+    if (demo.mode == DEMO_PLAY) {
+        const std::string frames = std::to_string(demo.reader.framesRead());
+        if (run.GameState == STATE_QUIT && !demo.outOfStep) {
             // The game ended itself while the recorded one went on: the replay left the
             // recording.
-            outOfStep = true;
-            report.outOfStepAt = reader.framesRead();
+            demo.outOfStep = true;
+            demo.report.outOfStepAt = demo.reader.framesRead();
             tell("lumenspire: demo '%s': %s\n",
                  "the replay went out of step: the game ended at frame " + frames +
                      ", where the recorded one went on to frame " +
-                     std::to_string(scan.playableFrames));
-        } else if (replayStarted || interruptSignal != 0 || lastLoggedMessage()[0] == 0) {
+                     std::to_string(demo.scan.playableFrames));
+        } else if (demo.replayStarted || demo.interruptSignal != 0 || lastLoggedMessage()[0] == 0) {
             // Ended from outside: a signal, the close box, a lost device. A start that failed
             // before the first frame has told its own message.
-            const std::string by =
-                interruptSignal != 0 ? std::string(" by ") + signalName(interruptSignal) : "";
+            const std::string by = demo.interruptSignal != 0
+                                       ? std::string(" by ") + signalName(demo.interruptSignal)
+                                       : "";
             tell("lumenspire: demo '%s': %s\n", "the replay was interrupted" + by + " at frame " +
                                                     frames + ", before the demo's end at frame " +
-                                                    std::to_string(scan.playableFrames));
+                                                    std::to_string(demo.scan.playableFrames));
         }
-        report.framesPlayed = reader.framesRead();
-        mode = DEMO_OFF;
+        demo.report.framesPlayed = demo.reader.framesRead();
+        demo.mode = DEMO_OFF;
     }
-    if (mode == DEMO_RECORD) {
-        mode = DEMO_OFF;
+    if (demo.mode == DEMO_RECORD) {
+        demo.mode = DEMO_OFF;
     }
 }
 
 int demoExitCode() {
-    if (!quitAtEnd) {
+    if (!demo.recordingCut.empty()) {
+        return EXIT_STATUS_DEMO_CUT_SHORT;
+    }
+    if (!demo.quitAtEnd) {
         return EXIT_STATUS_OK;
     }
-    if (outOfStep) {
+    if (demo.outOfStep) {
         return EXIT_STATUS_OUT_OF_STEP;
     }
     // Played wholly means up to the end record: bytes after it are left alone.
-    const bool whole = scan.problem == DEMO_OK || scan.problem == DEMO_TRAILING;
-    return reachedEnd && whole ? EXIT_STATUS_OK : EXIT_STATUS_DEMO_CUT_SHORT;
+    const bool whole = demo.scan.problem == DEMO_OK || demo.scan.problem == DEMO_TRAILING;
+    return demo.reachedEnd && whole ? EXIT_STATUS_OK : EXIT_STATUS_DEMO_CUT_SHORT;
 }
 
 DemoReport demoReport() {
-    return report;
+    return demo.report;
 }
 
 bool demoPlaying() {
-    return mode == DEMO_PLAY;
+    return demo.mode == DEMO_PLAY;
+}
+
+bool demoRecording() {
+    return demo.mode == DEMO_RECORD;
 }

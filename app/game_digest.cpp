@@ -6,6 +6,7 @@
 #include "devices/window_devices.h"
 #include "frame/game_state.h"
 #include "gameplay/gameplay.h"
+#include "menu/menu.h"
 #include "platform/os/random.h"
 #include "render/tower_renderer.h"
 
@@ -41,18 +42,38 @@ uint64_t digestGameState(const GameStateSample& sample) {
     hash = addFloat(hash, sample.towerAngle);
     hash = addFloat(hash, sample.cursorX);
     hash = addFloat(hash, sample.cursorY);
-    return add32(hash, sample.randomState);
+    hash = add32(hash, sample.randomState);
+    // The games of the levels digest as they always have, so that their demos stay in step.
+    if (generatedRun(sample.run)) {
+        const TowerRun& run = sample.run;
+        for (uint32_t value :
+             {static_cast<uint32_t>(run.kind), static_cast<uint32_t>(run.seed),
+              static_cast<uint32_t>(run.seed >> 32), static_cast<uint32_t>(run.place),
+              static_cast<uint32_t>(run.towersCompleted)}) {
+            hash = add32(hash, value);
+        }
+    }
+    return hash;
+}
+
+ShownTower towerOnShow(const Run& run) {
+    if (run.screenShown == STATE_MENU) {
+        return {&menuScreen().tower.grid, menuScreen().towerAngle};
+    }
+    return {&run.game.tower.grid, run.game.towerAngle};
 }
 
 GameStateSample sampleGameState(const Run& run) {
     GameStateSample sample;
-    sample.grid = &towerGrid;
-    sample.counters = gameCounters;
+    const ShownTower shown = towerOnShow(run);
+    sample.grid = shown.grid;
+    sample.counters = run.game.progress.counters;
     sample.gameState = run.GameState;
-    sample.towerAngle = towerAngle;
+    sample.towerAngle = shown.angle;
     sample.towerFlow = gameplayScreen().overlays.towerFlow;
     sample.cursorX = run.inputState.cursorX;
     sample.cursorY = run.inputState.cursorY;
     sample.randomState = platform::currentRandomState();
+    sample.run = run.game.run;
     return sample;
 }

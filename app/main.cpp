@@ -2,7 +2,6 @@
 
 #include "app/command_line.h"
 #include "app/shell.h"
-#include "platform/gl/device.h"
 
 int main(int argc, char** argv) {
     const CommandLine line = parseCommandLine(argc, argv);
@@ -10,6 +9,6 @@ int main(int argc, char** argv) {
     if (answered >= 0) {
         return answered;
     }
-    platform::setDrawing(line.draw);
-    return runGame(line.demo);
+    setFramesDrawn(line.draw);
+    return runGame(line.demo, line.start);
 }

@@ -9,11 +9,15 @@
 #include "errors/exit_status.h"
 #include "fx/particle_effects.h"
 #include "gameplay/gameplay.h"
+#include "generator/generator_random.h"
+#include "generator/tower_code.h"
+#include "generator/tower_run.h"
 #include "graphics/graphics_resources.h"
 #include "hud/sound_sign.h"
 #include "launcher/launcher.h"
 #include "menu/menu.h"
 #include "platform/gl/driver_warm_up.h"
+#include "platform/gl/pipeline.h"
 #include "platform/os/clock.h"
 #include "platform/os/random.h"
 #include "platform/os/window.h"
@@ -34,6 +38,8 @@ FrameHooks hooks;
 // its own three. The window, sound and colour-mark switches are kept here and saved from here.
 Settings playerSettings;
 ShellKeys shellKeys;
+// Whether the loop draws its frames; holds across runs.
+bool drawingFrames = true;
 
 // A switch is saved at once; a replay shows it but leaves the player's file alone.
 void keepPlayerChoices() {
@@ -60,6 +66,39 @@ void answerShellKeys() {
     }
 }
 
+// The seed of the tower of the day: the date as the run begins, except in a demo, which records
+// the day it started on and replays with it.
+uint64_t todaysSeed() {
+    if (demoPlaying() || demoRecording()) {
+        return run.startDay;
+    }
+    int32_t year = 0, month = 0, day = 0;
+    platform::localDate(year, month, day);
+    uint64_t seed = 0;
+    return dailySeed(year, month, day, seed) ? seed : run.startDay;
+}
+
+// The run a new game of this state plays: none for the levels; an endless one from a seed drawn
+// now from the game's own random numbers, which a demo replays; the tower of the day; or what the
+// command line asked for.
+TowerRun runOfState(int32_t state) {
+    switch (state) {
+    case STATE_NEW_ENDLESS: {
+        uint64_t entropy = 0;
+        for (int draw = 0; draw < 3; ++draw) {
+            entropy = entropy << 15 | static_cast<uint64_t>(platform::nextRandom());
+        }
+        return {RUN_ENDLESS, endlessSeed(entropy), RUN_PLACE_FIRST};
+    }
+    case STATE_NEW_DAILY:
+        return {RUN_DAILY, todaysSeed(), RUN_PLACE_FIRST};
+    case STATE_NEW_RUN:
+        return run.start;
+    default:
+        return {};
+    }
+}
+
 // One pass: the events that came since the last, then a frame. The loop ends with the pass in
 // which something ended the run.
 void runLoop() {
@@ -75,23 +114,22 @@ void runLoop() {
             break;
         }
         tickFrameClock();
+        checkSoundOutput();
         takeDemoFrameTime(run);
         const FrameView view = frameView();
         switch (run.GameState) {
         case STATE_MENU:
-            run.GameState = menuFrame(view);
+        case STATE_PLAYING:
+        case STATE_RESULTS:
+            run.screenShown = run.GameState;
+            run.GameState = runScreenFrame(run.GameState, view, run.game);
             break;
         case STATE_NEW_GAME:
+        case STATE_NEW_ENDLESS:
+        case STATE_NEW_DAILY:
+        case STATE_NEW_RUN:
         case STATE_NEXT_TOWER:
-            run.GameState = enterGameplay(run.GameState);
-            break;
-        case STATE_PLAYING:
-            run.GameState = gameplayFrame(view);
-            break;
-        case STATE_RESULTS:
-            // A replay shows how its game ended and keeps it out of the player's table.
-            run.GameState =
-                resultsFrame(view, demoPlaying() ? RESULTS_SHOWN_ONLY : RESULTS_RECORDED);
+            run.GameState = enterGameplay(run.GameState, run.game, runOfState(run.GameState));
             break;
         case STATE_QUIT:
             endRun(EXIT_STATUS_OK);
@@ -100,8 +138,11 @@ void runLoop() {
             break;
         }
         readInput(run.inputState);
+        // What is read here goes to the next frame; in play the pad's d-pad steps the aim.
+        const bool inPlay = run.GameState == STATE_PLAYING || run.GameState == STATE_NEW_GAME ||
+                            run.GameState == STATE_NEXT_TOWER;
         pollGamepads(run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
-                     run.displayProfile);
+                     run.displayProfile, inPlay);
         answerShellKeys();
         takeDemoInput(run);
         if (takeMarksKey(run.inputState, shellKeys)) {
@@ -128,7 +169,90 @@ void displayLost() {
     std::_Exit(EXIT_STATUS_FATAL);
 }
 
+// A screen's three steps, in the order the loop runs them.
+struct ScreenSteps {
+    int32_t state;
+    void (*prepare)(const FrameView& view, Game& game);
+    void (*draw)(const FrameView& view, const Game& game);
+    int32_t (*update)(const FrameView& view, Game& game);
+};
+
+// How the game went, for its results: a run of generated towers by its own count, its last
+// tower's place and code.
+EndedGame endedGame(const Game& game) {
+    const GameCounters& counters = game.progress.counters;
+    EndedGame ended;
+    ended.run = game.run.kind;
+    ended.score = counters.score;
+    ended.towersCompleted = towersCompletedIn(game);
+    ended.lastLevel = counters.levelNumber;
+    if (generatedRun(game.run)) {
+        ended.won = game.run.kind == RUN_CODE && game.run.towersCompleted > 0;
+        ended.code = towerCode(game.run.seed, game.run.place);
+    } else {
+        ended.won = counters.towersLeft == 0;
+    }
+    return ended;
+}
+
+// A replay shows how its game ended and keeps it out of the player's table.
+ResultsRecording resultsRecording() {
+    return demoPlaying() ? RESULTS_SHOWN_ONLY : RESULTS_RECORDED;
+}
+
+constexpr ScreenSteps screenSteps[] = {
+    {STATE_MENU, [](const FrameView& view, Game& game) { prepareMenu(view, game.progress); },
+     [](const FrameView& view, const Game&) { drawMenu(menuScreen(), view); },
+     [](const FrameView& view, Game&) { return updateMenu(view); }},
+    {STATE_PLAYING, prepareGameplay,
+     [](const FrameView& view, const Game& game) { drawGameplay(gameplayScreen(), game, view); },
+     updateGameplay},
+    {STATE_RESULTS,
+     [](const FrameView& view, Game& game) {
+         prepareResults(view, endedGame(game), resultsRecording());
+     },
+     [](const FrameView& view, const Game&) { drawResults(resultsScreen(), view); },
+     [](const FrameView& view, Game&) { return updateResults(view); }},
+};
+
 } // namespace
+
+int32_t runScreenFrame(int32_t state, const FrameView& view, Game& game) {
+    for (const ScreenSteps& screen : screenSteps) {
+        if (screen.state != state) {
+            continue;
+        }
+        screen.prepare(view, game);
+        if (drawingFrames) {
+            beginFrame();
+            screen.draw(view, game);
+            endFrame();
+        }
+        const int32_t next = screen.update(view, game);
+        stepSoundSign(view.frameFactor);
+        return next;
+    }
+    return state;
+}
+
+void beginFrame() {
+    platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+    platform::beginScene(device);
+}
+
+void endFrame() {
+    platform::endScene(device);
+    platform::present(device);
+    platform::setTexture(device, 0, nullptr);
+}
+
+void setFramesDrawn(bool drawn) {
+    drawingFrames = drawn;
+}
+
+bool framesDrawn() {
+    return drawingFrames;
+}
 
 void setFrameHooks(const FrameHooks& scripted) {
     hooks = scripted;
@@ -148,17 +272,21 @@ void endRun(int status) {
     }
 }
 
+void setRunningGame(const Game& game) {
+    run.game = game;
+}
+
 FrameView frameView() {
     return {run.inputState, frameTime().frameFactor, run.displayProfile, run.settings.filtering,
             run.settings.colourMarks};
 }
 
-int32_t enterGameplay(int32_t state) {
-    if (state == STATE_NEW_GAME) {
+int32_t enterGameplay(int32_t state, Game& game, const TowerRun& towerRun) {
+    if (state == STATE_NEW_GAME || state == STATE_NEW_ENDLESS || state == STATE_NEW_DAILY ||
+        state == STATE_NEW_RUN) {
         leaveMenu();
-        inGame = 1;
+        startNewGame(game, towerRun);
         state = STATE_PLAYING;
-        firstTower = true;
         requestTowerStart();
         resetResultsScreen();
     }
@@ -170,6 +298,23 @@ int32_t enterGameplay(int32_t state) {
 }
 
 namespace {
+
+// The command line's run with its seed: an endless one's from the clocks, the day's from the date.
+TowerRun startOfRun(TowerRun start, uint64_t day) {
+    if (start.kind == RUN_ENDLESS) {
+        int64_t count = 0;
+        platform::queryPerformanceCounter(count);
+        start.seed =
+            endlessSeed(mixBits(static_cast<uint64_t>(count) ^
+                                static_cast<uint64_t>(platform::millisecondClock()) << 32));
+    } else if (start.kind == RUN_DAILY) {
+        start.seed = day;
+    }
+    if (generatedRun(start) && start.place == 0) {
+        start.place = RUN_PLACE_FIRST;
+    }
+    return start;
+}
 
 // The driver's loading waits for the launcher's first picture, whose own start needs the dynamic
 // linker that the loading holds for tens of milliseconds; then it has the time the player takes
@@ -183,7 +328,7 @@ void launcherShown(void* context) {
 
 } // namespace
 
-int runGame(const DemoRequest& demo) {
+int runGame(const DemoRequest& demo, const TowerRun& start) {
     run = Run{}; // nothing of an earlier run in the same process carries over
     resetGamepadInput();
     if (!openDemo(demo)) {
@@ -216,10 +361,14 @@ int runGame(const DemoRequest& demo) {
     hideSoundSign();
     setSoundMuted(run.settings.muted != 0);
     if (started) {
-        platform::seedRandom(demoSeed(platform::millisecondClock(), run.settings));
         // The time zone is read now rather than as the first game ends, inside the frames.
         int32_t year = 0, month = 0, day = 0;
         platform::localDate(year, month, day);
+        dailySeed(year, month, day, run.startDay);
+        run.start = startOfRun(start, run.startDay);
+        platform::seedRandom(
+            demoSeed(platform::millisecondClock(), run.settings, run.start, run.startDay));
+        run.GameState = generatedRun(run.start) ? STATE_NEW_RUN : STATE_MENU;
         selectDisplayProfile(run.settings.resolutionIndex, run.displayProfile);
         if (createMainWindow(run.displayProfile, run.settings)) {
             if (createDevices(run.displayProfile, run.settings.colorDepth)) {

@@ -8,12 +8,35 @@
 #include "frame/game_state.h"
 #include "launcher/launcher.h"
 
-// The whole run: start-up, the loop, shut-down. Returns the exit status (errors/exit_status.h):
-// a fatal error, a demo or recording path refused, or how a replay asked to end went.
-int runGame(const DemoRequest& demo = {});
+// The whole run: start-up, the loop, shut-down. With a start of generated towers (an endless run,
+// the tower of the day, a tower's code) the game begins with that run instead of the title
+// screen; an endless run's seed and the day's are filled in here. Returns the exit status
+// (errors/exit_status.h): a fatal error, a demo or recording path refused, or how a replay asked
+// to end went.
+int runGame(const DemoRequest& demo = {}, const TowerRun& start = {});
 
-// One-pass transition into play for a new game or the next tower: the state to go on with.
-int32_t enterGameplay(int32_t state);
+// One-pass transition into play for a new game (of the levels or of the given run of generated
+// towers) or the next tower: the state to go on with.
+int32_t enterGameplay(int32_t state, Game& game, const TowerRun& run = {});
+
+// One pass of the screen the state names (the menu, play or the results) over the game, as the
+// loop runs it: the screen's set-up when due, its draw step inside the frame bracket when frames
+// are drawn, then its update step. Returns the state to go on with; a state without a screen is
+// returned as it is. The tools and benchmarks that run a screen's frames themselves run them
+// through this.
+int32_t runScreenFrame(int32_t state, const FrameView& view, Game& game);
+
+// The frame bracket around a screen's draw step: the whole target cleared to black and the scene
+// begun; then the scene ended, presented and the texture unbound.
+void beginFrame();
+void endFrame();
+
+// Whether the loop draws the frames it runs, on from the start. A run nobody looks at (--no-draw,
+// the tests' undrawn frames) only updates them: every frame is decided as when drawn, and one
+// drawn after undrawn ones shows what it would have shown, since every drawn frame clears its
+// whole picture. It may be switched between passes and holds across runs.
+void setFramesDrawn(bool drawn);
+bool framesDrawn();
 
 // The run as it stands: its settings, display profile, input and GameState, for the tools and tests
 // that look into a running game.
@@ -30,6 +53,8 @@ void setScreenState(int32_t state);
 // a replay that reached its end and for the tools and benchmarks that stop a run themselves. The
 // first status given stands.
 void endRun(int status);
+// Puts a scripted game in place of the run's, for the tests that set a moment of play up.
+void setRunningGame(const Game& game);
 
 // The one seam through which the test harness, the snapshot tool and the start-up benchmark
 // script a run: called after every pass of the launcher's loop that showed its picture, and

@@ -36,12 +36,15 @@ const TrackEntry trackTable[2] = {
     {181, 100}, // MUSIC_GAME
 };
 
-AudioState audio;
-platform::MixerSample* samples[SOUND_COUNT] = {};
-platform::MixerMusic* currentMusic = nullptr;
-
-// Each effect has a group of its own channels, as many as its playbacks; the group is the id.
-int firstChannel[SOUND_COUNT] = {};
+// What the audio holds for the run: what was asked of it, the effects and the track loaded.
+struct Audio {
+    AudioState state;
+    platform::MixerSample* samples[SOUND_COUNT] = {};
+    platform::MixerMusic* currentMusic = nullptr;
+    // Each effect has a group of its own channels, as many as its playbacks; the group is the id.
+    int firstChannel[SOUND_COUNT] = {};
+};
+Audio sound;
 
 bool validSound(int32_t id) {
     return id >= 0 && id < SOUND_COUNT;
@@ -55,19 +58,19 @@ void loadSounds() {
     platform::allocateChannels(channels);
     int next = 0;
     for (int32_t id = 0; id < SOUND_COUNT; ++id) {
-        firstChannel[id] = next;
+        sound.firstChannel[id] = next;
         platform::groupChannels(next, next + soundPlays[id] - 1, id);
         next += soundPlays[id];
         const platform::ResourceData data =
             platform::findResource(platform::RESOURCE_SOUND, soundTable[id].resourceId);
-        samples[id] = platform::loadSample(data.bytes, data.size);
+        sound.samples[id] = platform::loadSample(data.bytes, data.size);
     }
 }
 
 void freeSounds() {
     for (int32_t id = 0; id < SOUND_COUNT; ++id) {
-        platform::freeSample(samples[id]);
-        samples[id] = nullptr;
+        platform::freeSample(sound.samples[id]);
+        sound.samples[id] = nullptr;
     }
 }
 
@@ -84,9 +87,13 @@ void shutdownAudio() {
     platform::setMasterVolume(100);
     platform::setOutputMuted(false); // a later run in the process starts heard
     freeSounds();
-    platform::freeMusic(currentMusic);
-    currentMusic = nullptr;
+    platform::freeMusic(sound.currentMusic);
+    sound.currentMusic = nullptr;
     platform::closeMixer();
+}
+
+void checkSoundOutput() {
+    platform::checkSoundOutput();
 }
 
 void setSoundMuted(bool muted) {
@@ -101,9 +108,9 @@ void playSound(int32_t id) {
     if (!validSound(id)) {
         return;
     }
-    ++audio.soundRequestCount[id];
-    if (platform::playInGroup(samples[id], id, soundTable[id].loop) >= 0) {
-        ++audio.soundStartCount[id];
+    ++sound.state.soundRequestCount[id];
+    if (platform::playInGroup(sound.samples[id], id, soundTable[id].loop) >= 0) {
+        ++sound.state.soundStartCount[id];
     }
 }
 
@@ -123,16 +130,16 @@ void startMusic(int32_t track) {
     if (track != MUSIC_MENU && track != MUSIC_GAME) {
         return;
     }
-    ++audio.musicStartCount[track];
-    audio.musicVolume = trackTable[track].startVolume;
+    ++sound.state.musicStartCount[track];
+    sound.state.musicVolume = trackTable[track].startVolume;
     const platform::ResourceData data =
         platform::findResource(platform::RESOURCE_SOUND, trackTable[track].resourceId);
     platform::MixerMusic* music = platform::loadMusic(data.bytes, data.size);
     // Only one track ever plays: the old one is done with.
-    platform::freeMusic(currentMusic);
-    currentMusic = music;
-    platform::setMasterVolume(audio.musicVolume);
-    platform::playMusic(currentMusic, true);
+    platform::freeMusic(sound.currentMusic);
+    sound.currentMusic = music;
+    platform::setMasterVolume(sound.state.musicVolume);
+    platform::playMusic(sound.currentMusic, true);
 }
 
 void stopMusic() {
@@ -161,27 +168,29 @@ MusicRamp stepMusicRamp(MusicRamp ramp, bool fadeOut) {
 }
 
 void rampMusicVolume(bool fadeOut) {
-    const MusicRamp next = stepMusicRamp({audio.musicVolume, audio.musicRampCounter}, fadeOut);
-    audio.musicVolume = next.volume;
-    audio.musicRampCounter = next.counter;
-    platform::setMasterVolume(audio.musicVolume);
+    const MusicRamp next =
+        stepMusicRamp({sound.state.musicVolume, sound.state.musicRampCounter}, fadeOut);
+    sound.state.musicVolume = next.volume;
+    sound.state.musicRampCounter = next.counter;
+    platform::setMasterVolume(sound.state.musicVolume);
 }
 
 uint32_t musicFilePosition() {
-    return platform::musicReadOffset(currentMusic);
+    return platform::musicReadOffset(sound.currentMusic);
 }
 
 const AudioState& audioState() {
-    return audio;
+    return sound.state;
 }
 
 int32_t soundsPlaying(int32_t id) {
     if (!validSound(id)) {
         return 0;
     }
-    return platform::playingChannels(firstChannel[id], firstChannel[id] + soundPlays[id] - 1);
+    return platform::playingChannels(sound.firstChannel[id],
+                                     sound.firstChannel[id] + soundPlays[id] - 1);
 }
 
 double soundSeconds(int32_t id) {
-    return validSound(id) ? platform::sampleSeconds(samples[id]) : 0.0;
+    return validSound(id) ? platform::sampleSeconds(sound.samples[id]) : 0.0;
 }

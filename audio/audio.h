@@ -27,6 +27,9 @@ extern const int32_t soundPlays[SOUND_COUNT];
 void initAudio();
 // Puts the master volume back to 100, frees the effects and the music and closes the output.
 void shutdownAudio();
+// Called once a frame: an output device that went away is opened again as soon as it can be,
+// with the music where it has got to; meanwhile everything plays on unheard.
+void checkSoundOutput();
 
 // Starts the effect unless all of its playbacks are busy, in which case the request is dropped;
 // SOUND_TOWER_TURN loops until stopped. An id outside 0..8 does nothing.

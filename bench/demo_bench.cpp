@@ -30,7 +30,7 @@ BENCHMARK(recordFrame);
 
 // The digest taken every 60th frame, of the whole tower and the rest of the state.
 void digestTheGameState(benchmark::State& state) {
-    const Run run;
+    static const Run run{}; // a run holds its game's tower: too large for the stack
     for (auto _ : state) {
         benchmark::DoNotOptimize(currentGameDigest(run));
     }

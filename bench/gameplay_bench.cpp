@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "app/shell.h"
 #include "bench/game_screen.h"
 #include "clock/frame_clock.h"
 #include "devices/window_devices.h"
@@ -27,15 +29,15 @@
 #include "render/colour_marks.h"
 #include "render/tower_renderer.h"
 #include "settings/settings.h"
+#include "tests/gl_call_count.h"
 
 namespace {
 
 // A full tower at rest with every burst flying, the HUD, the target picture and the cursor.
 FrameView setUpFullTowerPlay(Run& run) {
     const FrameView view{run.inputState, 1.0f / 60.0f, run.displayProfile, run.settings.filtering};
-    inGame = 1;
-    firstTower = true;
-    startTower(view);
+    startNewGame(run.game.progress);
+    startTower(view, run.game);
     // Every slot holds a cube; the target is another, so the tower never completes.
     static ColourGrid full, target;
     for (int column = 0; column < TOWER_COLUMNS; ++column) {
@@ -44,13 +46,13 @@ FrameView setUpFullTowerPlay(Run& run) {
             target[column][row] = 1;
         }
     }
-    loadTowerColours(full, target);
+    loadTowerColours(run.game.tower, full, target);
     GameplayScreen scene = gameplayScreen();
     scene.overlays.towerFlow = FLOW_NONE;
     scene.overlays.fadeAlpha = 0;
     setGameplayScene(scene);
-    gameCounters.spirit = 50;
-    gameCounters.timeLeft = 99999;
+    run.game.progress.counters.spirit = 50;
+    run.game.progress.counters.timeLeft = 99999;
     run.inputState.cursorFracX = run.inputState.cursorFracY = 0.5f;
     run.inputState.cursorPos = {run.displayProfile.screenWidth / 2.0f,
                                 run.displayProfile.screenHeight / 2.0f};
@@ -60,7 +62,7 @@ FrameView setUpFullTowerPlay(Run& run) {
 }
 
 // One frame of play, finished by the GL.
-void playOneFrame(int frame, const FrameView& view) {
+void playOneFrame(int frame, const FrameView& view, Game& game) {
     const ParticleEffects& effects = particleEffects();
     ParticleSystem* const bursts[] = {effects.burstLeft, effects.burstRight, effects.burstCentre,
                                       effects.burstAbove, effects.burstBelow};
@@ -70,7 +72,7 @@ void playOneFrame(int frame, const FrameView& view) {
             system->emit(frame % 40 == 1 ? PARTICLE_SHARD : PARTICLE_SPARK, 0.0f, 0.0f);
         }
     }
-    gameplayFrame(view);
+    runScreenFrame(STATE_PLAYING, view, game);
     glFinish();
 }
 
@@ -83,9 +85,9 @@ void timeGameplayFrames(benchmark::State& state, int32_t colourMarks) {
                              plain.filtering, colourMarks};
         int frame = 0;
         for (auto _ : state) {
-            playOneFrame(++frame, view);
+            playOneFrame(++frame, view, run.game);
         }
-        benchmark::DoNotOptimize(towerTriangleCount);
+        benchmark::DoNotOptimize(towerBuild().triangleCount);
         trackTowerChanges(false);
         closeGameScreen();
     }
@@ -125,12 +127,13 @@ void colourMarksPlaced(benchmark::State& state) {
                 colour = 5;
             }
         }
-        loadTowerColours(full, full);
+        loadTowerColours(run.game.tower, full, full);
         MarkPlace places[FACE_MARKS];
         for (auto _ : state) {
-            int placed = placeCubeMarks(towerGrid, dropSlots, towerAngle, towerTransforms(),
-                                        run.displayProfile, places);
-            placed += placeTargetMarks(towerGrid, 0, {0.0f, 0.0f}, {1.181f, 1.108f}, places);
+            int placed = placeCubeMarks(run.game.tower.grid, run.game.drops, run.game.towerAngle,
+                                        towerTransforms(), run.displayProfile, places);
+            placed +=
+                placeTargetMarks(run.game.tower.grid, 0, {0.0f, 0.0f}, {1.181f, 1.108f}, places);
             benchmark::DoNotOptimize(placed);
             benchmark::DoNotOptimize(places);
         }
@@ -145,24 +148,34 @@ BENCHMARK(colourMarksPlaced)->Unit(benchmark::kMicrosecond);
 constexpr int PAIRED_FRAMES = 120;
 constexpr int PAIRED_ROUNDS = 5;
 
-// The reference program's median frame at the size, in milliseconds; 0 when it did not run.
-double referenceFrameMs(int width, int height) {
+// What the reference program printed for a run of that many frames at the size, by name; empty
+// when it did not run.
+std::map<std::string, double> referenceFigures(int width, int height, int frames,
+                                               const char* options = "") {
     const std::string command = std::string(LUMENSPIRE_REFERENCE_FRAME) + " " +
                                 std::to_string(width) + " " + std::to_string(height) + " " +
-                                std::to_string(PAIRED_FRAMES);
+                                std::to_string(frames) + " " + options;
+    std::map<std::string, double> figures;
     FILE* output = popen(command.c_str(), "r");
     if (!output) {
-        return 0.0;
+        return figures;
     }
     char name[64];
     double value = 0.0;
-    double frameMs = 0.0;
     while (std::fscanf(output, "%63s %lf", name, &value) == 2) {
-        if (std::string(name) == "frame_ms") {
-            frameMs = value;
-        }
+        figures[name] = value;
     }
-    return pclose(output) == 0 ? frameMs : 0.0;
+    if (pclose(output) != 0) {
+        figures.clear();
+    }
+    return figures;
+}
+
+// The reference program's median frame at the size, in milliseconds; 0 when it did not run.
+double referenceFrameMs(int width, int height) {
+    const std::map<std::string, double> figures = referenceFigures(width, height, PAIRED_FRAMES);
+    const auto found = figures.find("frame_ms");
+    return found != figures.end() ? found->second : 0.0;
 }
 
 double median(std::vector<double> values) {
@@ -188,7 +201,7 @@ void gameplayFrameBesideReference(benchmark::State& state) {
             std::vector<double> frames;
             for (int i = 0; i < PAIRED_FRAMES + 10; ++i) {
                 const auto start = std::chrono::steady_clock::now();
-                playOneFrame(++frame, view);
+                playOneFrame(++frame, view, run.game);
                 const std::chrono::duration<double, std::milli> took =
                     std::chrono::steady_clock::now() - start;
                 if (i >= 10) {
@@ -217,6 +230,64 @@ BENCHMARK(gameplayFrameBesideReference)
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Name("gameplayFrameBesideReference/resolution");
+
+// The GL calls of one gameplay frame (a tower at rest: no vertex of the tower is written) beside
+// those of the reference program's frame of the same work, each counted through the GL entry
+// points, in all and by kind.
+void glCallsPerFrameBesideReference(benchmark::State& state) {
+    Run run;
+    if (!openGameScreen(state, static_cast<int32_t>(state.range(0)), run)) {
+        return;
+    }
+    const FrameView view = setUpFullTowerPlay(run);
+    constexpr int FRAMES = 100;
+    GlCallCounts counted;
+    int frame = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 10; ++i) {
+            playOneFrame(++frame, view,
+                         run.game); // the tower start's work and the first builds are done
+        }
+        countGlCalls();
+        const GlCallCounts before = glCallCounts;
+        for (int i = 0; i < FRAMES; ++i) {
+            playOneFrame(++frame, view, run.game);
+        }
+        countGlCalls(false);
+        for (int kind = 0; kind < GL_CALL_KINDS; ++kind) {
+            counted.byKind[kind] += glCallCounts.byKind[kind] - before.byKind[kind];
+        }
+    }
+    trackTowerChanges(false);
+    closeGameScreen();
+    const std::map<std::string, double> reference =
+        referenceFigures(run.displayProfile.screenWidth, run.displayProfile.screenHeight, FRAMES,
+                         "--count-gl-calls");
+    const auto referenceCalls = reference.find("gl_calls_per_frame");
+    if (referenceCalls == reference.end() || referenceCalls->second <= 0.0) {
+        state.SkipWithError("the reference program did not count its calls");
+        return;
+    }
+    const double frames = static_cast<double>(FRAMES) * static_cast<double>(state.iterations());
+    const double gameCalls = static_cast<double>(counted.total()) / frames;
+    state.counters["game_calls"] = gameCalls;
+    state.counters["reference_calls"] = referenceCalls->second;
+    state.counters["ratio"] = gameCalls / referenceCalls->second;
+    for (int kind = 0; kind < GL_CALL_KINDS; ++kind) {
+        const std::string name = glCallKindNames[kind];
+        state.counters["game_" + name] = static_cast<double>(counted.byKind[kind]) / frames;
+        const auto found = reference.find("gl_" + name + "_per_frame");
+        state.counters["reference_" + name] = found != reference.end() ? found->second : 0.0;
+    }
+}
+BENCHMARK(glCallsPerFrameBesideReference)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Name("glCallsPerFrameBesideReference/resolution");
 
 #endif
 

@@ -68,12 +68,19 @@ BENCHMARK(slicesOfARun)->Unit(benchmark::kMillisecond)->Iterations(3)->Name("gen
 // 60 frames a second on the run's tower.
 void gameClickBeside(benchmark::State& state) {
     buildCubeTemplates();
-    const GeneratedTower& tower = generateTower(job, 1, 20);
+    const GeneratedTower& made = generateTower(job, 1, 20);
+    // What a click changes, held as a game holds it; too large for the stack.
+    static Tower tower;
+    static DropSlots drops;
+    static UndoHistory undo;
+    static GameCounters counters;
+    const TowerPlay play{tower, drops, undo, counters};
     for (auto _ : state) {
         state.PauseTiming();
-        loadTowerColours(tower.start, tower.target);
+        loadTowerColours(tower, made.start, made.target);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(playClick(tower.proof[0].column, tower.proof[0].row, 1.0f / 60));
+        benchmark::DoNotOptimize(
+            playClick(play, made.proof[0].column, made.proof[0].row, 1.0f / 60));
     }
 }
 BENCHMARK(gameClickBeside)->Name("generateTower/besideOneGameClick");

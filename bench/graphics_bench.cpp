@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include "bench/game_screen.h"
 #include "devices/window_devices.h"
 #include "graphics/graphics_resources.h"
 #include "platform/gl/device.h"
@@ -29,9 +30,10 @@ const bool headlessDrivers = [] {
 }();
 
 // The menu tower: every one of the 280 slots holds a cube, built as the game builds it.
+Tower fullTower;
 void fillFullTower() {
     buildCubeTemplates();
-    loadTowerColours(menuTowerGrid, menuTowerGrid);
+    loadTowerColours(fullTower, menuTowerGrid, menuTowerGrid);
 }
 
 // A headless screen at the given size whose tower vertex buffer is ready for the full tower;
@@ -65,7 +67,7 @@ void buildFullTower(benchmark::State& state) {
     fillFullTower();
     std::memset(vertexTarget, 0, sizeof vertexTarget); // its pages are touched before the timing
     for (auto _ : state) {
-        writeTowerVertices(towerGrid, vertexTarget);
+        writeTowerVertices(fullTower.grid, vertexTarget);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * sizeof vertexTarget);
@@ -75,11 +77,11 @@ BENCHMARK(buildFullTower)->Name("buildTowerVertices/fullTower");
 // The draw runs of a band, which a turn into another band rebuilds without a vertex written.
 void buildDrawRuns(benchmark::State& state) {
     fillFullTower();
-    towerGrid[5][3].colour = 0; // a hole splits the one run
+    fullTower.grid[5][3].colour = 0; // a hole splits the one run
     static TowerDrawRuns runs;
     float angle = static_cast<float>(state.range(0)) / 1000.0f;
     for (auto _ : state) {
-        int triangles = writeTowerDrawRuns(towerGrid, angle, runs);
+        int triangles = writeTowerDrawRuns(fullTower.grid, angle, runs);
         benchmark::DoNotOptimize(triangles);
         benchmark::ClobberMemory();
     }
@@ -92,10 +94,9 @@ void buildIntoTheBuffer(benchmark::State& state) {
     if (!openTowerScreen(state, 0, displayProfile)) {
         return;
     }
-    towerAngle = 1.571f;
     for (auto _ : state) {
-        buildTowerVertices();
-        benchmark::DoNotOptimize(towerTriangleCount);
+        buildTowerVertices(fullTower.grid, 1.571f);
+        benchmark::DoNotOptimize(towerBuild().triangleCount);
     }
     glFinish();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * sizeof vertexTarget);
@@ -111,9 +112,9 @@ void buildTracked(benchmark::State& state) {
         return;
     }
     const int kind = static_cast<int>(state.range(0));
-    towerAngle = 1.571f;
+    float angle = 1.571f;
     trackTowerChanges(true);
-    buildTowerVertices();
+    buildTowerVertices(fullTower.grid, angle);
     for (auto _ : state) {
         if (kind == 1) {
             markTowerCellChanged(10, 4);
@@ -122,10 +123,10 @@ void buildTracked(benchmark::State& state) {
             markTowerCellChanged(10, 3);
             markTowerCellChanged(10, 5);
         } else if (kind == 2) {
-            towerAngle = towerAngle == 1.571f ? 1.0f : 1.571f;
+            angle = angle == 1.571f ? 1.0f : 1.571f;
         }
-        buildTowerVertices();
-        benchmark::DoNotOptimize(towerTriangleCount);
+        buildTowerVertices(fullTower.grid, angle);
+        benchmark::DoNotOptimize(towerBuild().triangleCount);
     }
     glFinish();
     trackTowerChanges(false);
@@ -161,7 +162,7 @@ void towerFrame(benchmark::State& state) {
     setupTowerScene(displayProfile, 2);
     float angle = 0.0f;
     for (auto _ : state) {
-        drawTowerScene(angle, 0);
+        drawTowerScene(fullTower.grid, angle, 0);
         glFinish();
         angle += 0.01f;
         if (angle > 6.28f) {
@@ -177,6 +178,57 @@ BENCHMARK(towerFrame)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->Name("towerFrame/resolution");
+
+// The textures' work of a tower start: the target pictures painted into INGAMEOPTIONS from the
+// tiles of OPTIONS, and what the driver is given of them, finished by the GL. Two targets in
+// turn, as one tower follows another, beside a memcpy of one such texture's bytes (1 MiB).
+void towerStartTexturesBesideMemcpy(benchmark::State& state) {
+    Run run;
+    if (!openGameScreen(state, 0, run)) {
+        return;
+    }
+    static ColourGrid targets[2];
+    for (int column = 0; column < TOWER_COLUMNS; ++column) {
+        for (int row = 0; row < TOWER_ROWS; ++row) {
+            targets[0][column][row] = static_cast<CrystalColor>((column + row) % 8 + 1);
+            targets[1][column][row] = static_cast<CrystalColor>((3 * column + row) % 8 + 1);
+        }
+    }
+    constexpr size_t BYTES = 512 * 512 * 4;
+    static uint32_t from[BYTES / 4];
+    static uint32_t to[BYTES / 4];
+    std::memset(from, 1, sizeof from);
+    std::memset(to, 0, sizeof to);
+    composeTargetPanels(targets[1]);
+    glFinish();
+    std::vector<double> textures;
+    std::vector<double> copies;
+    int tower = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        composeTargetPanels(targets[tower++ % 2]);
+        glFinish();
+        auto end = std::chrono::steady_clock::now();
+        textures.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        start = std::chrono::steady_clock::now();
+        std::memcpy(to, from, BYTES);
+        benchmark::ClobberMemory();
+        end = std::chrono::steady_clock::now();
+        copies.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    closeGameScreen();
+    std::nth_element(textures.begin(), textures.begin() + textures.size() / 2, textures.end());
+    std::nth_element(copies.begin(), copies.begin() + copies.size() / 2, copies.end());
+    const double texturesUs = textures[textures.size() / 2];
+    const double copyUs = copies[copies.size() / 2];
+    state.counters["textures_us"] = texturesUs;
+    state.counters["memcpy_us"] = copyUs;
+    state.counters["ratio"] = copyUs > 0.0 ? texturesUs / copyUs : 0.0;
+}
+BENCHMARK(towerStartTexturesBesideMemcpy)
+    ->Iterations(400)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include "app/shell.h"
 #include "bench/game_screen.h"
 #include "clock/frame_clock.h"
 #include "devices/window_devices.h"
@@ -28,11 +29,11 @@ void menuFrameAt(benchmark::State& state) {
     const FrameView view{run.inputState, 1.0f / 60.0f, run.displayProfile, run.settings.filtering};
     // Past the fade-in, with the words shown.
     for (int frame = 0; frame < 60; ++frame) {
-        menuFrame(view);
+        runScreenFrame(STATE_MENU, view, run.game);
     }
     glFinish();
     for (auto _ : state) {
-        menuFrame(view);
+        runScreenFrame(STATE_MENU, view, run.game);
         glFinish();
     }
     closeGameScreen();

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/shell.h"
 #include "bench/game_screen.h"
 #include "clock/frame_clock.h"
 #include "results/results_screen.h"
@@ -38,11 +39,11 @@ void resultsFrameAt(benchmark::State& state) {
     setFrameTime({1.0f / 60.0f, 60.0f, 60.0f});
     const FrameView view{run.inputState, 1.0f / 60.0f, run.displayProfile, run.settings.filtering};
     for (int frame = 0; frame < 60; ++frame) { // past the fade-in
-        resultsFrame(view, RESULTS_SHOWN_ONLY);
+        runScreenFrame(STATE_RESULTS, view, run.game);
     }
     glFinish();
     for (auto _ : state) {
-        resultsFrame(view, RESULTS_SHOWN_ONLY);
+        runScreenFrame(STATE_RESULTS, view, run.game);
         glFinish();
     }
     closeGameScreen();

@@ -8,37 +8,40 @@
 
 namespace {
 
-FrameTime current;
-
-int64_t counterFrequency = 0;
-double secondsPerTick = 0.0;
-int64_t startCount = 0;
-float lastTime = 0.0f;
+// The time of the frame last ticked, and the counter it is measured by.
+struct FrameClock {
+    FrameTime current;
+    int64_t counterFrequency = 0;
+    double secondsPerTick = 0.0;
+    int64_t startCount = 0;
+    float lastTime = 0.0f;
+};
+FrameClock frameClock;
 
 double elapsedSeconds() {
     int64_t count = 0;
     platform::queryPerformanceCounter(count);
-    return static_cast<double>(count - startCount) * secondsPerTick;
+    return static_cast<double>(count - frameClock.startCount) * frameClock.secondsPerTick;
 }
 
 } // namespace
 
 bool initFrameClock() {
     platform::clearFailureReason(); // what failed before this step is not its reason
-    if (!platform::queryPerformanceFrequency(counterFrequency)) {
+    if (!platform::queryPerformanceFrequency(frameClock.counterFrequency)) {
         logError("QPF - cannot initialize QueryPerformanceFrequency");
         return false;
     }
-    if (counterFrequency == 0) {
+    if (frameClock.counterFrequency == 0) {
         logError("QPF - bad frequency");
         return false;
     }
-    secondsPerTick = 1.0 / static_cast<double>(counterFrequency);
-    if (!platform::queryPerformanceCounter(startCount)) {
+    frameClock.secondsPerTick = 1.0 / static_cast<double>(frameClock.counterFrequency);
+    if (!platform::queryPerformanceCounter(frameClock.startCount)) {
         logError("QPF - cannot initialize QueryPerformanceCounter");
         return false;
     }
-    lastTime = static_cast<float>(elapsedSeconds());
+    frameClock.lastTime = static_cast<float>(elapsedSeconds());
     return true;
 }
 
@@ -46,19 +49,19 @@ void tickFrameClock() {
     float currentTime;
     do {
         currentTime = static_cast<float>(elapsedSeconds());
-    } while (currentTime == lastTime);
-    current.frameFactor = currentTime - lastTime;
-    lastTime = currentTime;
-    current.fps = 1.0f / current.frameFactor;
-    current.cursorSpeed = current.fps;
+    } while (currentTime == frameClock.lastTime);
+    frameClock.current.frameFactor = currentTime - frameClock.lastTime;
+    frameClock.lastTime = currentTime;
+    frameClock.current.fps = 1.0f / frameClock.current.frameFactor;
+    frameClock.current.cursorSpeed = frameClock.current.fps;
 }
 
 const FrameTime& frameTime() {
-    return current;
+    return frameClock.current;
 }
 
 void setFrameTime(const FrameTime& replaced) {
-    current = replaced;
+    frameClock.current = replaced;
 }
 
 int fadeStep(int value, int bound, bool up) {
@@ -66,7 +69,7 @@ int fadeStep(int value, int bound, bool up) {
     constexpr float bandTops[] = {100, 90, 80, 70, 60, 50, 40, 30, 20};
     int step = 1;
     for (int band = 0; band < 9; ++band) {
-        if (current.fps < bandTops[band]) {
+        if (frameClock.current.fps < bandTops[band]) {
             step = band + 2;
         }
     }

@@ -53,15 +53,23 @@ float stickPush(int16_t value, int16_t other) {
 }
 
 void addPadInput(InputState& input, const platform::PadState& pad, PadCarry& carry,
-                 float frameFactor, float cursorSpeed, const DisplayProfile& displayProfile) {
+                 float frameFactor, float cursorSpeed, const DisplayProfile& displayProfile,
+                 bool aimByCubes) {
     using namespace platform;
     if (pad.interrupted) {
         carry = {}; // what was held went away unreleased: no P or H from it
     }
     float pushX = stickPush(pad.stickX, pad.stickY);
     float pushY = stickPush(pad.stickY, pad.stickX);
-    pushX += (down(pad, PAD_RIGHT) ? 1.0f : 0.0f) - (down(pad, PAD_LEFT) ? 1.0f : 0.0f);
-    pushY += (down(pad, PAD_DOWN) ? 1.0f : 0.0f) - (down(pad, PAD_UP) ? 1.0f : 0.0f);
+    if (aimByCubes) {
+        input.keys[KEY_W] |= pad.buttons[PAD_UP];
+        input.keys[KEY_A] |= pad.buttons[PAD_LEFT];
+        input.keys[KEY_S] |= pad.buttons[PAD_DOWN];
+        input.keys[KEY_D] |= pad.buttons[PAD_RIGHT];
+    } else {
+        pushX += (down(pad, PAD_RIGHT) ? 1.0f : 0.0f) - (down(pad, PAD_LEFT) ? 1.0f : 0.0f);
+        pushY += (down(pad, PAD_DOWN) ? 1.0f : 0.0f) - (down(pad, PAD_UP) ? 1.0f : 0.0f);
+    }
     pushX = std::fmax(-1.0f, std::fmin(1.0f, pushX));
     pushY = std::fmax(-1.0f, std::fmin(1.0f, pushY));
     const float pixelsPerSecond = static_cast<float>(displayProfile.screenWidth);
@@ -83,10 +91,10 @@ void addPadInput(InputState& input, const platform::PadState& pad, PadCarry& car
 }
 
 void pollGamepads(InputState& input, float frameFactor, float cursorSpeed,
-                  const DisplayProfile& displayProfile) {
+                  const DisplayProfile& displayProfile, bool aimByCubes) {
     platform::PadState pad;
     platform::readGamepads(pad);
-    addPadInput(input, pad, padCarry, frameFactor, cursorSpeed, displayProfile);
+    addPadInput(input, pad, padCarry, frameFactor, cursorSpeed, displayProfile, aimByCubes);
 }
 
 void resetGamepadInput() {

@@ -1,6 +1,7 @@
 #pragma once
-// The pads turned into the input the screens already read: the stick and the d-pad move the
-// cursor as mouse counts, A and B are the left and right buttons, the shoulders the arrow keys,
+// The pads turned into the input the screens already read: the stick moves the cursor as mouse
+// counts, and so does the d-pad outside play; in play the d-pad is W, A, S and D, which step the
+// aim from cube to cube. A and B are the left and right buttons, the shoulders the arrow keys,
 // Start is P and Back is H, and Back with Start together is ESC. The game and its demos then see
 // a pad exactly as they would see the mouse and the keyboard.
 
@@ -38,12 +39,14 @@ struct PadCarry {
 
 // Adds the pads to the input just polled. At full push the cursor crosses the screen's width in
 // one second, whatever the frame rate: moveCursor turns counts into pixels by the frame's time and
-// the cursor speed, so the counts are the pixels wanted over both.
+// the cursor speed, so the counts are the pixels wanted over both. With aimByCubes (a game in
+// play) the d-pad reads as the aim keys rather than as a push.
 void addPadInput(InputState& input, const platform::PadState& pad, PadCarry& carry,
-                 float frameFactor, float cursorSpeed, const DisplayProfile& displayProfile);
+                 float frameFactor, float cursorSpeed, const DisplayProfile& displayProfile,
+                 bool aimByCubes = false);
 
 // Reads the pads into the run's input (after readInput, before the demo takes the input).
 void pollGamepads(InputState& input, float frameFactor, float cursorSpeed,
-                  const DisplayProfile& displayProfile);
+                  const DisplayProfile& displayProfile, bool aimByCubes);
 // A run starts with nothing carried over from an earlier one.
 void resetGamepadInput();

@@ -192,6 +192,13 @@ void moveCursor(InputState& input, float frameFactor, float cursorSpeed,
     input.cursorFracY = input.cursorY / static_cast<float>(height);
 }
 
+void placeCursor(InputState& input, float fracX, float fracY,
+                 const DisplayProfile& displayProfile) {
+    input.cursorX = fracX * static_cast<float>(displayProfile.screenWidth);
+    input.cursorY = fracY * static_cast<float>(displayProfile.screenHeight);
+    moveCursor(input, 0.0f, 0.0f, displayProfile); // no counts at no time: only the clamp
+}
+
 void homeCursor(InputState& input) {
     input.cursorX = 0.0f;
     input.cursorY = 0.0f;

@@ -16,12 +16,21 @@ enum KeyCode : uint8_t {
     KEY_ESCAPE = 0x01,
     KEY_MINUS = 0x0C,
     KEY_EQUALS = 0x0D,
+    KEY_BACKSPACE = 0x0E,
+    KEY_TAB = 0x0F,
+    KEY_W = 0x11,
+    KEY_E = 0x12,
+    KEY_T = 0x14,
     KEY_P = 0x19,
     KEY_RETURN = 0x1C,
+    KEY_A = 0x1E,
+    KEY_S = 0x1F,
+    KEY_D = 0x20,
     KEY_H = 0x23,
     KEY_C = 0x2E,
     KEY_M = 0x32,
     KEY_LALT = 0x38,
+    KEY_SPACE = 0x39,
     KEY_NUMPAD_ENTER = 0x9C,
     KEY_RALT = 0xB8,
     KEY_LEFT = 0xCB,
@@ -93,3 +102,5 @@ void moveCursor(InputState& input, float frameFactor, float cursorSpeed,
                 const DisplayProfile& displayProfile);
 // The whole cursor to the top-left corner, fractions too.
 void homeCursor(InputState& input);
+// The whole cursor to the given screen fractions, as moveCursor would leave it there.
+void placeCursor(InputState& input, float fracX, float fracY, const DisplayProfile& displayProfile);

@@ -13,31 +13,38 @@
 
 namespace {
 
-char programPath[256];
-char logFileName[256];
-char messageBuffer[200];
-// This run's last message also stays in memory, for when the file cannot hold it (a folder that
-// cannot be written, no log name at all): the report shows it all the same.
-char keptMessage[200];
-// What the platform said about the failure when it was logged; standard error gets it after the
-// message, the box and the log keep the message's own text.
-char keptReason[512];
-bool messageKept = false;
-bool messageOnFile = false;
-// The log this run holds, locked, from its first message (or from reading a leftover) until it is
-// shown and deleted; -1 while it holds none. Another run of the game in the same folder leaves a
-// held log alone.
-int heldLog = -1;
+// The log's names, the message of this run and the file held.
+struct ErrorLog {
+    char programPath[256] = {};
+    char logFileName[256] = {};
+    char messageBuffer[200] = {};
+    // This run's last message also stays in memory, for when the file cannot hold it (a folder
+    // that cannot be written, no log name at all): the report shows it all the same.
+    char keptMessage[200] = {};
+    // What the platform said about the failure when it was logged; standard error gets it after
+    // the message, the box and the log keep the message's own text.
+    char keptReason[512] = {};
+    bool messageKept = false;
+    bool messageOnFile = false;
+    // The log this run holds, locked, from its first message (or from reading a leftover) until
+    // it is shown and deleted; -1 while it holds none. Another run of the game in the same folder
+    // leaves a held log alone.
+    int heldLog = -1;
+};
+ErrorLog errorLog;
 
-// Opens the log without waiting and only as a regular file: a pipe or device put in its place
-// would otherwise hold the run at its very end, where nothing can end it but a kill.
+// Opens the log without waiting and only as a regular file of this one name: a pipe or device
+// put in its place would otherwise hold the run at its very end, where nothing can end it but a
+// kill, and through a link, symbolic or hard, the message would overwrite (and the report
+// delete) a file of the player's.
 int openLog(int flags) {
-    int file = open(logFileName, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    int file =
+        open(errorLog.logFileName, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW, 0644);
     if (file < 0) {
         return -1;
     }
     struct stat status;
-    if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1) {
         close(file);
         return -1;
     }
@@ -45,16 +52,16 @@ int openLog(int flags) {
 }
 
 void releaseLog() {
-    if (heldLog >= 0) {
-        close(heldLog); // and with it the lock
-        heldLog = -1;
+    if (errorLog.heldLog >= 0) {
+        close(errorLog.heldLog); // and with it the lock
+        errorLog.heldLog = -1;
     }
 }
 
 bool sameFile(int file, const char* path) {
     struct stat opened;
     struct stat named;
-    return fstat(file, &opened) == 0 && stat(path, &named) == 0 && opened.st_dev == named.st_dev &&
+    return fstat(file, &opened) == 0 && lstat(path, &named) == 0 && opened.st_dev == named.st_dev &&
            opened.st_ino == named.st_ino;
 }
 
@@ -71,7 +78,7 @@ int holdLog(int flags) {
             close(file);
             return -1;
         }
-        if (sameFile(file, logFileName)) {
+        if (sameFile(file, errorLog.logFileName)) {
             return file;
         }
         close(file);
@@ -84,52 +91,55 @@ int holdLog(int flags) {
 void initErrorLog() {
     releaseLog();
     // A new run: what an earlier one logged is a leftover, shown but not this run's failure.
-    messageKept = false;
-    messageOnFile = false;
-    std::memset(programPath, 0, sizeof programPath);
-    std::memset(logFileName, 0, sizeof logFileName);
-    ssize_t length = readlink("/proc/self/exe", programPath, sizeof programPath - 1);
+    errorLog.messageKept = false;
+    errorLog.messageOnFile = false;
+    std::memset(errorLog.programPath, 0, sizeof errorLog.programPath);
+    std::memset(errorLog.logFileName, 0, sizeof errorLog.logFileName);
+    ssize_t length =
+        readlink("/proc/self/exe", errorLog.programPath, sizeof errorLog.programPath - 1);
     if (length <= 0) {
         return; // no name: nothing is ever logged or shown
     }
-    programPath[length] = 0;
+    errorLog.programPath[length] = 0;
     constexpr char suffix[] = "_error.txt";
     for (ssize_t i = length; i >= 1; --i) {
-        if (programPath[i] == '/') {
-            const char* name = programPath + i + 1;
-            if (std::strlen(name) + sizeof suffix <= sizeof logFileName) {
-                std::snprintf(logFileName, sizeof logFileName, "%s%s", name, suffix);
+        if (errorLog.programPath[i] == '/') {
+            const char* name = errorLog.programPath + i + 1;
+            if (std::strlen(name) + sizeof suffix <= sizeof errorLog.logFileName) {
+                std::snprintf(errorLog.logFileName, sizeof errorLog.logFileName, "%s%s", name,
+                              suffix);
             }
-            programPath[i + 1] = 0;
+            errorLog.programPath[i + 1] = 0;
             return;
         }
     }
 }
 
 const char* errorLogName() {
-    return logFileName;
+    return errorLog.logFileName;
 }
 
 void logError(const char* text) {
-    std::memset(messageBuffer, 0, sizeof messageBuffer);
-    std::strncpy(messageBuffer, text, sizeof messageBuffer - 1);
-    std::memcpy(keptMessage, messageBuffer, sizeof keptMessage);
-    std::snprintf(keptReason, sizeof keptReason, "%s", platform::failureReason());
-    messageKept = true;
-    messageOnFile = false;
-    if (logFileName[0] == 0) {
+    std::memset(errorLog.messageBuffer, 0, sizeof errorLog.messageBuffer);
+    std::strncpy(errorLog.messageBuffer, text, sizeof errorLog.messageBuffer - 1);
+    std::memcpy(errorLog.keptMessage, errorLog.messageBuffer, sizeof errorLog.keptMessage);
+    std::snprintf(errorLog.keptReason, sizeof errorLog.keptReason, "%s", platform::failureReason());
+    errorLog.messageKept = true;
+    errorLog.messageOnFile = false;
+    if (errorLog.logFileName[0] == 0) {
         return;
     }
-    if (heldLog < 0) {
-        heldLog = holdLog(O_RDWR | O_CREAT);
+    if (errorLog.heldLog < 0) {
+        errorLog.heldLog = holdLog(O_RDWR | O_CREAT);
     }
-    if (heldLog < 0 || ftruncate(heldLog, 0) != 0) {
+    if (errorLog.heldLog < 0 || ftruncate(errorLog.heldLog, 0) != 0) {
         return; // another run's log stays as it is; the report shows this message from memory
     }
-    const size_t length = std::strlen(messageBuffer);
+    const size_t length = std::strlen(errorLog.messageBuffer);
     size_t done = 0;
     while (done < length) {
-        ssize_t n = pwrite(heldLog, messageBuffer + done, length - done, static_cast<off_t>(done));
+        ssize_t n = pwrite(errorLog.heldLog, errorLog.messageBuffer + done, length - done,
+                           static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -138,20 +148,21 @@ void logError(const char* text) {
         }
         done += static_cast<size_t>(n);
     }
-    messageOnFile = done == length;
+    errorLog.messageOnFile = done == length;
 }
 
 bool reportFatalError() {
-    const bool failed = messageKept;
-    std::memset(messageBuffer, 0, sizeof messageBuffer);
-    if (heldLog < 0 && logFileName[0] != 0) {
-        heldLog = holdLog(O_RDONLY); // a leftover of an earlier run, unless a live run holds it
+    const bool failed = errorLog.messageKept;
+    std::memset(errorLog.messageBuffer, 0, sizeof errorLog.messageBuffer);
+    if (errorLog.heldLog < 0 && errorLog.logFileName[0] != 0) {
+        errorLog.heldLog =
+            holdLog(O_RDONLY); // a leftover of an earlier run, unless a live run holds it
     }
-    const bool fromFile = heldLog >= 0;
+    const bool fromFile = errorLog.heldLog >= 0;
     size_t got = 0;
-    while (fromFile && got < sizeof messageBuffer - 1) {
-        ssize_t n = pread(heldLog, messageBuffer + got, sizeof messageBuffer - 1 - got,
-                          static_cast<off_t>(got));
+    while (fromFile && got < sizeof errorLog.messageBuffer - 1) {
+        ssize_t n = pread(errorLog.heldLog, errorLog.messageBuffer + got,
+                          sizeof errorLog.messageBuffer - 1 - got, static_cast<off_t>(got));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -160,28 +171,31 @@ bool reportFatalError() {
         }
         got += static_cast<size_t>(n);
     }
-    messageBuffer[got] = 0;
-    if (messageKept && !(messageOnFile && fromFile)) {
-        std::memcpy(messageBuffer, keptMessage, sizeof messageBuffer); // the file missed it
+    errorLog.messageBuffer[got] = 0;
+    if (errorLog.messageKept && !(errorLog.messageOnFile && fromFile)) {
+        std::memcpy(errorLog.messageBuffer, errorLog.keptMessage,
+                    sizeof errorLog.messageBuffer); // the file missed it
     } else if (!fromFile) {
         return failed;
     }
     // The reason belongs to this run's message only, not to a leftover of an earlier run.
-    const bool ours = messageKept && std::strcmp(messageBuffer, keptMessage) == 0;
-    messageKept = false;
+    const bool ours =
+        errorLog.messageKept && std::strcmp(errorLog.messageBuffer, errorLog.keptMessage) == 0;
+    errorLog.messageKept = false;
     // The log stays held while its box is up, so that another run does not show it as well.
-    platform::showMessageBox(messageBuffer, "Fatal error", ours ? keptReason : nullptr);
+    platform::showMessageBox(errorLog.messageBuffer, "Fatal error",
+                             ours ? errorLog.keptReason : nullptr);
     if (fromFile) {
-        std::remove(logFileName);
+        std::remove(errorLog.logFileName);
     }
     releaseLog();
     return failed;
 }
 
 const char* lastLoggedMessage() {
-    return messageKept ? keptMessage : "";
+    return errorLog.messageKept ? errorLog.keptMessage : "";
 }
 
 const char* lastLoggedReason() {
-    return messageKept ? keptReason : "";
+    return errorLog.messageKept ? errorLog.keptReason : "";
 }

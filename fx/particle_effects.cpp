@@ -6,25 +6,29 @@
 
 namespace {
 
-ParticleEffects effects;
-ParticleBatch batch;
-
 constexpr int SYSTEM_COUNT = 7;
 
-// Storage for the seven systems, so that their construction cannot fail for want of memory
-// beyond their own element arrays.
-alignas(ParticleSystem) unsigned char particleStorage[SYSTEM_COUNT][sizeof(ParticleSystem)];
+// The seven systems of the run and what the last fill wrote.
+struct Particles {
+    ParticleEffects effects;
+    ParticleBatch batch;
+    // Storage for the seven systems, so that their construction cannot fail for want of memory
+    // beyond their own element arrays.
+    alignas(ParticleSystem) unsigned char storage[SYSTEM_COUNT][sizeof(ParticleSystem)] = {};
+};
+Particles particles;
 
 ParticleSystem** const particleSystems[SYSTEM_COUNT] = {
-    &effects.burstLeft,  &effects.burstRight, &effects.burstCentre,  &effects.burstAbove,
-    &effects.burstBelow, &effects.menuMotes,  &effects.towerSparkles};
+    &particles.effects.burstLeft,    &particles.effects.burstRight, &particles.effects.burstCentre,
+    &particles.effects.burstAbove,   &particles.effects.burstBelow, &particles.effects.menuMotes,
+    &particles.effects.towerSparkles};
 const int particleCounts[SYSTEM_COUNT] = {10, 10, 10, 10, 10, 98, 30};
 
 } // namespace
 
 void createParticleSystems() {
     for (int i = 0; i < SYSTEM_COUNT; ++i) {
-        *particleSystems[i] = new (particleStorage[i]) ParticleSystem(particleCounts[i]);
+        *particleSystems[i] = new (particles.storage[i]) ParticleSystem(particleCounts[i]);
     }
 }
 
@@ -39,50 +43,51 @@ void releaseParticleSystems() {
 }
 
 const ParticleEffects& particleEffects() {
-    return effects;
+    return particles.effects;
 }
 
 void useParticleEffects(const ParticleEffects& own) {
-    effects = own;
+    particles.effects = own;
 }
 
 void fillParticleBuffer(ParticleSystem* const* systems, int systemCount, float seconds) {
-    batch = ParticleBatch{};
+    particles.batch = ParticleBatch{};
     void* data = nullptr;
     platform::VertexBuffer* particleVB = graphics().particleVB;
     if (particleVB &&
         platform::lockVertexBuffer(particleVB, 0, PARTICLE_VB_VERTICES * sizeof(CubeVertex), &data,
                                    platform::LOCK_DISCARD)) {
-        batch.particleVertices = static_cast<CubeVertex*>(data);
+        particles.batch.particleVertices = static_cast<CubeVertex*>(data);
     } else {
-        batch.particleVertices = nullptr;
+        particles.batch.particleVertices = nullptr;
     }
     for (int i = 0; i < systemCount; ++i) {
         if (systems[i]) {
-            systems[i]->updateAndDraw(seconds, batch);
+            systems[i]->updateAndDraw(seconds, particles.batch);
         }
     }
-    if (batch.particleVertices) {
+    if (particles.batch.particleVertices) {
         platform::unlockVertexBuffer(particleVB);
-        batch.particleVertices = nullptr;
+        particles.batch.particleVertices = nullptr;
     }
 }
 
 void fillGameplayParticles(float seconds) {
-    ParticleSystem* const shown[] = {effects.towerSparkles, effects.burstLeft,  effects.burstRight,
-                                     effects.burstCentre,   effects.burstAbove, effects.burstBelow};
+    ParticleSystem* const shown[] = {particles.effects.towerSparkles, particles.effects.burstLeft,
+                                     particles.effects.burstRight,    particles.effects.burstCentre,
+                                     particles.effects.burstAbove,    particles.effects.burstBelow};
     fillParticleBuffer(shown, 6, seconds);
 }
 
 void fillMenuParticles(float seconds) {
-    ParticleSystem* const shown[] = {effects.menuMotes};
+    ParticleSystem* const shown[] = {particles.effects.menuMotes};
     fillParticleBuffer(shown, 1, seconds);
 }
 
 const ParticleBatch& particleFrame() {
-    return batch;
+    return particles.batch;
 }
 
 void clearParticleFrame() {
-    batch.particleTriangleCount = 0;
+    particles.batch.particleTriangleCount = 0;
 }

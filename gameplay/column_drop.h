@@ -4,8 +4,8 @@
 
 #include "puzzle/drop_slots.h"
 
-// One frame of the given seconds of the running drops over towerGrid.
-void animateDrops(float seconds);
+// One frame of the given seconds of the running drops over the grid.
+void animateDrops(float seconds, TowerGrid& grid, DropSlots& drops);
 
 // The landing sound of every drop that ended with cubes falling; one sound per slot.
-void playLandingSounds();
+void playLandingSounds(DropSlots& drops);

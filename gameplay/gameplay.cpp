@@ -9,6 +9,7 @@
 #include "gameplay/click_effects.h"
 #include "gameplay/column_drop.h"
 #include "gameplay/overlays.h"
+#include "gameplay/run_towers.h"
 #include "gameplay/screen_sprites.h"
 #include "graphics/graphics_resources.h"
 #include "hud/hud.h"
@@ -31,6 +32,8 @@ constexpr float FULL_TURN = 6.284f;
 constexpr double ZOOM_REPEAT = 0.06;
 constexpr float ZOOM_STEP = 0.015f;
 constexpr float PANEL_EXTRA_HEIGHT = 0.12f;
+constexpr int32_t WHEEL_NOTCH = 120;    // the mouse's wheel counts per notch
+constexpr int32_t WHEEL_TURNS_HELD = 3; // a fourth quarter would only come back to the face
 
 // The four target pictures in INGAMEOPTIONS, by side 1..4.
 constexpr platform::SpriteRect panelRects[4] = {
@@ -40,26 +43,48 @@ int32_t clampedSide(int32_t side) {
     return side < 1 ? 1 : (side > 4 ? 4 : side);
 }
 
-void startTurn(const InputState& input) {
-    // Both keys: the RIGHT start runs second and its values stand.
-    if (keyDown(input, KEY_LEFT)) {
-        playSound(SOUND_TOWER_TURN);
-        screen.turnProgress = 0.0f;
-        screen.turnState = TURN_LEFT;
-        aimFrame = 0;
+void beginTurn(int32_t turn, AimState& aim) {
+    playSound(SOUND_TOWER_TURN);
+    screen.turnProgress = 0.0f;
+    screen.turnState = turn;
+    aim.frame = 0;
+    screen.outgoingPanel = {0.0f, 0.0f};
+    if (turn == TURN_LEFT) {
         screen.incomingSide = screen.targetSide + 1 > 4 ? 1 : screen.targetSide + 1;
-        screen.outgoingPanel = {0.0f, 0.0f};
         screen.incomingPanel = {0.0f, PANEL_SLIDE_FROM};
-    }
-    if (keyDown(input, KEY_RIGHT)) {
-        playSound(SOUND_TOWER_TURN);
-        screen.turnProgress = 0.0f;
-        screen.turnState = TURN_RIGHT;
-        aimFrame = 0;
+    } else {
         screen.incomingSide = screen.targetSide - 1 < 1 ? 4 : screen.targetSide - 1;
-        screen.outgoingPanel = {0.0f, 0.0f};
         screen.incomingPanel = {PANEL_SLIDE_FROM, 0.0f};
     }
+}
+
+void startTurn(const InputState& input, AimState& aim) {
+    // Both keys: the RIGHT start runs second and its values stand.
+    const bool left = keyDown(input, KEY_LEFT);
+    const bool right = keyDown(input, KEY_RIGHT);
+    if (left) {
+        beginTurn(TURN_LEFT, aim);
+    }
+    if (right) {
+        beginTurn(TURN_RIGHT, aim);
+    }
+    // The wheel's notches wait for the arrow keys.
+    if (!left && !right && screen.wheelTurns != 0) {
+        beginTurn(screen.wheelTurns > 0 ? TURN_LEFT : TURN_RIGHT, aim);
+        screen.wheelTurns += screen.wheelTurns > 0 ? -1 : 1;
+    }
+}
+
+// Each notch asks for a quarter turn, away from the player as LEFT; the turns asked for wait for
+// the tower to stand still. The pause takes no notches.
+void takeWheel(const InputState& input) {
+    if (screen.paused) {
+        return;
+    }
+    const int32_t turns = screen.wheelTurns + input.mouse.wheel / WHEEL_NOTCH;
+    screen.wheelTurns = turns > WHEEL_TURNS_HELD
+                            ? WHEEL_TURNS_HELD
+                            : (turns < -WHEEL_TURNS_HELD ? -WHEEL_TURNS_HELD : turns);
 }
 
 // The angle only moves while the turn is still within its quarter, so a turn ends a little short
@@ -96,7 +121,7 @@ float snappedAngle(int32_t turn, float angle) {
     return angle;
 }
 
-void advanceTurn(float seconds) {
+void advanceTurn(float seconds, float& towerAngle) {
     const float f = seconds;
     screen.turnProgress += f;
     if (static_cast<double>(screen.turnProgress) <= QUARTER_TURN) {
@@ -127,21 +152,26 @@ void advanceTurn(float seconds) {
 }
 
 // While cubes fall nothing else moves; otherwise turning, then aiming and clicking, then undo.
-void interactionStep(const FrameView& view) {
-    if (anyDropActive()) {
-        animateDrops(view.frameFactor);
+// The aim keys step only where the wand aims and can be seen.
+void interactionStep(const FrameView& view, Game& game) {
+    takeWheel(view.inputState);
+    if (anyDropActive(game.drops)) {
+        animateDrops(view.frameFactor, game.tower.grid, game.drops);
+        aimByKeys(view, game, false);
         return;
     }
     if (screen.turnState != TURN_NONE) {
-        advanceTurn(view.frameFactor);
+        advanceTurn(view.frameFactor, game.towerAngle);
     }
     if (screen.turnState == TURN_NONE && !screen.paused) {
-        startTurn(view.inputState);
+        startTurn(view.inputState, game.aim);
     }
-    if (screen.turnState == TURN_NONE) {
-        aimAndClick(view);
-        if (!anyDropActive()) {
-            undoWithFlash(screen.overlays, view);
+    const bool atRest = screen.turnState == TURN_NONE;
+    aimByKeys(view, game, atRest && !screen.paused && !screen.helpShown);
+    if (atRest) {
+        aimAndClick(view, game);
+        if (!anyDropActive(game.drops)) {
+            undoWithFlash(screen.overlays, view, game);
         }
     }
 }
@@ -164,16 +194,28 @@ void zoomStep(const FrameView& view) {
 }
 
 // Each key acts once per press: a key held while its action is blocked stays spent.
-void toggleKeys(const InputState& input) {
+void toggleKeys(const InputState& input, Game& game) {
+    GameCounters& counters = game.progress.counters;
     const bool p = keyDown(input, KEY_P);
     if (p && !screen.pauseKeyLatch && !screen.helpShown) {
         screen.paused = !screen.paused;
     }
     screen.pauseKeyLatch = p;
 
+    // Tab turns the help screen's page; it is read before H, so that it never acts on a help
+    // screen H opens in the same frame, which shows its first page. Alt+Tab is the desktop's.
+    const bool tab = keyDown(input, KEY_TAB);
+    const bool alt = keyDown(input, KEY_LALT) || keyDown(input, KEY_RALT);
+    if (tab && !screen.helpPageKeyLatch && !alt && screen.helpShown) {
+        screen.helpPage =
+            screen.helpPage == HELP_PAGE_INSTRUCTIONS ? HELP_PAGE_CONTROLS : HELP_PAGE_INSTRUCTIONS;
+    }
+    screen.helpPageKeyLatch = tab;
+
     const bool h = keyDown(input, KEY_H);
     if (h && !screen.helpKeyLatch && !screen.paused) {
         screen.helpShown = !screen.helpShown;
+        screen.helpPage = HELP_PAGE_INSTRUCTIONS;
     }
     screen.helpKeyLatch = h;
 
@@ -181,42 +223,57 @@ void toggleKeys(const InputState& input) {
     if (escape && !screen.escapeKeyLatch) {
         if (screen.paused) {
             // A game left before any tower was completed counts for nothing.
-            screen.handOver = towersCompleted(gameCounters) > 0 ? STATE_RESULTS : STATE_MENU;
+            screen.handOver = towersCompletedIn(game) > 0 ? STATE_RESULTS : STATE_MENU;
             stopMusic();
         } else {
             // Giving up: the loss check takes the life once ESC is released.
-            gameCounters.spirit = 0;
-            gameCounters.timeLeft = 0;
+            counters.spirit = 0;
+            counters.timeLeft = 0;
         }
     }
     screen.escapeKeyLatch = escape;
 }
 
+// The next tower: the game's next level, or the tower of its run's place.
+BuiltTower buildNextTower(Game& game) {
+    if (!generatedRun(game.run)) {
+        return buildTower(game.tower, game.progress);
+    }
+    const GeneratedTower* made = takeRunTower(game.run);
+    if (!made) {
+        screen.noTowerLeft = true;
+        return {};
+    }
+    const GivenTower given{&made->start, &made->target, made->spirit, made->time, game.run.place};
+    return buildTower(game.tower, game.progress, &given);
+}
+
 } // namespace
 
-void setupTower(const FrameView& view) {
+void setupTower(const FrameView& view, Game& game) {
     screen.towerReady = true;
-    resetDropSlots();
+    resetDropSlots(game.drops);
     clearParticleFrame();
     if (particleEffects().towerSparkles) {
         particleEffects().towerSparkles->emit(PARTICLE_ORBIT, 0.0f, 0.0f);
     }
-    resetUndoHistory();
+    resetUndoHistory(game.undo);
     screen.overlays.undoFlashAlpha = 0;
-    towerTriangleCount = 0;
-    resetAim();
-    const BuiltTower tower = buildTower();
-    markTowerChanged();
+    resetTowerBuild();
+    game.aim = AimState{};
+    game.keyAim = KeyAim{};
+    const BuiltTower tower = buildNextTower(game);
     if (tower.musicToStart != TOWER_MUSIC_NONE) {
         startMusic(tower.musicToStart);
     }
-    towerAngle = 0.0f;
+    game.towerAngle = 0.0f;
     screen.turnState = TURN_NONE;
     screen.turnProgress = 0.0f;
+    screen.wheelTurns = 0;
     setupTowerScene(view.displayProfile, view.filtering);
 }
 
-void startTower(const FrameView& view) {
+void startTower(const FrameView& view, Game& game) {
     screen.overlays.clockAccum = 0.0f;
     screen.zoomRepeatTimer = 0.0f;
     screen.targetSide = 1;
@@ -229,7 +286,15 @@ void startTower(const FrameView& view) {
     screen.pauseKeyLatch = false;
     screen.overlays.timeBonusSoundPending = true;
     screen.overlays.spiritBonusSoundPending = true;
-    setupTower(view);
+    setupTower(view, game);
+}
+
+GameCounters hudCounters(const Game& game) {
+    GameCounters shown = game.progress.counters;
+    if (generatedRun(game.run)) {
+        shown.towersLeft = game.run.towersCompleted;
+    }
+    return shown;
 }
 
 Vector2 targetPictureScale(const DisplayProfile& displayProfile, const GameplayScreen& shown) {
@@ -237,57 +302,59 @@ Vector2 targetPictureScale(const DisplayProfile& displayProfile, const GameplayS
             displayProfile.spriteScale.y + shown.targetZoomY + PANEL_EXTRA_HEIGHT};
 }
 
-void drawGameplayScreen(const FrameView& view) {
+void drawGameplay(const GameplayScreen& shown, const Game& game, const FrameView& view) {
     using namespace platform;
-    clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
-    beginScene(device);
-
     beginSprites(graphics().spriteBatch);
     drawScreenPicture(TEXTURE_WORLDBROWN, nullptr, 0.0f, 0.0f, view.displayProfile.spriteScale);
-    drawHudCounters(view.displayProfile);
-    const Vector2 pictureScale = targetPictureScale(view.displayProfile, screen);
-    drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(screen.targetSide) - 1],
-                      screen.outgoingPanel.x, screen.outgoingPanel.y, pictureScale);
-    drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(screen.incomingSide) - 1],
-                      screen.incomingPanel.x, screen.incomingPanel.y, pictureScale);
+    drawHudCounters(hudCounters(game), view.displayProfile);
+    const Vector2 pictureScale = targetPictureScale(view.displayProfile, shown);
+    drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(shown.targetSide) - 1],
+                      shown.outgoingPanel.x, shown.outgoingPanel.y, pictureScale);
+    drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(shown.incomingSide) - 1],
+                      shown.incomingPanel.x, shown.incomingPanel.y, pictureScale);
     // The marks show while the tower stands still: on the picture in place and the face in front.
-    const bool marked = view.colourMarks != 0 && screen.turnState == TURN_NONE;
+    const bool marked = view.colourMarks != 0 && shown.turnState == TURN_NONE;
     if (marked) {
-        drawTargetMarks(clampedSide(screen.incomingSide) - 1,
-                        {screen.incomingPanel.x, screen.incomingPanel.y}, pictureScale);
+        drawTargetMarks(game.tower.grid, clampedSide(shown.incomingSide) - 1,
+                        {shown.incomingPanel.x, shown.incomingPanel.y}, pictureScale);
     }
     endSprites(graphics().spriteBatch);
 
-    drawTowerPass();
+    drawTowerPass(game.towerAngle);
     drawParticlePass(particleFrame().particleTriangleCount);
 
     beginSprites(graphics().spriteBatch);
     if (marked) {
-        drawCubeMarks(view.displayProfile);
+        drawCubeMarks(game.tower.grid, game.drops, game.towerAngle, view.displayProfile);
     }
-    drawOverlays(screen, view);
-    drawSoundSign(view.frameFactor, view.displayProfile);
+    drawOverlays(shown, game, view);
+    drawSoundSign(view.displayProfile);
     endSprites(graphics().spriteBatch);
-
-    endScene(device);
-    present(device);
-    setTexture(device, 0, nullptr);
 }
 
-int32_t gameplayFrame(const FrameView& view) {
-    screen.handOver = STATE_PLAYING;
+void prepareGameplay(const FrameView& view, Game& game) {
     if (!screen.towerReady) {
-        startTower(view);
+        startTower(view, game);
     }
-    drawGameplayScreen(view);
-    playLandingSounds();
-    interactionStep(view);
+}
+
+int32_t updateGameplay(const FrameView& view, Game& game) {
+    screen.handOver = STATE_PLAYING;
+    if (screen.noTowerLeft) {
+        screen.noTowerLeft = false;
+        stopMusic();
+        return STATE_RESULTS; // the run ends as after its last place
+    }
+    updateOverlays(screen, game);
+    playLandingSounds(game.drops);
+    interactionStep(view, game);
     fillGameplayParticles(view.frameFactor);
-    buildTowerVertices();
-    clockStep(screen, view);
+    buildTowerVertices(game.tower.grid, game.towerAngle);
+    clockStep(screen, view, game.progress);
     zoomStep(view);
-    toggleKeys(view.inputState);
-    endOfTowerChecks(screen);
+    toggleKeys(view.inputState, game);
+    endOfTowerChecks(screen, game);
+    makeNextTowerAhead(game.run);
     return screen.handOver;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "frame/frame_view.h"
+#include "gameplay/game.h"
 
 enum TowerFlow : int32_t {
     FLOW_NONE = 0,        // the tower is being played
@@ -13,6 +14,10 @@ enum TowerFlow : int32_t {
     FLOW_LIFE_LOST = 3,   // a life is lost: to black under LIFE LOST, then the next tower
     FLOW_TOWER_READY = 4, // complete: to black under TOWER READY and the bonuses, then the next
 };
+
+// The help screen's pages: the instructions, with a caption naming the key of the other, and
+// every other control.
+enum HelpPage : int32_t { HELP_PAGE_INSTRUCTIONS = 1, HELP_PAGE_CONTROLS = 2 };
 
 // What the 2D layer over the scene holds between frames; a part of the gameplay screen's state.
 struct OverlayBlock {
@@ -29,12 +34,30 @@ struct OverlayBlock {
 
 struct GameplayScreen;
 
-// Inside the second sprite batch of a frame. A closing sequence that ends hands the screen over
+// What a closing sequence (GAME OVER, LIFE LOST, TOWER READY) does in one frame, from the overlays
+// as they stand: the frame's draw shows it and the frame's update carries it out.
+struct ClosingFrame {
+    bool fading = false;      // still fading to black: the layer at its alpha, else opaque
+    int32_t hold = 0;         // flowHold for the next frame
+    bool timeBonus = false;   // the TIME BONUS and its digits show
+    bool spiritBonus = false; // the SPIRIT BONUS and its digits show
+    bool over = false;        // the hold is over: the screen hands over
+};
+ClosingFrame closingFrame(const OverlayBlock& overlays);
+
+// A page of the help screen, whole from the corner at the sprite scale, inside a sprite batch.
+void drawHelpPage(int32_t page, const DisplayProfile& displayProfile);
+
+// Inside the second sprite batch of a frame, as the last update left the screen and the game.
+void drawOverlays(const GameplayScreen& screen, const Game& game, const FrameView& view);
+// The layer's own step of a frame, first in the frame's update: pause and help take the wand's
+// charge, help puts the hint away, the flash and the fades move, the closing sequences ask for
+// their sounds, and one that ends adds the tower's bonus and hands the screen over
 // (GameplayScreen::handOver).
-void drawOverlays(GameplayScreen& screen, const FrameView& view);
+void updateOverlays(GameplayScreen& screen, Game& game);
 // One frame of the tower's clock and of the hint's blinking; stands still while paused, in help
 // and during any fade.
-void clockStep(GameplayScreen& screen, const FrameView& view);
+void clockStep(GameplayScreen& screen, const FrameView& view, GameProgress& progress);
 // Complete with the tower still in play: the next tower, or the results after the last. Out of
 // time or spirit: a life.
-void endOfTowerChecks(GameplayScreen& screen);
+void endOfTowerChecks(GameplayScreen& screen, Game& game);

@@ -1,7 +1,6 @@
 #pragma once
-// The gameplay screen's pictures: each atlas rectangle goes through one scratch rectangle
-// (screen_sprites.cpp's own) just before the sprite that uses it, as every picture of the screen
-// is drawn.
+// The gameplay screen's pictures: a rectangle of an atlas, scaled and tinted, at a pixel of the
+// screen.
 
 #include <cstdint>
 

@@ -13,17 +13,13 @@
 #include "platform/os/picture.h"
 
 const int32_t texturePictureIds[TEXTURE_COUNT] = {148, 150, 151, 179, 152, 170, 154, 171,
-                                                  164, 157, 190, 200, 192, 201, 202};
+                                                  164, 157, 190, 200, 192, 201, 202, 203};
 
 namespace {
-
-GraphicsResources resources;
 
 platform::ResourceData builtInPicture(int32_t id) {
     return platform::findResource(platform::RESOURCE_PICTURE, id);
 }
-
-PictureSource pictureSource = builtInPicture;
 
 struct TextureStep {
     TextureId id;
@@ -49,40 +45,49 @@ const TextureStep textureSteps[] = {
     {TEXTURE_MARKS, true, false, "DX_TXT - cannot initialize MARKS texture"},
     {TEXTURE_HELP_CONTROLS, false, false, "DX_TXT - cannot initialize HELPCONTROLS texture"},
     {TEXTURE_HELP_CAPTION, true, false, "DX_TXT - cannot initialize HELPCAPTION texture"},
+    {TEXTURE_RUNS, true, false, "DX_TXT - cannot initialize RUNS texture"},
 };
 
 constexpr int STEP_COUNT = sizeof textureSteps / sizeof textureSteps[0];
 constexpr int MAX_DECODERS = 4;
 
-// Each step's picture bytes and what the workers made of them.
-platform::ResourceData stepPictures[STEP_COUNT];
-platform::DecodedTexture decodedPictures[STEP_COUNT];
-std::thread decoders[MAX_DECODERS];
-std::atomic<int> nextPicture{0};
-bool decodingStarted = false;
+// What the graphics hold for the run: the resources made, where the pictures come from, and each
+// texture step's picture bytes with what the decoding workers made of them.
+struct Graphics {
+    GraphicsResources resources;
+    PictureSource pictureSource = builtInPicture;
+    platform::ResourceData stepPictures[STEP_COUNT];
+    platform::DecodedTexture decodedPictures[STEP_COUNT];
+    std::thread decoders[MAX_DECODERS];
+    std::atomic<int> nextPicture{0};
+    bool decodingStarted = false;
+};
+Graphics held;
 
 void decodeStep(int index) {
     const TextureStep& step = textureSteps[index];
-    const platform::ResourceData& picture = stepPictures[index];
+    const platform::ResourceData& picture = held.stepPictures[index];
     if (!picture.bytes) {
         return;
     }
     if (step.keyed) {
         platform::decodeTexturePictureKeyed(picture.bytes, picture.size, COLOUR_KEY_GREY,
-                                            platform::IMAGEFILTER_NONE, decodedPictures[index]);
+                                            platform::IMAGEFILTER_NONE,
+                                            held.decodedPictures[index]);
     } else {
-        platform::decodeTexturePicture(picture.bytes, picture.size, decodedPictures[index]);
+        platform::decodeTexturePicture(picture.bytes, picture.size, held.decodedPictures[index]);
     }
 }
 
 void decodePictures() {
-    for (int index = nextPicture++; index < STEP_COUNT; index = nextPicture++) {
+    for (int index = held.nextPicture++; index < STEP_COUNT; index = held.nextPicture++) {
         decodeStep(index);
     }
+    platform::endDecodingThread();
 }
 
 void joinDecoders() {
-    for (std::thread& decoder : decoders) {
+    for (std::thread& decoder : held.decoders) {
         if (decoder.joinable()) {
             decoder.join();
         }
@@ -91,27 +96,27 @@ void joinDecoders() {
 
 bool createTextureStep(int index) {
     const TextureStep& step = textureSteps[index];
-    if (stepPictures[index].bytes) {
-        resources.textures[step.id] =
-            platform::createTextureFromDecoded(device, std::move(decodedPictures[index]));
+    if (held.stepPictures[index].bytes) {
+        held.resources.textures[step.id] =
+            platform::createTextureFromDecoded(device, std::move(held.decodedPictures[index]));
     } else {
         platform::setFailureReason("picture %d is not built into the program",
                                    static_cast<int>(texturePictureIds[step.id]));
     }
-    if (!resources.textures[step.id]) {
+    if (!held.resources.textures[step.id]) {
         logError(step.failure);
         return false;
     }
     if (!step.locked) {
-        platform::releaseTexturePixels(resources.textures[step.id]); // the driver has its own
+        platform::releaseTexturePixels(held.resources.textures[step.id]); // the driver has its own
     }
     return true;
 }
 
 void releaseTexture(TextureId id) {
-    if (resources.textures[id]) {
-        platform::releaseTexture(resources.textures[id]);
-        resources.textures[id] = nullptr;
+    if (held.resources.textures[id]) {
+        platform::releaseTexture(held.resources.textures[id]);
+        held.resources.textures[id] = nullptr;
     }
 }
 
@@ -132,33 +137,33 @@ platform::VertexBuffer* createDynamicBuffer(int vertices) {
 }
 
 const GraphicsResources& graphics() {
-    return resources;
+    return held.resources;
 }
 
 void useGraphicsResources(const GraphicsResources& own) {
-    resources = own;
+    held.resources = own;
 }
 
 void setPictureSource(PictureSource source) {
-    pictureSource = source ? source : builtInPicture;
+    held.pictureSource = source ? source : builtInPicture;
 }
 
 void startPictureDecoding() {
-    if (decodingStarted) {
+    if (held.decodingStarted) {
         return;
     }
-    decodingStarted = true;
+    held.decodingStarted = true;
     for (int index = 0; index < STEP_COUNT; ++index) {
-        stepPictures[index] = pictureSource(texturePictureIds[textureSteps[index].id]);
-        decodedPictures[index] = {};
+        held.stepPictures[index] = held.pictureSource(texturePictureIds[textureSteps[index].id]);
+        held.decodedPictures[index] = {};
     }
     platform::prepareDecoding();
-    nextPicture = 0;
+    held.nextPicture = 0;
     int workers =
         std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MAX_DECODERS);
     for (int i = 0; i < workers; ++i) {
         try {
-            decoders[i] = std::thread(decodePictures);
+            held.decoders[i] = std::thread(decodePictures);
         } catch (const std::system_error&) {
             break; // the pictures left over are decoded by the threads that did start, or below
         }
@@ -168,10 +173,10 @@ void startPictureDecoding() {
 void dropDecodedPictures() {
     joinDecoders();
     for (int index = 0; index < STEP_COUNT; ++index) {
-        stepPictures[index] = {};
-        decodedPictures[index] = {};
+        held.stepPictures[index] = {};
+        held.decodedPictures[index] = {};
     }
-    decodingStarted = false;
+    held.decodingStarted = false;
 }
 
 bool createGraphicsResources() {
@@ -186,7 +191,7 @@ bool createGraphicsResources() {
         if (created && step.id == TEXTURE_INGAMEOPTIONS) {
             // The target panels are written into this texture as 32-bit ARGB pixels.
             platform::SurfaceDesc desc;
-            if (!platform::getLevelDesc(resources.textures[TEXTURE_INGAMEOPTIONS], 0, desc) ||
+            if (!platform::getLevelDesc(held.resources.textures[TEXTURE_INGAMEOPTIONS], 0, desc) ||
                 desc.format != platform::FORMAT_A8R8G8B8) {
                 logError("DX_TXT - your card dont support 32bit textures, give me a sign maybe "
                          "ill write 16 bit wersion too");
@@ -198,23 +203,23 @@ bool createGraphicsResources() {
     if (!created) {
         return false;
     }
-    resources.spriteBatch = platform::createSpriteBatch(device);
-    if (!resources.spriteBatch) {
+    held.resources.spriteBatch = platform::createSpriteBatch(device);
+    if (!held.resources.spriteBatch) {
         logError("DX_SPR - cannot initialize MMSprBack");
         return false;
     }
-    resources.towerVB = createDynamicBuffer(TOWER_VB_VERTICES);
-    if (!resources.towerVB) {
+    held.resources.towerVB = createDynamicBuffer(TOWER_VB_VERTICES);
+    if (!held.resources.towerVB) {
         logError("DX_VB - cannot create TowerVB");
         return false;
     }
-    resources.backgroundMystVB = createDynamicBuffer(MYST_VB_VERTICES);
-    if (!resources.backgroundMystVB) {
+    held.resources.backgroundMystVB = createDynamicBuffer(MYST_VB_VERTICES);
+    if (!held.resources.backgroundMystVB) {
         logError("DX_VB - cannot create BackgroundMYSTVB");
         return false;
     }
-    resources.particleVB = createDynamicBuffer(PARTICLE_VB_VERTICES);
-    if (!resources.particleVB) {
+    held.resources.particleVB = createDynamicBuffer(PARTICLE_VB_VERTICES);
+    if (!held.resources.particleVB) {
         logError("DX_VB - cannot create ParticleVB");
         return false;
     }
@@ -222,9 +227,9 @@ bool createGraphicsResources() {
 }
 
 void releaseGraphicsResources() {
-    if (resources.spriteBatch) {
-        platform::releaseSpriteBatch(resources.spriteBatch);
-        resources.spriteBatch = nullptr;
+    if (held.resources.spriteBatch) {
+        platform::releaseSpriteBatch(held.resources.spriteBatch);
+        held.resources.spriteBatch = nullptr;
     }
     releaseTexture(TEXTURE_CRYSTAL);
     releaseTexture(TEXTURE_MYST);
@@ -241,20 +246,23 @@ void releaseGraphicsResources() {
     releaseTexture(TEXTURE_MARKS);
     releaseTexture(TEXTURE_HELP_CONTROLS);
     releaseTexture(TEXTURE_HELP_CAPTION);
-    releaseBuffer(resources.particleVB);
-    releaseBuffer(resources.backgroundMystVB);
-    releaseBuffer(resources.towerVB);
+    releaseTexture(TEXTURE_RUNS);
+    releaseBuffer(held.resources.particleVB);
+    releaseBuffer(held.resources.backgroundMystVB);
+    releaseBuffer(held.resources.towerVB);
 }
 
-bool lockTexturePixels(TextureId id, PixelCanvas& canvas) {
+bool lockTexturePixels(TextureId id, PixelCanvas& canvas, PixelLock access) {
     canvas = {};
-    if (id < 0 || id >= TEXTURE_COUNT || !resources.textures[id]) {
+    if (id < 0 || id >= TEXTURE_COUNT || !held.resources.textures[id]) {
         return false;
     }
     platform::SurfaceDesc desc;
     platform::LockedRect locked;
-    if (!platform::getLevelDesc(resources.textures[id], 0, desc) ||
-        !platform::lockRect(resources.textures[id], 0, locked)) {
+    if (!platform::getLevelDesc(held.resources.textures[id], 0, desc) ||
+        !platform::lockRect(held.resources.textures[id], 0, locked,
+                            access == PIXELS_READ_ONLY ? platform::TEXTURE_LOCK_READ_ONLY
+                                                       : platform::TEXTURE_LOCK_READ_WRITE)) {
         return false;
     }
     canvas.pixels = static_cast<uint32_t*>(locked.bits);
@@ -264,8 +272,15 @@ bool lockTexturePixels(TextureId id, PixelCanvas& canvas) {
     return true;
 }
 
-void unlockTexturePixels(TextureId id) {
-    if (id >= 0 && id < TEXTURE_COUNT && resources.textures[id]) {
-        platform::unlockRect(resources.textures[id], 0);
+void unlockTexturePixels(TextureId id, const PixelRect* changed) {
+    if (id < 0 || id >= TEXTURE_COUNT || !held.resources.textures[id]) {
+        return;
+    }
+    if (changed) {
+        const platform::TextureRect rect{changed->left, changed->top, changed->right,
+                                         changed->bottom};
+        platform::unlockRect(held.resources.textures[id], 0, &rect);
+    } else {
+        platform::unlockRect(held.resources.textures[id], 0);
     }
 }

@@ -25,6 +25,7 @@ enum TextureId : int32_t {
     TEXTURE_MARKS,         // the colour marks: a digit per step of the colour ladder
     TEXTURE_HELP_CONTROLS, // the help screen's second page: every control the first leaves out
     TEXTURE_HELP_CAPTION,  // the caption over the help screen's first page naming the second's key
+    TEXTURE_RUNS,          // the runs of generated towers: their title line, headings and codes
     TEXTURE_COUNT
 };
 
@@ -70,6 +71,14 @@ struct PixelCanvas {
     int pitch = 0;
 };
 
+// Pixels of a canvas, right and bottom exclusive; empty when right <= left or bottom <= top.
+struct PixelRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
 // The pictures are decoded and resized on worker threads, which may start before the window
 // and device exist; createGraphicsResources waits for them and uploads in its fixed order.
 // dropDecodedPictures waits for and frees what a start that ended early left behind.
@@ -78,10 +87,13 @@ void dropDecodedPictures();
 bool createGraphicsResources();
 void releaseGraphicsResources();
 
-// Locks a texture's top level for reading and writing; false when it cannot be locked (or the
-// texture does not exist). The unlock uploads what was written.
-bool lockTexturePixels(TextureId id, PixelCanvas& canvas);
-void unlockTexturePixels(TextureId id);
+// Locks a texture's top level for reading and writing, or for reading only; false when it cannot
+// be locked (or the texture does not exist).
+enum PixelLock { PIXELS_READ_WRITE, PIXELS_READ_ONLY };
+bool lockTexturePixels(TextureId id, PixelCanvas& canvas, PixelLock access = PIXELS_READ_WRITE);
+// The unlock sends the driver what changed: nothing after a lock for reading; else the rectangle
+// given (nothing when it is empty), or the whole texture without one.
+void unlockTexturePixels(TextureId id, const PixelRect* changed = nullptr);
 
 // Where the pictures come from: the program's own resources unless a tool or test supplies its
 // own (null restores the built-in ones).

@@ -8,8 +8,6 @@
 #include "puzzle/levels.h"
 #include "settings/settings.h"
 
-char digitText[DIGIT_TEXT_SIZE];
-
 const platform::SpriteRect digitGlyphs[10] = {
     {264, 50, 282, 74},   {264, 74, 282, 98},   {264, 98, 282, 122},  {264, 122, 282, 145},
     {264, 145, 282, 170}, {264, 170, 282, 194}, {264, 194, 282, 218}, {264, 218, 282, 242},
@@ -89,9 +87,10 @@ int layoutDigits(int32_t value, const DigitRow& row, int32_t width, int32_t heig
     return placed;
 }
 
-void drawDigit(int index, float x, float y, const Vector2& scale) {
+void drawDigit(const char (&text)[DIGIT_TEXT_SIZE], int index, float x, float y,
+               const Vector2& scale) {
     platform::SpriteRect source;
-    if (index < 0 || index >= DIGIT_TEXT_SIZE || !digitGlyph(digitText[index], source)) {
+    if (index < 0 || index >= DIGIT_TEXT_SIZE || !digitGlyph(text[index], source)) {
         return;
     }
     const glm::vec2 scaling(scale.x, scale.y);
@@ -103,31 +102,30 @@ void drawDigit(int index, float x, float y, const Vector2& scale) {
 namespace {
 
 void printRow(int32_t value, const DigitRow& row, const DisplayProfile& displayProfile) {
+    char text[DIGIT_TEXT_SIZE];
     PlacedDigit placed[ROW_MAX_CHARACTERS];
     int count = layoutDigits(value, row, displayProfile.screenWidth, displayProfile.screenHeight,
-                             digitText, placed);
+                             text, placed);
     for (int i = 0; i < count; ++i) {
-        drawDigit(placed[i].index, placed[i].x, placed[i].y, displayProfile.spriteScale);
+        drawDigit(text, placed[i].index, placed[i].x, placed[i].y, displayProfile.spriteScale);
     }
 }
 
 } // namespace
 
-void drawHudCounters(const DisplayProfile& displayProfile) {
-    printRow(gameCounters.lives, hudRows[HUD_ROW_LIVES], displayProfile);
-    printRow(gameCounters.spirit, hudRows[HUD_ROW_SPIRIT], displayProfile);
-    printRow(gameCounters.timeLeft, hudRows[HUD_ROW_TIME_LEFT], displayProfile);
-    printRow(gameCounters.score, hudRows[HUD_ROW_SCORE], displayProfile);
-    printRow(gameCounters.towersLeft, hudRows[HUD_ROW_TOWERS_LEFT], displayProfile);
-    printRow(gameCounters.levelNumber, hudRows[HUD_ROW_LEVEL_NUMBER], displayProfile);
+void drawHudCounters(const GameCounters& counters, const DisplayProfile& displayProfile) {
+    printRow(counters.lives, hudRows[HUD_ROW_LIVES], displayProfile);
+    printRow(counters.spirit, hudRows[HUD_ROW_SPIRIT], displayProfile);
+    printRow(counters.timeLeft, hudRows[HUD_ROW_TIME_LEFT], displayProfile);
+    printRow(counters.score, hudRows[HUD_ROW_SCORE], displayProfile);
+    printRow(counters.towersLeft, hudRows[HUD_ROW_TOWERS_LEFT], displayProfile);
+    printRow(counters.levelNumber, hudRows[HUD_ROW_LEVEL_NUMBER], displayProfile);
 }
 
-void drawTimeBonus(const DisplayProfile& displayProfile) {
-    printRow(gameCounters.timeLeft, timeBonusRow, displayProfile);
+void drawTimeBonus(const TowerBonus& bonus, const DisplayProfile& displayProfile) {
+    printRow(bonus.time, timeBonusRow, displayProfile);
 }
 
-void drawSpiritBonus(const DisplayProfile& displayProfile) {
-    // Wraps as 32-bit arithmetic would rather than overflow; no real spirit comes near.
-    printRow(static_cast<int32_t>(static_cast<uint32_t>(gameCounters.spirit) * 10u), spiritBonusRow,
-             displayProfile);
+void drawSpiritBonus(const TowerBonus& bonus, const DisplayProfile& displayProfile) {
+    printRow(bonus.spirit, spiritBonusRow, displayProfile);
 }

@@ -7,12 +7,11 @@
 #include <cstdint>
 
 #include "platform/gl/sprite.h"
+#include "puzzle/levels.h"
 #include "settings/settings.h"
 
 // The decimal text of the value being printed: room for any 32-bit signed value and its end.
 constexpr int DIGIT_TEXT_SIZE = 12;
-// Shared by layoutDigits and drawDigit, which prints a character of it by index.
-extern char digitText[DIGIT_TEXT_SIZE];
 
 // The digits' atlas rectangles in OPTIONS, by digit.
 extern const platform::SpriteRect digitGlyphs[10];
@@ -58,13 +57,15 @@ bool digitGlyph(char character, platform::SpriteRect& source);
 int layoutDigits(int32_t value, const DigitRow& row, int32_t width, int32_t height, char* text,
                  PlacedDigit* out);
 
-// Draws character index of digitText with its top-left corner at pixel (x, y), scaled by scale
-// (the display's spriteScale); anything but a digit draws nothing.
-void drawDigit(int index, float x, float y, const Vector2& scale);
+// Draws character index of text (as layoutDigits wrote it) with its top-left corner at pixel
+// (x, y), scaled by scale (the display's spriteScale); anything but a digit draws nothing.
+void drawDigit(const char (&text)[DIGIT_TEXT_SIZE], int index, float x, float y,
+               const Vector2& scale);
 
-// The three print on the display's screen with its sprite scale; they expect an open sprite pass
-// and change nothing but digitText.
+// The three print the game's counters on the display's screen with its sprite scale; they expect
+// an open sprite pass and change nothing.
 // lives, spirit, time left, score, towers left and level number, in that order.
-void drawHudCounters(const DisplayProfile& displayProfile);
-void drawTimeBonus(const DisplayProfile& displayProfile);   // the time left
-void drawSpiritBonus(const DisplayProfile& displayProfile); // ten points per point of spirit
+void drawHudCounters(const GameCounters& counters, const DisplayProfile& displayProfile);
+// The two parts of a tower's bonus: for the time left and for the spirit left.
+void drawTimeBonus(const TowerBonus& bonus, const DisplayProfile& displayProfile);
+void drawSpiritBonus(const TowerBonus& bonus, const DisplayProfile& displayProfile);

@@ -30,7 +30,7 @@ void hideSoundSign() {
     sign = {};
 }
 
-void drawSoundSign(float frameFactor, const DisplayProfile& profile) {
+void drawSoundSign(const DisplayProfile& profile) {
     if (sign.secondsLeft <= 0.0f) {
         return;
     }
@@ -44,6 +44,12 @@ void drawSoundSign(float frameFactor, const DisplayProfile& profile) {
     const uint32_t alpha = static_cast<uint32_t>(shown * 255.0f + 0.5f);
     platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_SOUND], &rect, &scale,
                          nullptr, 0.0f, &at, (alpha << 24) | 0x00FFFFFFu);
+}
+
+void stepSoundSign(float frameFactor) {
+    if (sign.secondsLeft <= 0.0f) {
+        return;
+    }
     sign.secondsLeft -= frameFactor;
     if (sign.secondsLeft < 0.0f) {
         sign.secondsLeft = 0.0f;

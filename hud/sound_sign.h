@@ -9,7 +9,9 @@
 void showSoundSign(bool muted);
 // No sign, as at the start of a run.
 void hideSoundSign();
-// Inside the screen's last sprite pass; the sign's time runs down by the frame's.
-void drawSoundSign(float frameFactor, const DisplayProfile& profile);
+// Inside the screen's last sprite pass, as the sign stands.
+void drawSoundSign(const DisplayProfile& profile);
+// After the screen's update: the sign's time runs down by the frame's.
+void stepSoundSign(float frameFactor);
 // Seconds the sign has left, 0 while none shows.
 float soundSignSeconds();

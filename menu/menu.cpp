@@ -5,6 +5,7 @@
 #include "devices/window_devices.h"
 #include "fx/particle_effects.h"
 #include "graphics/graphics_resources.h"
+#include "graphics/passes.h"
 #include "hud/sound_sign.h"
 #include "menu/mist.h"
 #include "menu/title_best_score.h"
@@ -33,6 +34,11 @@ const float wordFracY[MENU_WORDS] = {0.46f, 0.54f, 0.62f};
 constexpr float WORD_FRAC_X = 0.3898f;
 const platform::SpriteRect arrowRect{231, 2, 247, 21};
 
+// The line of the runs in RUNS, 250 x 26 each: at the sprite scale (a 1024th of the width, about
+// a 1020th of the height) a quarter of the width, side by side beneath EXIT.
+const platform::SpriteRect runEntryRects[RUN_ENTRIES] = {{0, 0, 250, 26}, {254, 0, 504, 26}};
+constexpr float RUN_LINE_Y = 0.71f;
+
 bool menuEnterDown(const InputState& input) {
     return keyDown(input, KEY_RETURN) || keyDown(input, KEY_NUMPAD_ENTER);
 }
@@ -41,10 +47,9 @@ glm::vec2 toVec2(const Vector2& v) {
     return {v.x, v.y};
 }
 
-// The fixed camera and the states of the menu scene; no fog here, the gameplay turns it on.
+// The fixed camera of the menu scene and the texture filter chosen.
 void setupMenuDevice(const FrameView& view) {
     using namespace platform;
-    setRenderState(device, RENDER_LIGHTING, 0);
     setTransform(device, TRANSFORM_VIEW,
                  matrixLookAtLH(glm::vec3(0.0f, -9.8f, -85.0f), glm::vec3(0.0f, 0.0f, 0.0f),
                                 glm::vec3(0.0f, 1.0f, 0.0f)));
@@ -53,77 +58,66 @@ void setupMenuDevice(const FrameView& view) {
                                         static_cast<float>(view.displayProfile.screenWidth) /
                                             static_cast<float>(view.displayProfile.screenHeight),
                                         1.0f, 150.0f));
-    setTextureStageState(device, 0, STAGE_COLOR_OP, STAGEOP_MODULATE);
-    setTextureStageState(device, 0, STAGE_COLOR_ARG1, STAGEARG_TEXTURE);
-    setTextureStageState(device, 0, STAGE_COLOR_ARG2, STAGEARG_DIFFUSE);
-    uint32_t filter = TEXFILTER_NONE;
-    if (view.filtering == 1) {
-        filter = TEXFILTER_POINT;
-    } else if (view.filtering == 2) {
-        filter = TEXFILTER_LINEAR;
-    }
-    setTextureStageState(device, 0, STAGE_MIN_FILTER, filter);
-    setTextureStageState(device, 0, STAGE_MAG_FILTER, filter);
-    setRenderState(device, RENDER_Z_ENABLE, 1);
-    setRenderState(device, RENDER_Z_WRITE_ENABLE, 1);
-    setTextureStageState(device, 0, STAGE_ALPHA_OP, STAGEOP_SELECT_ARG2);
-    setTextureStageState(device, 0, STAGE_ALPHA_ARG1, STAGEARG_TEXTURE);
-    setTextureStageState(device, 0, STAGE_ALPHA_ARG2, STAGEARG_DIFFUSE);
-    setRenderState(device, RENDER_ALPHA_BLEND_ENABLE, 1);
-    setRenderState(device, RENDER_FOG_ENABLE, 0);
+    chooseSceneFilter(view.filtering);
 }
 
 // The mist floor, added onto the backdrop from both sides, turning slowly.
-void drawMistPass() {
+void drawMistPass(float mistAngle) {
     using namespace platform;
-    setTransform(device, TRANSFORM_WORLD, matrixRotationY(menu.mistAngle));
-    setRenderState(device, RENDER_CULL_MODE, CULL_NONE);
-    setRenderState(device, RENDER_SRC_BLEND, BLEND_ONE);
-    setRenderState(device, RENDER_DEST_BLEND, BLEND_ONE);
+    applyPass(device, withSceneFilter(MENU_MIST_PASS));
+    setTransform(device, TRANSFORM_WORLD, matrixRotationY(mistAngle));
     setStreamSource(device, 0, graphics().backgroundMystVB, sizeof(CubeVertex));
-    setVertexShader(device, VERTEX_FORMAT_CUBE);
     setTexture(device, 0, graphics().textures[TEXTURE_MYST]);
     drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, MIST_TRIANGLES);
 }
 
-// The motes, added on in world space. Unlike the gameplay's pass it keeps the cull mode and the
-// z-writes as they are.
+// The motes, added on in world space.
 void drawMenuParticlePass() {
     using namespace platform;
     const int particleTriangleCount = particleFrame().particleTriangleCount;
     if (particleTriangleCount == 0) {
         return;
     }
+    applyPass(device, withSceneFilter(MENU_MOTE_PASS));
     setTransform(device, TRANSFORM_WORLD, matrixTranslation(0.0f, 0.0f, 0.0f));
-    setRenderState(device, RENDER_SRC_BLEND, BLEND_ONE);
-    setRenderState(device, RENDER_DEST_BLEND, BLEND_ONE);
     setStreamSource(device, 0, graphics().particleVB, sizeof(CubeVertex));
-    setVertexShader(device, VERTEX_FORMAT_CUBE);
     setTexture(device, 0, graphics().textures[TEXTURE_PARTICLE]);
     drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(particleTriangleCount));
 }
 
-void drawWordsAndArrow(const FrameView& view) {
+void drawWordsAndArrow(const MenuScreen& shown, const FrameView& view) {
     const glm::vec2 scale = toVec2(view.displayProfile.spriteScale);
     for (int word = 0; word < MENU_WORDS; ++word) {
-        const glm::vec2 at = toVec2(menu.menuWordPos[word]);
+        const glm::vec2 at = toVec2(shown.menuWordPos[word]);
         platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_OPTIONS],
                              &wordRects[word], &scale, nullptr, 0.0f, &at, wordColours[word]);
+    }
+    const float width = static_cast<float>(view.displayProfile.screenWidth);
+    const float height = static_cast<float>(view.displayProfile.screenHeight);
+    for (int entry = 0; entry < RUN_ENTRIES; ++entry) {
+        const glm::vec2 at(runEntryBoxes[entry].left * width, runEntryBoxes[entry].top * height);
+        platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_RUNS],
+                             &runEntryRects[entry], &scale, nullptr, 0.0f, &at, WHITE);
     }
     const glm::vec2 cursor = toVec2(view.inputState.cursorPos);
     platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_OPTIONS], &arrowRect,
                          &scale, nullptr, 0.0f, &cursor, WHITE);
 }
 
-// The black layer and the music of this frame; the screen state to go on with.
-int32_t fadeAndHandOver(const FrameView& view) {
-    const uint32_t position = menu.menuChoice == CHOICE_NONE ? musicFilePosition() : 0;
-    const MenuFade fade = stepMenuFade(menu.menuChoice, menu.menuLeaving, menu.fadeAlpha, position);
+// The black layer as this frame shows it; the music's step does not change the picture.
+void drawFade(const MenuScreen& shown, const FrameView& view) {
+    const MenuFade fade = stepMenuFade(shown.menuChoice, shown.menuLeaving, shown.fadeAlpha, 0);
     if (fade.drawQuad) {
         const glm::vec2 scale = toVec2(view.displayProfile.fadeScale);
         platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_FADE], nullptr,
                              &scale, nullptr, 0.0f, nullptr, fade.quadColour);
     }
+}
+
+// The black layer's and the music's step of this frame; the screen state to go on with.
+int32_t fadeAndHandOver() {
+    const uint32_t position = menu.menuChoice == CHOICE_NONE ? musicFilePosition() : 0;
+    const MenuFade fade = stepMenuFade(menu.menuChoice, menu.menuLeaving, menu.fadeAlpha, position);
     menu.fadeAlpha = fade.alpha;
     switch (fade.music) {
     case MENU_MUSIC_RAMP_IN:
@@ -142,6 +136,11 @@ int32_t fadeAndHandOver(const FrameView& view) {
 }
 
 } // namespace
+
+const MenuBox runEntryBoxes[RUN_ENTRIES] = {
+    {0.49f - 250.0f / 1024.0f, RUN_LINE_Y, 250.0f / 1024.0f, 26.0f / 1020.0f},
+    {0.51f, RUN_LINE_Y, 250.0f / 1024.0f, 26.0f / 1020.0f},
+};
 
 const MenuScreen& menuScreen() {
     return menu;
@@ -182,6 +181,27 @@ int32_t menuChoiceOfKeys(bool enterPressed, bool escapePressed, int32_t choice) 
     return choice;
 }
 
+int32_t runChoiceAt(float x, float y, int32_t choice) {
+    const int32_t choices[RUN_ENTRIES] = {CHOICE_ENDLESS, CHOICE_DAILY};
+    for (int entry = 0; entry < RUN_ENTRIES; ++entry) {
+        const MenuBox& box = runEntryBoxes[entry];
+        if (x > box.left && x < box.left + box.width && y > box.top && y < box.top + box.height) {
+            choice = choices[entry];
+        }
+    }
+    return choice;
+}
+
+int32_t runChoiceOfKeys(bool endlessPressed, bool dailyPressed, int32_t choice) {
+    if (endlessPressed) {
+        choice = CHOICE_ENDLESS;
+    }
+    if (dailyPressed) {
+        choice = CHOICE_DAILY;
+    }
+    return choice;
+}
+
 float advanceMenuAngle(float angle, float radiansPerSecond, float seconds) {
     angle += radiansPerSecond * seconds;
     if (angle > FULL_TURN) {
@@ -212,14 +232,18 @@ MenuFade stepMenuFade(int32_t choice, bool leaving, int32_t alpha, uint32_t musi
             fade.nextState = STATE_QUIT;
         } else if (out.black && choice == CHOICE_NEW_GAME) {
             fade.nextState = STATE_NEW_GAME;
+        } else if (out.black && choice == CHOICE_ENDLESS) {
+            fade.nextState = STATE_NEW_ENDLESS;
+        } else if (out.black && choice == CHOICE_DAILY) {
+            fade.nextState = STATE_NEW_DAILY;
         }
     }
     return fade;
 }
 
-void buildMenuScene(const FrameView& view) {
+void buildMenuScene(const FrameView& view, GameProgress& game) {
     menu.menuReady = true;
-    inGame = 0;
+    game.inGame = 0;
     menu.fadeAlpha = 255;
     menu.menuLeaving = false;
     // The whole cursor goes to the corner, fractions too: a button still held from the game must
@@ -229,18 +253,19 @@ void buildMenuScene(const FrameView& view) {
     // A key still held from the game (ESC that left the pause screen) is no choice here.
     menu.menuEnterLatch = menuEnterDown(view.inputState);
     menu.menuEscapeLatch = keyDown(view.inputState, KEY_ESCAPE);
-    towerTriangleCount = 0;
+    menu.menuEndlessLatch = keyDown(view.inputState, KEY_E);
+    menu.menuDailyLatch = keyDown(view.inputState, KEY_T);
+    resetTowerBuild();
     clearParticleFrame();
     if (particleEffects().menuMotes) {
         particleEffects().menuMotes->emit(PARTICLE_MOTE, 0.0f, 0.0f);
     }
-    const BuiltTower tower = buildTower(); // the all-black menu tower, as inGame is 0
-    markTowerChanged();
+    const BuiltTower tower = buildTower(menu.tower, game); // all black, as the game is out of play
     if (tower.musicToStart != TOWER_MUSIC_NONE) {
         startMusic(tower.musicToStart);
     }
     fillMistBuffer();
-    towerAngle = 0.0f;
+    menu.towerAngle = 0.0f;
     menu.mistAngle = 0.0f;
     setupMenuDevice(view);
     menu.bestScore = bestScoreOf(readPlayerScores());
@@ -258,10 +283,19 @@ void menuHitTest(const FrameView& view) {
     if (menu.menuChoice != CHOICE_NONE) {
         menu.menuLeaving = true;
     }
+    // The line of the runs is read first, so that the words' own order (EXIT, and ESC, the last)
+    // decides as it always did.
     if (input.mouse.buttons[0] != 0) {
+        menu.menuChoice = runChoiceAt(input.cursorFracX, input.cursorFracY, menu.menuChoice);
         menu.menuChoice = menuChoiceAt(input.cursorFracX, input.cursorFracY, menu.menuChoice);
     }
     // The keys choose as a click on the entry would, once per press.
+    const bool endless = keyDown(input, KEY_E);
+    const bool daily = keyDown(input, KEY_T);
+    menu.menuChoice = runChoiceOfKeys(endless && !menu.menuEndlessLatch,
+                                      daily && !menu.menuDailyLatch, menu.menuChoice);
+    menu.menuEndlessLatch = endless;
+    menu.menuDailyLatch = daily;
     const bool enter = menuEnterDown(input);
     const bool escape = keyDown(input, KEY_ESCAPE);
     menu.menuChoice = menuChoiceOfKeys(enter && !menu.menuEnterLatch,
@@ -270,37 +304,38 @@ void menuHitTest(const FrameView& view) {
     menu.menuEscapeLatch = escape;
 }
 
-int32_t menuFrame(const FrameView& view) {
+void prepareMenu(const FrameView& view, GameProgress& game) {
     if (!menu.menuReady) {
-        buildMenuScene(view);
+        buildMenuScene(view, game);
     }
-    platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
-    platform::beginScene(device);
+}
+
+void drawMenu(const MenuScreen& shown, const FrameView& view) {
     const glm::vec2 backdropScale = toVec2(view.displayProfile.spriteScale);
     platform::beginSprites(graphics().spriteBatch);
     platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_MMBACK], nullptr,
                          &backdropScale, nullptr, 0.0f, nullptr, WHITE);
     platform::endSprites(graphics().spriteBatch);
-    drawMistPass();
-    drawMenuTowerPass();
+    drawMistPass(shown.mistAngle);
+    drawMenuTowerPass(shown.towerAngle);
     drawMenuParticlePass();
     platform::beginSprites(graphics().spriteBatch);
-    drawTitleBestScore(menu.bestScore, view);
-    if (menu.menuWordsShown) {
-        drawWordsAndArrow(view);
+    drawTitleBestScore(shown.bestScore, view);
+    if (shown.menuWordsShown) {
+        drawWordsAndArrow(shown, view);
     }
-    const int32_t next = fadeAndHandOver(view);
-    drawSoundSign(view.frameFactor, view.displayProfile);
+    drawFade(shown, view);
+    drawSoundSign(view.displayProfile);
     platform::endSprites(graphics().spriteBatch);
-    platform::endScene(device);
-    platform::present(device);
-    platform::setTexture(device, 0, nullptr);
+}
 
+int32_t updateMenu(const FrameView& view) {
+    const int32_t next = fadeAndHandOver();
     // What the next frame draws.
-    towerAngle = advanceMenuAngle(towerAngle, TOWER_TURN_RATE, view.frameFactor);
+    menu.towerAngle = advanceMenuAngle(menu.towerAngle, TOWER_TURN_RATE, view.frameFactor);
     menu.mistAngle = advanceMenuAngle(menu.mistAngle, MIST_TURN_RATE, view.frameFactor);
     fillMenuParticles(view.frameFactor); // the motes of the next frame
-    buildTowerVertices();
+    buildTowerVertices(menu.tower.grid, menu.towerAngle);
     animateMist(view.frameFactor);
     menuHitTest(view);
     return next;

@@ -6,9 +6,25 @@
 
 #include "frame/frame_view.h"
 #include "frame/game_state.h"
+#include "puzzle/levels.h"
+#include "puzzle/tower.h"
 #include "settings/settings.h"
 
-enum MenuChoice : int32_t { CHOICE_NONE = 0, CHOICE_EXIT = 3, CHOICE_NEW_GAME = 20 };
+enum MenuChoice : int32_t {
+    CHOICE_NONE = 0,
+    CHOICE_EXIT = 3,
+    CHOICE_NEW_GAME = 20,
+    CHOICE_ENDLESS = 21, // the line below the three words: an endless run of generated towers
+    CHOICE_DAILY = 22,   // ... or the tower of the day
+};
+
+// The line of the runs below the three words: each entry's top-left corner and size as fractions
+// of the screen (the RUNS pictures at the sprite scale), which are also its hit box.
+enum RunEntry : int32_t { RUN_ENTRY_ENDLESS = 0, RUN_ENTRY_DAILY = 1, RUN_ENTRIES = 2 };
+struct MenuBox {
+    float left, top, width, height;
+};
+extern const MenuBox runEntryBoxes[RUN_ENTRIES];
 
 enum MenuWord : int32_t { WORD_NEW_GAME = 0, WORD_CONTINUE = 1, WORD_EXIT = 2, MENU_WORDS = 3 };
 
@@ -21,19 +37,30 @@ struct MenuScreen {
     bool menuLeaving = false;         // a choice was made and the fade-out runs
     Vector2 menuWordPos[MENU_WORDS];  // top-left corners in pixels
     float mistAngle = 0.0f;           // the mist floor's turn, radians
+    Tower tower;                      // the black tower behind the words
+    float towerAngle = 0.0f;          // its slow turn, radians
     int32_t fadeAlpha = 0;            // 0..255, the black layer over the menu
     // Enter (either key) and ESC as they were at the previous frame: each chooses once per press.
     bool menuEnterLatch = false;
     bool menuEscapeLatch = false;
+    bool menuEndlessLatch = false; // E and T, the keys of the line of the runs
+    bool menuDailyLatch = false;
     int32_t bestScore = 0; // the best of the player's table, read at the set-up; 0 for none
 };
 
-// One menu frame: set-up when needed, the frame drawn and presented, then everything the next
-// frame draws is prepared and a click is read. Returns the screen state to go on with: the menu,
-// or once it has faded out, a new game or the end.
-int32_t menuFrame(const FrameView& view);
+// One menu frame in the shell's three steps. First the set-up of a fresh visit, when due; it ends
+// the game that led here (buildMenuScene).
+void prepareMenu(const FrameView& view, GameProgress& game);
+// The frame as the last update left it, inside the shell's frame bracket; changes nothing.
+void drawMenu(const MenuScreen& shown, const FrameView& view);
+// The fades and the music, then everything the next frame draws, then a click or a key read.
+// Returns the screen state to go on with: the menu, or once it has faded out, a new game or the
+// end.
+int32_t updateMenu(const FrameView& view);
 // The scene of a fresh visit: fades, cursor, motes, tower, music, mist, camera and device states.
-void buildMenuScene(const FrameView& view);
+// The black tower is built as the level choice gives it with the game out of play: the game's
+// counters go to 0 and its next tower is the first of a new game.
+void buildMenuScene(const FrameView& view, GameProgress& game);
 // Places the words and reads a click or a key; a choice read here starts the fade-out a frame
 // later.
 void menuHitTest(const FrameView& view);
@@ -54,6 +81,11 @@ int32_t menuChoiceAt(float cursorFracX, float cursorFracY, int32_t choice);
 // The entry the keys choose: a press of Enter NEW GAME, a press of ESC EXIT (ESC the later, as
 // EXIT is in the hit test); without a press the choice stays as it was.
 int32_t menuChoiceOfKeys(bool enterPressed, bool escapePressed, int32_t choice);
+
+// The same for the line of the runs: a press at the cursor fractions inside an entry's box (open
+// intervals) chooses its run, and so does a press of its key, E or T; else the choice stays.
+int32_t runChoiceAt(float cursorFracX, float cursorFracY, int32_t choice);
+int32_t runChoiceOfKeys(bool endlessPressed, bool dailyPressed, int32_t choice);
 
 // An angle turned on by one frame; past a full turn it starts again at exactly 0.
 float advanceMenuAngle(float angle, float radiansPerSecond, float seconds);

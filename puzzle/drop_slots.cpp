@@ -1,12 +1,6 @@
 #include "puzzle/drop_slots.h"
 
-DropSlot dropSlots[DROP_SLOT_COUNT];
-
-void requestDrop(int32_t slot, int32_t column, int32_t row) {
-    requestDrop(dropSlots, slot, column, row);
-}
-
-void requestDrop(DropSlot (&slots)[DROP_SLOT_COUNT], int32_t slot, int32_t column, int32_t row) {
+void requestDrop(DropSlots& slots, int32_t slot, int32_t column, int32_t row) {
     if (slot < 0 || slot >= DROP_SLOT_COUNT) {
         return;
     }
@@ -17,8 +11,8 @@ void requestDrop(DropSlot (&slots)[DROP_SLOT_COUNT], int32_t slot, int32_t colum
     drop.progress = 0.0f;
 }
 
-bool anyDropActive() {
-    for (const DropSlot& drop : dropSlots) {
+bool anyDropActive(const DropSlots& slots) {
+    for (const DropSlot& drop : slots) {
         if (drop.active) {
             return true;
         }
@@ -26,8 +20,8 @@ bool anyDropActive() {
     return false;
 }
 
-void resetDropSlots() {
-    for (DropSlot& drop : dropSlots) {
+void resetDropSlots(DropSlots& slots) {
+    for (DropSlot& drop : slots) {
         drop.active = false;
         drop.landingPending = false;
     }
@@ -77,7 +71,7 @@ bool advanceSlot(TowerGrid& grid, DropSlot& drop, float distance) {
 
 } // namespace
 
-void advanceDrops(TowerGrid& grid, DropSlot (&slots)[DROP_SLOT_COUNT], float distance) {
+void advanceDrops(TowerGrid& grid, DropSlots& slots, float distance) {
     if (slots[DROP_LEFT].active) {
         advanceSlot(grid, slots[DROP_LEFT], distance);
     }

@@ -24,22 +24,20 @@ struct DropSlot {
     float progress = 0.0f;       // distance already fallen, world units
 };
 
-// The drops of the run's tower: the click rule requests them, the gameplay screen runs them and
-// plays their landings, the tools and tests watch them. advanceDrops takes the slots as a
-// parameter for other towers.
-extern DropSlot dropSlots[DROP_SLOT_COUNT];
+// A tower's five slots: a click's outcome requests them, the gameplay screen runs them and plays
+// their landings.
+using DropSlots = DropSlot[DROP_SLOT_COUNT];
 
 constexpr float DROP_SPEED = 14.0f; // world units per second
 
-// Starts a drop for the emptied cell (column, row); the first form in the run's slots.
-void requestDrop(int32_t slot, int32_t column, int32_t row);
-void requestDrop(DropSlot (&slots)[DROP_SLOT_COUNT], int32_t slot, int32_t column, int32_t row);
-bool anyDropActive();
+// Starts the slot's drop for the emptied cell (column, row).
+void requestDrop(DropSlots& slots, int32_t slot, int32_t column, int32_t row);
+bool anyDropActive(const DropSlots& slots);
 // Every slot inactive and its landing flag cleared, as at a tower start.
-void resetDropSlots();
+void resetDropSlots(DropSlots& slots);
 
 // Moves the running drops of slots by distance over the columns of grid: both side
 // columns, then one slot of the clicked column, the lowest first; a finished drop raises the rows
 // of the slots still waiting above it. A drop that covers its row shifts the column's colours and
 // vertices down one row, giving back any overshoot so that it moves exactly one row.
-void advanceDrops(TowerGrid& grid, DropSlot (&slots)[DROP_SLOT_COUNT], float distance);
+void advanceDrops(TowerGrid& grid, DropSlots& slots, float distance);

@@ -32,32 +32,59 @@ struct GameCounters {
     int32_t towersLeft = 0;
     int32_t levelNumber = 0;
 };
-// The state of a game, exported because a game is more than one room's: the level choice sets the
-// counters and flags, the click, undo and clock rules move the counters, the HUD prints them, the
-// screens end towers by them, the shell starts games, and the digest and the tools read them.
-extern GameCounters gameCounters;
-
 // The towers a game's counters show completed.
 constexpr int32_t towersCompleted(const GameCounters& counters) {
     return TOWERS_PER_GAME - counters.towersLeft;
 }
 
-extern int32_t inGame;      // 1 while a game runs, 0 when the menu tower is built
-extern bool firstTower;     // the next tower is the first one of a new game
-extern bool helpHintActive; // show the blinking help hint
-extern bool levelPlayed[LEVEL_COUNT];
+// What a completed tower adds to the score: the time left, and ten points for every point of
+// spirit left. The TOWER READY screen shows the two parts and adds their sum.
+struct TowerBonus {
+    int32_t time = 0;
+    int32_t spirit = 0;
+    constexpr int32_t total() const { return time + spirit; }
+};
+constexpr TowerBonus towerBonus(const GameCounters& counters) {
+    // Wraps as 32-bit arithmetic would rather than overflow; no real spirit comes near.
+    return {counters.timeLeft, static_cast<int32_t>(static_cast<uint32_t>(counters.spirit) * 10u)};
+}
+
+// A game's way through its towers: what the level choice reads and sets. The click, undo and
+// clock rules move the counters; the new-game transition sets inGame and firstTower.
+struct GameProgress {
+    GameCounters counters;
+    int32_t inGame = 0;          // 1 while a game runs; 0 asks for the menu's black tower
+    bool firstTower = false;     // the next tower is the first one of a new game
+    bool helpHintActive = false; // show the blinking help hint
+    bool levelPlayed[LEVEL_COUNT] = {};
+};
 
 // The track a new tower asks for; the caller starts it. Values as the audio's tracks.
 enum TowerMusic : int32_t { TOWER_MUSIC_NONE = -1, TOWER_MUSIC_MENU = 0, TOWER_MUSIC_GAME = 1 };
 
-// Fills the two grids of the next tower and sets the counters; says which music starts with it.
-TowerMusic selectLevel(ColourGrid& start, ColourGrid& target);
+// Fills the two grids of the next tower and sets the game's counters and flags; says which music
+// starts with it. With inGame 0 the menu's tower: all black, the counters 0, firstTower armed.
+TowerMusic selectLevel(GameProgress& game, ColourGrid& start, ColourGrid& target);
+
+// A tower given whole in place of a level (a generated one): its grids, which obey the levels'
+// rules, its allowances and the number the HUD shows for it.
+struct GivenTower {
+    const ColourGrid* start = nullptr;
+    const ColourGrid* target = nullptr;
+    int32_t spirit = 0;
+    int32_t time = 0;
+    int32_t number = 0;
+};
+// As selectLevel does for a game's first or later tower, with the given tower where the level
+// would be and no towers left to count. For a game in play.
+TowerMusic selectGivenTower(GameProgress& game, const GivenTower& given, ColourGrid& start,
+                            ColourGrid& target);
 
 // What a built tower asks of its caller: the music to start with it, if any.
 struct BuiltTower {
     TowerMusic musicToStart = TOWER_MUSIC_NONE;
 };
 
-// Clears the grid, takes the next level from selectLevel, places its cubes and paints the
-// target panels.
-BuiltTower buildTower();
+// Clears the tower, takes the game's next level from selectLevel (or the given tower from
+// selectGivenTower), places its cubes and paints the target panels.
+BuiltTower buildTower(Tower& tower, GameProgress& game, const GivenTower* given = nullptr);

@@ -5,10 +5,6 @@
 #include "puzzle/tower.h"
 #include "puzzle/undo.h"
 
-bool aimOnCube = false;
-int32_t aimFrame = 0;
-float aimTimer = 0.0f;
-
 namespace {
 
 constexpr int FACE_COLUMNS = 8;
@@ -121,10 +117,7 @@ bool inside(const PickBand& band, float f) {
 
 } // namespace
 
-bool pickCell(float cursorFracX, float cursorFracY, int32_t side, PickedCell& cell) {
-    if (side < 0 || side > 3) {
-        return false;
-    }
+bool placeUnderCursor(float cursorFracX, float cursorFracY, FacePlace& place) {
     const float fx = cursorFracX + PICK_OFFSET;
     const float fy = cursorFracY + PICK_OFFSET;
     for (int row = 0; row < TOWER_ROWS; ++row) {
@@ -133,16 +126,37 @@ bool pickCell(float cursorFracX, float cursorFracY, int32_t side, PickedCell& ce
         }
         for (int k = 0; k < FACE_COLUMNS; ++k) {
             if (inside(pickTable[row].x[k], fx)) {
-                cell.column = (k + 7 * side) % TOWER_COLUMNS;
-                cell.row = row;
-                cell.burstX = burstX[k];
-                cell.burstY = burstY[row];
+                place = {k, row};
                 return true;
             }
         }
         return false;
     }
     return false;
+}
+
+int32_t columnOfPlace(FacePlace place, int32_t side) {
+    return (place.k + 7 * side) % TOWER_COLUMNS;
+}
+
+void cursorOverPlace(FacePlace place, float& cursorFracX, float& cursorFracY) {
+    const int k = place.k < 0 ? 0 : (place.k >= FACE_COLUMNS ? FACE_COLUMNS - 1 : place.k);
+    const int row = place.row < 0 ? 0 : (place.row >= TOWER_ROWS ? TOWER_ROWS - 1 : place.row);
+    const PickRow& band = pickTable[row];
+    cursorFracX = (band.x[k].low + band.x[k].high) / 2.0f - PICK_OFFSET;
+    cursorFracY = (band.y.low + band.y.high) / 2.0f - PICK_OFFSET;
+}
+
+bool pickCell(float cursorFracX, float cursorFracY, int32_t side, PickedCell& cell) {
+    FacePlace place;
+    if (side < 0 || side > 3 || !placeUnderCursor(cursorFracX, cursorFracY, place)) {
+        return false;
+    }
+    cell.column = columnOfPlace(place, side);
+    cell.row = place.row;
+    cell.burstX = burstX[place.k];
+    cell.burstY = burstY[place.row];
+    return true;
 }
 
 PickedCell burstPointOf(int32_t column, int32_t row, int32_t side) {
@@ -155,87 +169,83 @@ PickedCell burstPointOf(int32_t column, int32_t row, int32_t side) {
     return {column, row, burstX[k], burstY[r]};
 }
 
-bool pickAndClick(const AimInput& input, CellOutcomeFn onCell, void* context) {
+bool pickAndClick(AimState& aim, TowerGrid& grid, UndoHistory& undo, GameCounters& counters,
+                  const AimInput& input, CellOutcomeFn onCell, void* context) {
     bool clicked = false;
     PickedCell cell;
     if (!pickCell(input.cursorFracX, input.cursorFracY, input.side, cell)) {
-        aimOnCube = false;
+        aim.onCube = false;
     } else {
-        aimOnCube = true;
-        const CrystalColor colour = towerGrid[cell.column][cell.row].colour;
-        if (!input.buttonDown || aimFrame != AIM_CHARGED) {
+        aim.onCube = true;
+        const CrystalColor colour = grid[cell.column][cell.row].colour;
+        if (!input.buttonDown || aim.frame != AIM_CHARGED) {
             if (colour == 0) {
-                aimOnCube = false;
+                aim.onCube = false;
             }
         } else if (colour < 1) {
-            aimOnCube = false;
-            aimFrame = 0;
-        } else if (gameCounters.spirit <= 0) {
+            aim.onCube = false;
+            aim.frame = 0;
+        } else if (counters.spirit <= 0) {
             // Giving up the tower takes all spirit at once, perhaps with the wand charged: it
             // keeps its charge but clicks nothing, so spirit never goes below 0.
         } else {
-            aimFrame = 0;
-            clicked = applyClick(towerGrid, cell.column, cell.row, cell.burstX, cell.burstY, onCell,
-                                 context);
+            aim.frame = 0;
+            clicked = applyClick(grid, undo, counters, cell, onCell, context);
         }
     }
 
-    aimTimer += 100.0f * input.frameSeconds;
-    if (aimOnCube) {
-        if (aimTimer > 6.0f) {
-            aimTimer = 0.0f;
-            if (aimFrame < AIM_CHARGED && gameCounters.spirit > 0) {
-                ++aimFrame;
+    aim.timer += 100.0f * input.frameSeconds;
+    if (aim.onCube) {
+        if (aim.timer > 6.0f) {
+            aim.timer = 0.0f;
+            if (aim.frame < AIM_CHARGED && counters.spirit > 0) {
+                ++aim.frame;
             }
         }
-    } else if (aimTimer > 4.0f) {
-        aimTimer = 0.0f;
-        if (aimFrame > 0) {
-            --aimFrame;
+    } else if (aim.timer > 4.0f) {
+        aim.timer = 0.0f;
+        if (aim.frame > 0) {
+            --aim.frame;
         }
     }
     return clicked;
 }
 
-bool applyClick(TowerGrid& grid, int32_t column, int32_t row, float burstX, float burstY,
+bool applyClick(TowerGrid& grid, UndoHistory& undo, GameCounters& counters, const PickedCell& cell,
                 CellOutcomeFn onCell, void* context) {
+    const int32_t column = cell.column;
+    const int32_t row = cell.row;
     if (column < 0 || column >= TOWER_COLUMNS || row < 0 || row >= TOWER_ROWS ||
         grid[column][row].colour < 1) {
         return false;
     }
-    pushUndoSnapshot(grid);
-    gameCounters.spirit -= 1;
+    pushUndoSnapshot(undo, grid);
+    counters.spirit -= 1;
 
     forEachClickCell(column, row, [&](const ClickReach& reach) {
-        TowerCell& cell = grid[reach.column][reach.row];
-        if (cell.colour <= 0) {
+        TowerCell& changed = grid[reach.column][reach.row];
+        if (changed.colour <= 0) {
             return; // an empty neighbour is left alone
         }
-        cell.colour = lowerColour(cell.colour, reach.steps);
-        const bool destroyed = cell.colour == 0;
+        changed.colour = lowerColour(changed.colour, reach.steps);
+        const bool destroyed = changed.colour == 0;
         const int32_t points = clickPoints(reach.slot, destroyed);
-        gameCounters.score += points;
+        counters.score += points;
         if (!destroyed) {
-            recolorCube(cell.colour, cell.vertices);
+            recolorCube(changed.colour, changed.vertices);
         }
         if (onCell) {
             const CellOutcome outcome = {reach.slot,
                                          reach.column,
                                          reach.row,
-                                         cell.colour,
+                                         changed.colour,
                                          destroyed,
                                          reach.burst,
-                                         burstX + reach.burstDx,
-                                         burstY + reach.burstDy,
+                                         cell.burstX + reach.burstDx,
+                                         cell.burstY + reach.burstDy,
                                          points};
             onCell(outcome, context);
         }
     });
     return true;
-}
-
-void resetAim() {
-    aimOnCube = false;
-    aimFrame = 0;
-    aimTimer = 0.0f;
 }

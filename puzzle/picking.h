@@ -4,13 +4,17 @@
 
 #include <cstdint>
 
+#include "puzzle/levels.h"
 #include "puzzle/tower.h"
+#include "puzzle/undo.h"
 
 // The wand's state: pickAndClick moves it each frame; the gameplay screen takes the charge under a
 // turn, pause and help, and draws the cursor by it.
-extern bool aimOnCube;   // the cursor lies on a band whose cell holds a cube
-extern int32_t aimFrame; // 0..5, the wand's charge; a click needs 5
-extern float aimTimer;   // hundredths of a second towards the next charge step
+struct AimState {
+    bool onCube = false; // the cursor lies on a band whose cell holds a cube
+    int32_t frame = 0;   // 0..5, the wand's charge; a click needs 5
+    float timer = 0.0f;  // hundredths of a second towards the next charge step
+};
 
 // The screen bands of the front face's cubes with the tower at rest (the camera never moves):
 // open intervals of the cursor's screen fractions, one vertical band per row, then eight
@@ -23,6 +27,20 @@ struct PickRow {
     PickBand x[8];
 };
 extern const PickRow pickTable[10];
+
+// A slot of the face in front as the bands see it: k 0..7 from the left, row 0 at the top.
+struct FacePlace {
+    int32_t k = 0;
+    int32_t row = 0;
+};
+
+// The place whose band holds the cursor's picking point, or false in a gap or outside the bands.
+bool placeUnderCursor(float cursorFracX, float cursorFracY, FacePlace& place);
+// The column a place shows on face side (0..3): face s covers columns 7s to 7s + 7, the last
+// place of face 3 being column 0.
+int32_t columnOfPlace(FacePlace place, int32_t side);
+// Where the cursor stands for its picking point to lie in the middle of the place's band.
+void cursorOverPlace(FacePlace place, float& cursorFracX, float& cursorFracY);
 
 struct PickedCell {
     int32_t column = 0;
@@ -57,12 +75,12 @@ struct CellOutcome {
 // cell by cell.
 using CellOutcomeFn = void (*)(const CellOutcome& outcome, void* context);
 
-// The colour-change rule on the cube at (column, row) of grid with the clicked cube's burst point:
-// stores the colours for undo (undoHistory), lowers the cube two steps and its neighbours inside
-// the tower one step each, recolours the survivors, scores and takes one spirit (gameCounters).
-// Empty neighbours are left alone and reported nowhere. False, and nothing changed, when the cell
-// lies outside the tower or holds no cube. onCell may be null.
-bool applyClick(TowerGrid& grid, int32_t column, int32_t row, float burstX, float burstY,
+// The colour-change rule on the cube at the cell's column and row of grid with the cell's burst
+// point: stores the colours in undo, lowers the cube two steps and its neighbours inside the tower
+// one step each, recolours the survivors, scores and takes one spirit from counters. Empty
+// neighbours are left alone and reported nowhere. False, and nothing changed, when the cell lies
+// outside the tower or holds no cube. onCell may be null.
+bool applyClick(TowerGrid& grid, UndoHistory& undo, GameCounters& counters, const PickedCell& cell,
                 CellOutcomeFn onCell, void* context);
 
 // What one frame of aiming sees.
@@ -74,10 +92,9 @@ struct AimInput {
     int32_t side = 0;          // the face in front, 0..3
 };
 
-// One frame of aiming and clicking on towerGrid: picks the cell, clicks it when the wand is
-// charged and the button is down (no edge: a held button clicks again at every full charge), then
-// moves the charge. True when a click was applied; its cells went to onCell.
-bool pickAndClick(const AimInput& input, CellOutcomeFn onCell, void* context);
-
-// aimOnCube, aimFrame and aimTimer back to 0, as at a tower start.
-void resetAim();
+// One frame of aiming and clicking on grid: picks the cell, clicks it when the wand is charged and
+// the button is down (no edge: a held button clicks again at every full charge), then moves the
+// charge. No charge grows and no click lands while counters hold no spirit. True when a click was
+// applied; its cells went to onCell.
+bool pickAndClick(AimState& aim, TowerGrid& grid, UndoHistory& undo, GameCounters& counters,
+                  const AimInput& input, CellOutcomeFn onCell, void* context);

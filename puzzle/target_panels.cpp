@@ -1,5 +1,7 @@
 #include "puzzle/tower.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int PANEL_COUNT = 4;
@@ -32,43 +34,62 @@ bool holds(const PixelCanvas& canvas, int width, int height) {
            canvas.pitch >= canvas.width;
 }
 
-void copyRect(const PixelCanvas& to, int toX, int toY, const PixelCanvas& from, int fromX,
-              int fromY, int width, int height) {
-    for (int y = 0; y < height; ++y) {
-        const uint32_t* source = from.pixels + (fromY + y) * from.pitch + fromX;
-        uint32_t* destination = to.pixels + (toY + y) * to.pitch + toX;
-        for (int x = 0; x < width; ++x) {
-            destination[x] = source[x];
-        }
+// Widens changed to hold the pixels first..last of a row.
+void widen(PixelRect& changed, int first, int last, int y) {
+    if (changed.right <= changed.left) {
+        changed = {first, y, last + 1, y + 1};
+        return;
     }
+    changed = {std::min(changed.left, first), std::min(changed.top, y),
+               std::max(changed.right, last + 1), std::max(changed.bottom, y + 1)};
 }
 
 } // namespace
 
-void composeTargetPanels(const PixelCanvas& canvas, const PixelCanvas& source,
-                         const ColourGrid& target) {
+PixelRect composeTargetPanels(const PixelCanvas& canvas, const PixelCanvas& source,
+                              const ColourGrid& target) {
+    PixelRect changed;
     if (!holds(canvas, CANVAS_NEEDED_WIDTH, CANVAS_NEEDED_HEIGHT) ||
         !holds(source, SOURCE_NEEDED_WIDTH, SOURCE_NEEDED_HEIGHT)) {
-        return;
+        return changed;
     }
+    // Each row of a panel is made whole, the tiles over the stone frame, and only the pixels
+    // that differ from what the canvas holds are written.
+    uint32_t row[FRAME_WIDTH];
     for (int panel = 0; panel < PANEL_COUNT; ++panel) {
         const int originX = panelOriginX[panel];
         const int originY = panelOriginY[panel];
-        copyRect(canvas, originX, originY, source, FRAME_LEFT, FRAME_TOP, FRAME_WIDTH,
-                 FRAME_HEIGHT);
-        for (int k = 0; k < 8; ++k) {
-            const int column = (7 * panel + k) % TOWER_COLUMNS;
-            for (int row = 0; row < TOWER_ROWS; ++row) {
-                const CrystalColor colour = target[column][row];
+        for (int y = 0; y < FRAME_HEIGHT; ++y) {
+            std::copy_n(source.pixels + (FRAME_TOP + y) * source.pitch + FRAME_LEFT, FRAME_WIDTH,
+                        row);
+            const int gridY = y - GRID_TOP;
+            const int tileRow = gridY >= 0 ? gridY / GRID_STEP_Y : TOWER_ROWS;
+            const int tileY = gridY >= 0 ? gridY % GRID_STEP_Y : TILE_HEIGHT;
+            for (int k = 0; k < 8 && tileRow < TOWER_ROWS && tileY < TILE_HEIGHT; ++k) {
+                const CrystalColor colour = target[(7 * panel + k) % TOWER_COLUMNS][tileRow];
                 if (colour < COLOUR_BLACK || colour > COLOUR_RED) {
                     continue;
                 }
-                copyRect(canvas, originX + GRID_LEFT + GRID_STEP_X * k,
-                         originY + GRID_TOP + GRID_STEP_Y * row, source, TILE_LEFT, tileTop[colour],
-                         TILE_WIDTH, TILE_HEIGHT);
+                std::copy_n(source.pixels + (tileTop[colour] + tileY) * source.pitch + TILE_LEFT,
+                            TILE_WIDTH, row + GRID_LEFT + GRID_STEP_X * k);
             }
+            uint32_t* shown = canvas.pixels + (originY + y) * canvas.pitch + originX;
+            int first = 0;
+            while (first < FRAME_WIDTH && shown[first] == row[first]) {
+                ++first;
+            }
+            if (first == FRAME_WIDTH) {
+                continue;
+            }
+            int last = FRAME_WIDTH - 1;
+            while (shown[last] == row[last]) {
+                --last;
+            }
+            std::copy(row + first, row + last + 1, shown + first);
+            widen(changed, originX + first, originX + last, originY + y);
         }
     }
+    return changed;
 }
 
 void composeTargetPanels(const ColourGrid& target) {
@@ -77,11 +98,13 @@ void composeTargetPanels(const ColourGrid& target) {
     if (!lockTexturePixels(TEXTURE_INGAMEOPTIONS, canvas)) {
         return;
     }
-    if (!lockTexturePixels(TEXTURE_OPTIONS, source)) {
-        unlockTexturePixels(TEXTURE_INGAMEOPTIONS);
+    if (!lockTexturePixels(TEXTURE_OPTIONS, source, PIXELS_READ_ONLY)) {
+        const PixelRect nothing;
+        unlockTexturePixels(TEXTURE_INGAMEOPTIONS, &nothing);
         return;
     }
-    composeTargetPanels(canvas, source, target);
+    // Only what this tower's targets changed goes to the driver, and nothing of the atlas.
+    const PixelRect changed = composeTargetPanels(canvas, source, target);
     unlockTexturePixels(TEXTURE_OPTIONS);
-    unlockTexturePixels(TEXTURE_INGAMEOPTIONS);
+    unlockTexturePixels(TEXTURE_INGAMEOPTIONS, &changed);
 }

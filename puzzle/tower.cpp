@@ -2,11 +2,9 @@
 
 #include "platform/os/random.h"
 
-TowerGrid towerGrid;
-CubeTemplate cubeTemplates[9][4];
-CubePosition restPositions[TOWER_COLUMNS][TOWER_ROWS][CUBE_VERTICES];
-
 namespace {
+
+CubeTemplates templates;
 
 constexpr uint32_t MARK_TINTED = 0x0000000F;
 constexpr uint32_t MARK_WHITE = 0x000000F0;
@@ -134,24 +132,28 @@ const ColourGrid menuTowerGrid = {
 void buildCubeTemplates() {
     // The red templates hold the base data while it is copied, and are converted last.
     for (int variant = 0; variant < CUBE_VARIANTS; ++variant) {
-        writeBaseVariant(variant, cubeTemplates[COLOUR_RED][variant]);
+        writeBaseVariant(variant, templates[COLOUR_RED][variant]);
     }
     for (CrystalColor colour = COLOUR_BLACK; colour < COLOUR_RED; ++colour) {
         for (int variant = 0; variant < CUBE_VARIANTS; ++variant) {
-            cubeTemplates[colour][variant] = cubeTemplates[COLOUR_RED][variant];
-            convertTemplate(colour, cubeTemplates[colour][variant]);
+            templates[colour][variant] = templates[COLOUR_RED][variant];
+            convertTemplate(colour, templates[colour][variant]);
         }
     }
     for (int variant = 0; variant < CUBE_VARIANTS; ++variant) {
-        convertTemplate(COLOUR_RED, cubeTemplates[COLOUR_RED][variant]);
+        convertTemplate(COLOUR_RED, templates[COLOUR_RED][variant]);
     }
+}
+
+const CubeTemplates& cubeTemplates() {
+    return templates;
 }
 
 void placeCube(CrystalColor colour, CubeVertex (&vertices)[CUBE_VERTICES]) {
     if (!validColour(colour)) {
         return;
     }
-    const CubeTemplate& cube = cubeTemplates[colour][platform::nextRandom() % CUBE_VARIANTS];
+    const CubeTemplate& cube = templates[colour][platform::nextRandom() % CUBE_VARIANTS];
     for (int i = 0; i < CUBE_VERTICES; ++i) {
         vertices[i] = cube.vertices[i];
     }
@@ -161,7 +163,7 @@ void recolorCube(CrystalColor colour, CubeVertex (&vertices)[CUBE_VERTICES]) {
     if (!validColour(colour)) {
         return;
     }
-    const CubeTemplate& cube = cubeTemplates[colour][platform::nextRandom() % CUBE_VARIANTS];
+    const CubeTemplate& cube = templates[colour][platform::nextRandom() % CUBE_VARIANTS];
     for (int i = 0; i < CUBE_VERTICES; ++i) {
         vertices[i].diffuse = cube.vertices[i].diffuse;
         vertices[i].u = cube.vertices[i].u;
@@ -183,8 +185,8 @@ CubePosition slotCentre(int column, int row) {
     return {-7.525f, y, 5.375f - CUBE_PITCH * static_cast<float>(column - 22)};
 }
 
-void loadTowerColours(const ColourGrid& start, const ColourGrid& target) {
-    for (auto& column : towerGrid) {
+void loadTowerColours(Tower& tower, const ColourGrid& start, const ColourGrid& target) {
+    for (auto& column : tower.grid) {
         for (TowerCell& cell : column) {
             cell.colour = 0;
             cell.target = 0;
@@ -200,13 +202,13 @@ void loadTowerColours(const ColourGrid& start, const ColourGrid& target) {
                     // still set, so that no later restore can ever place a cube elsewhere.
                     const CubePosition centre = slotCentre(column, row);
                     for (int i = 0; i < CUBE_VERTICES; ++i) {
-                        const CubeVertex& corner = cubeTemplates[COLOUR_RED][0].vertices[i];
-                        restPositions[column][row][i] = {corner.x + centre.x, corner.y + centre.y,
-                                                         corner.z + centre.z};
+                        const CubeVertex& corner = templates[COLOUR_RED][0].vertices[i];
+                        tower.restPositions[column][row][i] = {
+                            corner.x + centre.x, corner.y + centre.y, corner.z + centre.z};
                     }
                     continue;
                 }
-                TowerCell& cell = towerGrid[column][row];
+                TowerCell& cell = tower.grid[column][row];
                 cell.colour = colour;
                 cell.target = target[column][row];
                 placeCube(colour, cell.vertices);
@@ -216,15 +218,11 @@ void loadTowerColours(const ColourGrid& start, const ColourGrid& target) {
                     vertex.x += centre.x;
                     vertex.y += centre.y;
                     vertex.z += centre.z;
-                    restPositions[column][row][i] = {vertex.x, vertex.y, vertex.z};
+                    tower.restPositions[column][row][i] = {vertex.x, vertex.y, vertex.z};
                 }
             }
         }
     }
-}
-
-bool towerIsComplete() {
-    return towerIsComplete(towerGrid);
 }
 
 bool towerIsComplete(const TowerGrid& grid) {

@@ -44,20 +44,21 @@ struct CubePosition {
 using TowerGrid = TowerCell[TOWER_COLUMNS][TOWER_ROWS];
 using ColourGrid = CrystalColor[TOWER_COLUMNS][TOWER_ROWS]; // indexed [column][row]
 
-// The puzzle model's state, shared by the rules of its files and exported for what reads it: the
-// one tower of the run, which the click, drop and undo rules change and the renderer, the screens
-// and the demo digest read (rules that work on another grid take it as a parameter); the coloured
-// templates every cube placement copies; and each slot's rest positions, where an undo puts a
-// cube back.
-extern TowerGrid towerGrid;
-extern CubeTemplate cubeTemplates[9][4]; // [colour 1..8][variant 0..3]; index 0 unused
-extern CubePosition restPositions[TOWER_COLUMNS][TOWER_ROWS][CUBE_VERTICES];
+// One tower as built: its grid, and each slot's rest positions, where an undo puts a cube back.
+// The game holds the tower in play and the menu its own; the rules take the one they work on.
+struct Tower {
+    TowerGrid grid;
+    CubePosition restPositions[TOWER_COLUMNS][TOWER_ROWS][CUBE_VERTICES];
+};
 
 // Every start and target value 1: the black tower behind the main menu.
 extern const ColourGrid menuTowerGrid;
 
-// Fills cubeTemplates; called once at start-up (calling it again rebuilds the same data).
+// The coloured templates every cube placement copies: [colour 1..8][variant 0..3], index 0
+// unused. Filled once at start-up (calling it again rebuilds the same data), then only read.
+using CubeTemplates = CubeTemplate[9][CUBE_VARIANTS];
 void buildCubeTemplates();
+const CubeTemplates& cubeTemplates();
 
 // Copies the template of the colour (1..8) in a random variant whole into the vertices.
 void placeCube(CrystalColor colour, CubeVertex (&vertices)[CUBE_VERTICES]);
@@ -67,20 +68,19 @@ void recolorCube(CrystalColor colour, CubeVertex (&vertices)[CUBE_VERTICES]);
 // World position of the centre of a slot (column 0..27, row 0..9).
 CubePosition slotCentre(int column, int row);
 
-// Empties the grid and places the cubes of the start grid at their slots with their targets,
-// storing their rest positions; no level choice and no panels. A slot whose start value is 0
-// stays empty with target 0.
-void loadTowerColours(const ColourGrid& start, const ColourGrid& target);
+// Empties the tower's grid and places the cubes of the start grid at their slots with their
+// targets, storing their rest positions; no level choice and no panels. A slot whose start value
+// is 0 stays empty with target 0.
+void loadTowerColours(Tower& tower, const ColourGrid& start, const ColourGrid& target);
 
-// Every cell shows its target (an empty slot with target 0 matches); the first form on the run's
-// tower.
-bool towerIsComplete();
+// Every cell shows its target (an empty slot with target 0 matches).
 bool towerIsComplete(const TowerGrid& grid);
 
 // Paints the four target panels into canvas (the INGAMEOPTIONS top level) from the stone frame
-// and colour tiles of source (the OPTIONS top level). Does nothing when either picture is too
-// small to hold what is read or written.
-void composeTargetPanels(const PixelCanvas& canvas, const PixelCanvas& source,
-                         const ColourGrid& target);
+// and colour tiles of source (the OPTIONS top level); returns the rectangle of the canvas whose
+// pixels it changed (empty when it changed none). Does nothing when either picture is too small
+// to hold what is read or written.
+PixelRect composeTargetPanels(const PixelCanvas& canvas, const PixelCanvas& source,
+                              const ColourGrid& target);
 // The same on the two textures themselves; without both locks nothing is painted.
 void composeTargetPanels(const ColourGrid& target);

@@ -1,12 +1,13 @@
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
 
-BuiltTower buildTower() {
-    static ColourGrid start;
-    static ColourGrid target;
+BuiltTower buildTower(Tower& tower, GameProgress& game, const GivenTower* given) {
+    ColourGrid start;
+    ColourGrid target;
     BuiltTower built;
-    built.musicToStart = selectLevel(start, target);
-    loadTowerColours(start, target);
+    built.musicToStart =
+        given ? selectGivenTower(game, *given, start, target) : selectLevel(game, start, target);
+    loadTowerColours(tower, start, target);
     composeTargetPanels(target);
     return built;
 }

@@ -2,50 +2,48 @@
 
 #include "puzzle/levels.h"
 
-UndoHistory undoHistory;
-
 namespace {
 
 constexpr int UNDO_TIME_COST = 10;
 
-void copySnapshot(int from, int to) {
+void copySnapshot(UndoHistory& undo, int from, int to) {
     for (int i = 0; i < TOWER_CELLS; ++i) {
-        undoHistory.snapshots[to][i] = undoHistory.snapshots[from][i];
+        undo.snapshots[to][i] = undo.snapshots[from][i];
     }
 }
 
 } // namespace
 
-void pushUndoSnapshot(const TowerGrid& grid) {
-    if (undoHistory.undoCount < UNDO_DEPTH) {
-        ++undoHistory.undoCount;
+void pushUndoSnapshot(UndoHistory& undo, const TowerGrid& grid) {
+    if (undo.undoCount < UNDO_DEPTH) {
+        ++undo.undoCount;
     }
-    copySnapshot(1, 2);
-    copySnapshot(0, 1);
+    copySnapshot(undo, 1, 2);
+    copySnapshot(undo, 0, 1);
     for (int row = 0; row < TOWER_ROWS; ++row) {
         for (int column = 0; column < TOWER_COLUMNS; ++column) {
-            undoHistory.snapshots[0][row * TOWER_COLUMNS + column] = grid[column][row].colour;
+            undo.snapshots[0][row * TOWER_COLUMNS + column] = grid[column][row].colour;
         }
     }
 }
 
-bool undoStep(TowerGrid& grid, bool rightButtonDown) {
+bool undoStep(UndoHistory& undo, Tower& tower, GameCounters& counters, bool rightButtonDown) {
     if (rightButtonDown) {
-        if (undoHistory.undoCount > 0) {
-            undoHistory.undoArmed = true;
+        if (undo.undoCount > 0) {
+            undo.undoArmed = true;
         }
         return false;
     }
-    if (undoHistory.undoCount <= 0 || !undoHistory.undoArmed) {
+    if (undo.undoCount <= 0 || !undo.undoArmed) {
         return false;
     }
-    undoHistory.undoArmed = false;
-    --undoHistory.undoCount;
+    undo.undoArmed = false;
+    --undo.undoCount;
 
     for (int row = 0; row < TOWER_ROWS; ++row) {
         for (int column = 0; column < TOWER_COLUMNS; ++column) {
-            TowerCell& cell = grid[column][row];
-            const CrystalColor colour = undoHistory.snapshots[0][row * TOWER_COLUMNS + column];
+            TowerCell& cell = tower.grid[column][row];
+            const CrystalColor colour = undo.snapshots[0][row * TOWER_COLUMNS + column];
             if (cell.colour == colour) {
                 continue; // already right, and already at this slot's position
             }
@@ -56,25 +54,25 @@ bool undoStep(TowerGrid& grid, bool rightButtonDown) {
             // Cubes that dropped away or were destroyed come back at their own slot.
             recolorCube(colour, cell.vertices);
             for (int i = 0; i < CUBE_VERTICES; ++i) {
-                const CubePosition& rest = restPositions[column][row][i];
+                const CubePosition& rest = tower.restPositions[column][row][i];
                 cell.vertices[i].x = rest.x;
                 cell.vertices[i].y = rest.y;
                 cell.vertices[i].z = rest.z;
             }
         }
     }
-    copySnapshot(1, 0);
-    copySnapshot(2, 1);
+    copySnapshot(undo, 1, 0);
+    copySnapshot(undo, 2, 1);
 
-    gameCounters.spirit += 1;
-    gameCounters.timeLeft -= UNDO_TIME_COST;
-    if (gameCounters.timeLeft < 1) {
-        gameCounters.timeLeft = 1; // an undo never ends a tower by time
+    counters.spirit += 1;
+    counters.timeLeft -= UNDO_TIME_COST;
+    if (counters.timeLeft < 1) {
+        counters.timeLeft = 1; // an undo never ends a tower by time
     }
     return true;
 }
 
-void resetUndoHistory() {
-    undoHistory.undoCount = 0;
-    undoHistory.undoArmed = false;
+void resetUndoHistory(UndoHistory& undo) {
+    undo.undoCount = 0;
+    undo.undoArmed = false;
 }

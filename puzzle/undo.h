@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "puzzle/levels.h"
 #include "puzzle/tower.h"
 
 constexpr int UNDO_DEPTH = 3;
@@ -14,15 +15,11 @@ struct UndoHistory {
     bool undoArmed = false; // the right button went down while something could be undone
 };
 
-// The undo history of the run's tower: the click rule stores into it, undoStep restores from it,
-// the gameplay screen resets it at a tower start and the tests look into it.
-extern UndoHistory undoHistory;
-
 // Stores the colours of every cell of grid as the newest snapshot; the oldest of three is lost.
-void pushUndoSnapshot(const TowerGrid& grid);
-// One frame of the right button: arms on press, restores the newest snapshot into grid on
-// release, gives back the click's spirit and charges its time (gameCounters). True when it
-// restored; the caller shows and plays the undo.
-bool undoStep(TowerGrid& grid, bool rightButtonDown);
+void pushUndoSnapshot(UndoHistory& undo, const TowerGrid& grid);
+// One frame of the right button: arms on press, restores the newest snapshot into the tower on
+// release (a cube that comes back stands at its rest position), gives back the click's spirit and
+// charges its time. True when it restored; the caller shows and plays the undo.
+bool undoStep(UndoHistory& undo, Tower& tower, GameCounters& counters, bool rightButtonDown);
 // Nothing to undo and nothing armed, as at a tower start; the snapshot contents stay.
-void resetUndoHistory();
+void resetUndoHistory(UndoHistory& undo);

@@ -19,37 +19,37 @@ float usableFrame(float seconds) {
                                     : (seconds > LONGEST_FRAME ? LONGEST_FRAME : seconds);
 }
 
-// Without a screen a destroyed cube only starts its drop.
-void requestDropOf(const CellOutcome& outcome, void*) {
+// Without a screen a destroyed cube only starts its drop; the context is the tower's slots.
+void requestDropOf(const CellOutcome& outcome, void* context) {
     if (outcome.destroyed) {
-        requestDrop(outcome.slot, outcome.column, outcome.row);
+        requestDrop(*static_cast<DropSlots*>(context), outcome.slot, outcome.column, outcome.row);
     }
 }
 
 } // namespace
 
-bool playClickOnly(int32_t column, int32_t row) {
-    if (anyDropActive() || column < 0 || column >= TOWER_COLUMNS || row < 0 || row >= TOWER_ROWS ||
-        towerGrid[column][row].colour < 1) {
+bool playClickOnly(const TowerPlay& play, int32_t column, int32_t row) {
+    if (anyDropActive(play.drops) || column < 0 || column >= TOWER_COLUMNS || row < 0 ||
+        row >= TOWER_ROWS || play.tower.grid[column][row].colour < 1) {
         return false;
     }
     const PickedCell point = burstPointOf(column, row, column / 7 % 4);
-    return applyClick(towerGrid, column, row, point.burstX, point.burstY, requestDropOf, nullptr);
+    return applyClick(play.tower.grid, play.undo, play.counters, point, requestDropOf, &play.drops);
 }
 
-bool playDropFrame(float frameSeconds) {
-    if (!anyDropActive()) {
+bool playDropFrame(const TowerPlay& play, float frameSeconds) {
+    if (!anyDropActive(play.drops)) {
         return false;
     }
-    advanceDrops(towerGrid, dropSlots, DROP_SPEED * usableFrame(frameSeconds));
+    advanceDrops(play.tower.grid, play.drops, DROP_SPEED * usableFrame(frameSeconds));
     return true;
 }
 
-bool playClick(int32_t column, int32_t row, float frameSeconds) {
-    if (!playClickOnly(column, row)) {
+bool playClick(const TowerPlay& play, int32_t column, int32_t row, float frameSeconds) {
+    if (!playClickOnly(play, column, row)) {
         return false;
     }
-    while (playDropFrame(frameSeconds)) {
+    while (playDropFrame(play, frameSeconds)) {
     }
     return true;
 }

@@ -38,9 +38,6 @@ constexpr float CUBE_HALF_EDGE = 1.0f;
 constexpr float faceNormalX[4] = {0.0f, 1.0f, 0.0f, -1.0f};
 constexpr float faceNormalZ[4] = {-1.0f, 0.0f, 1.0f, 0.0f};
 
-MarkPlace places[FACE_MARKS];
-FaceMark marks[FACE_MARKS];
-
 struct ScreenPoint {
     float x = 0.0f;
     float y = 0.0f;
@@ -62,7 +59,7 @@ ScreenPoint project(const platform::Matrix& worldViewProjection, float x, float 
 
 // How far the cube in this slot has fallen in the drops under way: a drop moves its emptied slot
 // and everything above it in the column.
-float fallen(const DropSlot (&drops)[DROP_SLOT_COUNT], int32_t column, int32_t row) {
+float fallen(const DropSlots& drops, int32_t column, int32_t row) {
     float distance = 0.0f;
     for (const DropSlot& drop : drops) {
         if (drop.active && drop.column == column && drop.row >= row) {
@@ -79,7 +76,7 @@ MarkPlace centredOn(const platform::SpriteRect& cell, float x, float y) {
     return {cell, std::floor(x - width * 0.5f + 0.5f), std::floor(y - height * 0.5f + 0.5f), {}};
 }
 
-void drawPlaces(int count) {
+void drawPlaces(const MarkPlace (&places)[FACE_MARKS], int count) {
     platform::Texture* texture = graphics().textures[TEXTURE_MARKS];
     for (int i = 0; i < count; ++i) {
         const glm::vec2 corner(places[i].x, places[i].y);
@@ -155,6 +152,7 @@ int placeTargetMarks(const TowerGrid& grid, int32_t side, const Vector2& origin,
     // However small the picture, every tile keeps a mark: the smallest is still readable.
     const int size =
         std::max(0, markSizeFitting(TILE_WIDTH * scale.x, TILE_HEIGHT * scale.y * TILE_MARK_SHARE));
+    FaceMark marks[FACE_MARKS];
     const int count = targetPictureMarks(grid, side, marks);
     for (int i = 0; i < count; ++i) {
         const MarkArea tile = targetTileArea(marks[i].slot, marks[i].row, origin, scale);
@@ -165,12 +163,13 @@ int placeTargetMarks(const TowerGrid& grid, int32_t side, const Vector2& origin,
     return count;
 }
 
-int placeCubeMarks(const TowerGrid& grid, const DropSlot (&drops)[DROP_SLOT_COUNT], float angle,
+int placeCubeMarks(const TowerGrid& grid, const DropSlots& drops, float angle,
                    const TowerTransforms& transforms, const DisplayProfile& displayProfile,
                    MarkPlace (&out)[FACE_MARKS]) {
     const int32_t side = frontSideOf(angle);
     const platform::Matrix worldViewProjection =
         transforms.projectionMatrix * transforms.viewMatrix * platform::matrixRotationY(angle);
+    FaceMark marks[FACE_MARKS];
     const int count = faceCubeMarks(grid, side, marks);
     // One size for the whole face, from its farthest cube (the top row's), so that the digits of
     // a face do not change size from row to row.
@@ -221,14 +220,18 @@ int placeCubeMarks(const TowerGrid& grid, const DropSlot (&drops)[DROP_SLOT_COUN
     return placed;
 }
 
-void drawTargetMarks(int32_t side, const Vector2& origin, const Vector2& scale) {
-    drawPlaces(placeTargetMarks(towerGrid, side, origin, scale, places));
+void drawTargetMarks(const TowerGrid& grid, int32_t side, const Vector2& origin,
+                     const Vector2& scale) {
+    MarkPlace places[FACE_MARKS];
+    drawPlaces(places, placeTargetMarks(grid, side, origin, scale, places));
 }
 
-void drawCubeMarks(const DisplayProfile& displayProfile) {
-    if (towerTriangleCount <= 0) {
+void drawCubeMarks(const TowerGrid& grid, const DropSlots& drops, float angle,
+                   const DisplayProfile& displayProfile) {
+    if (towerBuild().triangleCount <= 0) {
         return; // no cubes drawn, as in the first frame of a tower
     }
-    drawPlaces(placeCubeMarks(towerGrid, dropSlots, towerAngle, towerTransforms(), displayProfile,
-                              places));
+    MarkPlace places[FACE_MARKS];
+    drawPlaces(places,
+               placeCubeMarks(grid, drops, angle, towerTransforms(), displayProfile, places));
 }

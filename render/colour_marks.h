@@ -69,10 +69,13 @@ int placeTargetMarks(const TowerGrid& grid, int32_t side, const Vector2& origin,
                      const Vector2& scale, MarkPlace (&out)[FACE_MARKS]);
 // The cube marks of the face in front at angle, seen through the gameplay camera, on the centre
 // of each cube's outer face; cubes falling in a drop carry theirs down with them.
-int placeCubeMarks(const TowerGrid& grid, const DropSlot (&drops)[DROP_SLOT_COUNT], float angle,
+int placeCubeMarks(const TowerGrid& grid, const DropSlots& drops, float angle,
                    const TowerTransforms& transforms, const DisplayProfile& displayProfile,
                    MarkPlace (&out)[FACE_MARKS]);
 
-// Inside an open sprite batch: the marks of the run's tower as the gameplay screen shows it.
-void drawTargetMarks(int32_t side, const Vector2& origin, const Vector2& scale);
-void drawCubeMarks(const DisplayProfile& displayProfile);
+// Inside an open sprite batch: the marks of a tower as the gameplay screen shows it, the cubes'
+// only once the tower buffer holds them.
+void drawTargetMarks(const TowerGrid& grid, int32_t side, const Vector2& origin,
+                     const Vector2& scale);
+void drawCubeMarks(const TowerGrid& grid, const DropSlots& drops, float angle,
+                   const DisplayProfile& displayProfile);

@@ -4,11 +4,8 @@
 
 #include "devices/window_devices.h"
 #include "graphics/graphics_resources.h"
+#include "graphics/passes.h"
 #include "settings/settings.h"
-
-float towerAngle = 0.0f;
-int32_t frontSide = 0;
-int towerTriangleCount = 0;
 
 // Each band draws the side farthest from the camera first, and each cube's faces far to near.
 const DrawBand drawBands[DRAW_BAND_COUNT] = {
@@ -62,6 +59,26 @@ namespace {
 
 constexpr int FACE_VERTICES = 6;
 
+// What the renderer holds for the run: the band orders, made once, what the last build of the
+// tower buffer wrote with the marks of what changed since, and the gameplay camera last set.
+struct Renderer {
+    uint16_t bandIndices[DRAW_BAND_COUNT][TOWER_DRAWN_VERTICES] = {};
+    uint16_t bandCells[DRAW_BAND_COUNT][TOWER_CELLS] = {}; // each band's cell slots, in draw order
+    bool bandOrdersReady = false;
+    bool trackingChanges = false;
+    bool towerChanged = true;
+    bool cellChanged[TOWER_CELLS] = {};
+    int changedCells = 0;
+    int builtBand = -1; // the band of the last build's runs; -1 when none
+    const platform::VertexBuffer* builtBuffer = nullptr;
+    const TowerGrid* builtGrid = nullptr;
+    int builtTriangles = 0;
+    TowerDrawRuns drawRuns;
+    TowerBuild build;
+    TowerTransforms transforms;
+};
+Renderer renderer;
+
 } // namespace
 
 int drawBandIndex(float angle) {
@@ -95,10 +112,6 @@ void writeTowerVertices(const TowerGrid& grid, CubeVertex* out) {
 
 namespace {
 
-uint16_t bandIndices[DRAW_BAND_COUNT][TOWER_DRAWN_VERTICES];
-uint16_t bandCells[DRAW_BAND_COUNT][TOWER_CELLS]; // the cell slots of each band, in draw order
-bool bandOrdersReady = false;
-
 constexpr int CELL_VERTICES = CUBE_VERTICES + 1; // the colours' place, then the cube
 
 int slotOf(int column, int row) {
@@ -115,8 +128,8 @@ void fillBandOrders() {
             for (int row = 0; row < TOWER_ROWS; ++row) {
                 for (int column = run.first;; column += step) {
                     const int slot = slotOf(column, row);
-                    bandCells[band][k] = static_cast<uint16_t>(slot);
-                    uint16_t* out = &bandIndices[band][k * CUBE_VERTICES];
+                    renderer.bandCells[band][k] = static_cast<uint16_t>(slot);
+                    uint16_t* out = &renderer.bandIndices[band][k * CUBE_VERTICES];
                     for (int f = 0; f < 6; ++f) {
                         for (int i = 0; i < FACE_VERTICES; ++i) {
                             *out++ = static_cast<uint16_t>(slot * CELL_VERTICES + 1 +
@@ -131,16 +144,16 @@ void fillBandOrders() {
             }
         }
     }
-    bandOrdersReady = true;
+    renderer.bandOrdersReady = true;
 }
 
 } // namespace
 
 const uint16_t* towerBandIndices() {
-    if (!bandOrdersReady) {
+    if (!renderer.bandOrdersReady) {
         fillBandOrders();
     }
-    return &bandIndices[0][0];
+    return &renderer.bandIndices[0][0];
 }
 
 int writeTowerDrawRuns(const TowerGrid& grid, float angle, TowerDrawRuns& out) {
@@ -149,13 +162,13 @@ int writeTowerDrawRuns(const TowerGrid& grid, float angle, TowerDrawRuns& out) {
     if (band < 0) {
         return 0;
     }
-    if (!bandOrdersReady) {
+    if (!renderer.bandOrdersReady) {
         fillBandOrders();
     }
     // Which cells hold a cube, in the band's order; the runs are then found by a search for the
     // next change, which for a full tower is a single look over the whole order.
     const TowerCell* cells = &grid[0][0];
-    const uint16_t* order = bandCells[band];
+    const uint16_t* order = renderer.bandCells[band];
     unsigned char filled[TOWER_CELLS];
     int cubes = 0;
     for (int k = 0; k < TOWER_CELLS; ++k) {
@@ -184,41 +197,32 @@ int writeTowerDrawRuns(const TowerGrid& grid, float angle, TowerDrawRuns& out) {
 
 namespace {
 
-bool trackingChanges = false;
-bool towerChanged = true;
-bool cellChanged[TOWER_CELLS] = {};
-int changedCells = 0;
-int builtBand = -1; // the band of the last build's runs; -1 when none
-const platform::VertexBuffer* builtBuffer = nullptr;
-int builtTriangles = 0;
-TowerDrawRuns drawRuns;
-
 void clearCellMarks() {
-    if (changedCells > 0) {
-        std::memset(cellChanged, 0, sizeof cellChanged);
-        changedCells = 0;
+    if (renderer.changedCells > 0) {
+        std::memset(renderer.cellChanged, 0, sizeof renderer.cellChanged);
+        renderer.changedCells = 0;
     }
 }
 
 // The whole buffer through a discarding lock, and the band lists with it when it has none yet.
-bool writeWholeBuffer(platform::VertexBuffer* towerVB) {
+bool writeWholeBuffer(const TowerGrid& grid, platform::VertexBuffer* towerVB) {
     if (platform::vertexBufferIndexCount(towerVB) == 0 &&
         !platform::setVertexBufferIndices(towerVB, towerBandIndices(),
                                           DRAW_BAND_COUNT * TOWER_DRAWN_VERTICES)) {
         return false;
     }
     // The grid lies as the buffer holds it: the driver copies it straight in.
-    return platform::writeVertexBuffer(towerVB, 0, &towerGrid[0][0],
+    return platform::writeVertexBuffer(towerVB, 0, &grid[0][0],
                                        TOWER_VB_VERTICES * sizeof(CubeVertex));
 }
 
 // Past this many, one long copy of everything costs less than a write per cell.
 constexpr int MOST_CELLS_WRITTEN_ALONE = 48;
 
-bool writeMarkedCells(platform::VertexBuffer* towerVB) {
-    const TowerCell* cells = &towerGrid[0][0];
+bool writeMarkedCells(const TowerGrid& grid, platform::VertexBuffer* towerVB) {
+    const TowerCell* cells = &grid[0][0];
     for (int slot = 0; slot < TOWER_CELLS; ++slot) {
-        if (cellChanged[slot] &&
+        if (renderer.cellChanged[slot] &&
             !platform::writeVertexBuffer(towerVB, (slot * CELL_VERTICES + 1) * sizeof(CubeVertex),
                                          cells[slot].vertices, sizeof cells[slot].vertices)) {
             return false;
@@ -230,12 +234,12 @@ bool writeMarkedCells(platform::VertexBuffer* towerVB) {
 } // namespace
 
 void trackTowerChanges(bool enabled) {
-    trackingChanges = enabled;
-    towerChanged = true;
+    renderer.trackingChanges = enabled;
+    renderer.towerChanged = true;
 }
 
 void markTowerChanged() {
-    towerChanged = true;
+    renderer.towerChanged = true;
 }
 
 void markTowerCellChanged(int column, int row) {
@@ -243,123 +247,101 @@ void markTowerCellChanged(int column, int row) {
         return;
     }
     const int slot = slotOf(column, row);
-    changedCells += !cellChanged[slot];
-    cellChanged[slot] = true;
+    renderer.changedCells += !renderer.cellChanged[slot];
+    renderer.cellChanged[slot] = true;
 }
 
 const TowerDrawRuns& towerDrawRuns() {
-    return drawRuns;
+    return renderer.drawRuns;
 }
 
-void buildTowerVertices() {
-    frontSide = frontSideOf(towerAngle);
-    const int band = drawBandIndex(towerAngle);
+const TowerBuild& towerBuild() {
+    return renderer.build;
+}
+
+void resetTowerBuild() {
+    renderer.build.triangleCount = 0;
+    renderer.towerChanged = true;
+}
+
+void buildTowerVertices(const TowerGrid& grid, float angle) {
+    renderer.build.frontSide = frontSideOf(angle);
+    const int band = drawBandIndex(angle);
     platform::VertexBuffer* towerVB = graphics().towerVB;
-    const bool sameBuffer = towerVB != nullptr && towerVB == builtBuffer;
-    if (trackingChanges && sameBuffer && !towerChanged && changedCells == 0 && band >= 0 &&
-        band == builtBand) {
-        towerTriangleCount = builtTriangles; // the buffer and the runs already hold this view
+    // The marks tell what changed in the grid last built; another grid is written whole.
+    const bool sameBuffer =
+        towerVB != nullptr && towerVB == renderer.builtBuffer && &grid == renderer.builtGrid;
+    if (renderer.trackingChanges && sameBuffer && !renderer.towerChanged &&
+        renderer.changedCells == 0 && band >= 0 && band == renderer.builtBand) {
+        renderer.build.triangleCount =
+            renderer.builtTriangles; // the buffer and the runs already hold this view
         return;
     }
-    towerTriangleCount = 0;
-    drawRuns.count = 0;
-    builtBand = -1;
-    const bool wholeBuffer =
-        !trackingChanges || !sameBuffer || towerChanged || changedCells > MOST_CELLS_WRITTEN_ALONE;
-    builtBuffer = nullptr;
-    if (!towerVB || !(wholeBuffer ? writeWholeBuffer(towerVB) : writeMarkedCells(towerVB))) {
+    renderer.build.triangleCount = 0;
+    renderer.drawRuns.count = 0;
+    renderer.builtBand = -1;
+    const bool wholeBuffer = !renderer.trackingChanges || !sameBuffer || renderer.towerChanged ||
+                             renderer.changedCells > MOST_CELLS_WRITTEN_ALONE;
+    renderer.builtBuffer = nullptr;
+    renderer.builtGrid = nullptr;
+    if (!towerVB ||
+        !(wholeBuffer ? writeWholeBuffer(grid, towerVB) : writeMarkedCells(grid, towerVB))) {
         return;
     }
-    towerTriangleCount = writeTowerDrawRuns(towerGrid, towerAngle, drawRuns);
-    builtBand = band;
-    builtBuffer = towerVB;
-    builtTriangles = towerTriangleCount;
-    towerChanged = false;
+    renderer.build.triangleCount = writeTowerDrawRuns(grid, angle, renderer.drawRuns);
+    renderer.builtBand = band;
+    renderer.builtBuffer = towerVB;
+    renderer.builtGrid = &grid;
+    renderer.builtTriangles = renderer.build.triangleCount;
+    renderer.towerChanged = false;
     clearCellMarks();
 }
 
-namespace {
-
-TowerTransforms transforms;
-
-} // namespace
-
 const TowerTransforms& towerTransforms() {
-    return transforms;
+    return renderer.transforms;
 }
 
 void setupTowerScene(const DisplayProfile& displayProfile, int32_t filtering) {
     using namespace platform;
-    setRenderState(device, RENDER_LIGHTING, 0);
-    setRenderState(device, RENDER_CULL_MODE, CULL_NONE);
-    transforms.viewMatrix = matrixLookAtLH(
+    renderer.transforms.viewMatrix = matrixLookAtLH(
         glm::vec3(0.0f, -15.2f, -47.0f), glm::vec3(0.0f, 4.1f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
-    setTransform(device, TRANSFORM_VIEW, transforms.viewMatrix);
-    transforms.projectionMatrix =
+    setTransform(device, TRANSFORM_VIEW, renderer.transforms.viewMatrix);
+    renderer.transforms.projectionMatrix =
         matrixPerspectiveFovLH(0.7853982f,
                                static_cast<float>(displayProfile.screenWidth) /
                                    static_cast<float>(displayProfile.screenHeight),
                                1.0f, 80.0f);
-    setTransform(device, TRANSFORM_PROJECTION, transforms.projectionMatrix);
-    setTextureStageState(device, 0, STAGE_COLOR_OP, STAGEOP_MODULATE);
-    setTextureStageState(device, 0, STAGE_COLOR_ARG1, STAGEARG_TEXTURE);
-    setTextureStageState(device, 0, STAGE_COLOR_ARG2, STAGEARG_DIFFUSE);
-    if (filtering == 1) {
-        setTextureStageState(device, 0, STAGE_MIN_FILTER, TEXFILTER_POINT);
-        setTextureStageState(device, 0, STAGE_MAG_FILTER, TEXFILTER_POINT);
-    } else if (filtering == 2) {
-        setTextureStageState(device, 0, STAGE_MAG_FILTER, TEXFILTER_LINEAR);
-        setTextureStageState(device, 0, STAGE_MIN_FILTER, TEXFILTER_LINEAR);
-    } else {
-        setTextureStageState(device, 0, STAGE_MIN_FILTER, TEXFILTER_NONE);
-        setTextureStageState(device, 0, STAGE_MAG_FILTER, TEXFILTER_NONE);
-    }
-    setRenderState(device, RENDER_Z_ENABLE, 1);
-    setTextureStageState(device, 0, STAGE_ALPHA_OP, STAGEOP_SELECT_ARG2);
-    setTextureStageState(device, 0, STAGE_ALPHA_ARG1, STAGEARG_TEXTURE);
-    setTextureStageState(device, 0, STAGE_ALPHA_ARG2, STAGEARG_DIFFUSE);
-    setRenderState(device, RENDER_ALPHA_BLEND_ENABLE, 1);
-    setRenderState(device, RENDER_FOG_ENABLE, 1);
-    setRenderState(device, RENDER_FOG_COLOR, 0xFF000000u);
-    setRenderState(device, RENDER_FOG_START, floatBits(50.0f));
-    setRenderState(device, RENDER_FOG_END, floatBits(70.0f));
-    setRenderState(device, RENDER_FOG_TABLE_MODE, FOG_LINEAR);
+    setTransform(device, TRANSFORM_PROJECTION, renderer.transforms.projectionMatrix);
+    chooseSceneFilter(filtering);
 }
 
 namespace {
 
-// A buffer of cube vertices placed by the world matrix, with its texture and blend factors.
+// A buffer of cube vertices placed by the world matrix, with its texture.
 void setCubeBuffer(const platform::Matrix& world, platform::VertexBuffer* buffer,
-                   platform::Texture* texture, uint32_t sourceBlend, uint32_t destinationBlend) {
+                   platform::Texture* texture) {
     using namespace platform;
     setTransform(device, TRANSFORM_WORLD, world);
-    setRenderState(device, RENDER_SRC_BLEND, sourceBlend);
-    setRenderState(device, RENDER_DEST_BLEND, destinationBlend);
     setStreamSource(device, 0, buffer, sizeof(CubeVertex));
-    setVertexShader(device, VERTEX_FORMAT_CUBE);
     setTexture(device, 0, texture);
 }
 
-// The tower buffer turned by towerAngle, with the blend factors of the screen that draws it.
-void drawTowerBuffer(uint32_t sourceBlend, uint32_t destinationBlend) {
-    transforms.towerWorld = platform::matrixRotationY(towerAngle);
-    setCubeBuffer(transforms.towerWorld, graphics().towerVB, graphics().textures[TEXTURE_CRYSTAL],
-                  sourceBlend, destinationBlend);
-    platform::drawIndexedRuns(device, platform::PRIMITIVE_TRIANGLE_LIST, drawRuns.runs,
-                              static_cast<uint32_t>(drawRuns.count));
+// The tower buffer turned by angle, in the pass of the screen that draws it.
+void drawTowerBuffer(float angle, const platform::Pass& pass) {
+    platform::applyPass(device, withSceneFilter(pass));
+    setCubeBuffer(platform::matrixRotationY(angle), graphics().towerVB,
+                  graphics().textures[TEXTURE_CRYSTAL]);
+    platform::drawIndexedRuns(device, platform::PRIMITIVE_TRIANGLE_LIST, renderer.drawRuns.runs,
+                              static_cast<uint32_t>(renderer.drawRuns.count));
 }
 
 } // namespace
 
-void drawTowerPass() {
-    using namespace platform;
-    if (towerTriangleCount <= 0) {
+void drawTowerPass(float angle) {
+    if (renderer.build.triangleCount <= 0) {
         return;
     }
-    setRenderState(device, RENDER_Z_WRITE_ENABLE, 1);
-    setRenderState(device, RENDER_CULL_MODE, CULL_NONE);
-    // The frame behind is weighted by the cube's own colour.
-    drawTowerBuffer(BLEND_SRC_ALPHA, BLEND_SRC_COLOR);
+    drawTowerBuffer(angle, TOWER_PASS);
 }
 
 void drawParticlePass(int particleTriangleCount) {
@@ -367,29 +349,24 @@ void drawParticlePass(int particleTriangleCount) {
     if (particleTriangleCount <= 0) {
         return;
     }
-    // Tested against the tower's depth, but the particles do not hide each other.
-    setRenderState(device, RENDER_Z_WRITE_ENABLE, 0);
-    transforms.particleWorld = matrixTranslation(0.0f, 0.0f, 0.0f);
-    setCubeBuffer(transforms.particleWorld, graphics().particleVB,
-                  graphics().textures[TEXTURE_PARTICLE], BLEND_ONE, BLEND_ONE);
+    applyPass(device, withSceneFilter(PARTICLE_PASS));
+    setCubeBuffer(matrixTranslation(0.0f, 0.0f, 0.0f), graphics().particleVB,
+                  graphics().textures[TEXTURE_PARTICLE]);
     drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(particleTriangleCount));
 }
 
-void drawMenuTowerPass() {
-    using namespace platform;
-    if (towerTriangleCount <= 0) {
+void drawMenuTowerPass(float angle) {
+    if (renderer.build.triangleCount <= 0) {
         return;
     }
-    setRenderState(device, RENDER_CULL_MODE, CULL_CCW);
-    drawTowerBuffer(BLEND_SRC_COLOR, BLEND_SRC_ALPHA);
+    drawTowerBuffer(angle, MENU_TOWER_PASS);
 }
 
-void drawTowerScene(float angle, int particleTriangleCount) {
-    towerAngle = angle;
-    buildTowerVertices();
+void drawTowerScene(const TowerGrid& grid, float angle, int particleTriangleCount) {
+    buildTowerVertices(grid, angle);
     platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
     platform::beginScene(device);
-    drawTowerPass();
+    drawTowerPass(angle);
     drawParticlePass(particleTriangleCount);
     platform::endScene(device);
 }

@@ -9,13 +9,6 @@
 #include "puzzle/tower.h"
 #include "settings/settings.h"
 
-// How the tower is drawn, held by the renderer for both screens that show it: the screen shown
-// turns it (the gameplay's quarter turns, the menu's slow turn), the build reads it, and the
-// picking, the digest and the tests read the face in front.
-extern float towerAngle;       // radians; at rest 0, 1.571, 3.142 or 4.713
-extern int32_t frontSide;      // 0..3, the quarter of the tower facing the camera
-extern int towerTriangleCount; // triangles of the last build, 12 per cube
-
 enum CubeFace : int32_t {
     FACE_TOP = 0,
     FACE_FRONT = 1,
@@ -32,7 +25,7 @@ struct ColumnRun {
 };
 
 struct DrawBand {
-    float from; // closed interval of towerAngle
+    float from; // closed interval of the tower's angle
     float to;
     ColumnRun runs[4];
     CubeFace faces[6];
@@ -70,9 +63,21 @@ int writeTowerDrawRuns(const TowerGrid& grid, float angle, TowerDrawRuns& out);
 // The runs of the last build, which the tower passes draw.
 const TowerDrawRuns& towerDrawRuns();
 
-// frontSide, the tower vertex buffer and its indices, the draw runs and towerTriangleCount from
-// towerAngle and towerGrid.
-void buildTowerVertices();
+// What the last build of the tower buffer holds, for both screens that show a tower: the face it
+// put in front, which the clicks of the next frame aim at, and the triangles the tower passes
+// draw.
+struct TowerBuild {
+    int32_t frontSide = 0; // 0..3, the quarter of the tower facing the camera
+    int triangleCount = 0; // 12 per cube; 0 draws no tower
+};
+const TowerBuild& towerBuild();
+
+// The tower vertex buffer and its indices, the draw runs and the build's front side and triangles
+// from the grid turned by angle (radians).
+void buildTowerVertices(const TowerGrid& grid, float angle);
+// No tower is drawn until the next build, which writes the whole buffer: at a tower start and a
+// menu set-up.
+void resetTowerBuild();
 
 // Once a caller has switched the tracking on, a build writes only the vertices of the cells
 // marked since the last build (markTowerCellChanged, after a change of that cell's colour or
@@ -84,29 +89,27 @@ void trackTowerChanges(bool enabled);
 void markTowerChanged();
 void markTowerCellChanged(int column, int row);
 
-// The transforms the passes last set on the device: the tower's turn and the particles' place in
-// the world, the gameplay camera and its projection.
+// The gameplay camera and its projection, as the last tower start set them on the device.
 struct TowerTransforms {
-    platform::Matrix towerWorld{1.0f};
-    platform::Matrix particleWorld{1.0f};
     platform::Matrix viewMatrix{1.0f};
     platform::Matrix projectionMatrix{1.0f};
 };
 const TowerTransforms& towerTransforms();
 
-// The gameplay scene's fixed camera (its aspect the display's), fog and device states with the
-// texture filter chosen, set at every tower start.
+// The gameplay scene's fixed camera (its aspect the display's) and the texture filter chosen,
+// set at every tower start.
 void setupTowerScene(const DisplayProfile& displayProfile, int32_t filtering);
 
 // The two 3D passes of the gameplay frame, each skipped when it has nothing to draw: the tower
-// buffer, and the particle buffer with the triangles its last fill wrote.
-void drawTowerPass();
+// buffer turned by angle in TOWER_PASS, and the particle buffer with the triangles its last fill
+// wrote in PARTICLE_PASS.
+void drawTowerPass(float angle);
 void drawParticlePass(int particleTriangleCount);
-// The main menu's tower pass: culled, with the blend factors exchanged, z-write left alone.
-void drawMenuTowerPass();
+// The main menu's tower pass: the same buffer turned by angle in MENU_TOWER_PASS.
+void drawMenuTowerPass(float angle);
 
-// The tower alone at this angle: the buffer rebuilt, then one scene on a cleared black frame with
+// The grid alone at this angle: the buffer rebuilt, then one scene on a cleared black frame with
 // the tower pass and the particle pass of that many triangles. The screens compose their own frames
 // from the passes, with their sprites in between; this is the frame of the tools, the benchmarks
 // and the render tests.
-void drawTowerScene(float angle, int particleTriangleCount);
+void drawTowerScene(const TowerGrid& grid, float angle, int particleTriangleCount);

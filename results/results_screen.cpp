@@ -8,8 +8,6 @@
 #include "graphics/graphics_resources.h"
 #include "hud/number_text.h"
 #include "hud/sound_sign.h"
-#include "platform/gl/device.h"
-#include "platform/gl/pipeline.h"
 #include "platform/gl/sprite.h"
 #include "puzzle/levels.h"
 #include "scores/player_scores.h"
@@ -33,10 +31,18 @@ constexpr platform::SpriteRect dateLabelRect = {312, 80, 392, 100};
 constexpr platform::SpriteRect leadOnRect = {0, 124, 270, 146};
 constexpr platform::SpriteRect noScoresRect = {274, 124, 444, 146};
 constexpr platform::SpriteRect starRect = {440, 0, 460, 26};
+// The headings of the runs in RUNS.
+constexpr platform::SpriteRect endlessHeadingRect = {0, 50, 330, 90};
+constexpr platform::SpriteRect dailyHeadingRect = {0, 92, 370, 132};
+constexpr platform::SpriteRect codeCompleteRect = {0, 134, 350, 174};
+static_assert(MOST_PLACES_IN_A_RUN == RUN_PLACE_LAST, "the runs' table holds every place");
 
 // Fractions of the screen.
 constexpr float HEADING_Y = 0.31f;
 constexpr float GAME_LINE_Y = 0.385f;
+// A run's game line stands higher, to leave room for the last tower's code beneath it.
+constexpr float RUN_GAME_LINE_Y = 0.362f;
+constexpr float CODE_LINE_Y = 0.401f;
 constexpr float LABEL_DROP = 0.002f; // a label sits a little lower than the digits beside it
 constexpr float TABLE_HEADING_Y = 0.45f;
 constexpr float COLUMN_HEADS_Y = 0.505f;
@@ -118,9 +124,9 @@ void drawNumber(const Screen& screen, int32_t value, float x, float y, Align ali
                    WHITE);
 }
 
-void drawRow(const Screen& screen, int32_t row, float y) {
-    const ScoreEntry& entry = results.table.rows[row];
-    if (row == results.row) {
+void drawRow(const Screen& screen, const ResultsScreen& shown, int32_t row, float y) {
+    const ScoreEntry& entry = shown.table.rows[row];
+    if (row == shown.row) {
         const Vector2 barScale = {screen.profile.fadeScale.x * PANEL_WIDTH * 0.98f,
                                   screen.profile.fadeScale.y * ROW_STEP * 0.9f};
         drawPicture(TEXTURE_FADEWHITE, nullptr, screen.atWidth(PANEL_LEFT + PANEL_WIDTH * 0.01f),
@@ -138,25 +144,50 @@ void drawRow(const Screen& screen, int32_t row, float y) {
                    screen.profile.spriteScale, WHITE);
 }
 
-void drawGameLine(const Screen& screen) {
-    const int32_t numbers[3] = {results.game.score, results.game.towersCompleted,
-                                results.game.lastLevel};
-    const float y = screen.atHeight(GAME_LINE_Y);
+void drawGameLine(const Screen& screen, const ResultsScreen& shown) {
+    const int32_t numbers[3] = {shown.game.score, shown.game.towersCompleted, shown.game.lastLevel};
+    const bool run = shown.run.run != RUN_LEVELS;
+    const float y = screen.atHeight(run ? RUN_GAME_LINE_Y : GAME_LINE_Y);
     for (int i = 0; i < 3; ++i) {
         drawWord(screen, TEXTURE_RESULTS, *gameLine[i].label, screen.atWidth(gameLine[i].labelX),
                  y + screen.atHeight(LABEL_DROP));
         drawNumber(screen, numbers[i], screen.atWidth(gameLine[i].numberX), y, ALIGN_LEFT);
     }
+    if (run) {
+        drawTowerCodeLine(shown.run.code.text, screen.atWidth(0.5f), screen.atHeight(CODE_LINE_Y),
+                          screen.profile);
+    }
 }
 
-void drawTable(const Screen& screen) {
+// GAME OVER, or what the game came to: all twenty towers, a code's tower complete, or the run
+// of generated towers it was.
+void drawHeading(const Screen& screen, const ResultsScreen& shown) {
+    TextureId texture = TEXTURE_OPTIONS;
+    const platform::SpriteRect* heading = &OPTIONS_GAME_OVER_RECT;
+    if (shown.run.run == RUN_ENDLESS) {
+        texture = TEXTURE_RUNS;
+        heading = &endlessHeadingRect;
+    } else if (shown.run.run == RUN_DAILY) {
+        texture = TEXTURE_RUNS;
+        heading = &dailyHeadingRect;
+    } else if (shown.won && shown.run.run == RUN_CODE) {
+        texture = TEXTURE_RUNS;
+        heading = &codeCompleteRect;
+    } else if (shown.won) {
+        texture = TEXTURE_RESULTS;
+        heading = &allTowersRect;
+    }
+    drawWord(screen, texture, *heading, screen.centred(*heading), screen.atHeight(HEADING_Y));
+}
+
+void drawTable(const Screen& screen, const ResultsScreen& shown) {
     const Vector2 panelScale = {screen.profile.fadeScale.x * PANEL_WIDTH,
                                 screen.profile.fadeScale.y * PANEL_HEIGHT};
     drawPicture(TEXTURE_FADE, nullptr, screen.atWidth(PANEL_LEFT), screen.atHeight(PANEL_TOP),
                 panelScale, PANEL_COLOUR);
     drawWord(screen, TEXTURE_RESULTS, bestScoresRect, screen.centred(bestScoresRect),
              screen.atHeight(TABLE_HEADING_Y));
-    if (results.table.count == 0) {
+    if (shown.table.count == 0) {
         drawWord(screen, TEXTURE_RESULTS, noScoresRect, screen.centred(noScoresRect),
                  screen.atHeight(NO_SCORES_Y));
         return;
@@ -175,30 +206,23 @@ void drawTable(const Screen& screen) {
         drawWord(screen, TEXTURE_RESULTS, *head.rect, screen.centredOn(*head.rect, head.middle),
                  headsY, COLUMN_HEAD_COLOUR);
     }
-    for (int32_t row = 0; row < results.table.count; ++row) {
-        drawRow(screen, row, screen.atHeight(FIRST_ROW_Y + ROW_STEP * static_cast<float>(row)));
+    for (int32_t row = 0; row < shown.table.count; ++row) {
+        drawRow(screen, shown, row,
+                screen.atHeight(FIRST_ROW_Y + ROW_STEP * static_cast<float>(row)));
     }
 }
 
-void drawResults(const Screen& screen) {
+void drawScreen(const Screen& screen, const ResultsScreen& shown) {
     drawPicture(TEXTURE_MMBACK, nullptr, 0.0f, 0.0f, screen.profile.spriteScale);
-    const platform::SpriteRect& heading = results.won ? allTowersRect : OPTIONS_GAME_OVER_RECT;
-    drawWord(screen, results.won ? TEXTURE_RESULTS : TEXTURE_OPTIONS, heading,
-             screen.centred(heading), screen.atHeight(HEADING_Y));
-    drawGameLine(screen);
-    drawTable(screen);
+    drawHeading(screen, shown);
+    drawGameLine(screen, shown);
+    drawTable(screen, shown);
     drawWord(screen, TEXTURE_RESULTS, leadOnRect, screen.centred(leadOnRect),
              screen.atHeight(LEAD_ON_Y));
-}
-
-// The black layer of this frame; says whether the screen hands over to the title screen.
-bool fadeAndHandOver(const Screen& screen) {
-    const BlackLayer fade = stepResultsFade(results.leaving, results.fadeAlpha);
+    const BlackLayer fade = stepResultsFade(shown.leaving, shown.fadeAlpha);
     if (fade.drawQuad) {
         drawPicture(TEXTURE_FADE, nullptr, 0.0f, 0.0f, screen.profile.fadeScale, fade.quadColour);
     }
-    results.fadeAlpha = fade.alpha;
-    return fade.black;
 }
 
 LeadOnInput leadOnInput(const InputState& input) {
@@ -225,10 +249,11 @@ BlackLayer stepResultsFade(bool leaving, int32_t alpha) {
 }
 
 void showResults(const ScoreEntry& game, bool won, const BestScores& table, int32_t row,
-                 const InputState& input) {
+                 const InputState& input, const ResultsRun& run) {
     results.ready = true;
     results.game = game;
     results.won = won;
+    results.run = run;
     results.table = table;
     results.row = row;
     results.leaving = false;
@@ -236,15 +261,15 @@ void showResults(const ScoreEntry& game, bool won, const BestScores& table, int3
     results.held = leadOnInput(input);
 }
 
-void buildResultsScene(const FrameView& view, ResultsRecording recording) {
-    const ScoreEntry game = {gameCounters.score, towersCompleted(gameCounters),
-                             gameCounters.levelNumber, today()};
-    const bool won = gameCounters.towersLeft == 0;
-    if (recording == RESULTS_RECORDED) {
-        const RecordedGame recorded = recordPlayerGame(game);
-        showResults(game, won, recorded.table, recorded.row, view.inputState);
+void buildResultsScene(const FrameView& view, const EndedGame& ended, ResultsRecording recording) {
+    const ScoreEntry game = {ended.score, ended.towersCompleted, ended.lastLevel, today()};
+    const ResultsRun run = {ended.run, ended.code};
+    const ScoreTable kind = ended.run != RUN_LEVELS ? SCORE_TABLE_RUNS : SCORE_TABLE_LEVELS;
+    if (recording == RESULTS_RECORDED && ended.run != RUN_CODE) {
+        const RecordedGame recorded = recordPlayerGame(game, kind);
+        showResults(game, ended.won, recorded.table, recorded.row, view.inputState, run);
     } else {
-        showResults(game, won, readPlayerScores(), -1, view.inputState);
+        showResults(game, ended.won, readPlayerScores(kind), -1, view.inputState, run);
     }
 }
 
@@ -252,22 +277,23 @@ void resetResultsScreen() {
     results.ready = false;
 }
 
-int32_t resultsFrame(const FrameView& view, ResultsRecording recording) {
+void prepareResults(const FrameView& view, const EndedGame& ended, ResultsRecording recording) {
     if (!results.ready) {
-        buildResultsScene(view, recording);
+        buildResultsScene(view, ended, recording);
     }
-    const Screen screen{view.displayProfile};
-    platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
-    platform::beginScene(device);
+}
+
+void drawResults(const ResultsScreen& shown, const FrameView& view) {
     platform::beginSprites(graphics().spriteBatch);
-    drawResults(screen);
-    const bool handOver = fadeAndHandOver(screen);
-    drawSoundSign(view.frameFactor, view.displayProfile);
+    drawScreen(Screen{view.displayProfile}, shown);
+    drawSoundSign(view.displayProfile);
     platform::endSprites(graphics().spriteBatch);
-    platform::endScene(device);
-    platform::present(device);
-    platform::setTexture(device, 0, nullptr);
-    if (handOver) {
+}
+
+int32_t updateResults(const FrameView& view) {
+    const BlackLayer fade = stepResultsFade(results.leaving, results.fadeAlpha);
+    results.fadeAlpha = fade.alpha;
+    if (fade.black) {
         results.ready = false;
         return STATE_MENU;
     }

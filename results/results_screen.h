@@ -9,6 +9,9 @@
 
 #include "clock/frame_clock.h"
 #include "frame/frame_view.h"
+#include "generator/tower_code.h"
+#include "generator/tower_run.h"
+#include "puzzle/levels.h"
 #include "scores/best_scores.h"
 
 // The inputs that lead on, as one frame has them.
@@ -18,11 +21,29 @@ struct LeadOnInput {
     bool escape = false;
 };
 
+// How the game that ended went, as the shell hands it over.
+struct EndedGame {
+    int32_t run = RUN_LEVELS; // a RunKind: the screen's heading and the table it goes into
+    int32_t score = 0;
+    int32_t towersCompleted = 0;
+    int32_t lastLevel = 0; // the number of the level played last, or the last tower's place
+    bool won = false;      // all twenty towers complete, or a code's one tower
+    TowerCode code;        // a generated run's last tower
+};
+
+// A run of generated towers as the screen shows it besides its game line: the kind of run for
+// the heading, and the code of the last tower.
+struct ResultsRun {
+    int32_t run = RUN_LEVELS;
+    TowerCode code;
+};
+
 // Everything the screen shows and where it stands; the screen owns the one there is.
 struct ResultsScreen {
     bool ready = false; // set up for the game that ended; cleared as it hands over or a game starts
     ScoreEntry game;    // the game that ended, dated today
-    bool won = false;   // its last tower was its twentieth
+    bool won = false;   // its last tower was its twentieth, or a code's tower was complete
+    ResultsRun run;     // the levels, or the run of generated towers that ended
     BestScores table;   // as it stands, the game in it when it took a row
     int32_t row = -1;   // the game's row in the table, marked; -1 for none
     bool leaving = false;  // a press was read: the fade-out runs
@@ -34,20 +55,24 @@ struct ResultsScreen {
 const ResultsScreen& resultsScreen();
 
 // Whether the game that ended goes into the player's table: a replay shows it, and leaves the
-// table as it was.
+// table as it was. A tower played from its code is shown with the runs' table and never enters it,
+// which holds whole runs.
 enum ResultsRecording : int32_t { RESULTS_RECORDED, RESULTS_SHOWN_ONLY };
 
-// One frame: set-up when needed, the frame drawn and presented, then a press read. Returns the
-// screen state to go on with: the results, or the title screen once the fade-out after a press is
-// done.
-int32_t resultsFrame(const FrameView& view, ResultsRecording recording);
-// The set-up for the game the counters hold: its row taken in the player's table (or the table
-// only read, for a replay), then showResults.
-void buildResultsScene(const FrameView& view, ResultsRecording recording);
+// One frame in the shell's three steps. First the set-up for the game that ended, when due.
+void prepareResults(const FrameView& view, const EndedGame& ended, ResultsRecording recording);
+// The frame as the last update left it, inside the shell's frame bracket; changes nothing.
+void drawResults(const ResultsScreen& shown, const FrameView& view);
+// The fade, then a press read. Returns the screen state to go on with: the results, or the title
+// screen once the fade-out after a press is done.
+int32_t updateResults(const FrameView& view);
+// The set-up for the game that ended: its row taken in the player's table of its kind (or the
+// table only read, for a replay and a code's tower), then showResults.
+void buildResultsScene(const FrameView& view, const EndedGame& ended, ResultsRecording recording);
 // The screen as set up for this game and table: black, fading in; an input held now (the click
 // that completed the tower, the ESC that left the pause screen) leads on only once pressed again.
 void showResults(const ScoreEntry& game, bool won, const BestScores& table, int32_t row,
-                 const InputState& input);
+                 const InputState& input, const ResultsRun& run = {});
 // A new game starts: the results of its end are set up afresh.
 void resetResultsScreen();
 

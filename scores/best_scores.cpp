@@ -4,8 +4,11 @@
 
 namespace {
 
-constexpr char scoresHeader[] =
-    "# Lumenspire best scores (written by the game): score, towers completed, last level, date\n";
+constexpr const char* scoresHeaders[] = {
+    "# Lumenspire best scores (written by the game): score, towers completed, last level, date\n",
+    "# Lumenspire best scores of endless towers (written by the game): score, towers completed, "
+    "last place, date\n",
+};
 
 bool isLeapYear(int32_t year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -17,7 +20,7 @@ int32_t daysIn(int32_t year, int32_t month) {
 }
 
 bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
+    return c == ' ' || c == '\t';
 }
 
 // The next field of the line: a run of characters between blanks.
@@ -72,17 +75,7 @@ bool readRow(std::string_view line, ScoreEntry& entry) {
            readDate(date, entry.date);
 }
 
-bool isCommentOrBlank(std::string_view line) {
-    for (char c : line) {
-        if (c == '#') {
-            return true;
-        }
-        if (!isBlank(c)) {
-            return false;
-        }
-    }
-    return true;
-}
+constexpr char byteOrderMark[] = "\xEF\xBB\xBF";
 
 } // namespace
 
@@ -123,14 +116,17 @@ bool isCalendarDate(const GameDate& date) {
            date.day >= 1 && date.day <= daysIn(date.year, date.month);
 }
 
-bool isSoundEntry(const ScoreEntry& entry) {
-    return entry.score > 0 && entry.towersCompleted >= 0 &&
-           entry.towersCompleted <= MOST_TOWERS_IN_A_GAME && entry.lastLevel >= 1 &&
-           entry.lastLevel <= MOST_LEVELS && isCalendarDate(entry.date);
+bool isSoundEntry(const ScoreEntry& entry, ScoreTable kind) {
+    const bool runs = kind == SCORE_TABLE_RUNS;
+    const int32_t mostTowers = runs ? MOST_PLACES_IN_A_RUN : MOST_TOWERS_IN_A_GAME;
+    const int32_t mostLevels = runs ? MOST_PLACES_IN_A_RUN : MOST_LEVELS;
+    return entry.score > 0 && entry.towersCompleted >= 0 && entry.towersCompleted <= mostTowers &&
+           entry.lastLevel >= 1 && entry.lastLevel <= mostLevels && isCalendarDate(entry.date);
 }
 
-size_t formatBestScores(const BestScores& table, char* buffer) {
-    int length = std::snprintf(buffer, BEST_SCORES_TEXT_CAPACITY, "%s", scoresHeader);
+size_t formatBestScores(const BestScores& table, char* buffer, ScoreTable kind) {
+    int length = std::snprintf(buffer, BEST_SCORES_TEXT_CAPACITY, "%s",
+                               scoresHeaders[kind == SCORE_TABLE_RUNS ? 1 : 0]);
     for (int32_t i = 0; i < table.count && i < BEST_SCORE_ROWS; ++i) {
         const ScoreEntry& row = table.rows[i];
         length += std::snprintf(buffer + length, BEST_SCORES_TEXT_CAPACITY - length,
@@ -140,46 +136,122 @@ size_t formatBestScores(const BestScores& table, char* buffer) {
     return static_cast<size_t>(length);
 }
 
-ScoresTextRead readBestScores(std::string_view text) {
-    ScoresTextRead read;
-    int32_t lineNumber = 0;
-    while (!text.empty()) {
-        const size_t end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        ++lineNumber;
-        if (isCommentOrBlank(line)) {
-            continue;
-        }
-        ScoreEntry entry;
-        BestScores& table = read.table;
-        if (!readRow(line, entry)) {
-            read.problem = SCORES_TEXT_NOT_A_ROW;
-        } else if (!isSoundEntry(entry)) {
-            read.problem = SCORES_TEXT_OUT_OF_RANGE;
-        } else if (table.count > 0 && entry.score > table.rows[table.count - 1].score) {
-            read.problem = SCORES_TEXT_OUT_OF_ORDER;
-        } else if (table.count == BEST_SCORE_ROWS) {
-            read.problem = SCORES_TEXT_TOO_MANY;
-        }
-        if (read.problem != SCORES_TEXT_SOUND) {
-            read.line = lineNumber;
-            return read;
-        }
-        table.rows[table.count++] = entry;
-    }
-    return read;
+ScoresTextRead readBestScores(std::string_view text, ScoreTable kind) {
+    BestScoresReader reader(kind);
+    reader.read(text);
+    return reader.finish();
 }
 
-const char* describeScoresProblem(ScoresTextProblem problem) {
+void BestScoresReader::read(std::string_view part) {
+    for (const char c : part) {
+        if (!started_) {
+            // The mark, or as much of it as came, is passed over; what only began like it is
+            // text after all.
+            if (c == byteOrderMark[markMatched_]) {
+                if (++markMatched_ == sizeof byteOrderMark - 1) {
+                    started_ = true;
+                }
+                continue;
+            }
+            started_ = true;
+            for (size_t i = 0; i < markMatched_; ++i) {
+                take(byteOrderMark[i]);
+            }
+        }
+        take(c);
+    }
+}
+
+ScoresTextRead BestScoresReader::finish() {
+    if (!started_) {
+        started_ = true;
+        for (size_t i = 0; i < markMatched_; ++i) {
+            take(byteOrderMark[i]);
+        }
+    }
+    if (length_ > 0 || tooLong_) {
+        endLine();
+    }
+    return read_;
+}
+
+ScoresTextRead BestScoresReader::finishCut() {
+    length_ = 0;
+    tooLong_ = false;
+    marked_ = false;
+    return read_;
+}
+
+void BestScoresReader::take(char c) {
+    const bool crlf = afterReturn_ && c == '\n';
+    afterReturn_ = c == '\r';
+    if (crlf) {
+        return;
+    }
+    if (c == '\n' || c == '\r') {
+        endLine();
+        return;
+    }
+    if (!marked_ && !isBlank(c)) {
+        marked_ = true;
+        firstMark_ = c;
+    }
+    if (length_ < LINE_CAPACITY) {
+        line_[length_++] = c;
+    } else {
+        tooLong_ = true;
+    }
+}
+
+void BestScoresReader::endLine() {
+    ++lineNumber_;
+    const std::string_view line(line_, length_);
+    const bool note = !marked_ || firstMark_ == '#';
+    const bool tooLong = tooLong_;
+    length_ = 0;
+    tooLong_ = false;
+    marked_ = false;
+    if (note) {
+        return; // a blank line or a comment, of any length
+    }
+    ScoreEntry entry;
+    BestScores& table = read_.table;
+    ScoresTextProblem problem = SCORES_TEXT_SOUND;
+    if (tooLong || !readRow(line, entry)) {
+        problem = SCORES_TEXT_NOT_A_ROW;
+    } else if (!isSoundEntry(entry, kind_)) {
+        problem = SCORES_TEXT_OUT_OF_RANGE;
+    } else if (table.count > 0 && entry.score > table.rows[table.count - 1].score) {
+        problem = SCORES_TEXT_OUT_OF_ORDER;
+    } else if (table.count == BEST_SCORE_ROWS) {
+        problem = SCORES_TEXT_TOO_MANY;
+    }
+    if (problem == SCORES_TEXT_SOUND) {
+        table.rows[table.count++] = entry;
+        return;
+    }
+    if (read_.skippedLines == 0) {
+        read_.problem = problem;
+        read_.line = lineNumber_;
+    }
+    if (read_.skippedLines < SCORES_SKIPPED_NAMED) {
+        read_.skipped[read_.skippedLines] = {lineNumber_, problem};
+    }
+    ++read_.skippedLines;
+}
+
+const char* describeScoresProblem(ScoresTextProblem problem, ScoreTable kind) {
     switch (problem) {
     case SCORES_TEXT_SOUND:
         return "nothing is wrong";
     case SCORES_TEXT_NOT_A_ROW:
         return "it is no row of a score, the towers, the level and a date (YYYY-MM-DD)";
     case SCORES_TEXT_OUT_OF_RANGE:
-        return "it holds a value no game leaves (a score of at least 1, 0 to 20 towers, a level "
-               "from 1 to 30, a date of the calendar)";
+        return kind == SCORE_TABLE_RUNS
+                   ? "it holds a value no run leaves (a score of at least 1, 0 to 961 towers, a "
+                     "place from 1 to 961, a date of the calendar)"
+                   : "it holds a value no game leaves (a score of at least 1, 0 to 20 towers, a "
+                     "level from 1 to 30, a date of the calendar)";
     case SCORES_TEXT_OUT_OF_ORDER:
         return "its score is higher than the one of the row before it";
     case SCORES_TEXT_TOO_MANY:

@@ -14,17 +14,22 @@ const DisplayProfile profiles[3] = {
     {1024, 768, {0.998f, 0.753f}, {64.0f, 48.0f}},
 };
 
-int32_t readValue(const char* name) {
-    int32_t value = 0;
-    platform::readStoredValue(name, value);
-    return value;
-}
-
 } // namespace
 
 void loadSettings(Settings& settings) {
-    settings.resolutionIndex = readValue("LS_SIZE");
-    int32_t colorCode = readValue("LS_COLORS");
+    // Each value missing from the store, or damaged, reads as 0.
+    platform::StoredValue values[] = {{"LS_SIZE", 0},     {"LS_COLORS", 0}, {"LS_FILTERING", 0},
+                                      {"LS_WINDOWED", 0}, {"LS_MUTED", 0},  {"LS_MARKS", 0}};
+    std::string why;
+    if (!platform::readStoredValues(values, static_cast<int>(std::size(values)), &why)) {
+        // The file stays as it is: the store never writes over what it cannot read.
+        std::fprintf(stderr,
+                     "settings: %s; the game starts with the first start's choices and leaves "
+                     "the file as it is\n",
+                     why.c_str());
+    }
+    settings.resolutionIndex = values[0].value;
+    const int32_t colorCode = values[1].value;
     if (colorCode == 0) {
         settings.colorDepth = 16;
     } else if (colorCode == 1) {
@@ -32,11 +37,11 @@ void loadSettings(Settings& settings) {
     } else if (colorCode == 2) {
         settings.colorDepth = 32;
     }
-    settings.filtering = readValue("LS_FILTERING");
+    settings.filtering = values[2].value;
     // A switch is on only for a stored 1: anything else, or nothing, is the game as it starts.
-    settings.windowed = readValue("LS_WINDOWED") == 1 ? 1 : 0;
-    settings.muted = readValue("LS_MUTED") == 1 ? 1 : 0;
-    settings.colourMarks = readValue("LS_MARKS") == 1 ? 1 : 0;
+    settings.windowed = values[3].value == 1 ? 1 : 0;
+    settings.muted = values[4].value == 1 ? 1 : 0;
+    settings.colourMarks = values[5].value == 1 ? 1 : 0;
 }
 
 void saveSettings(const Settings& settings) {
@@ -53,6 +58,10 @@ void saveSettings(const Settings& settings) {
         std::fprintf(stderr, "settings: the game's choices are not saved in %s: %s\n",
                      path.empty() ? "any file" : path.c_str(), why.c_str());
     }
+}
+
+int32_t filteringInUse(int32_t filtering) {
+    return filtering >= 0 && filtering <= 2 ? filtering : 0;
 }
 
 void selectDisplayProfile(int32_t resolutionIndex, DisplayProfile& profile) {

@@ -37,6 +37,9 @@ void loadSettings(Settings& settings);
 // depth kept); a store that cannot be written is reported on standard error and the game goes on
 // with the choices.
 void saveSettings(const Settings& settings);
+// The filtering the screens draw with for a stored value: the value itself when the launcher
+// offers it (0..2), else none.
+int32_t filteringInUse(int32_t filtering);
 // Sets profile to the display profile of resolutionIndex 0..2; any other index leaves it
 // untouched.
 void selectDisplayProfile(int32_t resolutionIndex, DisplayProfile& profile);

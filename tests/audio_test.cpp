@@ -38,6 +38,16 @@ class AudioTest : public ::testing::Test {
         shutdownAudio();
         restoreEnvironment("SDL_AUDIODRIVER", driver_);
         restoreEnvironment("SDL_DISKAUDIOFILE", diskFile_);
+        for (auto it = others_.rbegin(); it != others_.rend(); ++it) {
+            restoreEnvironment(it->first.c_str(), it->second);
+        }
+    }
+
+    // Any other variable, for the test's time.
+    void setEnvironment(const char* name, const char* value) {
+        others_.emplace_back(name, Saved{});
+        remember(name, others_.back().second);
+        setenv(name, value, 1);
     }
 
     void openWith(const char* driver, const std::string& diskFile = "") {
@@ -130,6 +140,7 @@ class AudioTest : public ::testing::Test {
     bool remembered_ = false;
     Saved driver_;
     Saved diskFile_;
+    std::vector<std::pair<std::string, Saved>> others_;
     TempFolder folder_;
     std::filesystem::path output_;
 };
@@ -180,6 +191,52 @@ TEST_F(AudioTest, MutedTheOutputIsSilentWhileEverythingPlaysOn) {
     setSoundMuted(false);
     waitSeconds(0.2);
     EXPECT_GT(peakWhilePlaying(-1), 2000);
+}
+
+// The switch fades rather than cuts: around it no sample lies further from the one before than
+// the music's own samples do from theirs, which is what a click would be; in between, silence.
+TEST_F(AudioTest, MutingFadesOutAndInWithNoStepBeyondTheMusicsOwn) {
+    ASSERT_NO_FATAL_FAILURE(openToDisk());
+    startMusic(MUSIC_GAME);
+    ASSERT_TRUE(platform::seekMusic(10.0)); // well into the track, where it plays loud
+    waitSeconds(0.3);
+    const size_t from = outputBytes();
+    waitSeconds(0.4);
+    setSoundMuted(true);
+    waitSeconds(0.4);
+    setSoundMuted(false);
+    waitSeconds(0.4);
+    const std::vector<float> mixed = samplesSince(from);
+    const size_t frames = mixed.size() / 2;
+    // The silence: the longest run of frames that are exactly zero.
+    size_t silenceStart = 0, silenceLength = 0;
+    for (size_t frame = 0, run = 0; frame < frames; ++frame) {
+        run = mixed[2 * frame] == 0.0f && mixed[2 * frame + 1] == 0.0f ? run + 1 : 0;
+        if (run > silenceLength) {
+            silenceLength = run;
+            silenceStart = frame + 1 - run;
+        }
+    }
+    ASSERT_GT(silenceLength, 44100u / 4);
+    const size_t silenceEnd = silenceStart + silenceLength;
+    const size_t margin = 44100 / 20; // either side of the silence: the fades, and some music
+    ASSERT_GT(silenceStart, 2 * margin);
+    ASSERT_GT(frames, silenceEnd + 2 * margin);
+    const auto largestStep = [&](size_t first, size_t last) {
+        float largest = 0.0f;
+        for (size_t frame = std::max<size_t>(first, 1); frame < last; ++frame) {
+            for (size_t c = 0; c < 2; ++c) {
+                largest =
+                    std::max(largest, std::fabs(mixed[2 * frame + c] - mixed[2 * (frame - 1) + c]));
+            }
+        }
+        return largest;
+    };
+    const float musicsOwn =
+        std::max(largestStep(0, silenceStart - margin), largestStep(silenceEnd + margin, frames));
+    EXPECT_GT(musicsOwn, 0.01f); // the music plays either side
+    EXPECT_LE(largestStep(silenceStart - margin, silenceStart + 1), musicsOwn);
+    EXPECT_LE(largestStep(silenceEnd, silenceEnd + margin), musicsOwn);
 }
 
 // The most the rules can sound at once: the five vanishing cubes of one click, the landing of the
@@ -402,6 +459,35 @@ TEST_F(AudioTest, TheMusicPositionGrowsAndStartsOverWhenTheTrackLoops) {
     EXPECT_EQ(audioState().musicStartCount[MUSIC_GAME], 1);
     stopMusic();
     EXPECT_EQ(platform::playingMusicSeconds(), 0.0);
+}
+
+// With no sound card the sound library's own account of every step it tried stays off standard
+// error: what is there is the game's own line, which names the library's first complaint.
+TEST_F(AudioTest, WithoutASoundDeviceStandardErrorHoldsTheGamesOwnLineOnly) {
+    const struct {
+        const char* label;
+        const char* variable;
+        const char* value;
+    } cases[] = {
+        {"no such card", "ALSA_CARD", "nosuchcard"},
+        {"no such device", "AUDIODEV", "nosuchdevice"},
+    };
+    // Where the library's default device is a sound server's, there is none to be found.
+    setEnvironment("PULSE_SERVER", "unix:/nonexistent/lumenspire-test");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        setEnvironment(c.variable, c.value);
+        testing::internal::CaptureStderr();
+        openWith("alsa");
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_STREQ(platform::mixerOutputName(), "dummy");
+        const std::vector<std::string> lines = linesOf(errors);
+        ASSERT_EQ(lines.size(), 1u) << errors;
+        EXPECT_EQ(lines[0].rfind("audio: cannot open the output: ALSA: ", 0), 0u) << errors;
+        EXPECT_NE(lines[0].find(" (ALSA: "), std::string::npos) << errors;
+        shutdownAudio();
+        unsetenv(c.variable);
+    }
 }
 
 // With no output to open the game goes on in silence: effects load and play, music advances.

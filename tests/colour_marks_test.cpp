@@ -68,6 +68,9 @@ bool storeSays(const GameRun& run, const std::string& line) {
     return storeText(run).find(line + "\n") != std::string::npos;
 }
 
+// The tower the rules are tried on.
+Tower rulesTower;
+
 } // namespace
 
 // Face s shows columns 7s .. 7s + 7 (28 is 0) from the left; the picture of face s is painted from
@@ -78,7 +81,7 @@ TEST(ColourMarksRules, TheTargetPictureCarriesTheLevelsTargetOnEveryFace) {
         SCOPED_TRACE(level);
         ColourGrid start, target;
         levelGrids(level, start, target);
-        loadTowerColours(start, target);
+        loadTowerColours(rulesTower, start, target);
         for (int side = 0; side < 4; ++side) {
             SCOPED_TRACE(side);
             FaceDigits expected(FACE_MARKS, 0);
@@ -88,7 +91,7 @@ TEST(ColourMarksRules, TheTargetPictureCarriesTheLevelsTargetOnEveryFace) {
                 }
             }
             FaceMark marks[FACE_MARKS];
-            const int count = targetPictureMarks(towerGrid, side, marks);
+            const int count = targetPictureMarks(rulesTower.grid, side, marks);
             EXPECT_EQ(digitsOf(marks, count), expected);
         }
     }
@@ -99,18 +102,18 @@ TEST(ColourMarksRules, CubesCarryTheirPresentColourAndCornersShowOnBothFaces) {
     buildCubeTemplates();
     ColourGrid start, target;
     levelGrids(1, start, target);
-    loadTowerColours(start, target);
-    towerGrid[3][9].colour = 7;
-    towerGrid[7][9].colour = 8;
-    towerGrid[7][8].colour = 0;
+    loadTowerColours(rulesTower, start, target);
+    rulesTower.grid[3][9].colour = 7;
+    rulesTower.grid[7][9].colour = 8;
+    rulesTower.grid[7][8].colour = 0;
     for (int side = 0; side < 4; ++side) {
         SCOPED_TRACE(side);
         FaceMark marks[FACE_MARKS];
-        const int count = faceCubeMarks(towerGrid, side, marks);
+        const int count = faceCubeMarks(rulesTower.grid, side, marks);
         FaceDigits expected(FACE_MARKS, 0);
         for (int row = 0; row < TOWER_ROWS; ++row) {
             for (int slot = 0; slot < 8; ++slot) {
-                expected[row * 8 + slot] = towerGrid[(7 * side + slot) % 28][row].colour;
+                expected[row * 8 + slot] = rulesTower.grid[(7 * side + slot) % 28][row].colour;
             }
         }
         EXPECT_EQ(digitsOf(marks, count), expected);
@@ -119,10 +122,10 @@ TEST(ColourMarksRules, CubesCarryTheirPresentColourAndCornersShowOnBothFaces) {
         }
     }
     FaceMark front[FACE_MARKS], right[FACE_MARKS];
-    EXPECT_EQ(digitsOf(front, faceCubeMarks(towerGrid, 0, front))[9 * 8 + 3], 7);
-    EXPECT_EQ(digitsOf(front, faceCubeMarks(towerGrid, 0, front))[9 * 8 + 7], 8);
-    EXPECT_EQ(digitsOf(right, faceCubeMarks(towerGrid, 1, right))[9 * 8 + 0], 8);
-    EXPECT_EQ(digitsOf(right, faceCubeMarks(towerGrid, 1, right))[8 * 8 + 0], 0);
+    EXPECT_EQ(digitsOf(front, faceCubeMarks(rulesTower.grid, 0, front))[9 * 8 + 3], 7);
+    EXPECT_EQ(digitsOf(front, faceCubeMarks(rulesTower.grid, 0, front))[9 * 8 + 7], 8);
+    EXPECT_EQ(digitsOf(right, faceCubeMarks(rulesTower.grid, 1, right))[9 * 8 + 0], 8);
+    EXPECT_EQ(digitsOf(right, faceCubeMarks(rulesTower.grid, 1, right))[8 * 8 + 0], 0);
 }
 
 // Every digit has its own cell in each size, and the sizes grow.
@@ -230,7 +233,7 @@ TEST(ColourMarksRules, EveryTileKeepsItsMarkAndMostOfItsColourAtEveryZoomAndSize
             start[slot][row] = target[slot][row] = static_cast<CrystalColor>(1 + (slot + row) % 8);
         }
     }
-    loadTowerColours(start, target);
+    loadTowerColours(rulesTower, start, target);
     for (int resolution = 0; resolution < 3; ++resolution) {
         DisplayProfile profile;
         selectDisplayProfile(resolution, profile);
@@ -242,9 +245,9 @@ TEST(ColourMarksRules, EveryTileKeepsItsMarkAndMostOfItsColourAtEveryZoomAndSize
             const Vector2 scale = targetPictureScale(profile, screen);
             MarkPlace places[FACE_MARKS];
             FaceMark tiles[FACE_MARKS];
-            const int count = placeTargetMarks(towerGrid, 0, {0.0f, 0.0f}, scale, places);
+            const int count = placeTargetMarks(rulesTower.grid, 0, {0.0f, 0.0f}, scale, places);
             ASSERT_EQ(count, FACE_MARKS);
-            ASSERT_EQ(targetPictureMarks(towerGrid, 0, tiles), count);
+            ASSERT_EQ(targetPictureMarks(rulesTower.grid, 0, tiles), count);
             for (int i = 0; i < count; ++i) {
                 const MarkPlace& a = places[i];
                 SCOPED_TRACE(testing::Message() << "tile " << tiles[i].slot << "," << tiles[i].row);
@@ -294,7 +297,8 @@ void drawMarkedFrames(int resolutionIndex, int side, MarkedFrames& shot) {
     game.storeSettings(resolutionIndex, 2, 0);
     Play play;
     play.then(untilInPlay()).then(turnTo(side)).then(untilTrue([] {
-        return gameplayScreen().overlays.fadeAlpha == 0 && anyDropActive() == false;
+        return gameplayScreen().overlays.fadeAlpha == 0 &&
+               anyDropActive(currentRun().game.drops) == false;
     }));
     play.then([&](Frame& frame) {
         frame.drawNext();
@@ -302,17 +306,19 @@ void drawMarkedFrames(int resolutionIndex, int side, MarkedFrames& shot) {
         EXPECT_EQ(plain.colourMarks, 0);
         const FrameView marked{plain.inputState, plain.frameFactor, plain.displayProfile,
                                plain.filtering, 1};
-        drawGameplayScreen(plain);
+        drawPlayFrame(plain);
         shot.plain.values = frame.pixels(shot.plain.width, shot.plain.height);
-        drawGameplayScreen(marked);
+        drawPlayFrame(marked);
         shot.marked.values = frame.pixels(shot.marked.width, shot.marked.height);
-        drawGameplayScreen(plain);
+        drawPlayFrame(plain);
         shot.plainAgain.values = frame.pixels(shot.plainAgain.width, shot.plainAgain.height);
         const GameplayScreen& screen = gameplayScreen();
-        shot.targetCount = placeTargetMarks(
-            towerGrid, screen.incomingSide - 1, {screen.incomingPanel.x, screen.incomingPanel.y},
-            targetPictureScale(plain.displayProfile, screen), shot.targetMarks);
-        shot.cubeCount = placeCubeMarks(towerGrid, dropSlots, towerAngle, towerTransforms(),
+        shot.targetCount =
+            placeTargetMarks(currentRun().game.tower.grid, screen.incomingSide - 1,
+                             {screen.incomingPanel.x, screen.incomingPanel.y},
+                             targetPictureScale(plain.displayProfile, screen), shot.targetMarks);
+        shot.cubeCount = placeCubeMarks(currentRun().game.tower.grid, currentRun().game.drops,
+                                        currentRun().game.towerAngle, towerTransforms(),
                                         plain.displayProfile, shot.cubeMarks);
         return true;
     });
@@ -367,8 +373,9 @@ TEST(ColourMarks, AMarkedFrameChangesOnlyTheDigitsStrokesAtEverySize) {
         const GameplayScreen& screen = gameplayScreen();
         const Vector2 scale = targetPictureScale(currentRun().displayProfile, screen);
         FaceMark tileMarks[FACE_MARKS], cubeMarks[FACE_MARKS];
-        ASSERT_EQ(targetPictureMarks(towerGrid, c.side, tileMarks), shot.targetCount);
-        ASSERT_EQ(faceCubeMarks(towerGrid, c.side, cubeMarks), shot.cubeCount);
+        ASSERT_EQ(targetPictureMarks(currentRun().game.tower.grid, c.side, tileMarks),
+                  shot.targetCount);
+        ASSERT_EQ(faceCubeMarks(currentRun().game.tower.grid, c.side, cubeMarks), shot.cubeCount);
         auto centreX = [](const MarkPlace& p) { return p.x + (p.cell.right - p.cell.left) / 2.0f; };
         auto centreY = [](const MarkPlace& p) { return p.y + (p.cell.bottom - p.cell.top) / 2.0f; };
         auto tellsColour = [](const MarkPlace& p, CrystalColor colour) {
@@ -397,7 +404,8 @@ TEST(ColourMarks, AMarkedFrameChangesOnlyTheDigitsStrokesAtEverySize) {
         for (int i = 0; i < shot.cubeCount; ++i) {
             const MarkPlace& p = shot.cubeMarks[i];
             SCOPED_TRACE(testing::Message() << cubeMarks[i].column << ":" << cubeMarks[i].row);
-            EXPECT_EQ(cubeMarks[i].colour, towerGrid[cubeMarks[i].column][cubeMarks[i].row].colour);
+            EXPECT_EQ(cubeMarks[i].colour,
+                      currentRun().game.tower.grid[cubeMarks[i].column][cubeMarks[i].row].colour);
             EXPECT_TRUE(tellsColour(p, cubeMarks[i].colour));
             PickedCell picked;
             ASSERT_TRUE(pickCell(centreX(p) / screenWidth - 0.006f,
@@ -457,10 +465,13 @@ TEST(ColourMarks, FallingCubesCarryTheirMarksDown) {
         DropSlot drops[DROP_SLOT_COUNT];
         const DisplayProfile& profile = currentRun().displayProfile;
         FaceMark marks[FACE_MARKS];
-        const int count = faceCubeMarks(towerGrid, 0, marks);
-        EXPECT_EQ(placeCubeMarks(towerGrid, drops, 0.0f, towerTransforms(), profile, still), count);
+        const int count = faceCubeMarks(currentRun().game.tower.grid, 0, marks);
+        EXPECT_EQ(placeCubeMarks(currentRun().game.tower.grid, drops, 0.0f, towerTransforms(),
+                                 profile, still),
+                  count);
         drops[DROP_CENTRE] = {true, false, 3, 8, 1.0f};
-        EXPECT_EQ(placeCubeMarks(towerGrid, drops, 0.0f, towerTransforms(), profile, falling),
+        EXPECT_EQ(placeCubeMarks(currentRun().game.tower.grid, drops, 0.0f, towerTransforms(),
+                                 profile, falling),
                   count);
         int moved = 0;
         for (int i = 0; i < count; ++i) {

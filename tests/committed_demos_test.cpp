@@ -91,7 +91,7 @@ TEST(CommittedDemos, TheProgramChecksEachDemoWithoutDrawingIt) {
                                     folder.path().string() + "' " + LUMENSPIRE_PROGRAM +
                                     " --no-draw --play '" + demoFile(demoScripts[i]).string() +
                                     "' --quit-at-end 2>errors.txt >/dev/null";
-        const int status = std::system(command.c_str());
+        const int status = runShell(command);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
         EXPECT_EQ(readFile(folder.path() / "errors.txt"), "");
@@ -106,7 +106,7 @@ TEST(CommittedDemos, TheProgramPlaysADemoToItsEndAndRefusesAFileThatIsNone) {
     const std::string command = "cd '" + folder.path().string() + "' && XDG_CONFIG_HOME='" +
                                 folder.path().string() + "' " + LUMENSPIRE_PROGRAM + " --play '" +
                                 demo.string() + "' --quit-at-end 2>errors.txt >/dev/null";
-    const int status = std::system(command.c_str());
+    const int status = runShell(command);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(readFile(folder.path() / "errors.txt"), "");
@@ -119,7 +119,7 @@ TEST(CommittedDemos, TheProgramPlaysADemoToItsEndAndRefusesAFileThatIsNone) {
     const std::string refused = "cd '" + folder.path().string() + "' && XDG_CONFIG_HOME='" +
                                 folder.path().string() + "' " + LUMENSPIRE_PROGRAM +
                                 " --play notes.txt 2>errors.txt >/dev/null";
-    const int refusedStatus = std::system(refused.c_str());
+    const int refusedStatus = runShell(refused);
     ASSERT_TRUE(WIFEXITED(refusedStatus));
     EXPECT_EQ(WEXITSTATUS(refusedStatus), 5);
     EXPECT_EQ(

@@ -23,6 +23,7 @@
 #include "app/demo_file.h"
 #include "app/game_digest.h"
 #include "app/shell.h"
+#include "errors/exit_status.h"
 #include "frame/game_state.h"
 #include "launcher/launcher_controls.h"
 #include "platform/os/faults.h"
@@ -49,7 +50,8 @@ struct Ending {
 };
 
 void writeEnding(const fs::path& file, int frames) {
-    Ending ending{currentGameDigest(currentRun()), gameCounters, currentRun().GameState, frames};
+    Ending ending{currentGameDigest(currentRun()), currentRun().game.progress.counters,
+                  currentRun().GameState, frames};
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(&ending), sizeof ending);
 }
@@ -82,14 +84,17 @@ void playAbout(Frame& frame) {
     }
 }
 
-// Records a game of the given length in a fresh process; its ending goes beside the demo.
-void recordInChild(const fs::path& demo, int frames, int32_t size = 0) {
+// Records a game of the given length in a fresh process, started as asked and played by the
+// script; its ending goes beside the demo.
+void recordInChild(const fs::path& demo, int frames, int32_t size = 0, const TowerRun& start = {},
+                   const std::function<void(Frame&)>& script = playAbout) {
     const int code = runInChildProcess([&] {
         GameRun run;
         run.storeSettings(size, 2, 1);
         run.setMilliseconds(987654);
+        run.startWith(start);
         run.recordTo(demo.string());
-        run.run(playAbout, frames);
+        run.run(script, frames);
         EXPECT_EQ(run.demoMessages(), "");
         writeEnding(demo.string() + ".ending", run.framesRendered());
     });
@@ -211,11 +216,63 @@ TEST(Demo, ARecordedGameReplaysInAFreshRunFrameForFrame) {
     EXPECT_EQ(report.checksInStep, 5u);
     EXPECT_EQ(report.outOfStepAt, 0u);
     EXPECT_EQ(currentGameDigest(currentRun()), recorded.digest);
-    EXPECT_EQ(std::memcmp(&gameCounters, &recorded.counters, sizeof gameCounters), 0);
+    const GameCounters& counters = currentRun().game.progress.counters;
+    EXPECT_EQ(std::memcmp(&counters, &recorded.counters, sizeof counters), 0);
     EXPECT_EQ(currentRun().GameState, recorded.gameState);
     // The player's stored choices are neither taken nor touched.
     EXPECT_EQ(currentRun().settings.resolutionIndex, 1);
     EXPECT_EQ(filesUnder(replay.configFolder()), storedBefore);
+}
+
+// A run of generated towers replays as it was recorded on another day and another clock: the
+// demo holds the run the command line started and the day, which the tower of the day chosen on
+// the title screen takes too.
+TEST(Demo, ARunOfGeneratedTowersReplaysInStepOnAnotherDayAndClock) {
+    const auto pressT = [](Frame& frame) {
+        if (frame.number == 30) {
+            frame.keyDown(SDL_SCANCODE_T);
+        } else if (frame.number == 34) {
+            frame.keyUp(SDL_SCANCODE_T);
+        } else if (frame.number > 200) {
+            playAbout(frame);
+        }
+    };
+    const struct {
+        const char* label;
+        TowerRun start;
+        std::function<void(Frame&)> script;
+    } cases[] = {
+        {"--endless", {RUN_ENDLESS}, playAbout},
+        {"--daily", {RUN_DAILY}, playAbout},
+        {"T on the title screen", {}, pressT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempFolder folder;
+        const fs::path demo = folder.path() / "run.demo";
+        recordInChild(demo, 400, 0, c.start, c.script);
+        const Ending recorded = readEnding(demo.string() + ".ending");
+        const DemoScan scan = scanDemo(readBytes(demo));
+        ASSERT_EQ(scan.problem, DEMO_OK) << describeDemoProblem(scan);
+        EXPECT_EQ(scan.header.runKind, c.start.kind);
+        EXPECT_EQ(scan.header.runPlace, c.start.kind == RUN_LEVELS ? 0 : 1);
+        EXPECT_EQ(scan.header.runDay, 20261219u); // the recording's test clock
+        if (c.start.kind == RUN_DAILY) {
+            EXPECT_EQ(scan.header.runSeed, 20261219u);
+        }
+
+        GameRun replay;
+        replay.setDate(2030, 1, 1);
+        replay.setMilliseconds(5);
+        replay.playFrom(demo.string());
+        EXPECT_EQ(replay.run([](Frame&) {}), 0);
+        EXPECT_EQ(replay.demoMessages(), "");
+        EXPECT_EQ(demoReport().outOfStepAt, 0u);
+        EXPECT_EQ(demoReport().checksInStep, 6u);
+        EXPECT_EQ(currentRun().game.run.kind,
+                  c.start.kind == RUN_LEVELS ? RUN_DAILY : c.start.kind);
+        EXPECT_EQ(currentGameDigest(currentRun()), recorded.digest);
+    }
 }
 
 // Each change to the input of one frame: the replay goes out of step at the first digest after
@@ -426,7 +483,7 @@ TEST(Demo, WhatIsNoDemoToPlayIsRefusedWithoutWaitingOrReadingIt) {
         std::string says;
     } cases[] = {
         {oldDemo, "the demo is of format version 0, which this game no longer plays (it plays "
-                  "version 1)"},
+                  "versions 1 to 2)"},
         {foreign, "the file is not a demo of this game"},
         {folder.path() / "missing.demo", "No such file or directory"},
         {folder.path(), "it is a directory, not a regular file"},
@@ -482,33 +539,100 @@ TEST(Demo, EscapeEndsTheReplayAndTheMenuFollows) {
     EXPECT_GT(livePasses, 40);
 }
 
-// A recording that can no longer be written stops with its reason; the game plays on. A limit on
-// the size of files stands in for a full disk: the header fits, the first chunk does not.
-TEST(Demo, ARecordingOnAFullDiskStopsAndTheGameGoesOn) {
+// A recording cut short stops with its reason and the game plays on to its end; the run then ends
+// with the status of a demo cut short, and says why once more. A limit on the size of files
+// stands in for a full disk: the header fits, the first chunk does not. The terminal closing
+// (SIGHUP) ends the game as the terminate signal does, the recording saved with its end record.
+TEST(Demo, ARecordingCutShortEndsTheRunWithItsStatusAndReason) {
     TempFolder folder;
     const fs::path demo = folder.path() / "game.demo";
-    const int code = runInChildProcess([&] {
+    int code = runInChildProcess([&] {
         GameRun run;
         run.recordTo(demo.string());
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{150, 150};
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit before = limit;
+        limit.rlim_cur = 150;
         setrlimit(RLIMIT_FSIZE, &limit);
         EXPECT_EQ(run.run(
-                      [](Frame& frame) {
+                      [&](Frame& frame) {
                           // A key and a long move in every frame: the first chunk is long.
                           frame.keyDown(SDL_SCANCODE_A + frame.number % 26);
                           frame.moveMouse(1000 + frame.number, -1000);
+                          if (frame.number == 40) {
+                              setrlimit(RLIMIT_FSIZE, &before); // room for the messages
+                          }
                       },
                       100),
-                  0);
+                  EXIT_STATUS_DEMO_CUT_SHORT);
         EXPECT_EQ(run.framesRendered(), 101);
-        EXPECT_EQ(run.demoMessages(), "lumenspire: the recording to '" + demo.string() +
-                                          "' stopped after frame 30: File too large\n");
+        const std::string stopped = "stopped after frame 30: " + std::string(strerror(EFBIG));
+        EXPECT_EQ(run.demoMessages(), "lumenspire: the recording to '" + demo.string() + "' " +
+                                          stopped + "\nlumenspire: the recording to '" +
+                                          demo.string() + "' is cut short: it " + stopped + "\n");
     });
     EXPECT_EQ(code, 0);
-    const DemoScan scan = scanDemo(readBytes(demo));
+    DemoScan scan = scanDemo(readBytes(demo));
     EXPECT_EQ(scan.problem, DEMO_CUT_OFF);
     EXPECT_EQ(scan.playableFrames, 0u);
+
+    code = runInChildProcess([&] {
+        GameRun run;
+        run.recordTo(demo.string());
+        EXPECT_EQ(run.run(
+                      [](Frame& frame) {
+                          if (frame.number == 75) {
+                              kill(getpid(), SIGHUP);
+                          }
+                      },
+                      200),
+                  EXIT_STATUS_DEMO_CUT_SHORT);
+        EXPECT_LT(run.framesRendered(), 80);
+        EXPECT_EQ(run.demoMessages(), "lumenspire: the recording to '" + demo.string() +
+                                          "' is cut short: the hangup signal (SIGHUP) ended the "
+                                          "game after frame 75\n");
+    });
+    EXPECT_EQ(code, 0) << "the hangup killed the run";
+    scan = scanDemo(readBytes(demo));
+    EXPECT_EQ(scan.problem, DEMO_OK) << describeDemoProblem(scan);
+    EXPECT_GE(scan.playableFrames, 75u);
+}
+
+// A stored filtering the launcher cannot choose is drawn unfiltered: a recording made with one
+// holds the filtering the game drew with, and replays; a recording of an older game that holds
+// such a value plays as well.
+TEST(Demo, AnyStoredFilteringMakesADemoThatReplays) {
+    TempFolder folder;
+    for (const int32_t stored : {9, -1}) {
+        SCOPED_TRACE(stored);
+        const fs::path demo = folder.path() / ("filtering" + std::to_string(stored) + ".demo");
+        const int code = runInChildProcess([&] {
+            GameRun run;
+            run.storeSettings(0, 2, stored);
+            run.recordTo(demo.string());
+            run.run(playAbout, 130);
+        });
+        ASSERT_EQ(code, 0);
+        const std::vector<uint8_t> bytes = readBytes(demo);
+        const DemoScan scan = scanDemo(bytes);
+        ASSERT_EQ(scan.problem, DEMO_OK) << describeDemoProblem(scan);
+        EXPECT_EQ(scan.header.filtering, 0);
+        const fs::path older = folder.path() / ("older" + std::to_string(stored) + ".demo");
+        writeBytes(older, rewritten(
+                              bytes, 0, [](DemoFrame&) {},
+                              [&](DemoHeader& header) { header.filtering = stored; }));
+        for (const fs::path& played : {demo, older}) {
+            SCOPED_TRACE(played.filename().string());
+            const int replayed = runInChildProcess([&] {
+                GameRun replay;
+                replay.playFrom(played.string());
+                EXPECT_EQ(replay.run([](Frame&) {}), EXIT_STATUS_OK) << replay.demoMessages();
+                EXPECT_EQ(demoReport().checksInStep, 2u);
+            });
+            EXPECT_EQ(replayed, 0);
+        }
+    }
 }
 
 // Nothing is written at the recording's path before the game itself starts: a run that ends at
@@ -674,7 +798,7 @@ TEST(Demo, SnapshotDrawsAFrameOfADemoAsTheGameShowedIt) {
     ASSERT_EQ(recorded, 0);
     const std::string command = "cd '" + folder.path().string() + "' && " + LUMENSPIRE_SNAPSHOT +
                                 " --demo game.demo --frame 130 --out frame.png 2>errors.txt";
-    EXPECT_EQ(std::system(command.c_str()), 0) << readFile(folder.path() / "errors.txt");
+    EXPECT_EQ(runShell(command), 0) << readFile(folder.path() / "errors.txt");
     const std::string png = readFile(folder.path() / "frame.png");
     platform::Picture picture;
     ASSERT_TRUE(platform::decodePicture(png.data(), png.size(), picture));
@@ -684,7 +808,7 @@ TEST(Demo, SnapshotDrawsAFrameOfADemoAsTheGameShowedIt) {
 
     const std::string past = "cd '" + folder.path().string() + "' && " + LUMENSPIRE_SNAPSHOT +
                              " --demo game.demo --frame 500 --out late.png 2>errors.txt";
-    const int status = std::system(past.c_str());
+    const int status = runShell(past);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
     EXPECT_EQ(readFile(folder.path() / "errors.txt"),
               "snapshot: the demo 'game.demo' ends after frame 151, before frame 500\n");

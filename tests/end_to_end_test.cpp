@@ -113,17 +113,17 @@ TEST_P(EndToEnd, APlayerSolvesLevelOneLosesTheGameStartsAnotherAndExits) {
         case MOMENT_LEVEL_ONE:
             EXPECT_EQ(currentRun().displayProfile.screenWidth, size.width);
             EXPECT_EQ(currentRun().displayProfile.screenHeight, size.height);
-            EXPECT_EQ(gameCounters.levelNumber, 1);
-            EXPECT_EQ(gameCounters.lives, 3);
-            EXPECT_EQ(gameCounters.spirit, level.spirit);
-            EXPECT_EQ(gameCounters.towersLeft, 20);
+            EXPECT_EQ(gameCounters().levelNumber, 1);
+            EXPECT_EQ(gameCounters().lives, 3);
+            EXPECT_EQ(gameCounters().spirit, level.spirit);
+            EXPECT_EQ(gameCounters().towersLeft, 20);
             shot("02_level_1", *frame);
             break;
         case MOMENT_TOWER_READY:
-            EXPECT_EQ(gameCounters.lives, 3);
-            EXPECT_EQ(gameCounters.towersLeft, 19);
-            scoreAtReady = gameCounters.score;
-            bonus = gameCounters.timeLeft + 10 * gameCounters.spirit;
+            EXPECT_EQ(gameCounters().lives, 3);
+            EXPECT_EQ(gameCounters().towersLeft, 19);
+            scoreAtReady = gameCounters().score;
+            bonus = gameCounters().timeLeft + 10 * gameCounters().spirit;
             bonusSounds = audioState().soundRequestCount[SOUND_BONUS];
             break;
         case MOMENT_BONUSES:
@@ -133,20 +133,20 @@ TEST_P(EndToEnd, APlayerSolvesLevelOneLosesTheGameStartsAnotherAndExits) {
         case MOMENT_NEXT_TOWER:
             // Both bonuses counted in; the tower drawn at random among those not played.
             EXPECT_GT(bonus, 0);
-            EXPECT_EQ(gameCounters.score, scoreAtReady + bonus);
-            EXPECT_NE(gameCounters.levelNumber, 1);
-            EXPECT_TRUE(levelPlayed[0]);
-            EXPECT_TRUE(levelPlayed[gameCounters.levelNumber - 1]);
-            EXPECT_EQ(gameCounters.spirit, LevelTable[gameCounters.levelNumber - 1].spirit);
+            EXPECT_EQ(gameCounters().score, scoreAtReady + bonus);
+            EXPECT_NE(gameCounters().levelNumber, 1);
+            EXPECT_TRUE(currentRun().game.progress.levelPlayed[0]);
+            EXPECT_TRUE(currentRun().game.progress.levelPlayed[gameCounters().levelNumber - 1]);
+            EXPECT_EQ(gameCounters().spirit, LevelTable[gameCounters().levelNumber - 1].spirit);
             shot("04_next_tower", *frame);
             break;
         case MOMENT_GIVING_UP:
-            EXPECT_EQ(gameCounters.lives, livesLeft);
+            EXPECT_EQ(gameCounters().lives, livesLeft);
             lifeLostSounds = audioState().soundRequestCount[SOUND_LIFE_LOST];
             break;
         case MOMENT_TOWER_LOST:
             --livesLeft;
-            EXPECT_EQ(gameCounters.lives, livesLeft);
+            EXPECT_EQ(gameCounters().lives, livesLeft);
             EXPECT_EQ(gameplayScreen().overlays.towerFlow,
                       livesLeft > 0 ? FLOW_LIFE_LOST : FLOW_GAME_OVER);
             EXPECT_EQ(audioState().soundRequestCount[SOUND_LIFE_LOST],
@@ -161,7 +161,7 @@ TEST_P(EndToEnd, APlayerSolvesLevelOneLosesTheGameStartsAnotherAndExits) {
         case MOMENT_LEFT_GAME:
             EXPECT_EQ(currentRun().GameState, STATE_RESULTS);
             EXPECT_GT(audioState().soundRequestCount[SOUND_GAME_OVER], 0);
-            finalScore = gameCounters.score;
+            finalScore = gameCounters().score;
             break;
         case MOMENT_RESULTS: {
             // The first game ever: the table holds it alone, marked.
@@ -179,10 +179,10 @@ TEST_P(EndToEnd, APlayerSolvesLevelOneLosesTheGameStartsAnotherAndExits) {
             shot("08_menu_after_game_over", *frame);
             break;
         case MOMENT_NEW_GAME:
-            EXPECT_EQ(gameCounters.levelNumber, 1);
-            EXPECT_EQ(gameCounters.lives, 3);
-            EXPECT_EQ(gameCounters.score, 0);
-            EXPECT_EQ(gameCounters.towersLeft, 20);
+            EXPECT_EQ(gameCounters().levelNumber, 1);
+            EXPECT_EQ(gameCounters().lives, 3);
+            EXPECT_EQ(gameCounters().score, 0);
+            EXPECT_EQ(gameCounters().towersLeft, 20);
             shot("09_new_game", *frame);
             break;
         case MOMENT_HELP:
@@ -193,7 +193,7 @@ TEST_P(EndToEnd, APlayerSolvesLevelOneLosesTheGameStartsAnotherAndExits) {
             break;
         case MOMENT_LEFT_FROM_PAUSE:
             EXPECT_EQ(currentRun().GameState, STATE_MENU);
-            EXPECT_EQ(gameCounters.lives, 3); // leaving from the pause costs nothing
+            EXPECT_EQ(gameCounters().lives, 3); // leaving from the pause costs nothing
             break;
         case MOMENT_MENU_BEFORE_EXIT:
         case GAME_MOMENTS:

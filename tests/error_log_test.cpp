@@ -10,6 +10,7 @@
 #include "errors/error_log.h"
 #include "platform/os/failure_reason.h"
 #include "platform/os/message_box.h"
+#include "tests/child_process.h"
 #include "tests/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -19,20 +20,9 @@ namespace {
 // Runs work in a child process; its exit code, or -1 when it had not ended after five seconds
 // (it is then killed).
 int exitCodeWithin5Seconds(const std::function<int()>& work) {
-    pid_t child = fork();
-    if (child == 0) {
-        _exit(work());
-    }
-    for (int waited = 0; waited < 500; ++waited) {
-        int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child) {
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-        }
-        usleep(10000);
-    }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    return -1;
+    ChildProcess child([&] { _exit(work()); });
+    const int status = child.wait(5000);
+    return status == -1 ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : -2;
 }
 
 class ErrorLog : public ::testing::Test {
@@ -144,6 +134,41 @@ TEST_F(ErrorLog, APipeInThePlaceOfTheLogIsNoLog) {
 
 namespace {
 
+// A link at the log's name leads to a file of the player's: the message never goes through it,
+// and a leftover link is neither shown nor deleted. The message still reaches the box.
+TEST_F(ErrorLog, ALinkInThePlaceOfTheLogIsNeverWrittenThroughOrDeleted) {
+    const fs::path victim = folder.path() / "victim.txt";
+    const struct {
+        const char* label;
+        std::function<void()> make;
+    } links[] = {
+        {"a symbolic link", [&] { fs::create_symlink(victim, logFile()); }},
+        {"a symbolic link to nowhere yet",
+         [&] { fs::create_symlink(folder.path() / "new.txt", logFile()); }},
+        {"a hard link", [&] { fs::create_hard_link(victim, logFile()); }},
+    };
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.label);
+        boxes.clear();
+        std::error_code ignored;
+        fs::remove(logFile(), ignored);
+        writeFile(victim, "the player's own");
+        link.make();
+        initErrorLog();
+        logError("HWND - ChangeDisplaySettings failed");
+        reportFatalError();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "HWND - ChangeDisplaySettings failed");
+        // As a leftover of an earlier run.
+        initErrorLog();
+        reportFatalError();
+        EXPECT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(readFile(victim), "the player's own");
+        EXPECT_FALSE(fs::exists(folder.path() / "new.txt"));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(logFile()))) << "the link stays";
+    }
+}
+
 // A log that cannot be written (here a folder stands in its place, which stops even the
 // superuser) still reaches the box, and nothing in the way is touched.
 TEST_F(ErrorLog, AMessageThatCannotBeWrittenIsStillShown) {
@@ -200,16 +225,15 @@ TEST_F(ErrorLog, ALogHeldByAnotherRunIsLeftAlone) {
     int release[2];
     ASSERT_EQ(pipe(logged), 0);
     ASSERT_EQ(pipe(release), 0);
-    const pid_t other = fork();
-    if (other == 0) {
+    ChildProcess other([&] {
         initErrorLog();
         logError("DX - no access to main dx driver");
         char c = 'l';
         (void)!write(logged[1], &c, 1);
         (void)!read(release[0], &c, 1);
         _exit(0); // ended before its report, as a run whose box is still up
-    }
-    ASSERT_GT(other, 0);
+    });
+    ASSERT_GT(other.pid(), 0);
     char c = 0;
     ASSERT_EQ(read(logged[0], &c, 1), 1);
 
@@ -225,7 +249,7 @@ TEST_F(ErrorLog, ALogHeldByAnotherRunIsLeftAlone) {
     EXPECT_EQ(readFile(logFile()), "DX - no access to main dx driver");
 
     ASSERT_EQ(write(release[1], &c, 1), 1);
-    ASSERT_EQ(waitpid(other, nullptr, 0), other);
+    ASSERT_NE(other.wait(), -1);
     reportFatalError();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].text, "DX - no access to main dx driver");

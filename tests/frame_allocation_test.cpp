@@ -34,9 +34,11 @@ TEST(FrameAllocations, TheFramePathsOfTheGraphicsAllocateNothing) {
     HeadlessScreen screen(1);
     ASSERT_TRUE(screen.ready());
     ASSERT_TRUE(createGraphicsResources());
-    loadTowerColours(menuTowerGrid, menuTowerGrid);
+    static Tower tower;
+    loadTowerColours(tower, menuTowerGrid, menuTowerGrid);
     setupTowerScene(screen.displayProfile(), 0);
-    auto frame = [](float angle) {
+    float shownAngle = 0.0f; // what the last build turned the tower to
+    auto frame = [&shownAngle](float angle) {
         platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u,
                         1.0f);
         platform::beginScene(device);
@@ -48,7 +50,7 @@ TEST(FrameAllocations, TheFramePathsOfTheGraphicsAllocateNothing) {
         platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_OPTIONS], &word,
                              nullptr, nullptr, 0.0f, &at, 0x80FFFFFFu);
         platform::endSprites(graphics().spriteBatch);
-        drawTowerPass();
+        drawTowerPass(shownAngle);
         drawParticlePass(2);
         platform::endScene(device);
         platform::present(device);
@@ -63,8 +65,8 @@ TEST(FrameAllocations, TheFramePathsOfTheGraphicsAllocateNothing) {
             static_cast<CubeVertex*>(data)[0].y += 0.01f;
             platform::unlockVertexBuffer(graphics().backgroundMystVB);
         }
-        towerAngle = angle;
-        buildTowerVertices();
+        buildTowerVertices(tower.grid, angle);
+        shownAngle = angle;
     };
     frame(0.0f); // the first frame may warm up what the driver keeps
     AllocationCount count;
@@ -72,7 +74,7 @@ TEST(FrameAllocations, TheFramePathsOfTheGraphicsAllocateNothing) {
         frame(0.3f * static_cast<float>(i));
     }
     EXPECT_EQ(count.allocationsMade(), 0);
-    EXPECT_EQ(towerTriangleCount, 3360);
+    EXPECT_EQ(towerBuild().triangleCount, 3360);
     releaseGraphicsResources();
 }
 

@@ -193,7 +193,7 @@ void Frame::minimise() {
 }
 
 std::vector<uint32_t> Frame::pixels(int& width, int& height) const {
-    if (!drawn_ && !platform::drawingEnabled()) {
+    if (!drawn_ && !framesDrawn()) {
         // A frame that was not drawn has no pixels to compare: the script has to ask for them.
         std::fprintf(stderr,
                      "Frame %d was not drawn: call GameRun::drawEveryFrame() before the "
@@ -212,7 +212,7 @@ void Frame::size(int& width, int& height) const {
 }
 
 void Frame::drawNext() {
-    platform::setDrawing(true);
+    setFramesDrawn(true);
 }
 
 GameRun::GameRun() {
@@ -239,7 +239,7 @@ GameRun::GameRun() {
 }
 
 GameRun::~GameRun() {
-    platform::setDrawing(true);
+    setFramesDrawn(true);
     platform::installTestClock(nullptr);
     platform::recordMessageBoxes(nullptr);
     setFrameHooks({});
@@ -293,8 +293,8 @@ void GameRun::onFrame(void* context) {
     ++run.framesRendered_;
     Frame frame;
     frame.number = run.framesRendered_;
-    frame.drawn_ = platform::drawingEnabled();
-    platform::setDrawing(run.drawEveryFrame_);
+    frame.drawn_ = framesDrawn();
+    setFramesDrawn(run.drawEveryFrame_);
     if (run.framesRendered_ > run.maxFrames_) {
         if (!run.closeRequested_) {
             frame.closeWindow();
@@ -311,11 +311,11 @@ int GameRun::run(const std::function<void(Frame&)>& script, int maxFrames) {
     framesRendered_ = 0;
     closeRequested_ = false;
     launcherFrames_ = 0;
-    platform::setDrawing(drawEveryFrame_);
+    setFramesDrawn(drawEveryFrame_);
     setFrameHooks({&GameRun::onLauncherFrame, &GameRun::onFrame, this});
     std::FILE* messages = std::tmpfile();
     demo_.messages = messages;
-    int code = runGame(demo_);
+    int code = runGame(demo_, start_);
     demo_.messages = nullptr;
     setFrameHooks({});
     demoMessages_.clear();

@@ -76,12 +76,21 @@ class GameRun {
     void storeSettings(int32_t size, int32_t colors, int32_t filtering, int32_t colourMarks = -1);
     // Seconds each frame takes on the test clock.
     void setFrameSeconds(double seconds);
-    // A run plays its frames without drawing them (the rules, particles, vertex data and sounds
-    // run as ever; the driver's work is skipped) unless it is to draw each one, for a script that
-    // looks at many frames' pixels.
+    // A run plays its frames without drawing them (each frame's update runs as ever: the rules,
+    // particles, vertex data and sounds; the screens' draw steps are skipped) unless it is to draw
+    // each one, for a script that looks at many frames' pixels.
     void drawEveryFrame(bool draw = true) { drawEveryFrame_ = draw; }
     // What the millisecond clock reads.
     void setMilliseconds(uint32_t milliseconds) { clock_.milliseconds = milliseconds; }
+    // The local date the run finds (2026-12-19 unless set).
+    void setDate(int32_t year, int32_t month, int32_t day) {
+        clock_.year = year;
+        clock_.month = month;
+        clock_.day = day;
+    }
+    // Starts with a run of generated towers instead of the title screen, as --endless, --daily
+    // and --tower do.
+    void startWith(const TowerRun& start) { start_ = start; }
 
     // How the launcher is answered; without a script "start" is clicked the first time it shows.
     void setLauncherScript(std::function<void(LauncherFrame&)> script);
@@ -112,6 +121,7 @@ class GameRun {
     static void onLauncherFrame(void* context);
 
     DemoRequest demo_;
+    TowerRun start_;
     std::string demoMessages_;
     std::string folder_;
     std::string previousDirectory_;

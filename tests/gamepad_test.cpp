@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/game_digest.h"
 #include "devices/gamepad_input.h"
 #include "platform/os/gamepad.h"
 #include "tests/allocation_count.h"
 #include "tests/child_process.h"
 #include "tests/gameplay_script.h"
+#include "tests/recorded_ending.h"
 #include "tests/run_command.h"
 #include "tests/temp_folder.h"
 #include "tests/test_kind.h"
@@ -135,27 +135,35 @@ TEST(GamepadInput, TheDeadZoneHoldsTheCursorAndIsRound) {
 TEST(GamepadInput, EachButtonReadsAsTheMouseButtonOrKeyItStandsFor) {
     struct ButtonCase {
         platform::PadButton button;
+        bool inPlay;     // the d-pad steps the aim
         int mouseButton; // -1: a key
         uint8_t key;
     };
     const ButtonCase cases[] = {
-        {platform::PAD_A, 0, 0},
-        {platform::PAD_B, 1, 0},
-        {platform::PAD_LEFT_SHOULDER, -1, KEY_LEFT},
-        {platform::PAD_RIGHT_SHOULDER, -1, KEY_RIGHT},
+        {platform::PAD_A, false, 0, 0},
+        {platform::PAD_B, false, 1, 0},
+        {platform::PAD_LEFT_SHOULDER, false, -1, KEY_LEFT},
+        {platform::PAD_RIGHT_SHOULDER, false, -1, KEY_RIGHT},
+        {platform::PAD_A, true, 0, 0},
+        {platform::PAD_UP, true, -1, KEY_W},
+        {platform::PAD_LEFT, true, -1, KEY_A},
+        {platform::PAD_DOWN, true, -1, KEY_S},
+        {platform::PAD_RIGHT, true, -1, KEY_D},
     };
     for (const ButtonCase& c : cases) {
         PadState pad;
         pad.buttons[c.button] = 0x80;
         PadCarry carry;
         InputState input;
-        addPadInput(input, pad, carry, 1.0f / 60.0f, 60.0f, profileOfWidth(640, 480));
+        addPadInput(input, pad, carry, 1.0f / 60.0f, 60.0f, profileOfWidth(640, 480), c.inPlay);
         for (int b = 0; b < 8; ++b) {
             EXPECT_EQ(input.mouse.buttons[b], b == c.mouseButton ? 0x80 : 0) << int{c.button};
         }
         for (int k = 0; k < 256; ++k) {
             EXPECT_EQ(input.keys[k], c.mouseButton < 0 && k == c.key ? 0x80 : 0) << int{c.button};
         }
+        EXPECT_EQ(input.mouse.dx, 0) << "in play the d-pad pushes no cursor";
+        EXPECT_EQ(input.mouse.dy, 0);
     }
     // The keyboard's and the mouse's own state stays as polled.
     PadState none;
@@ -246,18 +254,20 @@ void plugIn(Play& play, VirtualPad& pad) {
     }));
 }
 
-// Steers as a player would: the stick towards NEW GAME until the arrow is on it.
-PlayStep steerToNewGame(VirtualPad& pad) {
-    return [&pad](Frame&) {
+// Steers as a player would: the stick towards a title screen entry until the arrow is on it.
+PlayStep steerToMenuEntry(VirtualPad& pad, int32_t choice) {
+    return [&pad, choice](Frame&) {
         const InputState& input = currentRun().inputState;
-        if (menuChoiceAt(input.cursorFracX, input.cursorFracY, CHOICE_NONE) == CHOICE_NEW_GAME) {
+        if (menuEntryAtCursor() == choice) {
             pad.stick(0, 0);
             return true;
         }
         const auto towards = [](float from, float to) {
             return static_cast<int16_t>(to > from + 0.01f ? 12000 : to < from - 0.01f ? -12000 : 0);
         };
-        pad.stick(towards(input.cursorFracX, 0.5f), towards(input.cursorFracY, 0.475f));
+        float fx = 0.0f, fy = 0.0f;
+        menuEntryMiddle(choice, fx, fy);
+        pad.stick(towards(input.cursorFracX, fx), towards(input.cursorFracY, fy));
         return false;
     };
 }
@@ -288,13 +298,88 @@ TEST(Gamepad, PluggedInDuringPlayTheStickAimsAndAClicksACube) {
         .then(loadOneClickTower())
         .then(aimAt(3, 4))
         .then(act([&] {
-            spiritBefore = gameCounters.spirit;
+            spiritBefore = gameCounters().spirit;
             pad.button(SDL_CONTROLLER_BUTTON_A, true);
         }))
-        .then(untilTrue([&] { return gameCounters.spirit < spiritBefore; }))
+        .then(untilTrue([&] { return gameCounters().spirit < spiritBefore; }))
         .then(padButton(pad, SDL_CONTROLLER_BUTTON_A, false))
         .then(act([&] {
-            EXPECT_EQ(gameCounters.spirit, spiritBefore - 1);
+            EXPECT_EQ(gameCounters().spirit, spiritBefore - 1);
+            pad.unplug();
+        }));
+    EXPECT_EQ(play.run(game), 0);
+    EXPECT_TRUE(play.finished()) << play.stepsDone() << " of " << play.stepCount();
+}
+
+// Face 0 of a tower: columns of 2, 0, 5, 1, 10, 0, 3 and 1 cubes, and column 27 beside column 0
+// as high as column 0; the target is an empty tower, far off.
+PlayStep loadStackedTower() {
+    static const char* const rows[TOWER_ROWS] = {
+        "0000400000000000000000000000", "0000400000000000000000000000",
+        "0000400000000000000000000000", "0000400000000000000000000000",
+        "0000400000000000000000000000", "0040400000000000000000000000",
+        "0040400000000000000000000000", "0040404000000000000000000000",
+        "4040404000000000000000000004", "4044404100000000000000000004"};
+    static const char* const empty[TOWER_ROWS] = {};
+    return act([] { loadTowerRows(rows, empty); });
+}
+
+// One press of a d-pad button, then a wait for the game to have read it; done once the cursor
+// picks the cell.
+void dpadOnto(Play& play, VirtualPad& pad, SDL_GameControllerButton button, int column, int row) {
+    play.then(padButton(pad, button, true))
+        .then(frames(2))
+        .then(padButton(pad, button, false))
+        .then(frames(3))
+        .then(act([column, row] {
+            EXPECT_TRUE(cursorOnCell(column, row)) << "onto " << column << ", " << row;
+        }));
+}
+
+TEST(Gamepad, InPlayTheDpadStepsTheAimCubeByCubeAndRepeatsSlowlyWhileHeld) {
+    GameRun game;
+    Play play;
+    VirtualPad pad;
+    play.then(untilInPlay());
+    plugIn(play, pad);
+    play.then(loadStackedTower()).then(frames(2));
+    // From the corner of the screen the first press brings the aim onto the nearest cube, the top
+    // of column 4; the next press steps from there.
+    dpadOnto(play, pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 4, 0);
+    dpadOnto(play, pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 4, 0); // nothing on row 0 to the left
+    for (int row = 1; row <= 5; ++row) {
+        dpadOnto(play, pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 4, row);
+    }
+    dpadOnto(play, pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 2, 5); // over column 3, one cube high
+    dpadOnto(play, pad, SDL_CONTROLLER_BUTTON_DPAD_UP, 2, 5);   // the top of column 2
+    for (int row = 6; row <= 9; ++row) {
+        dpadOnto(play, pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 2, row);
+    }
+    dpadOnto(play, pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0, 9);
+    dpadOnto(play, pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0, 9); // no way round the corner
+    // Held, right steps at once, then after 0.6 s and every 0.4 s: over the gaps to column 7,
+    // where it stays.
+    std::vector<int> steppedAt;
+    int heldFrames = 0;
+    int lastColumn = 0;
+    play.then(padButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true))
+        .then([&](Frame&) {
+            const int column = columnOfPlace(currentRun().game.keyAim.place, frontSide());
+            if (column != lastColumn) {
+                steppedAt.push_back(heldFrames);
+                lastColumn = column;
+            }
+            return ++heldFrames >= 150; // two and a half seconds at 60 frames a second
+        })
+        .then(padButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false))
+        .then(act([&] {
+            EXPECT_TRUE(cursorOnCell(7, 9));
+            ASSERT_EQ(steppedAt.size(), 5u) << "columns 2, 3, 4, 6 and 7";
+            const int wanted[] = {0, 36, 60, 84, 108}; // frames after the first step
+            for (size_t i = 1; i < steppedAt.size(); ++i) {
+                EXPECT_NEAR(steppedAt[i] - steppedAt[0], wanted[i], 1) << i;
+            }
+            EXPECT_EQ(currentRun().inputState.mouse.dx, 0);
             pad.unplug();
         }));
     EXPECT_EQ(play.run(game), 0);
@@ -328,12 +413,12 @@ TEST(Gamepad, StartPausesWhenLetGoAndOnlyBackWithStartGivesTheTowerUp) {
         .then(frames(10))
         .then(act([&] {
             EXPECT_FALSE(gameplayScreen().helpShown) << "Back acts on its release";
-            EXPECT_EQ(gameCounters.lives, 3) << "Back alone is no ESC";
+            EXPECT_EQ(gameCounters().lives, 3) << "Back alone is no ESC";
             pad.button(SDL_CONTROLLER_BUTTON_START, true);
         }))
         .then(frames(3))
         .then(act([&] {
-            EXPECT_EQ(gameCounters.spirit, 0) << "Back and Start together give the tower up";
+            EXPECT_EQ(gameCounters().spirit, 0) << "Back and Start together give the tower up";
             pad.button(SDL_CONTROLLER_BUTTON_BACK, false);
             pad.button(SDL_CONTROLLER_BUTTON_START, false);
         }))
@@ -341,7 +426,7 @@ TEST(Gamepad, StartPausesWhenLetGoAndOnlyBackWithStartGivesTheTowerUp) {
         .then(act([&] {
             EXPECT_FALSE(gameplayScreen().paused);
             EXPECT_FALSE(gameplayScreen().helpShown);
-            EXPECT_EQ(gameCounters.lives, 2);
+            EXPECT_EQ(gameCounters().lives, 2);
         }));
     EXPECT_EQ(play.run(game), 0);
     EXPECT_TRUE(play.finished());
@@ -374,27 +459,37 @@ TEST(Gamepad, APadPulledOutWithItsStickPushedAndItsButtonsHeldLeavesTheGameAsItW
             EXPECT_EQ(currentRun().inputState.cursorX, xAfter) << "the stick went with the pad";
             EXPECT_EQ(currentRun().GameState, STATE_PLAYING);
             EXPECT_FALSE(gameplayScreen().paused) << "Start went away, it was not let go";
-            EXPECT_EQ(gameCounters.lives, 3);
+            EXPECT_EQ(gameCounters().lives, 3);
             EXPECT_FALSE(keyDown(currentRun().inputState, KEY_LEFT));
         }));
     EXPECT_EQ(play.run(game), 0);
     EXPECT_TRUE(play.finished());
 }
 
-TEST(Gamepad, OnTheTitleScreenTheStickMovesTheArrowAndAChoosesNewGame) {
-    GameRun game;
-    Play play;
-    VirtualPad pad;
-    play.fromTheMenu();
-    plugIn(play, pad);
-    play.then(steerToNewGame(pad))
-        .then(padButton(pad, SDL_CONTROLLER_BUTTON_A, true))
-        .then(frames(3))
-        .then(padButton(pad, SDL_CONTROLLER_BUTTON_A, false))
-        .then(untilTrue([] { return currentRun().GameState == STATE_PLAYING; }))
-        .then(act([&] { pad.unplug(); }));
-    EXPECT_EQ(play.run(game, 3000), 0);
-    EXPECT_TRUE(play.finished());
+TEST(Gamepad, OnTheTitleScreenTheStickMovesTheArrowAndAChoosesNewGameOrARun) {
+    const struct {
+        int32_t choice;
+        int32_t run;
+    } entries[] = {{CHOICE_NEW_GAME, RUN_LEVELS}, {CHOICE_ENDLESS, RUN_ENDLESS}};
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.choice);
+        GameRun game;
+        Play play;
+        VirtualPad pad;
+        play.fromTheMenu();
+        plugIn(play, pad);
+        play.then(steerToMenuEntry(pad, entry.choice))
+            .then(padButton(pad, SDL_CONTROLLER_BUTTON_A, true))
+            .then(frames(3))
+            .then(padButton(pad, SDL_CONTROLLER_BUTTON_A, false))
+            .then(untilTrue([] { return currentRun().GameState == STATE_PLAYING; }))
+            .then(act([&] {
+                EXPECT_EQ(currentRun().game.run.kind, entry.run);
+                pad.unplug();
+            }));
+        EXPECT_EQ(play.run(game, 3000), 0);
+        EXPECT_TRUE(play.finished());
+    }
 }
 
 TEST(Gamepad, InTheLauncherThePadStepsTheFocusAndAPresses) {
@@ -509,8 +604,6 @@ TEST(Gamepad, FramesPlayedWithAPadAllocateNothing) {
 TEST(Gamepad, AGamePlayedWithAPadReplaysInStepWithoutOne) {
     TempFolder folder;
     const std::string demo = (folder.path() / "pad.demo").string();
-    uint64_t recordedDigest = 0;
-    int recordedFrames = 0;
     // The recording in a process of its own; what it ended with comes back in a file beside the
     // demo.
     const std::string ending = demo + ".ending";
@@ -521,7 +614,7 @@ TEST(Gamepad, AGamePlayedWithAPadReplaysInStepWithoutOne) {
         VirtualPad pad;
         play.fromTheMenu(); // the replay has nobody to start the game but the demo
         plugIn(play, pad);
-        play.then(steerToNewGame(pad))
+        play.then(steerToMenuEntry(pad, CHOICE_NEW_GAME))
             .then(padButton(pad, SDL_CONTROLLER_BUTTON_A, true))
             .then(frames(3))
             .then(padButton(pad, SDL_CONTROLLER_BUTTON_A, false))
@@ -547,29 +640,10 @@ TEST(Gamepad, AGamePlayedWithAPadReplaysInStepWithoutOne) {
         play.run(game);
         EXPECT_TRUE(play.finished());
         EXPECT_EQ(game.demoMessages(), "");
-        const uint64_t digest = currentGameDigest(currentRun());
-        const int frames = game.framesRendered();
-        FILE* file = std::fopen(ending.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(&digest, sizeof digest, 1, file);
-        std::fwrite(&frames, sizeof frames, 1, file);
-        std::fclose(file);
+        keepRecordedEnding(ending, game);
     });
     ASSERT_EQ(code, 0) << "the recording run failed";
-    FILE* file = std::fopen(ending.c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    ASSERT_EQ(std::fread(&recordedDigest, sizeof recordedDigest, 1, file), 1u);
-    ASSERT_EQ(std::fread(&recordedFrames, sizeof recordedFrames, 1, file), 1u);
-    std::fclose(file);
-
-    GameRun replay;
-    replay.playFrom(demo);
-    EXPECT_EQ(replay.run([](Frame&) {}), 0);
-    EXPECT_EQ(replay.demoMessages(), "");
-    EXPECT_EQ(replay.framesRendered(), recordedFrames);
-    EXPECT_GT(demoReport().checksInStep, 0u);
-    EXPECT_EQ(demoReport().outOfStepAt, 0u);
-    EXPECT_EQ(currentGameDigest(currentRun()), recordedDigest);
+    expectReplayEndsAsRecorded(demo, ending);
     EXPECT_TRUE(gameplayScreen().paused);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Plays the real program through the harness as a player would: a game started as NEW GAME starts
 // it, then a list of steps, each run once per frame until it says it is done. Steps press keys,
-// move the real pointer onto a cube's picking band, charge the wand and click.
+// move the real pointer onto a cube's picking band or step the aim keys onto a cube, charge the
+// wand and click.
 
 #include <SDL.h>
 
@@ -17,7 +18,10 @@
 #include "frame/game_state.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/overlays.h"
+#include "generator/tower_generator.h"
 #include "menu/menu.h"
+#include "puzzle/drop_slots.h"
+#include "puzzle/key_aim.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"
@@ -25,6 +29,32 @@
 #include "settings/settings.h"
 #include "tests/game_harness.h"
 #include "tools/levels/level_file.h"
+
+// The gameplay screen as it stands drawn once more into the frame, as the loop draws it: for a
+// script that looks at a moment it has set up.
+inline void drawPlayFrame(const FrameView& view) {
+    beginFrame();
+    drawGameplay(gameplayScreen(), currentRun().game, view);
+    endFrame();
+}
+
+// The running game's counters, as a script reads them.
+inline const GameCounters& gameCounters() {
+    return currentRun().game.progress.counters;
+}
+
+// The face the last build put in front, which the next frame's clicks aim at.
+inline int32_t frontSide() {
+    return towerBuild().frontSide;
+}
+
+// Changes the running game, as a script sets a moment of play up.
+template <typename Change> void changeGame(Change&& change) {
+    static Game game; // too large for a script's stack frame
+    game = currentRun().game;
+    change(game);
+    setRunningGame(game);
+}
 
 // True when the step is done; the next step starts with the next frame.
 using PlayStep = std::function<bool(Frame&)>;
@@ -81,6 +111,15 @@ class Play {
         return code;
     }
 
+    // As one step of another list: the steps run one a frame from where they stand, done once
+    // all are.
+    bool advance(Frame& frame) {
+        if (stepsDone_ < steps_.size() && steps_[stepsDone_](frame)) {
+            ++stepsDone_;
+        }
+        return stepsDone_ == steps_.size();
+    }
+
     bool finished() const { return stepsDone_ == steps_.size(); }
     size_t stepsDone() const { return stepsDone_; }
     size_t stepCount() const { return steps_.size(); }
@@ -119,6 +158,18 @@ inline PlayStep whenLeavingPlay(std::function<void()> checks) {
     };
 }
 
+// Steps made once this step is reached, from what the game holds then (the tower a run has just
+// made, say), and run one a frame as a list's are.
+inline PlayStep stepsMadeThen(std::function<void(Play&)> make) {
+    return [make = std::move(make), made = Play{}, begun = false](Frame& frame) mutable {
+        if (!begun) {
+            make(made);
+            begun = true;
+        }
+        return made.advance(frame);
+    };
+}
+
 inline PlayStep frames(int count) {
     return [count, seen = 0](Frame&) mutable { return ++seen >= count; };
 }
@@ -149,20 +200,37 @@ inline void press(Play& play, int scancode) {
     play.then(keyDown(scancode)).then(frames(3)).then(keyUp(scancode)).then(frames(3));
 }
 
+// The entry a press at the cursor would choose on the title screen: a word or a run.
+inline int32_t menuEntryAtCursor() {
+    const float x = currentRun().inputState.cursorFracX;
+    const float y = currentRun().inputState.cursorFracY;
+    return runChoiceAt(x, y, menuChoiceAt(x, y, CHOICE_NONE));
+}
+
+// The middle of an entry's hit box, as screen fractions.
+inline void menuEntryMiddle(int32_t choice, float& fx, float& fy) {
+    fx = choice == CHOICE_NEW_GAME ? 0.5f : 0.4977f;
+    fy = choice == CHOICE_NEW_GAME ? 0.475f : 0.635f;
+    if (choice == CHOICE_ENDLESS || choice == CHOICE_DAILY) {
+        const MenuBox& box =
+            runEntryBoxes[choice == CHOICE_ENDLESS ? RUN_ENTRY_ENDLESS : RUN_ENTRY_DAILY];
+        fx = box.left + box.width / 2.0f;
+        fy = box.top + box.height / 2.0f;
+    }
+}
+
 // Moves the real pointer until a press there would choose the menu entry.
 inline PlayStep aimAtMenuEntry(int32_t choice) {
     return [choice, wait = 0](Frame& frame) mutable {
-        if (menuChoiceAt(currentRun().inputState.cursorFracX, currentRun().inputState.cursorFracY,
-                         CHOICE_NONE) == choice) {
+        if (menuEntryAtCursor() == choice) {
             return true;
         }
         if (wait > 0) {
             --wait; // a motion reaches the cursor two frames after it is given
             return false;
         }
-        // The middles of the two hit boxes.
-        const float fx = choice == CHOICE_NEW_GAME ? 0.5f : 0.4977f;
-        const float fy = choice == CHOICE_NEW_GAME ? 0.475f : 0.635f;
+        float fx = 0.0f, fy = 0.0f;
+        menuEntryMiddle(choice, fx, fy);
         frame.moveMouse(static_cast<int>(std::lround(fx * currentRun().displayProfile.screenWidth -
                                                      currentRun().inputState.cursorX)),
                         static_cast<int>(std::lround(fy * currentRun().displayProfile.screenHeight -
@@ -185,9 +253,8 @@ inline void chooseInMenu(Play& play, int32_t choice) {
     });
 }
 
-// Where the cursor must stand for its picking band on face side to hold the cell: the middle of
-// the band, less the wand's offset.
-inline bool bandCentre(int column, int row, int side, float& fracX, float& fracY) {
+// The place of the cell on face side; false for a cell the face does not show.
+inline bool placeOnFace(int column, int row, int side, FacePlace& place) {
     int k = column - 7 * side;
     if (side == 3 && column == 0) {
         k = 7;
@@ -195,16 +262,25 @@ inline bool bandCentre(int column, int row, int side, float& fracX, float& fracY
     if (k < 0 || k > 7 || row < 0 || row >= TOWER_ROWS) {
         return false;
     }
-    const PickRow& band = pickTable[row];
-    fracX = (band.x[k].low + band.x[k].high) / 2.0f - 0.006f;
-    fracY = (band.y.low + band.y.high) / 2.0f - 0.006f;
+    place = {k, row};
+    return true;
+}
+
+// Where the cursor must stand for its picking band on face side to hold the cell: the middle of
+// the band, less the wand's offset.
+inline bool bandCentre(int column, int row, int side, float& fracX, float& fracY) {
+    FacePlace place;
+    if (!placeOnFace(column, row, side, place)) {
+        return false;
+    }
+    cursorOverPlace(place, fracX, fracY);
     return true;
 }
 
 inline bool cursorOnCell(int column, int row) {
     PickedCell cell;
     return pickCell(currentRun().inputState.cursorFracX, currentRun().inputState.cursorFracY,
-                    frontSide, cell) &&
+                    frontSide(), cell) &&
            cell.column == column && cell.row == row;
 }
 
@@ -219,7 +295,7 @@ inline PlayStep aimAt(int column, int row) {
             return false;
         }
         float fx = 0.0f, fy = 0.0f;
-        if (!bandCentre(column, row, frontSide, fx, fy)) {
+        if (!bandCentre(column, row, frontSide(), fx, fy)) {
             return false;
         }
         const int dx = static_cast<int>(std::lround(fx * currentRun().displayProfile.screenWidth -
@@ -237,17 +313,25 @@ inline PlayStep aimAt(int column, int row) {
     };
 }
 
-// Holds the left button on the aimed cube until the wand has charged and the click has spent a
-// point of spirit, then lets go.
-inline PlayStep clickAimed() {
-    return [spiritBefore = -1, released = false](Frame& frame) mutable {
+// Holds the left button, or Space, on the aimed cube until the wand has charged and the click
+// has spent a point of spirit, then lets go.
+inline PlayStep clickAimed(bool bySpace = false) {
+    return [bySpace, spiritBefore = -1, released = false](Frame& frame) mutable {
         if (spiritBefore < 0) {
-            spiritBefore = gameCounters.spirit;
-            frame.buttonDown(SDL_BUTTON_LEFT);
+            spiritBefore = gameCounters().spirit;
+            if (bySpace) {
+                frame.keyDown(SDL_SCANCODE_SPACE);
+            } else {
+                frame.buttonDown(SDL_BUTTON_LEFT);
+            }
             return false;
         }
-        if (!released && gameCounters.spirit < spiritBefore) {
-            frame.buttonUp(SDL_BUTTON_LEFT);
+        if (!released && gameCounters().spirit < spiritBefore) {
+            if (bySpace) {
+                frame.keyUp(SDL_SCANCODE_SPACE);
+            } else {
+                frame.buttonUp(SDL_BUTTON_LEFT);
+            }
             released = true;
             return true;
         }
@@ -255,8 +339,80 @@ inline PlayStep clickAimed() {
     };
 }
 
-inline void clickCube(Play& play, int column, int row) {
-    play.then(aimAt(column, row)).then(clickAimed());
+// The aim keys' scan codes, by AimMove.
+constexpr int aimKeyScancodes[AIM_MOVES] = {SDL_SCANCODE_W, SDL_SCANCODE_A, SDL_SCANCODE_S,
+                                            SDL_SCANCODE_D};
+
+// The first of the aim keys' moves on a shortest way from one place of the face in front to
+// another, by the game's own step rule over the tower as it stands; -1 when there is none.
+inline int firstAimMove(FacePlace from, FacePlace to) {
+    const TowerGrid& grid = currentRun().game.tower.grid;
+    int first[8][TOWER_ROWS];
+    for (auto& column : first) {
+        for (int& move : column) {
+            move = -2; // not reached
+        }
+    }
+    FacePlace queue[8 * TOWER_ROWS];
+    int head = 0, tail = 0;
+    queue[tail++] = from;
+    first[from.k][from.row] = -1;
+    while (head < tail) {
+        const FacePlace at = queue[head++];
+        for (int move = 0; move < AIM_MOVES; ++move) {
+            const FacePlace next = steppedAim(grid, frontSide(), at, static_cast<AimMove>(move));
+            if (first[next.k][next.row] == -2) {
+                first[next.k][next.row] = first[at.k][at.row] < 0 ? move : first[at.k][at.row];
+                queue[tail++] = next;
+            }
+        }
+    }
+    return first[to.k][to.row] >= 0 ? first[to.k][to.row] : -1;
+}
+
+// Steps the keys' aim onto the cell of the face in front with real presses of W, A, S and D, a
+// frame each (the first press takes the aim), until the cursor's band is the cell's.
+inline PlayStep aimByKeysAt(int column, int row) {
+    return [column, row, held = -1, wait = 0](Frame& frame) mutable {
+        if (held >= 0) {
+            frame.keyUp(aimKeyScancodes[held]);
+            held = -1;
+            wait = 2; // the press reaches the game two frames after it is given
+            return false;
+        }
+        if (wait > 0) {
+            --wait;
+            return false;
+        }
+        const KeyAim& aim = currentRun().game.keyAim;
+        if (aim.active && cursorOnCell(column, row)) {
+            return true;
+        }
+        // The keys step the aim only while the tower stands still.
+        FacePlace to;
+        if (anyDropActive(currentRun().game.drops) || gameplayScreen().turnState != TURN_NONE ||
+            !placeOnFace(column, row, frontSide(), to)) {
+            return false;
+        }
+        const int move = aim.active ? firstAimMove(aim.place, to) : AIM_DOWN;
+        if (move < 0) {
+            return false;
+        }
+        frame.keyDown(aimKeyScancodes[move]);
+        held = move;
+        return false;
+    };
+}
+
+// How a scripted player aims and clicks: the mouse and its left button, or the aim keys and Space.
+enum PlayerHand { BY_MOUSE, BY_KEYS };
+
+inline void clickCube(Play& play, int column, int row, PlayerHand hand = BY_MOUSE) {
+    if (hand == BY_KEYS) {
+        play.then(aimByKeysAt(column, row)).then(clickAimed(true));
+    } else {
+        play.then(aimAt(column, row)).then(clickAimed());
+    }
 }
 
 // Quarter turns with the arrow keys until the face is in front; each key is let go as soon as
@@ -273,23 +429,35 @@ inline PlayStep turnTo(int side) {
         if (gameplayScreen().turnState != TURN_NONE) {
             return false;
         }
-        if (frontSide == side) {
+        if (frontSide() == side) {
             return true;
         }
         // LEFT brings the face on the right to the front.
-        pressed = (side - frontSide + 4) % 4 == 3 ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT;
+        pressed = (side - frontSide() + 4) % 4 == 3 ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT;
         frame.keyDown(pressed);
         return false;
     };
 }
 
+// A generated tower's proof as a quick player clicks it: each click from the face the generator
+// counted its turns by.
+inline void clickGeneratedProof(Play& play, const GeneratedTower& tower) {
+    int32_t faces[GENERATED_PROOF_MOST];
+    proofFaces(tower, faces);
+    for (int i = 0; i < tower.proofLength; ++i) {
+        play.then(turnTo(faces[i]));
+        clickCube(play, tower.proof[i].column, tower.proof[i].row);
+    }
+}
+
 // A level's proof as a player clicks it: the clicks of one face follow each other, and a column
 // on a corner is clicked from the face it ends.
-inline void clickProof(Play& play, const std::vector<LevelClick>& solution) {
+inline void clickProof(Play& play, const std::vector<LevelClick>& solution,
+                       PlayerHand hand = BY_MOUSE) {
     for (const LevelClick& click : solution) {
         const int side = click.column / 7 % 4;
         play.then(turnTo(click.column % 7 == 0 && click.column > 0 ? side - 1 : side));
-        clickCube(play, click.column, click.row);
+        clickCube(play, click.column, click.row, hand);
     }
 }
 
@@ -306,7 +474,7 @@ inline void loadTowerRows(const char* const (&startRows)[TOWER_ROWS],
             target[column][row] = t && column < static_cast<int>(strlen(t)) ? t[column] - '0' : 0;
         }
     }
-    loadTowerColours(start, target);
+    changeGame([](Game& game) { loadTowerColours(game.tower, start, target); });
     markTowerChanged();
 }
 

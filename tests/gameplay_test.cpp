@@ -33,18 +33,18 @@ TEST(GameplayPlay, LevelOneByItsProofEndsInTowerReadyAndTheNextTowerIsDrawn) {
     int bonusSoundsBefore = 0;
     bool bonusesShown = false;
     play.then(untilInPlay()).then(act([&] {
-        EXPECT_EQ(gameCounters.levelNumber, 1);
-        EXPECT_EQ(gameCounters.spirit, 12);
+        EXPECT_EQ(gameCounters().levelNumber, 1);
+        EXPECT_EQ(gameCounters().spirit, 12);
         bonusSoundsBefore = audioState().soundRequestCount[SOUND_BONUS];
     }));
     clickProof(play, level.solution);
     play.then(untilTrue([&] { return gameplayScreen().overlays.towerFlow == FLOW_TOWER_READY; }))
         .then(act([&] {
             // The last click spent the last spirit: the win check came first.
-            EXPECT_EQ(gameCounters.lives, 3);
-            EXPECT_EQ(gameCounters.spirit, 0);
-            EXPECT_EQ(gameCounters.towersLeft, 19);
-            scoreAtReady = gameCounters.score;
+            EXPECT_EQ(gameCounters().lives, 3);
+            EXPECT_EQ(gameCounters().spirit, 0);
+            EXPECT_EQ(gameCounters().towersLeft, 19);
+            scoreAtReady = gameCounters().score;
         }));
     play.then(untilTrue([] {
             return gameplayScreen().overlays.flowHold > 0 &&
@@ -54,7 +54,7 @@ TEST(GameplayPlay, LevelOneByItsProofEndsInTowerReadyAndTheNextTowerIsDrawn) {
             bonusesShown = !gameplayScreen().overlays.timeBonusSoundPending &&
                            !gameplayScreen().overlays.spiritBonusSoundPending &&
                            audioState().soundRequestCount[SOUND_BONUS] == bonusSoundsBefore + 2;
-            bonus = gameCounters.timeLeft + 10 * gameCounters.spirit;
+            bonus = gameCounters().timeLeft + 10 * gameCounters().spirit;
         }));
     play.then(untilTrue([] {
             return !gameplayScreen().towerReady ||
@@ -63,11 +63,11 @@ TEST(GameplayPlay, LevelOneByItsProofEndsInTowerReadyAndTheNextTowerIsDrawn) {
         .then(untilTrue(
             [] { return gameplayScreen().towerReady && currentRun().GameState == STATE_PLAYING; }))
         .then(act([&] {
-            EXPECT_EQ(gameCounters.score, scoreAtReady + bonus);
-            EXPECT_NE(gameCounters.levelNumber, 1);
-            EXPECT_TRUE(levelPlayed[gameCounters.levelNumber - 1]);
-            EXPECT_EQ(gameCounters.spirit, LevelTable[gameCounters.levelNumber - 1].spirit);
-            EXPECT_FALSE(helpHintActive);
+            EXPECT_EQ(gameCounters().score, scoreAtReady + bonus);
+            EXPECT_NE(gameCounters().levelNumber, 1);
+            EXPECT_TRUE(currentRun().game.progress.levelPlayed[gameCounters().levelNumber - 1]);
+            EXPECT_EQ(gameCounters().spirit, LevelTable[gameCounters().levelNumber - 1].spirit);
+            EXPECT_FALSE(currentRun().game.progress.helpHintActive);
         }));
     play.run(game, 12000);
     ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
@@ -92,13 +92,15 @@ TEST(GameplayPlay, TheTowerBufferAlwaysHoldsWhatAFullBuildWrites) {
         if (currentRun().GameState != STATE_PLAYING || !gameplayScreen().towerReady) {
             return;
         }
-        dropFrames += anyDropActive();
-        writeTowerVertices(towerGrid, expected);
+        dropFrames += anyDropActive(currentRun().game.drops);
+        writeTowerVertices(currentRun().game.tower.grid, expected);
         static TowerDrawRuns runs;
-        const int triangles = writeTowerDrawRuns(towerGrid, towerAngle, runs);
-        bool same = triangles == towerTriangleCount && runs.count == towerDrawRuns().count &&
-                    std::memcmp(runs.runs, towerDrawRuns().runs,
-                                runs.count * sizeof(platform::IndexRun)) == 0;
+        const int triangles =
+            writeTowerDrawRuns(currentRun().game.tower.grid, currentRun().game.towerAngle, runs);
+        bool same =
+            triangles == towerBuild().triangleCount && runs.count == towerDrawRuns().count &&
+            std::memcmp(runs.runs, towerDrawRuns().runs, runs.count * sizeof(platform::IndexRun)) ==
+                0;
         void* data = nullptr;
         ASSERT_TRUE(platform::lockVertexBuffer(graphics().towerVB, 0, sizeof expected, &data,
                                                platform::LOCK_READ_ONLY));
@@ -107,7 +109,7 @@ TEST(GameplayPlay, TheTowerBufferAlwaysHoldsWhatAFullBuildWrites) {
         for (int slot = 0; slot < TOWER_CELLS; ++slot) {
             const int at = slot * (TOWER_VB_VERTICES / TOWER_CELLS) + 1;
             same = same &&
-                   ((&towerGrid[0][0])[slot].colour == 0 ||
+                   ((&currentRun().game.tower.grid[0][0])[slot].colour == 0 ||
                     std::memcmp(held + at, expected + at, CUBE_VERTICES * sizeof(CubeVertex)) == 0);
         }
         platform::unlockVertexBuffer(graphics().towerVB);
@@ -126,7 +128,7 @@ TEST(GameplayPlay, TheTowerBufferAlwaysHoldsWhatAFullBuildWrites) {
                                                        "0002", "0002", "0002", "0002", "0001"};
     play.then(turnTo(0)).then(act([] { loadTowerRows(stackStart, stackStart); }));
     clickCube(play, 3, 9);
-    play.then(untilTrue([] { return !anyDropActive(); }))
+    play.then(untilTrue([] { return !anyDropActive(currentRun().game.drops); }))
         .then([](Frame& frame) {
             frame.buttonDown(SDL_BUTTON_RIGHT);
             return true;
@@ -151,21 +153,21 @@ TEST(GameplayPlay, FirstFrameOfATowerDrawsNoCubesAndNoParticles) {
     int width = 0, height = 0;
     play.then(untilInPlay()).then(frames(5)).then([&](Frame& frame) {
         // A tower start, then its frame shown without the opening fade over it.
-        startTower(frameView());
-        EXPECT_EQ(towerTriangleCount, 0);
+        changeGame([](Game& playing) { startTower(frameView(), playing); });
+        EXPECT_EQ(towerBuild().triangleCount, 0);
         EXPECT_EQ(particleFrame().particleTriangleCount, 0);
         GameplayScreen scene = gameplayScreen();
         scene.overlays.fadeAlpha = 0;
         scene.overlays.towerFlow = FLOW_NONE;
         setGameplayScene(scene);
         frame.drawNext();
-        drawGameplayScreen(frameView());
+        drawPlayFrame(frameView());
         started = frame.pixels(width, height);
         // The next frame draws what this one built.
         fillGameplayParticles(frameTime().frameFactor);
-        buildTowerVertices();
-        EXPECT_GT(towerTriangleCount, 0);
-        drawGameplayScreen(frameView());
+        buildTowerVertices(currentRun().game.tower.grid, currentRun().game.towerAngle);
+        EXPECT_GT(towerBuild().triangleCount, 0);
+        drawPlayFrame(frameView());
         built = frame.pixels(width, height);
         return true;
     });
@@ -199,9 +201,9 @@ TEST(GameplayPlay, QuarterTurnTakesItsTimeAtAnyFrameRateAndSnapsToTheQuarter) {
                 return gameplayScreen().turnState == TURN_NONE;
             })
             .then(act([&] {
-                EXPECT_EQ(towerAngle, 1.571f);
+                EXPECT_EQ(currentRun().game.towerAngle, 1.571f);
                 EXPECT_EQ(gameplayScreen().targetSide, 2);
-                EXPECT_EQ(frontSide, 1);
+                EXPECT_EQ(frontSide(), 1);
                 EXPECT_EQ(gameplayScreen().incomingPanel.x, 0.0f);
                 EXPECT_EQ(gameplayScreen().incomingPanel.y, 0.0f);
                 // The old picture slid out to the left at 270 pixels a second.
@@ -238,7 +240,7 @@ TEST(GameplayPlay, TurnsSnapByTheTableWrapAndHeldKeysKeepTurning) {
             .then(untilTrue([] { return gameplayScreen().turnState == TURN_NONE; }))
             .then(act([turn] {
                 EXPECT_EQ(soundsPlaying(SOUND_TOWER_TURN), 0);
-                EXPECT_EQ(towerAngle, turn.angle);
+                EXPECT_EQ(currentRun().game.towerAngle, turn.angle);
                 EXPECT_EQ(gameplayScreen().targetSide, turn.side);
                 EXPECT_EQ(gameplayScreen().incomingSide, turn.side);
             }));
@@ -327,7 +329,9 @@ TEST(GameplayPlay, PauseAndHelpBlockEachOtherAndAKeyHeldThroughABlockStaysSpent)
     press(play, SDL_SCANCODE_P);
     play.then(act([] { EXPECT_FALSE(gameplayScreen().paused); }));
     // Help blocks clicks (the wand never charges) but not turning.
-    play.then(aimAt(3, 8)).then(frames(40)).then(act([] { EXPECT_EQ(aimFrame, 0); }));
+    play.then(aimAt(3, 8)).then(frames(40)).then(act([] {
+        EXPECT_EQ(currentRun().game.aim.frame, 0);
+    }));
     play.then(keyDown(SDL_SCANCODE_LEFT))
         .then(untilTrue([] { return gameplayScreen().turnState == TURN_LEFT; }))
         .then(keyUp(SDL_SCANCODE_LEFT))
@@ -364,9 +368,9 @@ TEST(GameplayPlay, PauseAndHelpBlockEachOtherAndAKeyHeldThroughABlockStaysSpent)
     play.then(keyDown(SDL_SCANCODE_ESCAPE)).then(whenLeavingPlay([] {
         EXPECT_EQ(Mix_PlayingMusic(), 0);
         EXPECT_EQ(currentRun().GameState, STATE_MENU);
-        EXPECT_EQ(gameCounters.lives, 3);
+        EXPECT_EQ(gameCounters().lives, 3);
         EXPECT_EQ(gameplayScreen().overlays.towerFlow, FLOW_NONE);
-        EXPECT_GT(gameCounters.spirit, 0);
+        EXPECT_GT(gameCounters().spirit, 0);
     }));
     play.run(game);
     ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
@@ -377,8 +381,8 @@ TEST(GameplayPlay, TheLastTowerOfAGameLeadsToTheResultsAtOnceWithNoBonus) {
     Play play;
     int32_t scoreBefore = 0;
     play.then(untilInPlay()).then(loadOneClickTower()).then(act([&] {
-        gameCounters.towersLeft = 1;
-        scoreBefore = gameCounters.score;
+        changeGame([](Game& g) { g.progress.counters.towersLeft = 1; });
+        scoreBefore = gameCounters().score;
     }));
     play.then(aimAt(3, 4)).then([](Frame& frame) {
         frame.buttonDown(SDL_BUTTON_LEFT);
@@ -388,8 +392,8 @@ TEST(GameplayPlay, TheLastTowerOfAGameLeadsToTheResultsAtOnceWithNoBonus) {
         EXPECT_EQ(currentRun().GameState, STATE_RESULTS);
         EXPECT_EQ(gameplayScreen().overlays.towerFlow, FLOW_NONE);
         EXPECT_EQ(gameplayScreen().overlays.fadeAlpha, 0);
-        EXPECT_EQ(gameCounters.towersLeft, 0);
-        EXPECT_EQ(gameCounters.score, scoreBefore + 2); // the click's points only
+        EXPECT_EQ(gameCounters().towersLeft, 0);
+        EXPECT_EQ(gameCounters().score, scoreBefore + 2); // the click's points only
         EXPECT_EQ(Mix_PlayingMusic(), 0);
     }));
     play.run(game);
@@ -404,23 +408,23 @@ TEST(GameplayPlay, EscapeDuringTowerReadyTakesBothBonusesAndNoLife) {
     clickCube(play, 3, 4);
     play.then(untilTrue([] { return gameplayScreen().overlays.towerFlow == FLOW_TOWER_READY; }))
         .then(act([&] {
-            scoreAtReady = gameCounters.score;
-            EXPECT_GT(gameCounters.timeLeft + gameCounters.spirit, 0);
+            scoreAtReady = gameCounters().score;
+            EXPECT_GT(gameCounters().timeLeft + gameCounters().spirit, 0);
         }));
     play.then(untilTrue([] { return gameplayScreen().overlays.fadeAlpha == 255; }));
     press(play, SDL_SCANCODE_ESCAPE);
     play.then(act([] {
-        EXPECT_EQ(gameCounters.spirit, 0);
-        EXPECT_EQ(gameCounters.timeLeft, 0);
+        EXPECT_EQ(gameCounters().spirit, 0);
+        EXPECT_EQ(gameCounters().timeLeft, 0);
     }));
     play.then(untilTrue([] {
             return !gameplayScreen().towerReady ||
                    gameplayScreen().overlays.towerFlow == FLOW_FADE_IN;
         }))
         .then(act([&] {
-            EXPECT_EQ(gameCounters.score, scoreAtReady);
-            EXPECT_EQ(gameCounters.lives, 3);
-            EXPECT_EQ(gameCounters.towersLeft, 19);
+            EXPECT_EQ(gameCounters().score, scoreAtReady);
+            EXPECT_EQ(gameCounters().lives, 3);
+            EXPECT_EQ(gameCounters().towersLeft, 19);
         }));
     play.run(game);
     ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
@@ -443,14 +447,14 @@ TEST(GameplayPlay, ClickSpendingTheLastSpiritLosesALifeWhileTheCubesStillFall) {
     bool checked = false;
     play.then(untilInPlay()).then(act([&] {
         loadTowerRows(start, target);
-        gameCounters.spirit = 1;
+        changeGame([](Game& g) { g.progress.counters.spirit = 1; });
     }));
     play.then(aimAt(3, 4)).then(clickAimed()).then(act([&] {
         // The frame of the click: the spirit is gone, the cubes above are falling.
-        EXPECT_EQ(gameCounters.spirit, 0);
-        EXPECT_TRUE(dropSlots[DROP_CENTRE].active);
+        EXPECT_EQ(gameCounters().spirit, 0);
+        EXPECT_TRUE(currentRun().game.drops[DROP_CENTRE].active);
         EXPECT_EQ(gameplayScreen().overlays.towerFlow, FLOW_LIFE_LOST);
-        EXPECT_EQ(gameCounters.lives, 2);
+        EXPECT_EQ(gameCounters().lives, 2);
         checked = true;
     }));
     play.run(game);
@@ -497,20 +501,20 @@ TEST(GameplayPlay, ClockStandsStillInTheFadesThePauseAndTheHelpScreen) {
         float accumBefore = 0.0f;
         test.enter(play);
         play.then(act([&] {
-                timeBefore = gameCounters.timeLeft;
+                timeBefore = gameCounters().timeLeft;
                 accumBefore = gameplayScreen().overlays.clockAccum;
             }))
             .then(frames(40))
             .then(act([&] {
                 EXPECT_GT(timeBefore, 0);
-                EXPECT_EQ(gameCounters.timeLeft, timeBefore);
+                EXPECT_EQ(gameCounters().timeLeft, timeBefore);
                 EXPECT_EQ(gameplayScreen().overlays.clockAccum, accumBefore);
             }));
         test.leave(play);
         if (std::string(test.what) != "closing fade") {
             // Back in play the clock ticks every 0.3 s and a bit.
             play.then(frames(60)).then(act([&] {
-                EXPECT_NEAR(gameCounters.timeLeft, timeBefore - 3, 1);
+                EXPECT_NEAR(gameCounters().timeLeft, timeBefore - 3, 1);
             }));
         }
         play.run(game);
@@ -521,15 +525,19 @@ TEST(GameplayPlay, ClockStandsStillInTheFadesThePauseAndTheHelpScreen) {
 TEST(GameplayPlay, OpeningHelpSwitchesTheHintOffForTheGame) {
     GameRun game;
     Play play;
-    play.then(untilInPlay()).then(act([] { EXPECT_TRUE(helpHintActive); }));
+    play.then(untilInPlay()).then(act([] {
+        EXPECT_TRUE(currentRun().game.progress.helpHintActive);
+    }));
     play.then(untilTrue([] { return gameplayScreen().overlays.helpHintVisible; }));
     press(play, SDL_SCANCODE_H);
     press(play, SDL_SCANCODE_H);
     play.then(frames(200)).then(act([] {
-        EXPECT_FALSE(helpHintActive);
+        EXPECT_FALSE(currentRun().game.progress.helpHintActive);
         setScreenState(STATE_NEXT_TOWER);
     }));
-    play.then(untilInPlay()).then(frames(200)).then(act([] { EXPECT_FALSE(helpHintActive); }));
+    play.then(untilInPlay()).then(frames(200)).then(act([] {
+        EXPECT_FALSE(currentRun().game.progress.helpHintActive);
+    }));
     play.run(game);
     ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
 }
@@ -548,8 +556,8 @@ TEST(GameplayPlay, TowerGivenUpUnderTheHelpScreenStartsTheNextWithHelpStillShown
         .then(untilTrue([] { return gameplayScreen().towerReady; }))
         .then(act([] {
             EXPECT_TRUE(gameplayScreen().helpShown);
-            EXPECT_EQ(gameCounters.lives, 2);
-            EXPECT_GT(gameCounters.spirit, 0);
+            EXPECT_EQ(gameCounters().lives, 2);
+            EXPECT_GT(gameCounters().spirit, 0);
         }));
     play.run(game);
     ASSERT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
@@ -565,8 +573,8 @@ TEST(GameplayPlay, RightButtonTakesTheClickBackWithASoundAndAFlashFadingTwoSteps
     }));
     clickCube(play, 0, 0);
     play.then(act([] {
-        EXPECT_EQ(towerGrid[0][0].colour, 1);
-        EXPECT_EQ(gameCounters.spirit, 11);
+        EXPECT_EQ(currentRun().game.tower.grid[0][0].colour, 1);
+        EXPECT_EQ(gameCounters().spirit, 11);
     }));
     play.then([](Frame& frame) {
             frame.buttonDown(SDL_BUTTON_RIGHT);
@@ -580,8 +588,8 @@ TEST(GameplayPlay, RightButtonTakesTheClickBackWithASoundAndAFlashFadingTwoSteps
         .then(untilTrue([] { return gameplayScreen().overlays.undoFlashAlpha > 0; }))
         .then(act([&] {
             flash = gameplayScreen().overlays.undoFlashAlpha;
-            EXPECT_EQ(towerGrid[0][0].colour, 3);
-            EXPECT_EQ(gameCounters.spirit, 12);
+            EXPECT_EQ(currentRun().game.tower.grid[0][0].colour, 3);
+            EXPECT_EQ(gameCounters().spirit, 12);
             EXPECT_EQ(audioState().soundRequestCount[SOUND_UNDO], undoSounds + 1);
         }))
         .then(act([&] {
@@ -597,11 +605,13 @@ TEST(GameplayPlay, LosingTheLastLifeFadesTheMusicUnderGameOverAndLeadsToTheResul
     GameRun game;
     Play play;
     int32_t volumeAtFall = 0;
-    play.then(untilInPlay()).then(act([] { gameCounters.lives = 1; }));
+    play.then(untilInPlay()).then(act([] {
+        changeGame([](Game& g) { g.progress.counters.lives = 1; });
+    }));
     press(play, SDL_SCANCODE_ESCAPE);
     play.then(untilTrue([] { return gameplayScreen().overlays.towerFlow == FLOW_GAME_OVER; }))
         .then(act([&] {
-            EXPECT_EQ(gameCounters.lives, 0);
+            EXPECT_EQ(gameCounters().lives, 0);
             volumeAtFall = audioState().musicVolume;
         }));
     play.then(whenLeavingPlay([&] {

@@ -27,25 +27,22 @@ TEST(GameplayPlay, GeneratedTowersAreWonByTheirProofsWithinTheirSpiritAndTime) {
         int32_t livesBefore = 0;
         bool ready = false;
         play.then(untilInPlay()).then(act([&] {
-            loadTowerColours(tower.start, tower.target);
+            changeGame([&](Game& running) {
+                loadTowerColours(running.tower, tower.start, tower.target);
+                running.progress.counters.spirit = tower.spirit;
+                running.progress.counters.timeLeft = tower.time;
+            });
             markTowerChanged();
-            gameCounters.spirit = tower.spirit;
-            gameCounters.timeLeft = tower.time;
-            livesBefore = gameCounters.lives;
+            livesBefore = gameCounters().lives;
         }));
-        int32_t faces[GENERATED_PROOF_MOST];
-        proofFaces(tower, faces);
-        for (int i = 0; i < tower.proofLength; ++i) {
-            play.then(turnTo(faces[i]));
-            clickCube(play, tower.proof[i].column, tower.proof[i].row);
-        }
+        clickGeneratedProof(play, tower);
         play.then(untilTrue([] { return gameplayScreen().overlays.towerFlow != FLOW_NONE; }))
             .then(act([&] {
                 ready = gameplayScreen().overlays.towerFlow == FLOW_TOWER_READY;
-                EXPECT_EQ(gameCounters.lives, livesBefore);
-                EXPECT_EQ(gameCounters.spirit, tower.spirit - tower.proofLength);
+                EXPECT_EQ(gameCounters().lives, livesBefore);
+                EXPECT_EQ(gameCounters().spirit, tower.spirit - tower.proofLength);
                 // The time the proof took a quick hand is within what the generator counted.
-                EXPECT_LE(tower.time - gameCounters.timeLeft, tower.proofTicks);
+                EXPECT_LE(tower.time - gameCounters().timeLeft, tower.proofTicks);
             }));
         play.run(game, 20000);
         ASSERT_TRUE(play.finished())

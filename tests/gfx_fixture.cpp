@@ -74,7 +74,7 @@ int outwardFace(int side) {
 void placeTestCube(TowerCell& cell, int column, int row, const uint32_t faceColours[6]) {
     // The game's own cube geometry and winding, moved to the slot as a tower build moves it.
     buildCubeTemplates();
-    const CubeTemplate& shape = cubeTemplates[COLOUR_BLACK][0];
+    const CubeTemplate& shape = cubeTemplates()[COLOUR_BLACK][0];
     const CubePosition centre = slotCentre(column, row);
     for (int i = 0; i < CUBE_VERTICES; ++i) {
         CubeVertex vertex = shape.vertices[i];

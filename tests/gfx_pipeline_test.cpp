@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/passes.h"
 #include "platform/gl/pipeline.h"
 #include "platform/gl/texture.h"
 #include "platform/gl/vertex_buffer.h"
@@ -25,7 +26,8 @@ int blue(uint32_t pixel) {
     return static_cast<int>(pixel & 0xFF);
 }
 
-// A camera at the origin looking along +z; the pipeline otherwise as a fresh device has it.
+// A camera at the origin looking along +z; the draws in the fixture's pass, a plain one unless the
+// test changes it.
 class PipelineTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -37,9 +39,7 @@ class PipelineTest : public ::testing::Test {
         setTransform(device, TRANSFORM_VIEW, matrixIdentity());
         setTransform(device, TRANSFORM_PROJECTION,
                      matrixPerspectiveFovLH(0.7853982f, 640.0f / 480.0f, 1.0f, 80.0f));
-        setRenderState(device, RENDER_LIGHTING, 0);
         setStreamSource(device, 0, buffer, sizeof(CubeVertex));
-        setVertexShader(device, VERTEX_FORMAT_CUBE);
         clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
     }
     void TearDown() override { releaseVertexBuffer(buffer); }
@@ -57,26 +57,20 @@ class PipelineTest : public ::testing::Test {
         ASSERT_TRUE(lockVertexBuffer(buffer, 0, 0, &data, LOCK_DISCARD));
         std::copy_n(vertices, count, static_cast<CubeVertex*>(data));
         unlockVertexBuffer(buffer);
+        applyPass(device, pass);
         drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(count / 3));
     }
     uint32_t centre() const { return screen.pixel(320, 240); }
-    // Black linear table fog from 50 to 70, as the gameplay scene has it.
-    void useGameplayFog() {
-        setRenderState(device, RENDER_FOG_ENABLE, 1);
-        setRenderState(device, RENDER_FOG_COLOR, 0xFF000000u);
-        setRenderState(device, RENDER_FOG_START, floatBits(50.0f));
-        setRenderState(device, RENDER_FOG_END, floatBits(70.0f));
-        setRenderState(device, RENDER_FOG_TABLE_MODE, FOG_LINEAR);
-    }
 
     HeadlessScreen screen{0};
     VertexBuffer* buffer = nullptr;
+    Pass pass;
 };
 
 } // namespace
 
 TEST_F(PipelineTest, LinearFogFollowsViewDepthBetweenStartAndEnd) {
-    useGameplayFog();
+    pass.fog = GAMEPLAY_FOG;
     struct Case {
         float depth;
         int level; // of white after fog
@@ -93,10 +87,8 @@ TEST_F(PipelineTest, LinearFogFollowsViewDepthBetweenStartAndEnd) {
 }
 
 TEST_F(PipelineTest, FogColoursTheFragmentBeforeItIsBlended) {
-    useGameplayFog();
-    setRenderState(device, RENDER_ALPHA_BLEND_ENABLE, 1);
-    setRenderState(device, RENDER_SRC_BLEND, BLEND_ONE);
-    setRenderState(device, RENDER_DEST_BLEND, BLEND_ONE);
+    pass.fog = GAMEPLAY_FOG;
+    pass.blend = {true, BLEND_ONE, BLEND_ONE};
     clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF0000C8u, 1.0f);
     drawQuad(-60.0f, -60.0f, 60.0f, 60.0f, 60.0f, 0xFFFFFFFFu);
     uint32_t pixel = centre();
@@ -112,12 +104,12 @@ TEST_F(PipelineTest, CullModesRemoveFacesByTheirWindingOnScreen) {
                                      {4, -4, 10, 0xFFFFFFFFu, 0, 0}};
     const CubeVertex counterClockwise[3] = {clockwise[0], clockwise[2], clockwise[1]};
     struct Case {
-        uint32_t mode;
+        CullMode mode;
         bool clockwiseShown;
         bool counterClockwiseShown;
-    } cases[] = {{CULL_CCW, true, false}, {CULL_CW, false, true}, {CULL_NONE, true, true}};
+    } cases[] = {{CULL_COUNTER_CLOCKWISE, true, false}, {CULL_NONE, true, true}};
     for (const Case& c : cases) {
-        setRenderState(device, RENDER_CULL_MODE, c.mode);
+        pass.cull = c.mode;
         clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
         drawVertices(clockwise, 3);
         EXPECT_EQ(red(screen.pixel(300, 260)) == 255, c.clockwiseShown) << "cull " << c.mode;
@@ -128,7 +120,6 @@ TEST_F(PipelineTest, CullModesRemoveFacesByTheirWindingOnScreen) {
 }
 
 TEST_F(PipelineTest, WorldIsLeftHandedWithYUpAndTheImageUpright) {
-    setRenderState(device, RENDER_CULL_MODE, CULL_NONE);
     drawQuad(1.0f, 1.0f, 3.0f, 3.0f, 10.0f, 0xFFFFFFFFu); // right of and above the view axis
     EXPECT_EQ(red(screen.pixel(480, 120)), 255);
     EXPECT_EQ(red(screen.pixel(160, 120)), 0);
@@ -141,15 +132,15 @@ TEST_F(PipelineTest, WorldIsLeftHandedWithYUpAndTheImageUpright) {
 
 TEST_F(PipelineTest, BlendFactorsWeightSourceAndFrame) {
     struct Case {
-        uint32_t source;
-        uint32_t destination;
+        BlendFactor source;
+        BlendFactor destination;
     } cases[] = {{BLEND_SRC_ALPHA, BLEND_SRC_COLOR},
                  {BLEND_SRC_COLOR, BLEND_SRC_ALPHA},
                  {BLEND_ONE, BLEND_ONE},
                  {BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA}};
     const float src[4] = {200 / 255.0f, 100 / 255.0f, 50 / 255.0f, 128 / 255.0f};
     const float dst[3] = {100 / 255.0f, 180 / 255.0f, 100 / 255.0f};
-    auto factor = [&](uint32_t blend, int channel) {
+    auto factor = [&](BlendFactor blend, int channel) {
         switch (blend) {
         case BLEND_ONE:
             return 1.0f;
@@ -163,12 +154,8 @@ TEST_F(PipelineTest, BlendFactorsWeightSourceAndFrame) {
             return 0.0f;
         }
     };
-    setTextureStageState(device, 0, STAGE_ALPHA_OP, STAGEOP_SELECT_ARG2);
-    setTextureStageState(device, 0, STAGE_ALPHA_ARG2, STAGEARG_DIFFUSE);
-    setRenderState(device, RENDER_ALPHA_BLEND_ENABLE, 1);
     for (const Case& c : cases) {
-        setRenderState(device, RENDER_SRC_BLEND, c.source);
-        setRenderState(device, RENDER_DEST_BLEND, c.destination);
+        pass.blend = {true, c.source, c.destination};
         clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF64B464u, 1.0f);
         drawQuad(-8, -8, 8, 8, 10.0f, 0x80C86432u);
         uint32_t pixel = centre();
@@ -182,30 +169,52 @@ TEST_F(PipelineTest, BlendFactorsWeightSourceAndFrame) {
     }
 }
 
-TEST_F(PipelineTest, FirstStageModulatesColourAndTakesAlphaFromTheVertex) {
+// The colour is the texture's times the vertex colour's; the alpha the vertex colour's alone or
+// the two multiplied, over a grey frame.
+TEST_F(PipelineTest, ThePassCombinesTextureAndVertexColour) {
     Texture* texture = createTexture(device, 1, 1, FORMAT_A8R8G8B8);
     ASSERT_NE(texture, nullptr);
     LockedRect locked;
     ASSERT_TRUE(lockRect(texture, 0, locked));
-    *static_cast<uint32_t*>(locked.bits) = 0x00FF8000u; // transparent orange
+    *static_cast<uint32_t*>(locked.bits) = 0x80FF8000u; // half-transparent orange
     unlockRect(texture, 0);
     setTexture(device, 0, texture);
-    setTextureStageState(device, 0, STAGE_COLOR_OP, STAGEOP_MODULATE);
-    setTextureStageState(device, 0, STAGE_COLOR_ARG1, STAGEARG_TEXTURE);
-    setTextureStageState(device, 0, STAGE_COLOR_ARG2, STAGEARG_DIFFUSE);
-    setTextureStageState(device, 0, STAGE_ALPHA_OP, STAGEOP_SELECT_ARG2);
-    setTextureStageState(device, 0, STAGE_ALPHA_ARG1, STAGEARG_TEXTURE);
-    setTextureStageState(device, 0, STAGE_ALPHA_ARG2, STAGEARG_DIFFUSE);
-    setRenderState(device, RENDER_ALPHA_BLEND_ENABLE, 1);
-    setRenderState(device, RENDER_SRC_BLEND, BLEND_SRC_ALPHA);
-    setRenderState(device, RENDER_DEST_BLEND, BLEND_INV_SRC_ALPHA);
-    drawQuad(-8, -8, 8, 8, 10.0f, 0xFF80FFFFu);
-    uint32_t pixel = centre();
-    EXPECT_NEAR(red(pixel), 128, 1);
-    EXPECT_NEAR(green(pixel), 128, 1);
-    EXPECT_EQ(blue(pixel), 0);
+    pass.blend = {true, BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA};
+    struct Case {
+        Combine combine;
+        int red; // 0x80 x 0xFF over 0x40, by the alpha
+    } cases[] = {{COMBINE_VERTEX_ALPHA, 128}, {COMBINE_MODULATE, 96}};
+    for (const Case& c : cases) {
+        pass.combine = c.combine;
+        clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF404040u, 1.0f);
+        drawQuad(-8, -8, 8, 8, 10.0f, 0xFF80FFFFu);
+        uint32_t pixel = centre();
+        EXPECT_NEAR(red(pixel), c.red, 1) << "combine " << c.combine;
+        EXPECT_NEAR(green(pixel), c.red, 1) << "combine " << c.combine;
+        EXPECT_NEAR(blue(pixel), c.combine == COMBINE_MODULATE ? 32 : 0, 1);
+    }
     setTexture(device, 0, nullptr);
     releaseTexture(texture);
+}
+
+// An invisible quad in front hides a far one by its depth, unless the alpha test drops it.
+TEST_F(PipelineTest, TheAlphaTestDropsOnlyFragmentsOfAlphaZero) {
+    pass.blend = {true, BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA};
+    struct Case {
+        bool alphaTest;
+        uint32_t nearColour;
+        uint32_t seen;
+    } cases[] = {{false, 0x00FFFFFFu, 0xFF000000u},
+                 {true, 0x00FFFFFFu, 0xFF00FF00u},
+                 {true, 0x01FFFFFFu, 0xFF010101u}};
+    for (const Case& c : cases) {
+        pass.alphaTest = c.alphaTest;
+        clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+        drawQuad(-8, -8, 8, 8, 10.0f, c.nearColour);
+        drawQuad(-16, -16, 16, 16, 20.0f, 0xFF00FF00u);
+        EXPECT_EQ(centre(), c.seen)
+            << "alpha test " << c.alphaTest << std::hex << ", near " << c.nearColour;
+    }
 }
 
 TEST_F(PipelineTest, FilteringSettingPicksNearestOrLinearTexels) {
@@ -222,10 +231,9 @@ TEST_F(PipelineTest, FilteringSettingPicksNearestOrLinearTexels) {
     } cases[] = {{0, false}, {1, false}, {2, true}, {7, false}, {-1, false}};
     for (const Case& c : cases) {
         setupTowerScene(screen.displayProfile(), c.setting);
-        setRenderState(device, RENDER_ALPHA_BLEND_ENABLE, 0);
+        pass = withSceneFilter(Pass{});
         setTransform(device, TRANSFORM_WORLD, matrixIdentity());
         setStreamSource(device, 0, buffer, sizeof(CubeVertex));
-        setVertexShader(device, VERTEX_FORMAT_CUBE);
         setTexture(device, 0, texture);
         clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
         drawQuad(-6.0f, 0.0f, 6.0f, 8.0f, -20.0f, 0xFFFFFFFFu);
@@ -308,7 +316,8 @@ TEST_F(PipelineTest, VertexBufferLocksHandOutWhatTheBufferHolds) {
 // Two quads over the centre, red at vertices 0..5 and green at 6..11, drawn through indices that
 // list the green one first.
 TEST_F(PipelineTest, IndexedRunsDrawInTheirOrderAndAnyRunOutsideDrawsNothing) {
-    setRenderState(device, RENDER_Z_ENABLE, 0);
+    pass.depthTest = false;
+    applyPass(device, pass);
     CubeVertex quads[12];
     for (int q = 0; q < 2; ++q) {
         const uint32_t colour = q == 0 ? 0xFFFF0000u : 0xFF00FF00u;
@@ -378,9 +387,8 @@ TEST_F(PipelineTest, SceneSamplesPixelsAtWholeScreenCoordinates) {
 
 TEST_F(PipelineTest, DepthRunsFromZeroToOneLikeTheClassicClipVolume) {
     setTransform(device, TRANSFORM_PROJECTION, matrixIdentity());
-    setRenderState(device, RENDER_CULL_MODE, CULL_NONE);
     // Without a depth test: only 0 <= z <= 1 is inside the clip volume.
-    setRenderState(device, RENDER_Z_ENABLE, 0);
+    pass.depthTest = false;
     const struct {
         float z;
         bool shown;
@@ -391,8 +399,7 @@ TEST_F(PipelineTest, DepthRunsFromZeroToOneLikeTheClassicClipVolume) {
         EXPECT_EQ(red(centre()) == 255, c.shown) << "z " << c.z;
     }
     // With it: the depth stored is z itself, compared with the cleared value as it is.
-    setRenderState(device, RENDER_Z_ENABLE, 1);
-    setRenderState(device, RENDER_Z_FUNC, COMPARE_LESS_EQUAL);
+    pass.depthTest = true;
     const struct {
         float z;
         bool shown;

@@ -234,16 +234,12 @@ TEST_F(TextureTest, SpritesBlendOverTheSceneIgnoringDepthFogAndCulling) {
     });
     Texture* options = loadKeyed(atlas, IMAGEFILTER_NONE);
     ASSERT_NE(options, nullptr);
-    // Game states that would hide or change a 3D draw completely.
-    setRenderState(device, RENDER_Z_ENABLE, 1);
-    setRenderState(device, RENDER_Z_FUNC, COMPARE_LESS);
-    setRenderState(device, RENDER_FOG_ENABLE, 1);
-    setRenderState(device, RENDER_FOG_TABLE_MODE, FOG_LINEAR);
-    setRenderState(device, RENDER_FOG_START, floatBits(-2.0f));
-    setRenderState(device, RENDER_FOG_END, floatBits(-1.0f));
-    setRenderState(device, RENDER_CULL_MODE, CULL_CW);
-    setRenderState(device, RENDER_ALPHA_BLEND_ENABLE, 0);
-    setTextureStageState(device, 0, STAGE_MAG_FILTER, TEXFILTER_POINT);
+    // A pass that would hide or change a 3D draw completely: the depth cleared to the nearest,
+    // everything fogged black, no blending.
+    Pass game;
+    game.fog = {true, 0xFF000000u, -2.0f, -1.0f};
+    game.cull = CULL_COUNTER_CLOCKWISE;
+    applyPass(device, game);
     clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF00A000u, 0.0f);
     drawWhole(options, nullptr, glm::vec2(100.0f, 100.0f), 0x80FF0000u);
     std::vector<uint32_t> frame = screen.frame();
@@ -253,10 +249,6 @@ TEST_F(TextureTest, SpritesBlendOverTheSceneIgnoringDepthFogAndCulling) {
     uint32_t inside = frame[130 * 640 + 130];
     EXPECT_NEAR(static_cast<int>((inside >> 16) & 0xFF), 128, 1);
     EXPECT_NEAR(static_cast<int>((inside >> 8) & 0xFF), 80, 1);
-    // The game's states are as it left them.
-    EXPECT_EQ(getRenderState(device, RENDER_FOG_ENABLE), 1u);
-    EXPECT_EQ(getRenderState(device, RENDER_CULL_MODE), CULL_CW);
-    EXPECT_EQ(getRenderState(device, RENDER_ALPHA_BLEND_ENABLE), 0u);
     releaseTexture(options);
 }
 
@@ -267,10 +259,8 @@ TEST_F(TextureTest, SpritesLeaveTheDepthBufferToThe3DPassesAfterThem) {
     VertexBuffer* buffer = createVertexBuffer(device, 6 * sizeof(CubeVertex), USAGE_DYNAMIC,
                                               VERTEX_FORMAT_CUBE, POOL_DEFAULT);
     ASSERT_NE(buffer, nullptr);
-    setRenderState(device, RENDER_Z_ENABLE, 1);
-    setRenderState(device, RENDER_Z_WRITE_ENABLE, 1);
-    setRenderState(device, RENDER_Z_FUNC, COMPARE_LESS_EQUAL);
-    setRenderState(device, RENDER_CULL_MODE, CULL_NONE);
+    // Depth tested and written; the sprites draw in their own pass and leave this one applied.
+    applyPass(device, Pass{});
     setTransform(device, TRANSFORM_WORLD, matrixIdentity());
     setTransform(device, TRANSFORM_VIEW, matrixIdentity());
     setTransform(device, TRANSFORM_PROJECTION, matrixIdentity());
@@ -286,7 +276,6 @@ TEST_F(TextureTest, SpritesLeaveTheDepthBufferToThe3DPassesAfterThem) {
     std::copy_n(quad, 6, static_cast<CubeVertex*>(data));
     unlockVertexBuffer(buffer);
     setStreamSource(device, 0, buffer, sizeof(CubeVertex));
-    setVertexShader(device, VERTEX_FORMAT_CUBE);
     drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, 2);
     EXPECT_EQ(screen.pixel(130, 130), green);
     EXPECT_EQ(screen.pixel(10, 10), green);

@@ -1,11 +1,20 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/shell.h"
+#include "audio/audio.h"
+#include "clock/frame_clock.h"
+#include "frame/game_state.h"
+#include "gameplay/game.h"
+#include "gameplay/gameplay.h"
+#include "gameplay/overlays.h"
 #include "graphics/graphics_resources.h"
 #include "hud/hud.h"
+#include "hud/number_text.h"
 #include "puzzle/levels.h"
 #include "settings/settings.h"
 #include "tests/gfx_fixture.h"
@@ -183,6 +192,20 @@ uint32_t digitColour(int digit) {
     return 0xFF000000u | static_cast<uint32_t>(40 + 20 * digit) << 8 | 0xC0u;
 }
 
+// The letters of tower codes, each in a colour of its own in the test RUNS, and the label.
+constexpr char codeLetters[] = "ABCDEFGHJKMNPQRSTUVWXYZ";
+uint32_t letterColour(int letter) {
+    return 0xFF000000u | static_cast<uint32_t>(40 + 8 * letter) << 16 | 0x30u;
+}
+constexpr uint32_t codeLabelColour = 0xFFF0F0F0u;
+constexpr platform::SpriteRect codeLabelRect = {0, 28, 140, 48};
+
+uint32_t symbolColour(char symbol) {
+    const char* letter = std::strchr(codeLetters, symbol);
+    return letter ? letterColour(static_cast<int>(letter - codeLetters))
+                  : digitColour(symbol - '0');
+}
+
 class HudDrawing : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -199,6 +222,21 @@ class HudDrawing : public ::testing::Test {
         GraphicsResources own;
         own.textures[TEXTURE_OPTIONS] = platform::createTextureFromPictureKeyed(
             device, atlas.data(), atlas.size(), COLOUR_KEY_GREY, platform::IMAGEFILTER_NONE);
+        std::vector<unsigned char> runs = makePng(512, 256, [](int x, int y) {
+            platform::SpriteRect r;
+            for (int letter = 0; codeLetters[letter] != 0; ++letter) {
+                if (codeLetterGlyph(codeLetters[letter], r) && x >= r.left && x < r.right &&
+                    y >= r.top && y < r.bottom) {
+                    return letterColour(letter);
+                }
+            }
+            const platform::SpriteRect& label = codeLabelRect;
+            const bool inLabel =
+                x >= label.left && x < label.right && y >= label.top && y < label.bottom;
+            return inLabel ? codeLabelColour : COLOUR_KEY_GREY;
+        });
+        own.textures[TEXTURE_RUNS] = platform::createTextureFromPictureKeyed(
+            device, runs.data(), runs.size(), COLOUR_KEY_GREY, platform::IMAGEFILTER_NONE);
         own.spriteBatch = platform::createSpriteBatch(device);
         useGraphicsResources(own);
         ASSERT_NE(graphics().textures[TEXTURE_OPTIONS], nullptr);
@@ -208,8 +246,10 @@ class HudDrawing : public ::testing::Test {
         if (graphics().spriteBatch) {
             platform::releaseSpriteBatch(graphics().spriteBatch);
         }
-        if (graphics().textures[TEXTURE_OPTIONS]) {
-            platform::releaseTexture(graphics().textures[TEXTURE_OPTIONS]);
+        for (TextureId id : {TEXTURE_OPTIONS, TEXTURE_RUNS}) {
+            if (graphics().textures[id]) {
+                platform::releaseTexture(graphics().textures[id]);
+            }
         }
         useGraphicsResources({});
     }
@@ -220,11 +260,12 @@ class HudDrawing : public ::testing::Test {
     };
     // Every expected glyph shows its own digit at its middle, and nothing is drawn outside the
     // glyphs' boxes.
-    void expectInk(void (*draw)(const DisplayProfile&), const std::vector<Ink>& inks) {
+    void expectInk(void (*draw)(const GameCounters&, const DisplayProfile&),
+                   const GameCounters& counters, const std::vector<Ink>& inks) {
         const DisplayProfile& displayProfile = screen.displayProfile();
         platform::clear(device, platform::CLEAR_TARGET, 0xFF000000u, 1.0f);
         platform::beginSprites(graphics().spriteBatch);
-        draw(displayProfile);
+        draw(counters, displayProfile);
         platform::endSprites(graphics().spriteBatch);
         std::vector<uint32_t> frame = screen.frame();
         const float w = 18.0f * displayProfile.spriteScale.x;
@@ -250,6 +291,27 @@ class HudDrawing : public ::testing::Test {
         EXPECT_EQ(stray, 0);
     }
 
+    // The digits of the test atlas shown in the frame at the glyph places of a row's text of that
+    // many characters: each glyph's middle tells its digit by its colour, -1 for none.
+    std::vector<int> digitsShown(const std::vector<uint32_t>& frame, const DigitRow& row,
+                                 int length) const {
+        const DisplayProfile& profile = screen.displayProfile();
+        std::vector<int> digits;
+        for (int k = 0; k < length; ++k) {
+            const float left = static_cast<float>(profile.screenWidth) * row.xs[length - 1][k];
+            const float top = static_cast<float>(profile.screenHeight) * row.y;
+            const int x = static_cast<int>(left + 9.0f * profile.spriteScale.x);
+            const int y = static_cast<int>(top + 12.0f * profile.spriteScale.y);
+            const uint32_t pixel = frame[static_cast<size_t>(y) * profile.screenWidth + x];
+            int shown = -1;
+            for (int digit = 0; digit < 10; ++digit) {
+                shown = pixel == digitColour(digit) ? digit : shown;
+            }
+            digits.push_back(shown);
+        }
+        return digits;
+    }
+
     ScratchFolder folder;
     HeadlessScreen screen{1};
 };
@@ -257,26 +319,28 @@ class HudDrawing : public ::testing::Test {
 } // namespace
 
 TEST_F(HudDrawing, CountersAndBonusesShowTheirDigitsWhereTheyBelong) {
-    gameCounters = {3, 100, 57, 12345, 20, 7};
-    expectInk(drawHudCounters, {{3, 0.897f, 0.724f},
-                                {1, 0.889f, 0.77f},
-                                {0, 0.9f, 0.77f},
-                                {0, 0.911f, 0.77f},
-                                {5, 0.893f, 0.815f},
-                                {7, 0.904f, 0.815f},
-                                {1, 0.876f, 0.861f},
-                                {2, 0.887f, 0.861f},
-                                {3, 0.898f, 0.861f},
-                                {4, 0.909f, 0.861f},
-                                {5, 0.92f, 0.861f},
-                                {2, 0.875f, 0.926f},
-                                {0, 0.886f, 0.926f},
-                                {7, 0.916f, 0.926f}});
+    const GameCounters counters = {3, 100, 57, 12345, 20, 7};
+    expectInk(drawHudCounters, counters,
+              {{3, 0.897f, 0.724f},
+               {1, 0.889f, 0.77f},
+               {0, 0.9f, 0.77f},
+               {0, 0.911f, 0.77f},
+               {5, 0.893f, 0.815f},
+               {7, 0.904f, 0.815f},
+               {1, 0.876f, 0.861f},
+               {2, 0.887f, 0.861f},
+               {3, 0.898f, 0.861f},
+               {4, 0.909f, 0.861f},
+               {5, 0.92f, 0.861f},
+               {2, 0.875f, 0.926f},
+               {0, 0.886f, 0.926f},
+               {7, 0.916f, 0.926f}});
     expectInk(
-        [](const DisplayProfile& displayProfile) {
-            drawTimeBonus(displayProfile);
-            drawSpiritBonus(displayProfile);
+        [](const GameCounters& shown, const DisplayProfile& displayProfile) {
+            drawTimeBonus(towerBonus(shown), displayProfile);
+            drawSpiritBonus(towerBonus(shown), displayProfile);
         },
+        counters,
         {{5, 0.623f, 0.548f},
          {7, 0.634f, 0.548f},
          {1, 0.611f, 0.598f},
@@ -284,15 +348,14 @@ TEST_F(HudDrawing, CountersAndBonusesShowTheirDigitsWhereTheyBelong) {
          {0, 0.633f, 0.598f},
          {0, 0.644f, 0.598f}});
     // A score too long for its box and a negative count too long for its box print nothing.
-    gameCounters = {-10, 0, 0, 100000, 0, 0};
-    expectInk(drawHudCounters,
+    expectInk(drawHudCounters, {-10, 0, 0, 100000, 0, 0},
               {{0, 0.897f, 0.77f}, {0, 0.897f, 0.815f}, {0, 0.881f, 0.926f}, {0, 0.916f, 0.926f}});
     // Drawn at the scale of the screen: at 800 x 600 an 18 x 24 glyph covers about 14 x 14.
     platform::clear(device, platform::CLEAR_TARGET, 0xFF000000u, 1.0f);
-    std::strcpy(digitText, "8");
+    const char eight[DIGIT_TEXT_SIZE] = "8";
     platform::beginSprites(graphics().spriteBatch);
-    drawDigit(0, 100.0f, 100.0f, screen.displayProfile().spriteScale);
-    drawDigit(1, 200.0f, 100.0f, screen.displayProfile().spriteScale); // the text's end: nothing
+    drawDigit(eight, 0, 100.0f, 100.0f, screen.displayProfile().spriteScale);
+    drawDigit(eight, 1, 200.0f, 100.0f, screen.displayProfile().spriteScale); // the end: nothing
     platform::endSprites(graphics().spriteBatch);
     std::vector<uint32_t> frame = screen.frame();
     int lit = 0;
@@ -300,4 +363,96 @@ TEST_F(HudDrawing, CountersAndBonusesShowTheirDigitsWhereTheyBelong) {
         lit += pixel == digitColour(8);
     }
     EXPECT_NEAR(lit, 14 * 14, 2 * 14 + 1);
+}
+
+// A tower completed with spirit left over: the hold of TOWER READY shows the bonus for the time
+// left and ten points for every point of spirit left, and its end adds exactly those to the score.
+TEST_F(HudDrawing, TowerReadyShowsTheBonusItAddsToTheScore) {
+    static Game game; // its tower is empty, and so complete
+    GameCounters& counters = game.progress.counters;
+    counters = {3, 7, 123, 1000, 12, 5};
+    GameplayScreen scene;
+    scene.towerReady = true; // the tower in play, its opening fade over
+    setGameplayScene(scene);
+    setFrameTime({1.0f / 60.0f, 60.0f, 60.0f});
+    InputState input;
+    const FrameView view{input, 1.0f / 60.0f, screen.displayProfile(), 0};
+    const int32_t bonusSounds = audioState().soundRequestCount[SOUND_BONUS];
+    std::vector<int> timeShown, spiritShown;
+    int32_t next = STATE_PLAYING;
+    for (int frame = 0; frame < 2000 && next == STATE_PLAYING; ++frame) {
+        const OverlayBlock& overlays = gameplayScreen().overlays;
+        if (timeShown.empty() && overlays.towerFlow == FLOW_TOWER_READY &&
+            closingFrame(overlays).spiritBonus) {
+            beginFrame();
+            drawGameplay(gameplayScreen(), game, view);
+            endFrame();
+            const std::vector<uint32_t> shown = screen.frame();
+            timeShown = digitsShown(shown, timeBonusRow, 3);
+            spiritShown = digitsShown(shown, spiritBonusRow, 2);
+        }
+        next = updateGameplay(view, game);
+    }
+    EXPECT_EQ(timeShown, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(spiritShown, (std::vector<int>{7, 0}));
+    EXPECT_EQ(next, STATE_NEXT_TOWER);
+    EXPECT_EQ(counters.score, 1000 + 123 + 70);
+    EXPECT_EQ(counters.towersLeft, 11);
+    EXPECT_EQ(audioState().soundRequestCount[SOUND_BONUS] - bonusSounds, 2);
+}
+
+TEST(HudLayout, EveryLetterOfTowerCodesHasAGlyphOfADigitsSize) {
+    platform::SpriteRect previous{-1, -1, -1, -1};
+    for (const char* letter = codeLetters; *letter != 0; ++letter) {
+        platform::SpriteRect source;
+        ASSERT_TRUE(codeLetterGlyph(*letter, source)) << *letter;
+        EXPECT_EQ(source.right - source.left, 18) << *letter;
+        EXPECT_EQ(source.bottom - source.top, 24) << *letter;
+        EXPECT_EQ(source.left, previous.right < 0 ? 0 : previous.right) << *letter;
+        previous = source;
+    }
+    platform::SpriteRect source{-1, -1, -1, -1};
+    for (char c : {'I', 'L', 'O', 'a', 'z', '0', '5', '-', ' ', '\0'}) {
+        EXPECT_FALSE(codeLetterGlyph(c, source)) << int(c);
+    }
+    expectRect(source, {-1, -1, -1, -1});
+}
+
+// A tower's code is one line: its label, then each symbol's glyph (a letter of RUNS, a digit of
+// OPTIONS) left to right, and the whole line centred where it is asked.
+TEST_F(HudDrawing, ATowerCodeShowsEachSymbolsGlyphInOneCentredLine) {
+    const DisplayProfile& profile = screen.displayProfile();
+    const char code[] = "5HARAK29A";
+    const float top = 300.0f;
+    platform::clear(device, platform::CLEAR_TARGET, 0xFF000000u, 1.0f);
+    platform::beginSprites(graphics().spriteBatch);
+    drawTowerCodeLine(code, 400.0f, top, profile);
+    platform::endSprites(graphics().spriteBatch);
+    const std::vector<uint32_t> frame = screen.frame();
+    const int middleRow = static_cast<int>(top + 12.0f * profile.spriteScale.y);
+    // The colours across the line's middle row, each glyph's run of its own colour; the pixel
+    // or two where a scaled glyph's edge meets the black are passed over.
+    std::vector<uint32_t> seen;
+    const uint32_t* row = &frame[static_cast<size_t>(middleRow) * profile.screenWidth];
+    for (int x = 0; x + 2 < profile.screenWidth; ++x) {
+        const bool run = row[x] == row[x + 1] && row[x] == row[x + 2];
+        if (run && row[x] != 0xFF000000u && (seen.empty() || seen.back() != row[x])) {
+            seen.push_back(row[x]);
+        }
+    }
+    std::vector<uint32_t> expected = {codeLabelColour};
+    for (const char* symbol = code; *symbol != 0; ++symbol) {
+        expected.push_back(symbolColour(*symbol));
+    }
+    EXPECT_EQ(seen, expected);
+    int left = profile.screenWidth, right = -1;
+    for (int y = 0; y < profile.screenHeight; ++y) {
+        for (int x = 0; x < profile.screenWidth; ++x) {
+            if (frame[static_cast<size_t>(y) * profile.screenWidth + x] != 0xFF000000u) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    EXPECT_NEAR((left + right + 1) / 2.0, 400.0, 1.5);
 }

@@ -475,9 +475,12 @@ TEST(Launcher, ChoicesThatCannotBeSavedAreReportedAndTheGameGoesOnWithThem) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(run.run(noteModeAndClose(seen)), 0);
     const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(errors, "settings: the game's choices are not saved in " + store +
-                          ": cannot put the new settings in place of " + store + ": " +
-                          std::strerror(EISDIR) + "\n");
+    EXPECT_EQ(errors, "settings: " + store +
+                          " is a directory, not a regular file; the game starts with the first "
+                          "start's choices and leaves the file as it is\n"
+                          "settings: the game's choices are not saved in " +
+                          store + ": cannot replace " + store +
+                          ": it is a directory, not a regular file\n");
     EXPECT_EQ(seen.width, 800);
     EXPECT_TRUE(run.messageBoxes().empty());
     EXPECT_TRUE(std::filesystem::is_directory(store + "/in-the-way"));

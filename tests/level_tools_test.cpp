@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/child_process.h"
 #include "tests/temp_folder.h"
 #include "tests/test_kind.h"
 #include "tools/levels/level_file.h"
@@ -31,7 +32,7 @@ Outcome run(const fs::path& folder, const std::string& commandLine) {
     const std::string command = "cd '" + folder.string() + "' && timeout -s KILL 20 " +
                                 commandLine + " 2>'" + errors.string() + "' >'" + output.string() +
                                 "'";
-    int status = std::system(command.c_str());
+    int status = runShell(command);
     Outcome outcome;
     if (status != -1 && WIFEXITED(status) && WEXITSTATUS(status) != 137) {
         outcome.exitCode = WEXITSTATUS(status);

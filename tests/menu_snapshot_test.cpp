@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/os/picture.h"
+#include "tests/child_process.h"
 #include "tests/temp_folder.h"
 #include "tests/test_kind.h"
 
@@ -24,7 +25,7 @@ int runSnapshot(const fs::path& folder, const std::string& arguments, std::strin
     const std::string command =
         "cd '" + folder.string() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
         LUMENSPIRE_SNAPSHOT + " " + arguments + " 2>'" + errorFile.string() + "' >/dev/null";
-    const int status = std::system(command.c_str());
+    const int status = runShell(command);
     errors = readFile(errorFile);
     fs::remove(errorFile);
     return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;

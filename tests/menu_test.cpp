@@ -18,10 +18,10 @@
 #include "menu/menu.h"
 #include "menu/mist.h"
 #include "platform/gl/device_state.h"
-#include "platform/gl/pipeline.h"
 #include "puzzle/levels.h"
 #include "render/tower_renderer.h"
 #include "tests/game_harness.h"
+#include "tests/gameplay_script.h"
 #include "tests/gfx_fixture.h"
 #include "tests/test_kind.h"
 
@@ -157,6 +157,10 @@ TEST(MenuCore, TheBlackLayerAndTheMusicFollowTheChoice) {
          252, MENU_MUSIC_STOP, STATE_NEW_GAME},
         {"done: black, music stopped, the end", CHOICE_EXIT, true, 255, 0, true, 0xFFFFFFFFu, 255,
          MENU_MUSIC_STOP, STATE_QUIT},
+        {"done: an endless run", CHOICE_ENDLESS, true, 253, 0, true, 0xFFFFFFFFu, 253,
+         MENU_MUSIC_STOP, STATE_NEW_ENDLESS},
+        {"done: the tower of the day", CHOICE_DAILY, true, 252, 0, true, 0xFFFFFFFFu, 252,
+         MENU_MUSIC_STOP, STATE_NEW_DAILY},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -366,7 +370,7 @@ TEST(Menu, TheFirstFrameAfterTheSetUpHasNeitherTowerNorMotes) {
             mistDrawnLast[frame.number - 1] = device->state.stream == graphics().backgroundMystVB;
         }
         if (frame.number == 1) {
-            trianglesForFrameTwo = towerTriangleCount;
+            trianglesForFrameTwo = towerBuild().triangleCount;
         }
         if (frame.number == 3) {
             frame.closeWindow();
@@ -396,7 +400,7 @@ TEST(Menu, TheTowerAndTheMistTurnAndTheMistDriftsWithTheFrameTime) {
         CubeVertex drawn[MIST_VERTICES] = {};
         run.run([&](Frame& frame) {
             if (frame.number == frames) {
-                tower = towerAngle;
+                tower = menuScreen().towerAngle;
                 mist = menuScreen().mistAngle;
                 seconds = frameTime().frameFactor * static_cast<float>(frames);
                 void* data = nullptr;
@@ -431,7 +435,6 @@ TEST(Menu, AGameThatEndsComesBackToAFreshMenu) {
         int32_t choice;
         int32_t inGame;
         int32_t menuStarts;
-        uint32_t fog, zWrite;
     } first{}, later{};
     const int menuStartsBefore = audioState().musicStartCount[MUSIC_MENU];
     run.run([&](Frame& frame) {
@@ -449,9 +452,8 @@ TEST(Menu, AGameThatEndsComesBackToAFreshMenu) {
         }
         if (phase == 1) {
             phase = 2;
-            // The gameplay's scene, fog on, as the game leaves it, and what it writes at its end.
+            // The gameplay's scene as the game leaves it.
             setupTowerScene(currentRun().displayProfile, currentRun().settings.filtering);
-            platform::setRenderState(device, platform::RENDER_Z_WRITE_ENABLE, 0);
             setScreenState(STATE_MENU);
             backAt = frame.number + 1;
             return;
@@ -463,10 +465,8 @@ TEST(Menu, AGameThatEndsComesBackToAFreshMenu) {
                     currentRun().inputState.cursorX,
                     currentRun().inputState.cursorY,
                     menuScreen().menuChoice,
-                    inGame,
-                    audioState().musicStartCount[MUSIC_MENU] - menuStartsBefore,
-                    platform::getRenderState(device, platform::RENDER_FOG_ENABLE),
-                    platform::getRenderState(device, platform::RENDER_Z_WRITE_ENABLE)};
+                    currentRun().game.progress.inGame,
+                    audioState().musicStartCount[MUSIC_MENU] - menuStartsBefore};
             if (frame.number == backAt + 1) {
                 frame.closeWindow();
             }
@@ -484,9 +484,6 @@ TEST(Menu, AGameThatEndsComesBackToAFreshMenu) {
     EXPECT_EQ(first.cursorY, 0.0f);
     EXPECT_EQ(first.choice, CHOICE_NONE);
     EXPECT_EQ(later.choice, CHOICE_NONE);
-    // The menu scene has no fog, and its tower writes depth again.
-    EXPECT_EQ(first.fog, 0u);
-    EXPECT_EQ(first.zWrite, 1u);
 }
 
 // The ESC that leaves a paused game may still be held when the title screen comes: it chooses
@@ -550,5 +547,72 @@ TEST(MenuCore, APressOfEnterOrEscapeChoosesAndNoPressKeepsTheChoice) {
     for (const auto& c : cases) {
         EXPECT_EQ(menuChoiceOfKeys(c.enter, c.escape, c.before), c.after)
             << c.enter << c.escape << " from " << c.before;
+    }
+}
+
+// The line of the runs below the three words: two boxes side by side, open intervals like the
+// words' boxes, clear of them and on the screen, each chosen by a press in it or by its key.
+TEST(MenuCore, TheLineOfTheRunsChoosesByItsBoxesAndItsKeys) {
+    const MenuBox& endless = runEntryBoxes[RUN_ENTRY_ENDLESS];
+    const MenuBox& daily = runEntryBoxes[RUN_ENTRY_DAILY];
+    const float y = endless.top + endless.height / 2.0f;
+    const struct {
+        float x, y;
+        int32_t before, after;
+    } cases[] = {
+        {endless.left + 0.001f, y, CHOICE_NONE, CHOICE_ENDLESS},
+        {endless.left + endless.width - 0.001f, y, CHOICE_DAILY, CHOICE_ENDLESS},
+        {endless.left, y, CHOICE_NONE, CHOICE_NONE},
+        {endless.left + 0.1f, endless.top, CHOICE_NONE, CHOICE_NONE},
+        {endless.left + 0.1f, endless.top + endless.height, CHOICE_NONE, CHOICE_NONE},
+        {daily.left + 0.001f, y, CHOICE_ENDLESS, CHOICE_DAILY},
+        {daily.left + daily.width - 0.001f, y, CHOICE_NONE, CHOICE_DAILY},
+        {daily.left + daily.width, y, CHOICE_NONE, CHOICE_NONE},
+        {(endless.left + endless.width + daily.left) / 2.0f, y, CHOICE_EXIT, CHOICE_EXIT},
+        // The words' boxes are not the line's.
+        {0.5f, 0.475f, CHOICE_NONE, CHOICE_NONE},
+        {0.5f, 0.635f, CHOICE_NEW_GAME, CHOICE_NEW_GAME},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(runChoiceAt(c.x, c.y, c.before), c.after) << c.x << ", " << c.y;
+    }
+    // Below EXIT, above the best score in the corner, inside the screen's width.
+    EXPECT_GT(endless.top, 0.65f);
+    EXPECT_LT(endless.top + endless.height, 0.93f);
+    EXPECT_EQ(daily.top, endless.top);
+    EXPECT_GT(endless.left, 0.0f);
+    EXPECT_LT(endless.left + endless.width, daily.left);
+    EXPECT_LT(daily.left + daily.width, 1.0f);
+
+    const struct {
+        bool endlessKey, dailyKey;
+        int32_t before, after;
+    } keys[] = {
+        {false, false, CHOICE_NEW_GAME, CHOICE_NEW_GAME},
+        {true, false, CHOICE_NONE, CHOICE_ENDLESS},
+        {false, true, CHOICE_EXIT, CHOICE_DAILY},
+        {true, true, CHOICE_NONE, CHOICE_DAILY},
+    };
+    for (const auto& k : keys) {
+        EXPECT_EQ(runChoiceOfKeys(k.endlessKey, k.dailyKey, k.before), k.after)
+            << k.endlessKey << k.dailyKey << " from " << k.before;
+    }
+}
+
+// A click on the line of the runs leads to the run, the way a click on NEW GAME leads to a game.
+TEST(Menu, AClickOnTheLineOfTheRunsStartsThatRun) {
+    for (const int32_t choice : {CHOICE_ENDLESS, CHOICE_DAILY}) {
+        SCOPED_TRACE(choice);
+        GameRun run;
+        Play play;
+        play.fromTheMenu().then(untilTrue(
+            [] { return currentRun().GameState == STATE_MENU && menuScreen().menuWordsShown; }));
+        chooseInMenu(play, choice);
+        play.then(untilInPlay()).then(act([choice] {
+            EXPECT_EQ(currentRun().game.run.kind,
+                      choice == CHOICE_ENDLESS ? RUN_ENDLESS : RUN_DAILY);
+        }));
+        play.run(run, 2000);
+        EXPECT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
     }
 }

@@ -7,6 +7,8 @@
 #include <epoxy/gl.h>
 
 #include "platform/gl/device.h"
+#include "platform/gl/sprite.h"
+#include "platform/gl/texture.h"
 #include "platform/os/window.h"
 #include "settings/settings.h"
 #include "tests/gfx_fixture.h"
@@ -39,24 +41,32 @@ TEST_P(PresentTest, TheWindowShowsTheFrameUprightAndWhole) {
     ASSERT_TRUE(screen.ready());
     const DisplayProfile& displayProfile = screen.displayProfile();
     const uint32_t quadrants[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
+    // Painted into a texture of the screen's size, drawn texel for pixel.
+    const int screenWidth = displayProfile.screenWidth;
+    const int screenHeight = displayProfile.screenHeight;
+    platform::Texture* picture =
+        platform::createTexture(device, screenWidth, screenHeight, platform::FORMAT_X8R8G8B8);
+    ASSERT_NE(picture, nullptr);
+    platform::LockedRect locked;
+    ASSERT_TRUE(platform::lockRect(picture, 0, locked));
+    for (int y = 0; y < screenHeight; ++y) {
+        for (int x = 0; x < screenWidth; ++x) {
+            // Quadrant 0 is the top left, 1 the top right, 2 the bottom left; a white line every
+            // seventh column.
+            const int quadrant = (x < screenWidth / 2 ? 0 : 1) + (y < screenHeight / 2 ? 0 : 2);
+            static_cast<uint32_t*>(locked.bits)[y * (locked.pitch / 4) + x] =
+                x % 7 == 0 ? 0xFFFFFFFFu : quadrants[quadrant];
+        }
+    }
+    platform::unlockRect(picture, 0);
+    platform::SpriteBatch* sprites = platform::createSpriteBatch(device);
+    ASSERT_NE(sprites, nullptr);
     platform::clear(device, platform::CLEAR_TARGET, 0xFF000000u, 1.0f);
-    glEnable(GL_SCISSOR_TEST);
-    for (int i = 0; i < 4; ++i) {
-        // Quadrant 0 is the top left, 1 the top right, 2 the bottom left.
-        int x = (i % 2) * displayProfile.screenWidth / 2;
-        int y = (i < 2 ? 1 : 0) * displayProfile.screenHeight / 2;
-        glScissor(x, y, displayProfile.screenWidth / 2, displayProfile.screenHeight / 2);
-        uint32_t colour = quadrants[i];
-        glClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f,
-                     (colour & 0xFF) / 255.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    for (int x = 0; x < displayProfile.screenWidth; x += 7) {
-        glScissor(x, 0, 1, displayProfile.screenHeight);
-        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glDisable(GL_SCISSOR_TEST);
+    platform::beginSprites(sprites);
+    platform::drawSprite(sprites, picture, nullptr, nullptr, nullptr, 0.0f, nullptr, 0xFFFFFFFFu);
+    platform::endSprites(sprites);
+    platform::releaseSpriteBatch(sprites);
+    platform::releaseTexture(picture);
     std::vector<uint32_t> frame = screen.frame();
     platform::present(device);
     int width = 0;

@@ -14,6 +14,7 @@
 
 #include "app/demo_file.h"
 #include "platform/os/picture.h"
+#include "tests/child_process.h"
 #include "tests/temp_folder.h"
 #include "tests/test_kind.h"
 #include "tests/virtual_display.h"
@@ -37,7 +38,7 @@ Outcome runIn(const fs::path& folder, const std::string& commandLine) {
                                 (folder / "config").string() +
                                 "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + commandLine +
                                 " 2>'" + errors.string() + "' >/dev/null";
-    int status = std::system(command.c_str());
+    int status = runShell(command);
     Outcome outcome;
     if (status != -1 && WIFEXITED(status)) {
         outcome.exitCode = WEXITSTATUS(status);
@@ -234,13 +235,16 @@ TEST(Program, AnswersHelpVersionAndBadOptionsWithoutStartingTheGame) {
         {"--version", 0, "lumenspire " LUMENSPIRE_VERSION "\n", ""},
         {"--windowed", 2, "", "lumenspire: unknown option '--windowed'\nUsage: lumenspire"},
         {"--version=2", 2, "", "lumenspire: option '--version' takes no value\nUsage:"},
+        {"--tower 23456", 2, "",
+         "lumenspire: option '--tower': the code does not check: a symbol is mistyped, missing "
+         "or swapped\nUsage: lumenspire"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
         const std::string command = "env -i PATH=\"$PATH\" HOME='" + home + "' XDG_CONFIG_HOME='" +
                                     home + "' " + LUMENSPIRE_PROGRAM + " " + c.arguments + " >'" +
                                     out + ".out' 2>'" + out + ".err'";
-        const int status = std::system(command.c_str());
+        const int status = runShell(command);
         ASSERT_TRUE(status != -1 && WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
         const std::string output = readFile(out + ".out");
@@ -338,6 +342,11 @@ TEST(Program, AReplayAskedToEndSaysHowItWentInItsExitStatus) {
          "timeout --preserve-status -s TERM 3 " + program + "'" +
              (demos / "game-over.demo").string() + "'",
          4, "lumenspire: demo '"},
+        // The terminal closed under it.
+        {"hung up",
+         "timeout --preserve-status -s HUP 3 " + program + "'" +
+             (demos / "game-over.demo").string() + "'",
+         4, "lumenspire: demo '"},
         {"no display",
          "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY timeout -s KILL 20 " + program +
              "'" + (demos / "give-up.demo").string() + "'",
@@ -351,7 +360,13 @@ TEST(Program, AReplayAskedToEndSaysHowItWentInItsExitStatus) {
         EXPECT_TRUE(at != std::string::npos && (at == 0 || outcome.errors[at - 1] == '\n'))
             << outcome.errors;
         if (std::string(c.label) == "terminated") {
-            EXPECT_NE(outcome.errors.find("the replay was interrupted"), std::string::npos)
+            EXPECT_NE(outcome.errors.find("the replay was interrupted by the terminate signal"),
+                      std::string::npos)
+                << outcome.errors;
+        }
+        if (std::string(c.label) == "hung up") {
+            EXPECT_NE(outcome.errors.find("the replay was interrupted by the hangup signal"),
+                      std::string::npos)
                 << outcome.errors;
         }
     }

@@ -24,20 +24,20 @@ class ClickTest : public ::testing::Test {
     void SetUp() override {
         resetPuzzleState(7);
         fillGrid(empty, 0);
-        loadTowerColours(empty, empty);
+        loadTowerColours(testGame().tower, empty, empty);
     }
 
     // Loads a tower from rows of digits, the target left all 0.
     void load(const char* const (&rows)[TOWER_ROWS]) {
         ColourGrid start;
         gridFromRows(start, rows);
-        loadTowerColours(start, empty);
+        loadTowerColours(testGame().tower, start, empty);
     }
 
     void saveColours(ColourGrid& grid) const {
         for (int c = 0; c < TOWER_COLUMNS; ++c) {
             for (int r = 0; r < TOWER_ROWS; ++r) {
-                grid[c][r] = towerGrid[c][r].colour;
+                grid[c][r] = testGame().tower.grid[c][r].colour;
             }
         }
     }
@@ -58,40 +58,40 @@ void placeColours(std::initializer_list<std::pair<Cell, CrystalColor>> cubes) {
     for (const auto& [cell, colour] : cubes) {
         start[cell.column][cell.row] = colour;
     }
-    loadTowerColours(start, target);
+    loadTowerColours(testGame().tower, start, target);
 }
 
 TEST_F(ClickTest, HelpScreenExampleLowersTheCubeTwoAndItsNeighboursOne) {
     placeColours({{{3, 4}, 5}, {{3, 3}, 5}, {{3, 5}, 5}, {{2, 4}, 5}, {{4, 4}, 5}});
-    gameCounters.spirit = 4;
-    gameCounters.score = 10;
+    testGame().progress.counters.spirit = 4;
+    testGame().progress.counters.score = 10;
     ColourGrid before;
     saveColours(before);
 
     clickAt(3, 4, -1.0f, -4.0f);
 
-    EXPECT_EQ(towerGrid[3][4].colour, 3);
+    EXPECT_EQ(testGame().tower.grid[3][4].colour, 3);
     for (Cell n : {Cell{3, 3}, Cell{3, 5}, Cell{2, 4}, Cell{4, 4}}) {
-        EXPECT_EQ(towerGrid[n.column][n.row].colour, 4) << n.column << "," << n.row;
+        EXPECT_EQ(testGame().tower.grid[n.column][n.row].colour, 4) << n.column << "," << n.row;
     }
-    EXPECT_EQ(gameCounters.spirit, 3);
-    EXPECT_EQ(gameCounters.score, 10 + 2 + 4 * 1);
+    EXPECT_EQ(testGame().progress.counters.spirit, 3);
+    EXPECT_EQ(testGame().progress.counters.score, 10 + 2 + 4 * 1);
     EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBE_CHANGE], 1);
     EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBE_VANISH], 0);
-    EXPECT_FALSE(anyDropActive());
+    EXPECT_FALSE(anyDropActive(testGame().drops));
     EXPECT_TRUE(burstAt(*particleEffects().burstCentre, PARTICLE_SPARK, -1.0f, -4.0f));
     EXPECT_TRUE(burstAt(*particleEffects().burstAbove, PARTICLE_SPARK, -1.0f, -2.0f));
     EXPECT_TRUE(burstAt(*particleEffects().burstBelow, PARTICLE_SPARK, -1.0f, -6.0f));
     EXPECT_TRUE(burstAt(*particleEffects().burstLeft, PARTICLE_SPARK, -3.0f, -4.0f));
     EXPECT_TRUE(burstAt(*particleEffects().burstRight, PARTICLE_SPARK, 1.0f, -4.0f));
     // The recoloured cubes show their new colour's atlas row.
-    EXPECT_NEAR(towerGrid[3][4].vertices[7].v, 5 * 0.125f + 0.001953125f, 1e-6f);
-    EXPECT_NEAR(towerGrid[2][4].vertices[7].v, 4 * 0.125f + 0.001953125f, 1e-6f);
+    EXPECT_NEAR(testGame().tower.grid[3][4].vertices[7].v, 5 * 0.125f + 0.001953125f, 1e-6f);
+    EXPECT_NEAR(testGame().tower.grid[2][4].vertices[7].v, 4 * 0.125f + 0.001953125f, 1e-6f);
     // Nothing else in the tower changed.
     int changed = 0;
     for (int c = 0; c < TOWER_COLUMNS; ++c) {
         for (int r = 0; r < TOWER_ROWS; ++r) {
-            changed += towerGrid[c][r].colour != before[c][r];
+            changed += testGame().tower.grid[c][r].colour != before[c][r];
         }
     }
     EXPECT_EQ(changed, 5);
@@ -113,37 +113,37 @@ TEST_F(ClickTest, DestroyedCubesScoreFiveVanishAndRequestTheirDrops) {
     for (const Case& test : cases) {
         SCOPED_TRACE(testing::Message()
                      << "centre " << test.centre << " neighbours " << test.neighbour);
-        resetDropSlots();
+        resetDropSlots(testGame().drops);
         const AudioState before = audioState();
         placeColours({{{10, 5}, test.centre},
                       {{10, 4}, test.neighbour},
                       {{10, 6}, test.neighbour},
                       {{9, 5}, test.neighbour},
                       {{11, 5}, test.neighbour}});
-        gameCounters.score = 0;
+        testGame().progress.counters.score = 0;
         clickAt(10, 5, 1.0f, -6.0f);
 
-        EXPECT_EQ(towerGrid[10][5].colour, test.centreAfter);
+        EXPECT_EQ(testGame().tower.grid[10][5].colour, test.centreAfter);
         for (Cell n : {Cell{10, 4}, Cell{10, 6}, Cell{9, 5}, Cell{11, 5}}) {
-            EXPECT_EQ(towerGrid[n.column][n.row].colour, test.neighbourAfter);
+            EXPECT_EQ(testGame().tower.grid[n.column][n.row].colour, test.neighbourAfter);
         }
-        EXPECT_EQ(gameCounters.score, test.score);
+        EXPECT_EQ(testGame().progress.counters.score, test.score);
         EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBE_VANISH] -
                       before.soundRequestCount[SOUND_CUBE_VANISH],
                   test.vanishSounds);
         EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBE_CHANGE] -
                       before.soundRequestCount[SOUND_CUBE_CHANGE],
                   test.centreDrops ? 0 : 1);
-        EXPECT_EQ(dropSlots[DROP_CENTRE].active, test.centreDrops);
+        EXPECT_EQ(testGame().drops[DROP_CENTRE].active, test.centreDrops);
         for (int slot : {DROP_ABOVE, DROP_BELOW, DROP_LEFT, DROP_RIGHT}) {
-            EXPECT_EQ(dropSlots[slot].active, test.neighboursDrop) << "slot " << slot;
+            EXPECT_EQ(testGame().drops[slot].active, test.neighboursDrop) << "slot " << slot;
         }
         if (test.neighboursDrop) {
             const Cell expected[] = {{10, 5}, {10, 4}, {10, 6}, {9, 5}, {11, 5}};
             for (int slot = 1; slot < DROP_SLOT_COUNT; ++slot) {
-                EXPECT_EQ(dropSlots[slot].column, expected[slot].column);
-                EXPECT_EQ(dropSlots[slot].row, expected[slot].row);
-                EXPECT_EQ(dropSlots[slot].progress, 0.0f);
+                EXPECT_EQ(testGame().drops[slot].column, expected[slot].column);
+                EXPECT_EQ(testGame().drops[slot].row, expected[slot].row);
+                EXPECT_EQ(testGame().drops[slot].progress, 0.0f);
             }
             EXPECT_TRUE(burstAt(*particleEffects().burstAbove, PARTICLE_SHARD, 1.0f, -4.0f));
         }
@@ -156,9 +156,9 @@ TEST_F(ClickTest, DestroyedCubesScoreFiveVanishAndRequestTheirDrops) {
 TEST_F(ClickTest, LoneCubeScoresOnlyItself) {
     for (auto [colour, score] : {std::pair{5, 2}, std::pair{2, 5}}) {
         placeColours({{{12, 9}, colour}});
-        gameCounters.score = 0;
+        testGame().progress.counters.score = 0;
         clickAt(12, 9, 0.0f, 0.0f);
-        EXPECT_EQ(gameCounters.score, score) << "colour " << colour;
+        EXPECT_EQ(testGame().progress.counters.score, score) << "colour " << colour;
     }
 }
 
@@ -166,19 +166,19 @@ TEST_F(ClickTest, TopAndBottomRowsHaveNoNeighbourBeyondTheTower) {
     // Columns stacked full: a click on row 0 or row 9 must not reach into another column.
     ColourGrid start;
     fillGrid(start, 6);
-    loadTowerColours(start, empty);
+    loadTowerColours(testGame().tower, start, empty);
     clickAt(5, 0, 0.0f, 0.0f);
     clickAt(12, 9, 0.0f, 0.0f);
     int lowered = 0;
     for (int c = 0; c < TOWER_COLUMNS; ++c) {
         for (int r = 0; r < TOWER_ROWS; ++r) {
-            lowered += 6 - towerGrid[c][r].colour;
+            lowered += 6 - testGame().tower.grid[c][r].colour;
         }
     }
     // Each click: 2 on the cube, 1 on each of its three neighbours inside the tower.
     EXPECT_EQ(lowered, 2 * (2 + 3));
-    EXPECT_EQ(towerGrid[5][1].colour, 5);
-    EXPECT_EQ(towerGrid[12][8].colour, 5);
+    EXPECT_EQ(testGame().tower.grid[5][1].colour, 5);
+    EXPECT_EQ(testGame().tower.grid[12][8].colour, 5);
 }
 
 TEST_F(ClickTest, SeamNeighboursChangeWithoutABurstAndCornersReachTheNextFace) {
@@ -189,19 +189,19 @@ TEST_F(ClickTest, SeamNeighboursChangeWithoutABurstAndCornersReachTheNextFace) {
     for (const Case& test : {Case{0, 27, 1, true}, Case{27, 0, 26, false}}) {
         SCOPED_TRACE(test.clicked);
         BurstSystems fresh;
-        resetDropSlots();
+        resetDropSlots(testGame().drops);
         const int32_t vanishedBefore = audioState().soundRequestCount[SOUND_CUBE_VANISH];
         placeColours(
             {{{test.clicked, 3}, 4}, {{test.seamNeighbour, 3}, 1}, {{test.otherNeighbour, 3}, 3}});
         clickAt(test.clicked, 3, 0.0f, -2.0f);
 
-        EXPECT_EQ(towerGrid[test.seamNeighbour][3].colour, 0);
-        EXPECT_EQ(towerGrid[test.otherNeighbour][3].colour, 2);
+        EXPECT_EQ(testGame().tower.grid[test.seamNeighbour][3].colour, 0);
+        EXPECT_EQ(testGame().tower.grid[test.otherNeighbour][3].colour, 2);
         // The seam neighbour was destroyed: heard and dropped, but never shown bursting.
         EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBE_VANISH] - vanishedBefore, 1);
         const int seamSlot = test.seamIsLeft ? DROP_LEFT : DROP_RIGHT;
-        EXPECT_TRUE(dropSlots[seamSlot].active);
-        EXPECT_EQ(dropSlots[seamSlot].column, test.seamNeighbour);
+        EXPECT_TRUE(testGame().drops[seamSlot].active);
+        EXPECT_EQ(testGame().drops[seamSlot].column, test.seamNeighbour);
         ParticleSystem& seamBurst =
             test.seamIsLeft ? *particleEffects().burstLeft : *particleEffects().burstRight;
         ParticleSystem& otherBurst =
@@ -215,8 +215,8 @@ TEST_F(ClickTest, SeamNeighboursChangeWithoutABurstAndCornersReachTheNextFace) {
         BurstSystems fresh;
         placeColours({{{corner, 2}, 5}, {{corner - 1, 2}, 5}, {{corner + 1, 2}, 5}});
         clickAt(corner, 2, 7.1f, 0.0f);
-        EXPECT_EQ(towerGrid[corner - 1][2].colour, 4) << corner;
-        EXPECT_EQ(towerGrid[corner + 1][2].colour, 4) << corner;
+        EXPECT_EQ(testGame().tower.grid[corner - 1][2].colour, 4) << corner;
+        EXPECT_EQ(testGame().tower.grid[corner + 1][2].colour, 4) << corner;
         EXPECT_TRUE(burstAt(*particleEffects().burstLeft, PARTICLE_SPARK, 5.1f, 0.0f)) << corner;
         EXPECT_TRUE(burstAt(*particleEffects().burstRight, PARTICLE_SPARK, 9.1f, 0.0f)) << corner;
     }
@@ -225,9 +225,9 @@ TEST_F(ClickTest, SeamNeighboursChangeWithoutABurstAndCornersReachTheNextFace) {
 TEST_F(ClickTest, ClickStoresTheColoursBeforeItForUndo) {
     placeColours({{{4, 4}, 3}, {{4, 3}, 1}});
     clickAt(4, 4, 0.0f, 0.0f);
-    EXPECT_EQ(undoHistory.undoCount, 1);
-    EXPECT_EQ(undoHistory.snapshots[0][4 * TOWER_COLUMNS + 4], 3);
-    EXPECT_EQ(undoHistory.snapshots[0][3 * TOWER_COLUMNS + 4], 1);
+    EXPECT_EQ(testGame().undo.undoCount, 1);
+    EXPECT_EQ(testGame().undo.snapshots[0][4 * TOWER_COLUMNS + 4], 3);
+    EXPECT_EQ(testGame().undo.snapshots[0][3 * TOWER_COLUMNS + 4], 1);
 }
 
 // --- picking ---------------------------------------------------------------------------------
@@ -313,9 +313,9 @@ class DrillTest : public ClickTest {
   protected:
     void SetUp() override {
         ClickTest::SetUp();
-        frontSide = 0;
-        resetAim();
-        resetDropSlots();
+        buildTowerVertices(testGame().tower.grid, 0.0f); // the face in front: side 0
+        testGame().aim = AimState{};
+        resetDropSlots(testGame().drops);
         testFrame.inputState.cursorFracX = 0.47f; // column 3
         testFrame.inputState.cursorFracY = 0.60f; // row 4
         testFrame.inputState.mouse.buttons[0] = 0;
@@ -325,8 +325,8 @@ class DrillTest : public ClickTest {
     void frames(int count, float seconds) {
         testFrame.frameFactor = seconds;
         for (int i = 0; i < count; ++i) {
-            if (!anyDropActive()) {
-                aimAndClick(testFrame.view());
+            if (!anyDropActive(testGame().drops)) {
+                aimAndClick(testFrame.view(), testGame());
             }
         }
     }
@@ -334,56 +334,56 @@ class DrillTest : public ClickTest {
 
 TEST_F(DrillTest, HeldButtonClicksAtEveryFullCharge) {
     placeColours({{{3, 4}, 8}});
-    gameCounters.spirit = 10;
+    testGame().progress.counters.spirit = 10;
     testFrame.inputState.mouse.buttons[0] = 0x80;
 
     frames(5, 0.07f);
-    EXPECT_EQ(aimFrame, 5);
-    EXPECT_EQ(towerGrid[3][4].colour, 8); // charged, the click comes in the next frame
+    EXPECT_EQ(testGame().aim.frame, 5);
+    EXPECT_EQ(testGame().tower.grid[3][4].colour, 8); // charged, the click comes in the next frame
     frames(1, 0.07f);
-    EXPECT_EQ(towerGrid[3][4].colour, 6);
+    EXPECT_EQ(testGame().tower.grid[3][4].colour, 6);
     frames(14, 0.07f);
-    EXPECT_EQ(towerGrid[3][4].colour, 2);
-    EXPECT_EQ(gameCounters.spirit, 7);
+    EXPECT_EQ(testGame().tower.grid[3][4].colour, 2);
+    EXPECT_EQ(testGame().progress.counters.spirit, 7);
     frames(1, 0.07f);
-    EXPECT_EQ(towerGrid[3][4].colour, 0);
-    EXPECT_TRUE(dropSlots[DROP_CENTRE].active); // the drop now holds the controls
+    EXPECT_EQ(testGame().tower.grid[3][4].colour, 0);
+    EXPECT_TRUE(testGame().drops[DROP_CENTRE].active); // the drop now holds the controls
     frames(20, 0.07f);
-    EXPECT_EQ(gameCounters.spirit, 6);
+    EXPECT_EQ(testGame().progress.counters.spirit, 6);
 }
 
 TEST_F(DrillTest, ChargeNeedsSpiritAndTheLastUnitStillClicks) {
     placeColours({{{3, 4}, 8}});
-    gameCounters.spirit = 1;
+    testGame().progress.counters.spirit = 1;
     frames(5, 0.07f);
-    ASSERT_EQ(aimFrame, 5);
+    ASSERT_EQ(testGame().aim.frame, 5);
     testFrame.inputState.mouse.buttons[0] = 0x80;
     frames(1, 0.07f);
-    EXPECT_EQ(towerGrid[3][4].colour, 6);
-    EXPECT_EQ(gameCounters.spirit, 0);
+    EXPECT_EQ(testGame().tower.grid[3][4].colour, 6);
+    EXPECT_EQ(testGame().progress.counters.spirit, 0);
     frames(20, 0.07f);
-    EXPECT_EQ(aimFrame, 0);
-    EXPECT_EQ(towerGrid[3][4].colour, 6);
-    EXPECT_TRUE(aimOnCube);
+    EXPECT_EQ(testGame().aim.frame, 0);
+    EXPECT_EQ(testGame().tower.grid[3][4].colour, 6);
+    EXPECT_TRUE(testGame().aim.onCube);
 }
 
 TEST_F(DrillTest, ChargedWandClicksNothingOnceTheSpiritIsGone) {
     placeColours({{{3, 4}, 8}});
-    gameCounters.spirit = 3;
+    testGame().progress.counters.spirit = 3;
     frames(5, 0.07f);
-    ASSERT_EQ(aimFrame, 5);
-    gameCounters.spirit = 0; // the tower given up while the wand was charged
+    ASSERT_EQ(testGame().aim.frame, 5);
+    testGame().progress.counters.spirit = 0; // the tower given up while the wand was charged
     testFrame.inputState.mouse.buttons[0] = 0x80;
     frames(10, 0.07f);
-    EXPECT_EQ(towerGrid[3][4].colour, 8);
-    EXPECT_EQ(gameCounters.spirit, 0);
-    EXPECT_EQ(gameCounters.score, 0);
-    EXPECT_EQ(undoHistory.undoCount, 0);
+    EXPECT_EQ(testGame().tower.grid[3][4].colour, 8);
+    EXPECT_EQ(testGame().progress.counters.spirit, 0);
+    EXPECT_EQ(testGame().progress.counters.score, 0);
+    EXPECT_EQ(testGame().undo.undoCount, 0);
 }
 
 TEST_F(DrillTest, ChargeUnwindsOffTheCubes) {
     placeColours({{{3, 4}, 8}});
-    gameCounters.spirit = 5;
+    testGame().progress.counters.spirit = 5;
     struct Case {
         float x, y;
         const char* where;
@@ -394,41 +394,42 @@ TEST_F(DrillTest, ChargeUnwindsOffTheCubes) {
         testFrame.inputState.cursorFracX = 0.47f;
         testFrame.inputState.cursorFracY = 0.60f;
         frames(5, 0.07f);
-        ASSERT_EQ(aimFrame, 5);
+        ASSERT_EQ(testGame().aim.frame, 5);
         testFrame.inputState.cursorFracX = test.x;
         testFrame.inputState.cursorFracY = test.y;
         frames(1, 0.035f);
-        EXPECT_EQ(aimFrame, 5); // 3.5 hundredths: not yet a step
+        EXPECT_EQ(testGame().aim.frame, 5); // 3.5 hundredths: not yet a step
         frames(1, 0.035f);
-        EXPECT_EQ(aimFrame, 4);
-        EXPECT_FALSE(aimOnCube);
+        EXPECT_EQ(testGame().aim.frame, 4);
+        EXPECT_FALSE(testGame().aim.onCube);
         frames(10, 0.041f);
-        EXPECT_EQ(aimFrame, 0);
-        EXPECT_EQ(gameCounters.spirit, 5);
+        EXPECT_EQ(testGame().aim.frame, 0);
+        EXPECT_EQ(testGame().progress.counters.spirit, 5);
     }
 }
 
 TEST_F(DrillTest, FullChargeOnAnEmptyCellIsLostAtOnce) {
     placeColours({{{3, 4}, 8}});
-    gameCounters.spirit = 5;
+    testGame().progress.counters.spirit = 5;
     frames(5, 0.07f);
-    ASSERT_EQ(aimFrame, 5);
+    ASSERT_EQ(testGame().aim.frame, 5);
     testFrame.inputState.cursorFracX = 0.52f; // column 4, empty
     testFrame.inputState.mouse.buttons[0] = 0x80;
     frames(1, 0.001f);
-    EXPECT_EQ(aimFrame, 0);
-    EXPECT_FALSE(aimOnCube);
-    EXPECT_EQ(gameCounters.spirit, 5);
+    EXPECT_EQ(testGame().aim.frame, 0);
+    EXPECT_FALSE(testGame().aim.onCube);
+    EXPECT_EQ(testGame().progress.counters.spirit, 5);
 }
 
 TEST_F(DrillTest, FrontSideChoosesTheColumn) {
     placeColours({{{0, 4}, 8}, {{3, 4}, 8}, {{17, 4}, 8}});
-    gameCounters.spirit = 5;
-    frontSide = 2;
+    testGame().progress.counters.spirit = 5;
+    buildTowerVertices(testGame().tower.grid, 3.142f); // side 2 in front
+    ASSERT_EQ(towerBuild().frontSide, 2);
     testFrame.inputState.mouse.buttons[0] = 0x80;
     frames(6, 0.07f);
-    EXPECT_EQ(towerGrid[17][4].colour, 6);
-    EXPECT_EQ(towerGrid[3][4].colour, 8);
+    EXPECT_EQ(testGame().tower.grid[17][4].colour, 6);
+    EXPECT_EQ(testGame().tower.grid[3][4].colour, 8);
 }
 
 // --- level 1 through the replay --------------------------------------------------------------
@@ -450,39 +451,39 @@ TEST_F(ClickTest, LevelOneFallsToItsTwelveClicks) {
     ColourGrid start, target;
     gridFromRows(start, levelOneStart);
     gridFromRows(target, levelOneTarget);
-    loadTowerColours(start, target);
-    gameCounters.spirit = 12;
+    loadTowerColours(testGame().tower, start, target);
+    testGame().progress.counters.spirit = 12;
 
     const Cell clicks[] = {{0, 0}, {7, 0},  {14, 0}, {21, 0}, {1, 6},  {6, 6},
                            {8, 6}, {13, 6}, {15, 6}, {20, 6}, {22, 6}, {27, 6}};
     for (size_t i = 0; i < std::size(clicks); ++i) {
-        EXPECT_FALSE(towerIsComplete()) << "before click " << i;
-        ASSERT_TRUE(playClick(clicks[i].column, clicks[i].row, 1.0f / 60.0f));
+        EXPECT_FALSE(towerIsComplete(testGame().tower.grid)) << "before click " << i;
+        ASSERT_TRUE(playClick(testPlay(), clicks[i].column, clicks[i].row, 1.0f / 60.0f));
     }
-    EXPECT_TRUE(towerIsComplete());
-    EXPECT_EQ(gameCounters.spirit, 0);
+    EXPECT_TRUE(towerIsComplete(testGame().tower.grid));
+    EXPECT_EQ(testGame().progress.counters.spirit, 0);
 }
 
 TEST_F(ClickTest, ReplayRefusesEmptyAndOutsideCellsAndRunsDropsToTheEnd) {
     placeColours({{{5, 9}, 1}, {{5, 8}, 4}, {{5, 7}, 6}});
-    gameCounters.spirit = 3;
-    EXPECT_FALSE(playClick(5, 6, 0.016f));
-    EXPECT_FALSE(playClick(28, 9, 0.016f));
-    EXPECT_FALSE(playClick(5, -1, 0.016f));
-    EXPECT_EQ(gameCounters.spirit, 3);
-    EXPECT_EQ(undoHistory.undoCount, 0);
+    testGame().progress.counters.spirit = 3;
+    EXPECT_FALSE(playClick(testPlay(), 5, 6, 0.016f));
+    EXPECT_FALSE(playClick(testPlay(), 28, 9, 0.016f));
+    EXPECT_FALSE(playClick(testPlay(), 5, -1, 0.016f));
+    EXPECT_EQ(testGame().progress.counters.spirit, 3);
+    EXPECT_EQ(testGame().undo.undoCount, 0);
 
     // While the cubes fall no click is taken, as in play.
-    ASSERT_TRUE(playClickOnly(5, 9));
-    EXPECT_FALSE(playClickOnly(5, 8));
-    EXPECT_EQ(gameCounters.spirit, 2);
-    while (playDropFrame(0.0f)) { // a frame time of 0 still finishes
+    ASSERT_TRUE(playClickOnly(testPlay(), 5, 9));
+    EXPECT_FALSE(playClickOnly(testPlay(), 5, 8));
+    EXPECT_EQ(testGame().progress.counters.spirit, 2);
+    while (playDropFrame(testPlay(), 0.0f)) { // a frame time of 0 still finishes
     }
-    EXPECT_FALSE(anyDropActive());
-    EXPECT_EQ(towerGrid[5][9].colour, 3);
-    EXPECT_EQ(towerGrid[5][8].colour, 6);
-    EXPECT_EQ(towerGrid[5][7].colour, 0);
-    EXPECT_NEAR(towerGrid[5][9].vertices[0].y, slotCentre(5, 9).y + 1.0f, 1e-4f);
+    EXPECT_FALSE(anyDropActive(testGame().drops));
+    EXPECT_EQ(testGame().tower.grid[5][9].colour, 3);
+    EXPECT_EQ(testGame().tower.grid[5][8].colour, 6);
+    EXPECT_EQ(testGame().tower.grid[5][7].colour, 0);
+    EXPECT_NEAR(testGame().tower.grid[5][9].vertices[0].y, slotCentre(5, 9).y + 1.0f, 1e-4f);
 }
 
 } // namespace
@@ -560,12 +561,12 @@ TEST_F(ClickTest, RuleReportsEachChangedCellInOrderWithItsOutcome) {
     for (const Case& test : cases) {
         SCOPED_TRACE(testing::Message() << test.column << "," << test.row);
         placeColours(test.cubes);
-        gameCounters = GameCounters{};
-        gameCounters.spirit = 5;
+        testGame().progress.counters = GameCounters{};
+        testGame().progress.counters.spirit = 5;
         const PickedCell point = burstPointOf(test.column, test.row, 0);
         RecordedClick record;
-        ASSERT_TRUE(applyClick(towerGrid, test.column, test.row, point.burstX, point.burstY,
-                               recordOutcome, &record));
+        ASSERT_TRUE(applyClick(testGame().tower.grid, testGame().undo, testGame().progress.counters,
+                               point, recordOutcome, &record));
         ASSERT_EQ(record.count, static_cast<int>(test.cells.size()));
         int points = 0;
         for (int i = 0; i < record.count; ++i) {
@@ -576,7 +577,7 @@ TEST_F(ClickTest, RuleReportsEachChangedCellInOrderWithItsOutcome) {
             EXPECT_EQ(got.column, want.column);
             EXPECT_EQ(got.row, want.row);
             EXPECT_EQ(got.colour, want.colour);
-            EXPECT_EQ(towerGrid[got.column][got.row].colour, want.colour);
+            EXPECT_EQ(testGame().tower.grid[got.column][got.row].colour, want.colour);
             EXPECT_EQ(got.destroyed, want.destroyed);
             EXPECT_EQ(got.burst, want.burst);
             EXPECT_NEAR(got.burstX, want.x, 1e-5f);
@@ -584,20 +585,21 @@ TEST_F(ClickTest, RuleReportsEachChangedCellInOrderWithItsOutcome) {
             EXPECT_EQ(got.points, want.points);
             points += got.points;
         }
-        EXPECT_EQ(gameCounters.score, points);
-        EXPECT_EQ(gameCounters.spirit, 4);
+        EXPECT_EQ(testGame().progress.counters.score, points);
+        EXPECT_EQ(testGame().progress.counters.spirit, 4);
         // The rule itself starts nothing: the caller turns outcomes into drops.
-        EXPECT_FALSE(anyDropActive());
+        EXPECT_FALSE(anyDropActive(testGame().drops));
     }
     RecordedClick none;
-    EXPECT_FALSE(applyClick(towerGrid, 5, 5, 0.0f, 0.0f, recordOutcome, &none));
+    EXPECT_FALSE(applyClick(testGame().tower.grid, testGame().undo, testGame().progress.counters,
+                            {5, 5, 0.0f, 0.0f}, recordOutcome, &none));
     EXPECT_EQ(none.count, 0);
 }
 
 TEST_F(ClickTest, ClickDrawsEachCellsVariantThenItsBurstInRuleOrder) {
     // Four survivors and a destroyed cube below: variants and bursts interleave.
     placeColours({{{3, 4}, 5}, {{3, 3}, 5}, {{3, 5}, 1}, {{2, 4}, 6}, {{4, 4}, 7}});
-    TowerGrid& grid = towerGrid;
+    TowerGrid& grid = testGame().tower.grid;
     platform::seedRandom(4242);
     ASSERT_TRUE(clickAt(3, 4, -1.0f, -4.0f));
     const int nextAfterGame = platform::nextRandom();

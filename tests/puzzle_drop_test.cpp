@@ -17,14 +17,14 @@ class DropTest : public ::testing::Test {
         fillGrid(target, 0);
     }
 
-    void load() { loadTowerColours(start, target); }
+    void load() { loadTowerColours(testGame().tower, start, target); }
 
     // Runs frames of the given length until no drop is left; returns how many it took.
     int runDrops(float seconds) {
         testFrame.frameFactor = seconds;
         int frames = 0;
-        while (anyDropActive() && frames < 1000) {
-            animateDrops(testFrame.frameFactor);
+        while (anyDropActive(testGame().drops) && frames < 1000) {
+            animateDrops(testFrame.frameFactor, testGame().tower.grid, testGame().drops);
             ++frames;
         }
         return frames;
@@ -33,8 +33,8 @@ class DropTest : public ::testing::Test {
     // Every vertex of the cell sits exactly one whole slot's geometry at (column, row).
     static void expectAtSlot(int column, int row, int atRow) {
         for (int i = 0; i < CUBE_VERTICES; ++i) {
-            EXPECT_NEAR(towerGrid[column][row].vertices[i].y, restPositions[column][atRow][i].y,
-                        1e-4f)
+            EXPECT_NEAR(testGame().tower.grid[column][row].vertices[i].y,
+                        testGame().tower.restPositions[column][atRow][i].y, 1e-4f)
                 << column << "," << row << " vertex " << i;
         }
     }
@@ -59,45 +59,47 @@ TEST_F(DropTest, ClickedColumnFillsFromTheBottomUpWhileTheSidesFallTogether) {
     load();
     ColourGrid targetsBefore;
     for (int r = 0; r < TOWER_ROWS; ++r) {
-        targetsBefore[10][r] = towerGrid[10][r].target;
+        targetsBefore[10][r] = testGame().tower.grid[10][r].target;
     }
 
     clickAt(10, 5, 0.0f, 0.0f);
     for (int slot = 0; slot < DROP_SLOT_COUNT; ++slot) {
-        ASSERT_TRUE(dropSlots[slot].active) << slot;
+        ASSERT_TRUE(testGame().drops[slot].active) << slot;
     }
 
     // 14 x 0.1 = 1.4 per frame: every drop takes two frames.
     testFrame.frameFactor = 0.1f;
-    animateDrops(testFrame.frameFactor);
-    EXPECT_TRUE(dropSlots[DROP_CENTRE].active && dropSlots[DROP_BELOW].active);
-    EXPECT_EQ(towerGrid[10][6].colour, 0); // colours change only when a drop ends
-    EXPECT_NEAR(towerGrid[10][3].vertices[0].y, restPositions[10][3][0].y - 1.4f, 1e-4f);
-    EXPECT_NEAR(towerGrid[10][9].vertices[0].y, restPositions[10][9][0].y, 1e-6f);
-    animateDrops(testFrame.frameFactor);
-    EXPECT_FALSE(dropSlots[DROP_BELOW].active);
-    EXPECT_FALSE(dropSlots[DROP_LEFT].active);
-    EXPECT_FALSE(dropSlots[DROP_RIGHT].active);
-    EXPECT_TRUE(dropSlots[DROP_CENTRE].active);
-    EXPECT_EQ(dropSlots[DROP_CENTRE].row, 6);
-    EXPECT_EQ(dropSlots[DROP_ABOVE].row, 5);
-    EXPECT_EQ(towerGrid[9][0].colour, 0);
-    EXPECT_EQ(towerGrid[9][5].colour, 6);
-    EXPECT_EQ(dropSlots[DROP_CENTRE].progress, 0.0f); // waiting slots have not moved
+    animateDrops(testFrame.frameFactor, testGame().tower.grid, testGame().drops);
+    EXPECT_TRUE(testGame().drops[DROP_CENTRE].active && testGame().drops[DROP_BELOW].active);
+    EXPECT_EQ(testGame().tower.grid[10][6].colour, 0); // colours change only when a drop ends
+    EXPECT_NEAR(testGame().tower.grid[10][3].vertices[0].y,
+                testGame().tower.restPositions[10][3][0].y - 1.4f, 1e-4f);
+    EXPECT_NEAR(testGame().tower.grid[10][9].vertices[0].y,
+                testGame().tower.restPositions[10][9][0].y, 1e-6f);
+    animateDrops(testFrame.frameFactor, testGame().tower.grid, testGame().drops);
+    EXPECT_FALSE(testGame().drops[DROP_BELOW].active);
+    EXPECT_FALSE(testGame().drops[DROP_LEFT].active);
+    EXPECT_FALSE(testGame().drops[DROP_RIGHT].active);
+    EXPECT_TRUE(testGame().drops[DROP_CENTRE].active);
+    EXPECT_EQ(testGame().drops[DROP_CENTRE].row, 6);
+    EXPECT_EQ(testGame().drops[DROP_ABOVE].row, 5);
+    EXPECT_EQ(testGame().tower.grid[9][0].colour, 0);
+    EXPECT_EQ(testGame().tower.grid[9][5].colour, 6);
+    EXPECT_EQ(testGame().drops[DROP_CENTRE].progress, 0.0f); // waiting slots have not moved
 
-    animateDrops(testFrame.frameFactor);
-    animateDrops(testFrame.frameFactor);
-    EXPECT_FALSE(dropSlots[DROP_CENTRE].active);
-    EXPECT_TRUE(dropSlots[DROP_ABOVE].active);
-    EXPECT_EQ(dropSlots[DROP_ABOVE].row, 6);
-    animateDrops(testFrame.frameFactor);
-    animateDrops(testFrame.frameFactor);
-    EXPECT_FALSE(anyDropActive());
+    animateDrops(testFrame.frameFactor, testGame().tower.grid, testGame().drops);
+    animateDrops(testFrame.frameFactor, testGame().tower.grid, testGame().drops);
+    EXPECT_FALSE(testGame().drops[DROP_CENTRE].active);
+    EXPECT_TRUE(testGame().drops[DROP_ABOVE].active);
+    EXPECT_EQ(testGame().drops[DROP_ABOVE].row, 6);
+    animateDrops(testFrame.frameFactor, testGame().tower.grid, testGame().drops);
+    animateDrops(testFrame.frameFactor, testGame().tower.grid, testGame().drops);
+    EXPECT_FALSE(anyDropActive(testGame().drops));
 
     const CrystalColor column10[TOWER_ROWS] = {0, 0, 0, 7, 7, 7, 7, 7, 7, 7};
     for (int r = 0; r < TOWER_ROWS; ++r) {
-        EXPECT_EQ(towerGrid[10][r].colour, column10[r]) << "row " << r;
-        EXPECT_EQ(towerGrid[10][r].target, targetsBefore[10][r]) << "row " << r;
+        EXPECT_EQ(testGame().tower.grid[10][r].colour, column10[r]) << "row " << r;
+        EXPECT_EQ(testGame().tower.grid[10][r].target, targetsBefore[10][r]) << "row " << r;
     }
     for (int r = 3; r < TOWER_ROWS; ++r) {
         expectAtSlot(10, r, r);
@@ -106,15 +108,15 @@ TEST_F(DropTest, ClickedColumnFillsFromTheBottomUpWhileTheSidesFallTogether) {
     expectAtSlot(9, 1, 1);
 
     // The drops below and at the clicked cube had an emptied cell above them: no landing.
-    EXPECT_FALSE(dropSlots[DROP_BELOW].landingPending);
-    EXPECT_FALSE(dropSlots[DROP_CENTRE].landingPending);
-    EXPECT_TRUE(dropSlots[DROP_ABOVE].landingPending);
-    EXPECT_TRUE(dropSlots[DROP_LEFT].landingPending);
-    EXPECT_TRUE(dropSlots[DROP_RIGHT].landingPending);
+    EXPECT_FALSE(testGame().drops[DROP_BELOW].landingPending);
+    EXPECT_FALSE(testGame().drops[DROP_CENTRE].landingPending);
+    EXPECT_TRUE(testGame().drops[DROP_ABOVE].landingPending);
+    EXPECT_TRUE(testGame().drops[DROP_LEFT].landingPending);
+    EXPECT_TRUE(testGame().drops[DROP_RIGHT].landingPending);
     const int landedBefore = audioState().soundRequestCount[SOUND_CUBES_LAND];
-    playLandingSounds();
+    playLandingSounds(testGame().drops);
     EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBES_LAND], landedBefore + 3);
-    playLandingSounds();
+    playLandingSounds(testGame().drops);
     EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBES_LAND], landedBefore + 3);
 }
 
@@ -124,18 +126,18 @@ TEST_F(DropTest, TopRowDropMovesOnlyTheEmptyCellAndLandsSilently) {
     }
     start[5][0] = 2;
     load();
-    const float oldY = towerGrid[5][0].vertices[0].y;
+    const float oldY = testGame().tower.grid[5][0].vertices[0].y;
     clickAt(5, 0, 0.0f, 0.0f);
-    ASSERT_TRUE(dropSlots[DROP_CENTRE].active);
+    ASSERT_TRUE(testGame().drops[DROP_CENTRE].active);
 
     EXPECT_EQ(runDrops(1.0f / 60.0f), 10); // 2.15 at 14 per second: ten frames at 60 Hz
-    EXPECT_FALSE(dropSlots[DROP_CENTRE].landingPending);
-    EXPECT_EQ(towerGrid[5][0].colour, 0);
-    EXPECT_EQ(towerGrid[5][1].colour, 3);
-    EXPECT_NEAR(towerGrid[5][0].vertices[0].y, oldY - CUBE_PITCH, 1e-4f);
+    EXPECT_FALSE(testGame().drops[DROP_CENTRE].landingPending);
+    EXPECT_EQ(testGame().tower.grid[5][0].colour, 0);
+    EXPECT_EQ(testGame().tower.grid[5][1].colour, 3);
+    EXPECT_NEAR(testGame().tower.grid[5][0].vertices[0].y, oldY - CUBE_PITCH, 1e-4f);
     expectAtSlot(5, 1, 1);
     const int landed = audioState().soundRequestCount[SOUND_CUBES_LAND];
-    playLandingSounds();
+    playLandingSounds(testGame().drops);
     EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBES_LAND], landed);
 }
 
@@ -152,29 +154,29 @@ TEST_F(DropTest, LongFrameMovesExactlyOneRowAcrossTheSeam) {
     start[0][9] = 5;
     load();
     clickAt(0, 6, -7.3f, -8.0f);
-    ASSERT_TRUE(dropSlots[DROP_LEFT].active);
-    ASSERT_EQ(dropSlots[DROP_LEFT].column, 27);
-    EXPECT_FALSE(dropSlots[DROP_RIGHT].active);
+    ASSERT_TRUE(testGame().drops[DROP_LEFT].active);
+    ASSERT_EQ(testGame().drops[DROP_LEFT].column, 27);
+    EXPECT_FALSE(testGame().drops[DROP_RIGHT].active);
 
     EXPECT_EQ(runDrops(0.5f), 1);
-    EXPECT_TRUE(dropSlots[DROP_LEFT].landingPending);
+    EXPECT_TRUE(testGame().drops[DROP_LEFT].landingPending);
     for (int r = 3; r < TOWER_ROWS; ++r) {
-        EXPECT_EQ(towerGrid[27][r].colour, 3) << r;
+        EXPECT_EQ(testGame().tower.grid[27][r].colour, 3) << r;
         expectAtSlot(27, r, r);
     }
-    EXPECT_EQ(towerGrid[27][2].colour, 0);
-    EXPECT_EQ(towerGrid[27][2].target, 3); // the pattern stays: this slot is now wrong
+    EXPECT_EQ(testGame().tower.grid[27][2].colour, 0);
+    EXPECT_EQ(testGame().tower.grid[27][2].target, 3); // the pattern stays: this slot is now wrong
 }
 
 TEST_F(DropTest, TowerStartClearsEveryDrop) {
-    for (DropSlot& drop : dropSlots) {
+    for (DropSlot& drop : testGame().drops) {
         drop.active = true;
         drop.landingPending = true;
     }
-    resetDropSlots();
-    EXPECT_FALSE(anyDropActive());
+    resetDropSlots(testGame().drops);
+    EXPECT_FALSE(anyDropActive(testGame().drops));
     const int landed = audioState().soundRequestCount[SOUND_CUBES_LAND];
-    playLandingSounds();
+    playLandingSounds(testGame().drops);
     EXPECT_EQ(audioState().soundRequestCount[SOUND_CUBES_LAND], landed);
 }
 

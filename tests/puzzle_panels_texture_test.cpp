@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "graphics/graphics_resources.h"
+#include "platform/gl/sprite.h"
 #include "puzzle/levels.h"
 #include "puzzle_test_support.h"
 #include "tests/gfx_fixture.h"
+#include "tests/gl_call_count.h"
 #include "tests/test_kind.h"
 
 TEST_KIND("RealPanelsTest", TEST_PROGRAM);
@@ -31,7 +33,7 @@ struct Texels {
 Texels readTexture(TextureId id) {
     Texels texels;
     PixelCanvas canvas;
-    if (!lockTexturePixels(id, canvas)) {
+    if (!lockTexturePixels(id, canvas, PIXELS_READ_ONLY)) {
         return texels;
     }
     texels.pitch = canvas.pitch;
@@ -87,14 +89,14 @@ class RealPanelsTest : public ::testing::Test {
         ASSERT_NE(platform::findResource(platform::RESOURCE_PICTURE, 170).bytes, nullptr);
         ASSERT_TRUE(createGraphicsResources()) << folder.loggedMessage();
         resetPuzzleState(41);
-        inGame = 1;
-        firstTower = true;
+        testGame().progress.inGame = 1;
+        testGame().progress.firstTower = true;
     }
     void TearDown() override { releaseGraphicsResources(); }
 
     static int cubesInTower() {
         int cubes = 0;
-        for (auto& column : towerGrid) {
+        for (auto& column : testGame().tower.grid) {
             for (TowerCell& cell : column) {
                 cubes += cell.colour != 0;
             }
@@ -116,8 +118,8 @@ TEST_F(RealPanelsTest, EachTowerPaintsFramesAndTargetTilesFromTheAtlas) {
                 << "tiles " << a << " and " << b;
         }
     }
-    buildTower();
-    ASSERT_EQ(gameCounters.levelNumber, 1);
+    buildTower(testGame().tower, testGame().progress);
+    ASSERT_EQ(testGame().progress.counters.levelNumber, 1);
     const Texels canvas = readTexture(TEXTURE_INGAMEOPTIONS);
     ASSERT_FALSE(canvas.pixels.empty());
 
@@ -146,17 +148,140 @@ TEST_F(RealPanelsTest, EachTowerPaintsFramesAndTargetTilesFromTheAtlas) {
 
     // The next tower paints its own target over the whole of each panel: nothing of level 1's
     // tiles is left where its target has none.
-    buildTower();
-    ASSERT_NE(gameCounters.levelNumber, 1);
+    buildTower(testGame().tower, testGame().progress);
+    ASSERT_NE(testGame().progress.counters.levelNumber, 1);
     expectPanelsShow(readTexture(TEXTURE_INGAMEOPTIONS), atlas,
-                     LevelTable[gameCounters.levelNumber - 1]);
+                     LevelTable[testGame().progress.counters.levelNumber - 1]);
 
     // The menu tower: eighty black tiles in every panel.
-    inGame = 0;
-    buildTower();
+    testGame().progress.inGame = 0;
+    buildTower(testGame().tower, testGame().progress);
     LevelRecord allBlack = {};
     std::fill(std::begin(allBlack.target), std::end(allBlack.target), COLOUR_BLACK);
     expectPanelsShow(readTexture(TEXTURE_INGAMEOPTIONS), atlas, allBlack);
+}
+
+// Where a target has no cube the panel shows the socket's bare floor: the stone's grain, which
+// changes by a few levels from one texel to the next, and no speck darker or lighter than that.
+TEST_F(RealPanelsTest, EveryEmptySocketOfEveryLevelShowsAnUnmarkedFloor) {
+    Texels atlas = readTexture(TEXTURE_OPTIONS);
+    ASSERT_FALSE(atlas.pixels.empty());
+    std::vector<uint32_t> canvasPixels(512 * 512);
+    const PixelCanvas canvas{canvasPixels.data(), 512, 512, 512};
+    const PixelCanvas source{atlas.pixels.data(), 512, 512, atlas.pitch};
+    const auto channelStep = [](uint32_t a, uint32_t b) {
+        int step = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            step = std::max(step, std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                                           static_cast<int>((b >> shift) & 0xFF)));
+        }
+        return step;
+    };
+    int emptySockets = 0;
+    for (const LevelRecord& level : LevelTable) {
+        ColourGrid target;
+        for (int column = 0; column < TOWER_COLUMNS; ++column) {
+            for (int row = 0; row < TOWER_ROWS; ++row) {
+                target[column][row] = level.target[column * TOWER_ROWS + row];
+            }
+        }
+        composeTargetPanels(canvas, source, target);
+        const Texels painted{canvasPixels, 512};
+        for (int panel = 0; panel < 4; ++panel) {
+            for (int k = 0; k < 8; ++k) {
+                for (int row = 0; row < TOWER_ROWS; ++row) {
+                    if (target[(7 * panel + k) % TOWER_COLUMNS][row] != 0) {
+                        continue;
+                    }
+                    ++emptySockets;
+                    // Inside the socket's rim: its dark top and left edge, its lit bottom and
+                    // right edge.
+                    const int left = panelX[panel] + 15 + 17 * k + 1;
+                    const int top = panelY[panel] + 22 + 18 * row + 1;
+                    int steepest = 0;
+                    for (int y = top; y < top + 13; ++y) {
+                        for (int x = left; x < left + 14; ++x) {
+                            if (x + 1 < left + 14) {
+                                steepest = std::max(
+                                    steepest, channelStep(painted.at(x, y), painted.at(x + 1, y)));
+                            }
+                            if (y + 1 < top + 13) {
+                                steepest = std::max(
+                                    steepest, channelStep(painted.at(x, y), painted.at(x, y + 1)));
+                            }
+                        }
+                    }
+                    EXPECT_LE(steepest, 4) << "level " << level.number << " panel " << panel
+                                           << " row " << row << " column " << k;
+                }
+            }
+        }
+    }
+    EXPECT_GT(emptySockets, 30 * 4 * 8); // every level leaves sockets empty
+}
+
+struct Uploads {
+    int whole = 0; // glTexImage2D
+    int parts = 0; // glTexSubImage2D
+    long long texels = 0;
+};
+Uploads uploads;
+
+// INGAMEOPTIONS as the driver holds it, drawn texel for pixel.
+std::vector<uint32_t> drawnPanels(const HeadlessScreen& screen) {
+    platform::clear(device, platform::CLEAR_TARGET, 0xFF000000u, 1.0f);
+    platform::beginSprites(graphics().spriteBatch);
+    platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_INGAMEOPTIONS],
+                         nullptr, nullptr, nullptr, 0.0f, nullptr, 0xFFFFFFFFu);
+    platform::endSprites(graphics().spriteBatch);
+    return screen.frame();
+}
+
+// The atlas the panels are painted from is only read; of the panels' texture only the rectangle
+// the tower's targets changed goes to the driver, and it then holds what a whole upload would.
+TEST_F(RealPanelsTest, ATowerStartSendsTheDriverOnlyWhatItsTargetsChanged) {
+    countGlCalls();
+    CountedGl<& epoxy_glTexImage2D>::check = [](GLenum, GLint, GLint, GLsizei, GLsizei, GLint,
+                                                GLenum, GLenum, const void*) { ++uploads.whole; };
+    CountedGl<& epoxy_glTexSubImage2D>::check = [](GLenum, GLint, GLint, GLint, GLsizei width,
+                                                   GLsizei height, GLenum, GLenum, const void*) {
+        ++uploads.parts;
+        uploads.texels += static_cast<long long>(width) * height;
+    };
+    buildTower(testGame().tower, testGame().progress);
+    ASSERT_EQ(testGame().progress.counters.levelNumber, 1);
+    EXPECT_EQ(uploads.whole, 0);
+    EXPECT_EQ(uploads.parts, 1);
+    // The four framed panels, less the frames' transparent edges, which were so already.
+    const long long panels = (256 + 166) * (256 + 217);
+    EXPECT_LE(uploads.texels, panels);
+    EXPECT_GT(uploads.texels, panels * 9 / 10);
+    const long long first = uploads.texels;
+    const std::vector<uint32_t> sent = drawnPanels(screen);
+
+    uploads = {};
+    static ColourGrid levelOne;
+    for (int column = 0; column < TOWER_COLUMNS; ++column) {
+        for (int row = 0; row < TOWER_ROWS; ++row) {
+            levelOne[column][row] =
+                static_cast<CrystalColor>(LevelTable[0].target[column * TOWER_ROWS + row]);
+        }
+    }
+    composeTargetPanels(levelOne);
+    EXPECT_EQ(uploads.parts, 0) << "the same targets change nothing";
+
+    buildTower(testGame().tower, testGame().progress);
+    ASSERT_NE(testGame().progress.counters.levelNumber, 1);
+    EXPECT_EQ(uploads.whole, 0);
+    EXPECT_EQ(uploads.parts, 1);
+    EXPECT_LT(uploads.texels, first) << "the tiles alone";
+    countGlCalls(false);
+    const std::vector<uint32_t> next = drawnPanels(screen);
+    EXPECT_NE(next, sent);
+    PixelCanvas canvas;
+    ASSERT_TRUE(lockTexturePixels(TEXTURE_INGAMEOPTIONS, canvas));
+    unlockTexturePixels(TEXTURE_INGAMEOPTIONS); // all of it
+    EXPECT_EQ(drawnPanels(screen), next);
 }
 
 TEST_F(RealPanelsTest, ALockThatFailsPaintsNothingAndLeavesBothTexturesUsable) {
@@ -167,13 +292,13 @@ TEST_F(RealPanelsTest, ALockThatFailsPaintsNothingAndLeavesBothTexturesUsable) {
         SCOPED_TRACE(testing::Message() << "texture " << test.heldElsewhere << " already locked");
         PixelCanvas held;
         ASSERT_TRUE(lockTexturePixels(test.heldElsewhere, held));
-        inGame = 1;
-        firstTower = true;
-        buildTower();
+        testGame().progress.inGame = 1;
+        testGame().progress.firstTower = true;
+        buildTower(testGame().tower, testGame().progress);
         unlockTexturePixels(test.heldElsewhere);
         // The tower itself is built all the same.
         EXPECT_EQ(cubesInTower(), 144);
-        EXPECT_EQ(gameCounters.spirit, 12);
+        EXPECT_EQ(testGame().progress.counters.spirit, 12);
         // Neither texture was left locked, and the canvas is untouched.
         const Texels canvas = readTexture(TEXTURE_INGAMEOPTIONS);
         ASSERT_FALSE(canvas.pixels.empty());
@@ -183,8 +308,8 @@ TEST_F(RealPanelsTest, ALockThatFailsPaintsNothingAndLeavesBothTexturesUsable) {
 
     // Without the textures at all the tower is still built.
     releaseGraphicsResources();
-    inGame = 0;
-    buildTower();
+    testGame().progress.inGame = 0;
+    buildTower(testGame().tower, testGame().progress);
     EXPECT_EQ(cubesInTower(), 280);
 }
 

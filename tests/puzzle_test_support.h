@@ -9,6 +9,7 @@
 #include "fx/particle_effects.h"
 #include "fx/particle_system.h"
 #include "gameplay/click_effects.h"
+#include "gameplay/game.h"
 #include "gameplay/overlays.h"
 #include "platform/os/random.h"
 #include "puzzle/drop_slots.h"
@@ -16,6 +17,7 @@
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"
 #include "puzzle/undo.h"
+#include "puzzle/unscreened_play.h"
 
 // What the gameplay screen's click, undo and drop steps are given in a frame: the input the test
 // sets, the frame's seconds and an 800 x 600 display; and the overlays the undo flashes.
@@ -28,20 +30,34 @@ struct TestFrame {
 };
 inline TestFrame testFrame;
 
+// The game the tower tests play on, as the shell holds the run's.
+inline Game& testGame() {
+    static Game game; // too large for a test's stack frame under the sanitizers
+    return game;
+}
+// Its tower as the unscreened play takes it.
+inline TowerPlay testPlay() {
+    Game& game = testGame();
+    return {game.tower, game.drops, game.undo, game.progress.counters};
+}
+
 // The model as a tower start leaves it, with templates built and a known random sequence.
 inline void resetPuzzleState(uint32_t seed) {
     platform::seedRandom(seed);
     buildCubeTemplates();
-    resetDropSlots();
-    resetUndoHistory();
-    resetAim();
-    gameCounters = GameCounters{};
+    Game& game = testGame();
+    resetDropSlots(game.drops);
+    resetUndoHistory(game.undo);
+    game.aim = AimState{};
+    game.progress.counters = GameCounters{};
     testFrame = TestFrame{};
 }
 
-// A click on towerGrid as the game shows it: drops, bursts and sounds.
+// A click on the test game's tower as the game shows it: drops, bursts and sounds.
 inline bool clickAt(int32_t column, int32_t row, float burstX, float burstY) {
-    return applyClick(towerGrid, column, row, burstX, burstY, showCellOutcome, nullptr);
+    Game& game = testGame();
+    return applyClick(game.tower.grid, game.undo, game.progress.counters,
+                      {column, row, burstX, burstY}, showCellOutcome, &game.drops);
 }
 
 // rows[r][k] is the colour of column k in row r; a missing row or digit is 0.

@@ -35,7 +35,7 @@ TEST(CubeTemplates, CornersShadeFromTheColourTintToWhite) {
     };
     for (int colour = 1; colour <= 8; ++colour) {
         for (int variant = 0; variant < 4; ++variant) {
-            const CubeTemplate& cube = cubeTemplates[colour][variant];
+            const CubeTemplate& cube = cubeTemplates()[colour][variant];
             for (const Case& test : cases) {
                 SCOPED_TRACE(testing::Message() << "colour " << colour << " variant " << variant
                                                 << " vertex " << test.vertex);
@@ -85,7 +85,7 @@ TEST(CubeTemplates, VariantsPickTheirTilesAndEachColourItsAtlasRowOnce) {
         for (const Case& test : cases) {
             SCOPED_TRACE(testing::Message() << "colour " << colour << " variant " << test.variant
                                             << " vertex " << test.vertex);
-            const CubeVertex& vertex = cubeTemplates[colour][test.variant].vertices[test.vertex];
+            const CubeVertex& vertex = cubeTemplates()[colour][test.variant].vertices[test.vertex];
             EXPECT_EQ(vertex.u, test.u);
             EXPECT_EQ(vertex.v, test.v + rowOffset(colour));
         }
@@ -94,10 +94,10 @@ TEST(CubeTemplates, VariantsPickTheirTilesAndEachColourItsAtlasRowOnce) {
     for (int colour = 1; colour <= 8; ++colour) {
         for (int variant = 0; variant < 4; ++variant) {
             for (int i = 0; i < CUBE_VERTICES; ++i) {
-                EXPECT_EQ(cubeTemplates[colour][variant].vertices[i].x,
-                          cubeTemplates[8][0].vertices[i].x);
-                EXPECT_EQ(cubeTemplates[colour][variant].vertices[i].z,
-                          cubeTemplates[8][0].vertices[i].z);
+                EXPECT_EQ(cubeTemplates()[colour][variant].vertices[i].x,
+                          cubeTemplates()[8][0].vertices[i].x);
+                EXPECT_EQ(cubeTemplates()[colour][variant].vertices[i].z,
+                          cubeTemplates()[8][0].vertices[i].z);
             }
         }
     }
@@ -125,7 +125,7 @@ TEST(CubeTemplates, EveryFaceOfEveryVariantShowsItsTileUprightOrTurned) {
                 for (int i = 0; i < 6; ++i) {
                     const int p = cornerOfVertex[i];
                     const CubeVertex& vertex =
-                        cubeTemplates[colour][variant].vertices[face * 6 + i];
+                        cubeTemplates()[colour][variant].vertices[face * 6 + i];
                     EXPECT_EQ(vertex.u, uOf[turned][p])
                         << "colour " << colour << " variant " << variant << " face " << face
                         << " vertex " << i;
@@ -148,7 +148,7 @@ TEST(CubeTemplates, PlaceCopiesARandomVariantWholeAndRecolourKeepsThePositions) 
     CubeVertex vertices[CUBE_VERTICES];
     placeCube(3, vertices);
     for (int i = 0; i < CUBE_VERTICES; ++i) {
-        const CubeVertex& expected = cubeTemplates[3][first].vertices[i];
+        const CubeVertex& expected = cubeTemplates()[3][first].vertices[i];
         EXPECT_EQ(vertices[i].x, expected.x);
         EXPECT_EQ(vertices[i].diffuse, expected.diffuse);
         EXPECT_EQ(vertices[i].u, expected.u);
@@ -157,7 +157,7 @@ TEST(CubeTemplates, PlaceCopiesARandomVariantWholeAndRecolourKeepsThePositions) 
     }
     recolorCube(6, vertices);
     for (int i = 0; i < CUBE_VERTICES; ++i) {
-        const CubeVertex& expected = cubeTemplates[6][second].vertices[i];
+        const CubeVertex& expected = cubeTemplates()[6][second].vertices[i];
         EXPECT_EQ(vertices[i].x, expected.x + 100.0f);
         EXPECT_EQ(vertices[i].diffuse, expected.diffuse);
         EXPECT_EQ(vertices[i].u, expected.u);
@@ -208,7 +208,7 @@ TEST(TowerLoad, CubesGoToTheirSlotsInSideRowColumnOrder) {
         }
     }
     platform::seedRandom(5);
-    loadTowerColours(start, target);
+    loadTowerColours(testGame().tower, start, target);
 
     // The same seed again, walked side by side, row by row: each cell shows the variant drawn
     // for it.
@@ -219,21 +219,21 @@ TEST(TowerLoad, CubesGoToTheirSlotsInSideRowColumnOrder) {
             for (int c = sideColumns[side]; c < sideColumns[side + 1]; ++c) {
                 SCOPED_TRACE(testing::Message() << c << "," << r);
                 const int variant = platform::nextRandom() % 4;
-                const TowerCell& cell = towerGrid[c][r];
+                const TowerCell& cell = testGame().tower.grid[c][r];
                 ASSERT_EQ(cell.colour, start[c][r]);
                 ASSERT_EQ(cell.target, target[c][r]);
                 const CubePosition centre = slotCentre(c, r);
                 for (int i = 0; i < CUBE_VERTICES; ++i) {
-                    const CubeVertex& model = cubeTemplates[cell.colour][variant].vertices[i];
+                    const CubeVertex& model = cubeTemplates()[cell.colour][variant].vertices[i];
                     ASSERT_EQ(cell.vertices[i].u, model.u);
                     ASSERT_EQ(cell.vertices[i].v, model.v);
                     ASSERT_EQ(cell.vertices[i].diffuse, model.diffuse);
                     ASSERT_NEAR(cell.vertices[i].x, centre.x + model.x, 1e-5f);
                     ASSERT_NEAR(cell.vertices[i].y, centre.y + model.y, 1e-5f);
                     ASSERT_NEAR(cell.vertices[i].z, centre.z + model.z, 1e-5f);
-                    ASSERT_EQ(restPositions[c][r][i].x, cell.vertices[i].x);
-                    ASSERT_EQ(restPositions[c][r][i].y, cell.vertices[i].y);
-                    ASSERT_EQ(restPositions[c][r][i].z, cell.vertices[i].z);
+                    ASSERT_EQ(testGame().tower.restPositions[c][r][i].x, cell.vertices[i].x);
+                    ASSERT_EQ(testGame().tower.restPositions[c][r][i].y, cell.vertices[i].y);
+                    ASSERT_EQ(testGame().tower.restPositions[c][r][i].z, cell.vertices[i].z);
                 }
             }
         }
@@ -248,23 +248,23 @@ TEST(TowerLoad, EmptyStartSlotStaysEmptyWhateverTheTargetSays) {
     start[4][0] = 0;
     target[4][0] = 3; // a target colour above an empty start slot
     start[9][5] = 12; // not a colour at all
-    loadTowerColours(start, target);
-    EXPECT_EQ(towerGrid[4][0].colour, 0);
-    EXPECT_EQ(towerGrid[4][0].target, 0);
-    EXPECT_EQ(towerGrid[9][5].colour, 0);
-    EXPECT_EQ(towerGrid[9][5].target, 0);
-    EXPECT_EQ(towerGrid[4][1].colour, 2);
-    EXPECT_EQ(towerGrid[4][1].target, 2);
+    loadTowerColours(testGame().tower, start, target);
+    EXPECT_EQ(testGame().tower.grid[4][0].colour, 0);
+    EXPECT_EQ(testGame().tower.grid[4][0].target, 0);
+    EXPECT_EQ(testGame().tower.grid[9][5].colour, 0);
+    EXPECT_EQ(testGame().tower.grid[9][5].target, 0);
+    EXPECT_EQ(testGame().tower.grid[4][1].colour, 2);
+    EXPECT_EQ(testGame().tower.grid[4][1].target, 2);
     // Its rest position is its own slot all the same.
-    EXPECT_NEAR(restPositions[4][0][0].x, -7.525f + 4 * 2.15f - 1.0f, 1e-5f);
-    EXPECT_NEAR(restPositions[4][0][0].y, 5.0f + 1.0f, 1e-5f);
+    EXPECT_NEAR(testGame().tower.restPositions[4][0][0].x, -7.525f + 4 * 2.15f - 1.0f, 1e-5f);
+    EXPECT_NEAR(testGame().tower.restPositions[4][0][0].y, 5.0f + 1.0f, 1e-5f);
 
     // A rebuild empties what the previous tower left.
     fillGrid(start, 0);
-    loadTowerColours(start, target);
-    EXPECT_EQ(towerGrid[4][1].colour, 0);
-    EXPECT_EQ(towerGrid[4][1].target, 0);
-    EXPECT_TRUE(towerIsComplete());
+    loadTowerColours(testGame().tower, start, target);
+    EXPECT_EQ(testGame().tower.grid[4][1].colour, 0);
+    EXPECT_EQ(testGame().tower.grid[4][1].target, 0);
+    EXPECT_TRUE(towerIsComplete(testGame().tower.grid));
 }
 
 TEST(TowerLoad, CompleteOnlyWhenEveryCellShowsItsTarget) {
@@ -272,12 +272,12 @@ TEST(TowerLoad, CompleteOnlyWhenEveryCellShowsItsTarget) {
     ColourGrid start, target;
     fillGrid(start, 3);
     fillGrid(target, 3);
-    loadTowerColours(start, target);
-    EXPECT_TRUE(towerIsComplete());
-    towerGrid[27][9].colour = 2;
-    EXPECT_FALSE(towerIsComplete());
-    towerGrid[27][9].colour = 0;
-    EXPECT_FALSE(towerIsComplete());
+    loadTowerColours(testGame().tower, start, target);
+    EXPECT_TRUE(towerIsComplete(testGame().tower.grid));
+    testGame().tower.grid[27][9].colour = 2;
+    EXPECT_FALSE(towerIsComplete(testGame().tower.grid));
+    testGame().tower.grid[27][9].colour = 0;
+    EXPECT_FALSE(towerIsComplete(testGame().tower.grid));
 }
 
 // --- target panels -----------------------------------------------------------------------------
@@ -387,6 +387,45 @@ TEST(TargetPanels, CornerColumnsAppearInTwoPanelsAndEmptyTargetsShowNoTile) {
     }
     // Where no tile is painted the frame shows through.
     EXPECT_EQ(canvas.at(15 + 17 * 3 + 5, 256 + 22 + 3), atlas.at(15 + 17 * 3 + 5, 295 + 22 + 3));
+}
+
+// What a composition changed is what a tower start sends the driver: the first paints the four
+// framed panels, the same targets again change nothing, another target only its tiles (a corner
+// column's in two panels).
+TEST(TargetPanels, SayWhichRectangleTheyChanged) {
+    const Picture atlas = makeOptionsAtlas();
+    Picture canvas = makeBlankCanvas();
+    ColourGrid oneTile;
+    ColourGrid corner;
+    std::copy_n(&menuTowerGrid[0][0], TOWER_COLUMNS * TOWER_ROWS, &oneTile[0][0]);
+    std::copy_n(&menuTowerGrid[0][0], TOWER_COLUMNS * TOWER_ROWS, &corner[0][0]);
+    oneTile[3][5] = 2;
+    corner[7][0] = 3;
+    struct Case {
+        const char* name;
+        const ColourGrid* target;
+        PixelRect changed;
+    } cases[] = {
+        {"first", &menuTowerGrid, {0, 0, 256 + 166, 256 + 217}},
+        {"again", &menuTowerGrid, {}},
+        {"one tile", &oneTile, {15 + 17 * 3, 22 + 18 * 5, 15 + 17 * 3 + 16, 22 + 18 * 5 + 15}},
+        {"corner", &corner, {15, 22, 15 + 17 * 7 + 16, 256 + 22 + 15}},
+    };
+    for (const Case& test : cases) {
+        const PixelRect changed = composeTargetPanels(canvas.canvas, atlas.canvas, *test.target);
+        const bool empty = changed.right <= changed.left || changed.bottom <= changed.top;
+        if (test.changed.right == 0) {
+            EXPECT_TRUE(empty) << test.name;
+            continue;
+        }
+        EXPECT_EQ(changed.left, test.changed.left) << test.name;
+        EXPECT_EQ(changed.top, test.changed.top) << test.name;
+        EXPECT_EQ(changed.right, test.changed.right) << test.name;
+        EXPECT_EQ(changed.bottom, test.changed.bottom) << test.name;
+    }
+    EXPECT_EQ(tileShown(canvas, atlas, 0, 7, 0), 3);
+    EXPECT_EQ(tileShown(canvas, atlas, 1, 0, 0), 3);
+    EXPECT_EQ(tileShown(canvas, atlas, 0, 3, 5), 1);
 }
 
 TEST(TargetPanels, PicturesTooSmallForThePanelsAreLeftAlone) {

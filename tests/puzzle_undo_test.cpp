@@ -29,9 +29,9 @@ class UndoTest : public ::testing::Test {
                                 "0004444440000000000000000000",
                             });
         fillGrid(target, 0);
-        loadTowerColours(start, target);
-        gameCounters.spirit = 10;
-        gameCounters.timeLeft = 500;
+        loadTowerColours(testGame().tower, start, target);
+        testGame().progress.counters.spirit = 10;
+        testGame().progress.counters.timeLeft = 500;
         testFrame.inputState.mouse.buttons[1] = 0;
         undoSoundsBefore = audioState().soundRequestCount[SOUND_UNDO];
     }
@@ -43,15 +43,15 @@ class UndoTest : public ::testing::Test {
 
     static void pressAndReleaseRight() {
         testFrame.inputState.mouse.buttons[1] = 0x80;
-        undoWithFlash(testFrame.overlays, testFrame.view());
+        undoWithFlash(testFrame.overlays, testFrame.view(), testGame());
         testFrame.inputState.mouse.buttons[1] = 0;
-        undoWithFlash(testFrame.overlays, testFrame.view());
+        undoWithFlash(testFrame.overlays, testFrame.view(), testGame());
     }
 
     static void saveColours(ColourGrid& grid) {
         for (int c = 0; c < TOWER_COLUMNS; ++c) {
             for (int r = 0; r < TOWER_ROWS; ++r) {
-                grid[c][r] = towerGrid[c][r].colour;
+                grid[c][r] = testGame().tower.grid[c][r].colour;
             }
         }
     }
@@ -59,7 +59,7 @@ class UndoTest : public ::testing::Test {
     static void expectColours(const ColourGrid& grid) {
         for (int c = 0; c < TOWER_COLUMNS; ++c) {
             for (int r = 0; r < TOWER_ROWS; ++r) {
-                ASSERT_EQ(towerGrid[c][r].colour, grid[c][r]) << c << "," << r;
+                ASSERT_EQ(testGame().tower.grid[c][r].colour, grid[c][r]) << c << "," << r;
             }
         }
     }
@@ -68,13 +68,15 @@ class UndoTest : public ::testing::Test {
     static void expectCubesAtRest() {
         for (int c = 0; c < TOWER_COLUMNS; ++c) {
             for (int r = 0; r < TOWER_ROWS; ++r) {
-                if (towerGrid[c][r].colour == 0) {
+                if (testGame().tower.grid[c][r].colour == 0) {
                     continue;
                 }
                 for (int i = 0; i < CUBE_VERTICES; ++i) {
-                    ASSERT_NEAR(towerGrid[c][r].vertices[i].y, restPositions[c][r][i].y, 1e-4f)
+                    ASSERT_NEAR(testGame().tower.grid[c][r].vertices[i].y,
+                                testGame().tower.restPositions[c][r][i].y, 1e-4f)
                         << c << "," << r;
-                    ASSERT_EQ(towerGrid[c][r].vertices[i].x, restPositions[c][r][i].x);
+                    ASSERT_EQ(testGame().tower.grid[c][r].vertices[i].x,
+                              testGame().tower.restPositions[c][r][i].x);
                 }
             }
         }
@@ -86,50 +88,50 @@ class UndoTest : public ::testing::Test {
 TEST_F(UndoTest, ThreeUndosGoBackBeforeTheFirstClickAndAFourthDoesNothing) {
     ColourGrid before;
     saveColours(before);
-    ASSERT_TRUE(playClick(5, 8, 0.016f));
-    ASSERT_TRUE(playClick(6, 8, 0.016f));
-    ASSERT_TRUE(playClick(4, 9, 0.016f));
-    EXPECT_EQ(gameCounters.spirit, 7);
+    ASSERT_TRUE(playClick(testPlay(), 5, 8, 0.016f));
+    ASSERT_TRUE(playClick(testPlay(), 6, 8, 0.016f));
+    ASSERT_TRUE(playClick(testPlay(), 4, 9, 0.016f));
+    EXPECT_EQ(testGame().progress.counters.spirit, 7);
 
     for (int i = 0; i < 3; ++i) {
         pressAndReleaseRight();
     }
     expectColours(before);
     expectCubesAtRest();
-    EXPECT_EQ(gameCounters.spirit, 10);
-    EXPECT_EQ(gameCounters.timeLeft, 470);
+    EXPECT_EQ(testGame().progress.counters.spirit, 10);
+    EXPECT_EQ(testGame().progress.counters.timeLeft, 470);
     EXPECT_EQ(undoSounds(), 3);
 
     pressAndReleaseRight();
-    EXPECT_EQ(gameCounters.spirit, 10);
-    EXPECT_EQ(gameCounters.timeLeft, 470);
+    EXPECT_EQ(testGame().progress.counters.spirit, 10);
+    EXPECT_EQ(testGame().progress.counters.timeLeft, 470);
     EXPECT_EQ(undoSounds(), 3);
 }
 
 TEST_F(UndoTest, FourthClickLosesTheOldestAndANewClickAfterUndosStacksOnWhatIsLeft) {
     ColourGrid afterFirst, afterSecond;
-    ASSERT_TRUE(playClick(5, 7, 0.016f));
+    ASSERT_TRUE(playClick(testPlay(), 5, 7, 0.016f));
     saveColours(afterFirst);
-    ASSERT_TRUE(playClick(6, 7, 0.016f));
+    ASSERT_TRUE(playClick(testPlay(), 6, 7, 0.016f));
     saveColours(afterSecond);
-    ASSERT_TRUE(playClick(6, 9, 0.016f));
-    ASSERT_TRUE(playClick(3, 9, 0.016f));
-    EXPECT_EQ(undoHistory.undoCount, 3);
+    ASSERT_TRUE(playClick(testPlay(), 6, 9, 0.016f));
+    ASSERT_TRUE(playClick(testPlay(), 3, 9, 0.016f));
+    EXPECT_EQ(testGame().undo.undoCount, 3);
     for (int i = 0; i < 4; ++i) {
         pressAndReleaseRight();
     }
     expectColours(afterFirst);
 
     // Two steps forward again, two undos back, a new click: two undos are available.
-    ASSERT_TRUE(playClick(6, 7, 0.016f));
-    ASSERT_TRUE(playClick(6, 9, 0.016f));
+    ASSERT_TRUE(playClick(testPlay(), 6, 7, 0.016f));
+    ASSERT_TRUE(playClick(testPlay(), 6, 9, 0.016f));
     pressAndReleaseRight();
     pressAndReleaseRight();
-    EXPECT_EQ(undoHistory.undoCount, 0);
-    ASSERT_TRUE(playClick(7, 8, 0.016f));
-    EXPECT_EQ(undoHistory.undoCount, 1);
-    ASSERT_TRUE(playClick(5, 7, 0.016f));
-    EXPECT_EQ(undoHistory.undoCount, 2);
+    EXPECT_EQ(testGame().undo.undoCount, 0);
+    ASSERT_TRUE(playClick(testPlay(), 7, 8, 0.016f));
+    EXPECT_EQ(testGame().undo.undoCount, 1);
+    ASSERT_TRUE(playClick(testPlay(), 5, 7, 0.016f));
+    EXPECT_EQ(testGame().undo.undoCount, 2);
     pressAndReleaseRight();
     pressAndReleaseRight();
     expectColours(afterFirst);
@@ -140,16 +142,16 @@ TEST_F(UndoTest, DestroyedCubeReturnsToItsHeightAndTheDroppedCubesToTheirSlots) 
     // (5, 7) and (5, 6) are 1s: a click destroys both, and the column drops two rows.
     ColourGrid before;
     saveColours(before);
-    ASSERT_TRUE(playClick(5, 7, 0.02f));
-    EXPECT_EQ(towerGrid[5][7].colour, 6);
-    EXPECT_EQ(towerGrid[5][6].colour, 7);
-    EXPECT_EQ(towerGrid[5][4].colour, 0);
+    ASSERT_TRUE(playClick(testPlay(), 5, 7, 0.02f));
+    EXPECT_EQ(testGame().tower.grid[5][7].colour, 6);
+    EXPECT_EQ(testGame().tower.grid[5][6].colour, 7);
+    EXPECT_EQ(testGame().tower.grid[5][4].colour, 0);
     pressAndReleaseRight();
     expectColours(before);
     expectCubesAtRest();
     // The restored cubes show their old colours' atlas rows.
-    EXPECT_NEAR(towerGrid[5][7].vertices[7].v, 7 * 0.125f + 0.001953125f, 1e-6f);
-    EXPECT_NEAR(towerGrid[5][4].vertices[7].v, 1 * 0.125f + 0.001953125f, 1e-6f);
+    EXPECT_NEAR(testGame().tower.grid[5][7].vertices[7].v, 7 * 0.125f + 0.001953125f, 1e-6f);
+    EXPECT_NEAR(testGame().tower.grid[5][4].vertices[7].v, 1 * 0.125f + 0.001953125f, 1e-6f);
 }
 
 TEST_F(UndoTest, TimeCostStopsAtOneAndTheScoreKeepsItsPoints) {
@@ -158,14 +160,14 @@ TEST_F(UndoTest, TimeCostStopsAtOneAndTheScoreKeepsItsPoints) {
     };
     for (const Case& test : {Case{25, 15}, Case{11, 1}, Case{10, 1}, Case{5, 1}, Case{1, 1}}) {
         SetUp();
-        ASSERT_TRUE(playClick(5, 9, 0.016f));
-        const int32_t score = gameCounters.score;
-        gameCounters.timeLeft = test.before;
+        ASSERT_TRUE(playClick(testPlay(), 5, 9, 0.016f));
+        const int32_t score = testGame().progress.counters.score;
+        testGame().progress.counters.timeLeft = test.before;
         testFrame.overlays.undoFlashAlpha = 0;
         pressAndReleaseRight();
-        EXPECT_EQ(gameCounters.timeLeft, test.after) << test.before;
-        EXPECT_EQ(gameCounters.spirit, 10);
-        EXPECT_EQ(gameCounters.score, score);
+        EXPECT_EQ(testGame().progress.counters.timeLeft, test.after) << test.before;
+        EXPECT_EQ(testGame().progress.counters.spirit, 10);
+        EXPECT_EQ(testGame().progress.counters.score, score);
         EXPECT_EQ(testFrame.overlays.undoFlashAlpha, 255);
     }
 }
@@ -177,71 +179,71 @@ TEST_F(UndoTest, ActsOnReleaseOnlyWhenArmedWhileSomethingCouldBeUndone) {
     // Held with nothing to undo: not armed, so a click during the press and the release do
     // nothing.
     testFrame.inputState.mouse.buttons[1] = 0x80;
-    undoWithFlash(testFrame.overlays, testFrame.view());
-    EXPECT_FALSE(undoHistory.undoArmed);
+    undoWithFlash(testFrame.overlays, testFrame.view(), testGame());
+    EXPECT_FALSE(testGame().undo.undoArmed);
     testFrame.inputState.mouse.buttons[1] = 0;
-    ASSERT_TRUE(playClick(5, 9, 0.016f));
-    undoWithFlash(testFrame.overlays, testFrame.view());
-    EXPECT_EQ(undoHistory.undoCount, 1);
+    ASSERT_TRUE(playClick(testPlay(), 5, 9, 0.016f));
+    undoWithFlash(testFrame.overlays, testFrame.view(), testGame());
+    EXPECT_EQ(testGame().undo.undoCount, 1);
 
     // Pressed, then frames without undoStep (a turn or a drop), released: the undo comes with
     // the first call after, and only once.
     testFrame.inputState.mouse.buttons[1] = 0x80;
-    undoWithFlash(testFrame.overlays, testFrame.view());
-    undoWithFlash(testFrame.overlays, testFrame.view());
-    EXPECT_EQ(undoHistory.undoCount, 1);
-    EXPECT_EQ(gameCounters.spirit, 9);
+    undoWithFlash(testFrame.overlays, testFrame.view(), testGame());
+    undoWithFlash(testFrame.overlays, testFrame.view(), testGame());
+    EXPECT_EQ(testGame().undo.undoCount, 1);
+    EXPECT_EQ(testGame().progress.counters.spirit, 9);
     testFrame.inputState.mouse.buttons[1] = 0;
-    undoWithFlash(testFrame.overlays, testFrame.view());
-    undoWithFlash(testFrame.overlays, testFrame.view());
+    undoWithFlash(testFrame.overlays, testFrame.view(), testGame());
+    undoWithFlash(testFrame.overlays, testFrame.view(), testGame());
     expectColours(before);
-    EXPECT_EQ(gameCounters.spirit, 10);
+    EXPECT_EQ(testGame().progress.counters.spirit, 10);
     EXPECT_EQ(undoSounds(), 1);
 }
 
 TEST_F(UndoTest, PressBeforeADropReleasedDuringItUndoesOnceTheCubesHaveLanded) {
-    ASSERT_TRUE(playClick(3, 9, 0.016f));
+    ASSERT_TRUE(playClick(testPlay(), 3, 9, 0.016f));
     ColourGrid afterFirst;
     saveColours(afterFirst);
     testFrame.inputState.mouse.buttons[1] = 0x80;
-    undoWithFlash(testFrame.overlays, testFrame.view());
-    ASSERT_TRUE(undoHistory.undoArmed);
+    undoWithFlash(testFrame.overlays, testFrame.view(), testGame());
+    ASSERT_TRUE(testGame().undo.undoArmed);
 
     // With the right button still down, a click destroys (5, 7) and (5, 6); the column drops,
     // and the gameplay frame runs no undoStep while it does. The button is let go mid-drop.
-    ASSERT_TRUE(playClickOnly(5, 7));
-    ASSERT_TRUE(anyDropActive());
+    ASSERT_TRUE(playClickOnly(testPlay(), 5, 7));
+    ASSERT_TRUE(anyDropActive(testGame().drops));
     int frames = 0;
-    while (playDropFrame(0.016f)) {
+    while (playDropFrame(testPlay(), 0.016f)) {
         if (++frames == 3) {
             testFrame.inputState.mouse.buttons[1] = 0;
         }
     }
     ASSERT_GT(frames, 3);
-    EXPECT_EQ(towerGrid[5][7].colour, 6); // the 6 and 7 came down two rows
+    EXPECT_EQ(testGame().tower.grid[5][7].colour, 6); // the 6 and 7 came down two rows
     EXPECT_EQ(undoSounds(), 0);
-    EXPECT_EQ(gameCounters.spirit, 8);
+    EXPECT_EQ(testGame().progress.counters.spirit, 8);
 
     // The first undoStep after the drop takes back the click made during the press.
-    undoWithFlash(testFrame.overlays, testFrame.view());
+    undoWithFlash(testFrame.overlays, testFrame.view(), testGame());
     expectColours(afterFirst);
     expectCubesAtRest();
-    EXPECT_EQ(gameCounters.spirit, 9);
-    EXPECT_EQ(undoHistory.undoCount, 1);
+    EXPECT_EQ(testGame().progress.counters.spirit, 9);
+    EXPECT_EQ(testGame().undo.undoCount, 1);
     EXPECT_EQ(undoSounds(), 1);
-    undoWithFlash(testFrame.overlays, testFrame.view());
+    undoWithFlash(testFrame.overlays, testFrame.view(), testGame());
     EXPECT_EQ(undoSounds(), 1);
 }
 
 TEST_F(UndoTest, TowerStartEmptiesTheHistory) {
-    ASSERT_TRUE(playClick(5, 9, 0.016f));
+    ASSERT_TRUE(playClick(testPlay(), 5, 9, 0.016f));
     testFrame.inputState.mouse.buttons[1] = 0x80;
-    undoWithFlash(testFrame.overlays, testFrame.view());
-    resetUndoHistory();
+    undoWithFlash(testFrame.overlays, testFrame.view(), testGame());
+    resetUndoHistory(testGame().undo);
     testFrame.inputState.mouse.buttons[1] = 0;
-    undoWithFlash(testFrame.overlays, testFrame.view());
+    undoWithFlash(testFrame.overlays, testFrame.view(), testGame());
     EXPECT_EQ(undoSounds(), 0);
-    EXPECT_EQ(gameCounters.spirit, 9);
+    EXPECT_EQ(testGame().progress.counters.spirit, 9);
 }
 
 } // namespace

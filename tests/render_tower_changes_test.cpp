@@ -34,62 +34,64 @@ TEST(TowerChanges, TrackedBuildsRewriteOnlyTheMarkedCells) {
     own.towerVB = createDynamicBuffer(TOWER_VB_VERTICES);
     useGraphicsResources(own);
     ASSERT_NE(graphics().towerVB, nullptr);
-    clearTestTower(towerGrid);
-    placeTestCube(towerGrid[0][0], 0, 0, 0xFF112233u);
-    placeTestCube(towerGrid[20][7], 20, 7, 0xFF112233u);
-    towerAngle = 0.3f;
+    static TowerGrid grid;
+    float angle = 0.0f;
+    clearTestTower(grid);
+    placeTestCube(grid[0][0], 0, 0, 0xFF112233u);
+    placeTestCube(grid[20][7], 20, 7, 0xFF112233u);
+    angle = 0.3f;
 
     trackTowerChanges(true);
-    buildTowerVertices();
-    EXPECT_EQ(towerTriangleCount, 24);
+    buildTowerVertices(grid, angle);
+    EXPECT_EQ(towerBuild().triangleCount, 24);
     EXPECT_EQ(towerDrawRuns().count, 2);
     EXPECT_EQ(diffuseInBuffer(0, 0), 0xFF112233u);
 
     // Unreported, the change is not written and the last build's view stays.
-    paintCell(towerGrid[0][0], 0xFF445566u);
-    paintCell(towerGrid[20][7], 0xFF445566u);
-    towerAngle = 0.5f; // the same band
-    buildTowerVertices();
-    EXPECT_EQ(towerTriangleCount, 24);
+    paintCell(grid[0][0], 0xFF445566u);
+    paintCell(grid[20][7], 0xFF445566u);
+    angle = 0.5f; // the same band
+    buildTowerVertices(grid, angle);
+    EXPECT_EQ(towerBuild().triangleCount, 24);
     EXPECT_EQ(diffuseInBuffer(0, 0), 0xFF112233u);
 
     // A marked cell is written, its unmarked neighbour in the buffer is not.
     markTowerCellChanged(0, 0);
     markTowerCellChanged(-1, 0); // outside the tower: ignored
     markTowerCellChanged(0, TOWER_ROWS);
-    buildTowerVertices();
+    buildTowerVertices(grid, angle);
     EXPECT_EQ(diffuseInBuffer(0, 0), 0xFF445566u);
     EXPECT_EQ(diffuseInBuffer(20, 7), 0xFF112233u);
 
     // Another band takes other runs of the same vertices.
     const TowerDrawRuns before = towerDrawRuns();
-    towerAngle = 3.0f;
-    buildTowerVertices();
-    EXPECT_EQ(towerTriangleCount, 24);
+    angle = 3.0f;
+    buildTowerVertices(grid, angle);
+    EXPECT_EQ(towerBuild().triangleCount, 24);
     EXPECT_NE(towerDrawRuns().runs[0].first, before.runs[0].first);
     EXPECT_EQ(diffuseInBuffer(20, 7), 0xFF112233u);
 
     // The whole tower marked is written whole.
     markTowerChanged();
-    buildTowerVertices();
+    buildTowerVertices(grid, angle);
     EXPECT_EQ(diffuseInBuffer(20, 7), 0xFF445566u);
 
     // A cube emptied and reported leaves nothing to draw.
-    towerGrid[0][0].colour = 0;
-    towerGrid[20][7].colour = 0;
+    grid[0][0].colour = 0;
+    grid[20][7].colour = 0;
     markTowerCellChanged(0, 0);
     markTowerCellChanged(20, 7);
-    buildTowerVertices();
-    EXPECT_EQ(towerTriangleCount, 0);
+    buildTowerVertices(grid, angle);
+    EXPECT_EQ(towerBuild().triangleCount, 0);
     EXPECT_EQ(towerDrawRuns().count, 0);
 
     // Untracked, every build writes what the grid holds.
     trackTowerChanges(false);
-    placeTestCube(towerGrid[0][0], 0, 0, 0xFF010203u);
-    buildTowerVertices();
-    EXPECT_EQ(towerTriangleCount, 12);
-    paintCell(towerGrid[0][0], 0xFF0A0B0Cu);
-    buildTowerVertices();
+    placeTestCube(grid[0][0], 0, 0, 0xFF010203u);
+    buildTowerVertices(grid, angle);
+    EXPECT_EQ(towerBuild().triangleCount, 12);
+    paintCell(grid[0][0], 0xFF0A0B0Cu);
+    buildTowerVertices(grid, angle);
     EXPECT_EQ(diffuseInBuffer(0, 0), 0xFF0A0B0Cu);
 
     platform::releaseVertexBuffer(graphics().towerVB);

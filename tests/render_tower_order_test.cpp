@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/graphics_resources.h"
+#include "platform/gl/vertex_buffer.h"
 #include "render/tower_renderer.h"
 #include "tests/gfx_fixture.h"
 
@@ -214,11 +216,22 @@ TEST(TowerDrawOrder, CopiesTheFacesWholeInTheBandsFaceOrder) {
 }
 
 TEST(TowerDrawOrder, BuildWithoutABufferWritesNothing) {
-    towerAngle = 3.142f;
-    towerTriangleCount = 99;
-    clearTestTower(towerGrid);
-    placeTaggedCube(towerGrid[0][0], 0, 0);
-    buildTowerVertices(); // no graphics resources exist here
-    EXPECT_EQ(towerTriangleCount, 0);
-    EXPECT_EQ(frontSide, 2);
+    static TowerGrid grid;
+    clearTestTower(grid);
+    placeTaggedCube(grid[0][0], 0, 0);
+    {
+        // A build into a buffer first, so that the one without has a count to lose.
+        HeadlessScreen screen(0);
+        ASSERT_TRUE(screen.ready());
+        GraphicsResources own;
+        own.towerVB = createDynamicBuffer(TOWER_VB_VERTICES);
+        useGraphicsResources(own);
+        buildTowerVertices(grid, 0.0f);
+        ASSERT_EQ(towerBuild().triangleCount, 12);
+        platform::releaseVertexBuffer(own.towerVB);
+        useGraphicsResources({});
+    }
+    buildTowerVertices(grid, 3.142f); // no graphics resources exist here
+    EXPECT_EQ(towerBuild().triangleCount, 0);
+    EXPECT_EQ(towerBuild().frontSide, 2);
 }

@@ -4,7 +4,9 @@
 
 #include "fx/particle_system.h"
 #include "graphics/graphics_resources.h"
+#include "graphics/passes.h"
 #include "platform/gl/pipeline.h"
+#include "platform/gl/sprite.h"
 #include "puzzle/picking.h"
 #include "render/tower_renderer.h"
 #include "settings/settings.h"
@@ -31,7 +33,10 @@ platform::Texture* whiteTexture() {
     return texture;
 }
 
-// The gameplay scene over white textures, the tower built from towerGrid.
+// The tower the scenes draw.
+TowerGrid sceneTower;
+
+// The gameplay scene over white textures, the tower built from sceneTower.
 class TowerScene {
   public:
     explicit TowerScene(int32_t resolution) : screen(resolution) {
@@ -44,7 +49,7 @@ class TowerScene {
         own.towerVB = createDynamicBuffer(TOWER_VB_VERTICES);
         own.particleVB = createDynamicBuffer(PARTICLE_VB_VERTICES);
         useGraphicsResources(own);
-        clearTestTower(towerGrid);
+        clearTestTower(sceneTower);
         setupTowerScene(screen.displayProfile(), 2);
     }
     ~TowerScene() {
@@ -58,7 +63,22 @@ class TowerScene {
     bool ready() const { return screen.ready() && graphics().towerVB && graphics().particleVB; }
     // The scene at the angle, with the particle buffer's first triangles drawn after the tower.
     std::vector<uint32_t> render(float angle, int particleTriangles = 0) {
-        drawTowerScene(angle, particleTriangles);
+        drawTowerScene(sceneTower, angle, particleTriangles);
+        return screen.frame();
+    }
+    // The tower alone at the angle as the tower pass draws it, but without its fog.
+    std::vector<uint32_t> renderUnfogged(float angle) {
+        buildTowerVertices(sceneTower, angle);
+        platform::Pass clearView = TOWER_PASS;
+        clearView.fog.on = false;
+        platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u,
+                        1.0f);
+        platform::applyPass(device, withSceneFilter(clearView));
+        platform::setTransform(device, platform::TRANSFORM_WORLD, platform::matrixRotationY(angle));
+        platform::setStreamSource(device, 0, graphics().towerVB, sizeof(CubeVertex));
+        platform::setTexture(device, 0, graphics().textures[TEXTURE_CRYSTAL]);
+        platform::drawIndexedRuns(device, platform::PRIMITIVE_TRIANGLE_LIST, towerDrawRuns().runs,
+                                  static_cast<uint32_t>(towerDrawRuns().count));
         return screen.frame();
     }
 
@@ -87,18 +107,18 @@ TEST_P(TowerPassTest, EveryFrontFaceCubeLandsInsideItsPickingBand) {
     const int width = GetParam().width;
     const int height = GetParam().height;
     for (int side = 0; side < 4; ++side) {
-        clearTestTower(towerGrid);
+        clearTestTower(sceneTower);
         for (int k = 0; k < 8; ++k) {
             for (int row = 0; row < 10; ++row) {
                 uint32_t faces[6] = {0xFF000000u, 0xFF000000u, 0xFF000000u,
                                      0xFF000000u, 0xFF000000u, 0xFF000000u};
                 faces[outwardFace(side)] = cubeMark(k, row);
                 int column = (7 * side + k) % 28;
-                placeTestCube(towerGrid[column][row], column, row, faces);
+                placeTestCube(sceneTower[column][row], column, row, faces);
             }
         }
         std::vector<uint32_t> frame = render(restingAngles[side]);
-        ASSERT_EQ(frontSide, side);
+        ASSERT_EQ(towerBuild().frontSide, side);
         double sumX[8][10] = {};
         double sumY[8][10] = {};
         int count[8][10] = {};
@@ -177,17 +197,15 @@ TEST_P(TowerPassTest, FogDarkensTheFarSideOnly) {
     };
     const int height = GetParam().height;
     for (int side : {0, 2}) {
-        clearTestTower(towerGrid);
+        clearTestTower(sceneTower);
         for (int c = 0; c < 8; ++c) {
             for (int row = 0; row < 10; ++row) {
                 int column = (7 * side + c) % 28;
-                placeTestCube(towerGrid[column][row], column, row, 0xFF606060u);
+                placeTestCube(sceneTower[column][row], column, row, 0xFF606060u);
             }
         }
         std::vector<uint32_t> fogged = render(0.0f);
-        platform::setRenderState(device, platform::RENDER_FOG_ENABLE, 0);
-        std::vector<uint32_t> clearView = render(0.0f);
-        platform::setRenderState(device, platform::RENDER_FOG_ENABLE, 1);
+        std::vector<uint32_t> clearView = scene->renderUnfogged(0.0f);
         double foggedAll = brightness(fogged, 0, height, width);
         double clearAll = brightness(clearView, 0, height, width);
         ASSERT_GT(clearAll, 0);
@@ -233,7 +251,7 @@ CubeVertex* writeQuad(CubeVertex* out, float x0, float y0, float x1, float y1, f
 TEST(TowerPasses, ParticlesAddUpAndHideBehindTheTowerOnly) {
     TowerScene scene(0);
     ASSERT_TRUE(scene.ready());
-    placeTestCube(towerGrid[3][5], 3, 5, 0xFF404040u); // centre (-1.075, -5.75, -7.525)
+    placeTestCube(sceneTower[3][5], 3, 5, 0xFF404040u); // centre (-1.075, -5.75, -7.525)
     void* data = nullptr;
     ASSERT_TRUE(
         platform::lockVertexBuffer(graphics().particleVB, 0, 0, &data, platform::LOCK_DISCARD));
@@ -272,13 +290,13 @@ TEST(TowerPasses, MenuCullingKeepsTheOutwardFacesThatFaceTheCamera) {
         SCOPED_TRACE(testing::Message() << "side " << side);
         // A cube in the middle of the side in front, its outer face grey and its inner face blue;
         // the inner one is drawn first, so a kept one turns the grey blue.
-        clearTestTower(towerGrid);
+        clearTestTower(sceneTower);
         const int column = 7 * side + 3;
         uint32_t faces[6] = {0xFF000000u, 0xFF000000u, 0xFF000000u,
                              0xFF000000u, 0xFF000000u, 0xFF000000u};
         faces[outwardFace(side)] = outward;
         faces[inwardFace[side]] = inward;
-        placeTestCube(towerGrid[column][5], column, 5, faces);
+        placeTestCube(sceneTower[column][5], column, 5, faces);
         const CubePosition centre = slotCentre(column, 5);
         glm::vec4 clip = towerTransforms().projectionMatrix * towerTransforms().viewMatrix *
                          platform::matrixRotationY(restingAngles[side]) *
@@ -287,17 +305,15 @@ TEST(TowerPasses, MenuCullingKeepsTheOutwardFacesThatFaceTheCamera) {
         int py = static_cast<int>((1.0f - clip.y / clip.w) / 2.0f * 480.0f);
         ASSERT_TRUE(px > 0 && px < 640 && py > 0 && py < 480);
         const struct {
-            void (*pass)();
+            void (*pass)(float angle);
             bool inwardShown;
         } passes[] = {{drawMenuTowerPass, false}, {drawTowerPass, true}};
         for (const auto& p : passes) {
-            towerAngle = restingAngles[side];
-            buildTowerVertices();
-            platform::setRenderState(device, platform::RENDER_Z_WRITE_ENABLE, 1);
+            buildTowerVertices(sceneTower, restingAngles[side]);
             platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u,
                             1.0f);
             platform::beginScene(device);
-            p.pass();
+            p.pass(restingAngles[side]);
             platform::endScene(device);
             uint32_t pixel = scene.screen.pixel(px, py);
             const uint32_t red = (pixel >> 16) & 0xFF;
@@ -308,46 +324,88 @@ TEST(TowerPasses, MenuCullingKeepsTheOutwardFacesThatFaceTheCamera) {
     }
 }
 
-TEST(TowerPasses, EachPassSetsItsOwnStatesAndTheMenuLeavesZWriteAlone) {
-    using namespace platform;
+// Each pass draws the same pixels whatever was drawn before it: its pass holds every state it
+// depends on. A tower pass with nothing to draw leaves the frame alone.
+TEST(TowerPasses, EachDrawsTheSameWhateverWasDrawnBeforeIt) {
     TowerScene scene(0);
     ASSERT_TRUE(scene.ready());
-    placeTestCube(towerGrid[0][0], 0, 0, 0xBF975959u);
-    towerAngle = 2.0f;
-    buildTowerVertices();
-    ASSERT_EQ(towerTriangleCount, 12);
-    struct Case {
-        void (*pass)();
-        uint32_t zWriteBefore;
-        uint32_t zWrite;
-        uint32_t cull;
-        uint32_t source;
-        uint32_t destination;
-        bool turned;
-    } cases[] = {
-        {drawTowerPass, 0, 1, CULL_NONE, BLEND_SRC_ALPHA, BLEND_SRC_COLOR, true},
-        {[] { drawParticlePass(2); }, 1, 0, CULL_CW, BLEND_ONE, BLEND_ONE, false},
-        {drawMenuTowerPass, 0, 0, CULL_CCW, BLEND_SRC_COLOR, BLEND_SRC_ALPHA, true},
-        {drawMenuTowerPass, 1, 1, CULL_CCW, BLEND_SRC_COLOR, BLEND_SRC_ALPHA, true},
-    };
-    for (const Case& c : cases) {
-        setRenderState(device, RENDER_Z_WRITE_ENABLE, c.zWriteBefore);
-        setRenderState(device, RENDER_CULL_MODE, CULL_CW); // the particle pass keeps the cull mode
-        setRenderState(device, RENDER_SRC_BLEND, BLEND_ZERO);
-        setRenderState(device, RENDER_DEST_BLEND, BLEND_ZERO);
-        setTransform(device, TRANSFORM_WORLD, matrixTranslation(9.0f, 9.0f, 9.0f));
-        c.pass();
-        EXPECT_EQ(getRenderState(device, RENDER_Z_WRITE_ENABLE), c.zWrite);
-        EXPECT_EQ(getRenderState(device, RENDER_CULL_MODE), c.cull);
-        EXPECT_EQ(getRenderState(device, RENDER_SRC_BLEND), c.source);
-        EXPECT_EQ(getRenderState(device, RENDER_DEST_BLEND), c.destination);
-        Matrix expected = c.turned ? matrixRotationY(2.0f) : matrixIdentity();
-        EXPECT_EQ(getTransform(device, TRANSFORM_WORLD), expected);
+    // A checked crystal texture sampled nearest, where the sprites sample linear.
+    GraphicsResources own = graphics();
+    platform::Texture* white = own.textures[TEXTURE_CRYSTAL];
+    own.textures[TEXTURE_CRYSTAL] =
+        platform::createTexture(device, 16, 16, platform::FORMAT_X8R8G8B8);
+    own.spriteBatch = platform::createSpriteBatch(device);
+    ASSERT_NE(own.spriteBatch, nullptr);
+    platform::LockedRect locked;
+    ASSERT_TRUE(platform::lockRect(own.textures[TEXTURE_CRYSTAL], 0, locked));
+    for (int i = 0; i < 16 * 16; ++i) {
+        static_cast<uint32_t*>(locked.bits)[i] = (i + i / 16) % 2 ? 0xFFFFFFFFu : 0xFF808080u;
     }
-    // With nothing to draw the tower passes are skipped whole.
-    towerTriangleCount = 0;
-    setRenderState(device, RENDER_CULL_MODE, CULL_CW);
-    drawTowerPass();
-    drawMenuTowerPass();
-    EXPECT_EQ(getRenderState(device, RENDER_CULL_MODE), CULL_CW);
+    platform::unlockRect(own.textures[TEXTURE_CRYSTAL], 0);
+    useGraphicsResources(own);
+    setupTowerScene(scene.screen.displayProfile(), 0);
+    placeTestCube(sceneTower[0][0], 0, 0, 0xBF975959u);
+    placeTestCube(sceneTower[10][4], 10, 4, 0x80408020u);
+    buildTowerVertices(sceneTower, 2.0f);
+    ASSERT_EQ(towerBuild().triangleCount, 24);
+    void* data = nullptr;
+    ASSERT_TRUE(
+        platform::lockVertexBuffer(graphics().particleVB, 0, 0, &data, platform::LOCK_DISCARD));
+    auto* out = static_cast<CubeVertex*>(data);
+    out = writeQuad(out, -4.0f, -6.0f, 4.0f, 2.0f, -9.0f, 0xFF304050u);
+    writeQuad(out, -2.0f, -4.0f, 6.0f, 4.0f, -8.0f, 0xFF503010u);
+    platform::unlockVertexBuffer(graphics().particleVB);
+    const struct {
+        const char* name;
+        void (*draw)();
+    } passes[] = {
+        {"tower", [] { drawTowerPass(2.0f); }},
+        {"particles", [] { drawParticlePass(4); }},
+        {"menu tower", [] { drawMenuTowerPass(2.0f); }},
+        {"sprites",
+         [] {
+             const platform::SpriteRect rect{0, 0, 8, 8};
+             const glm::vec2 at(300.0f, 200.0f);
+             const glm::vec2 scale(20.0f, 10.0f);
+             platform::beginSprites(graphics().spriteBatch);
+             platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_PARTICLE],
+                                  &rect, &scale, nullptr, 0.0f, &at, 0x80FFFFFFu);
+             platform::endSprites(graphics().spriteBatch);
+         }},
+    };
+    auto drawAfter = [&](int before, int pass) {
+        platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF203040u,
+                        1.0f);
+        if (before >= 0) {
+            passes[before].draw();
+            platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF203040u,
+                            1.0f);
+        }
+        passes[pass].draw();
+        return scene.screen.frame();
+    };
+    for (int pass = 0; pass < 4; ++pass) {
+        const std::vector<uint32_t> alone = drawAfter(-1, pass);
+        EXPECT_GT(std::count_if(alone.begin(), alone.end(),
+                                [](uint32_t pixel) { return pixel != 0xFF203040u; }),
+                  100)
+            << passes[pass].name << " draws something";
+        for (int before = 0; before < 4; ++before) {
+            EXPECT_TRUE(drawAfter(before, pass) == alone)
+                << passes[pass].name << " after " << passes[before].name;
+        }
+    }
+    resetTowerBuild();
+    for (void (*pass)(float) : {drawTowerPass, drawMenuTowerPass}) {
+        platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF203040u,
+                        1.0f);
+        pass(2.0f);
+        const std::vector<uint32_t> frame = scene.screen.frame();
+        EXPECT_EQ(std::count(frame.begin(), frame.end(), 0xFF203040u), 640 * 480);
+    }
+    platform::releaseTexture(own.textures[TEXTURE_CRYSTAL]);
+    platform::releaseSpriteBatch(own.spriteBatch);
+    own.textures[TEXTURE_CRYSTAL] = white;
+    own.spriteBatch = nullptr;
+    useGraphicsResources(own);
 }

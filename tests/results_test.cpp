@@ -65,12 +65,12 @@ TEST(Results, AGameOverTakesItsRowAndTheNextTitleScreenShowsIt) {
     Play play;
     ScoreEntry ended;
     completeOneTower(play);
-    play.then(act([] { gameCounters.lives = 1; }));
+    play.then(act([] { changeGame([](Game& g) { g.progress.counters.lives = 1; }); }));
     press(play, SDL_SCANCODE_ESCAPE);
     play.then(untilTrue([] { return gameplayScreen().overlays.towerFlow == FLOW_GAME_OVER; }));
     play.then(whenLeavingPlay([&] {
         EXPECT_EQ(currentRun().GameState, STATE_RESULTS);
-        ended = {gameCounters.score, 1, gameCounters.levelNumber, {2026, 12, 19}};
+        ended = {gameCounters().score, 1, gameCounters().levelNumber, {2026, 12, 19}};
         EXPECT_GT(ended.score, 0);
     }));
     play.then(untilResultsShown()).then(act([&] {
@@ -113,7 +113,7 @@ TEST(Results, TheEscapeThatLeftThePauseScreenLeadsOnOnlyOncePressedAgain) {
     play.then(untilTrue([] { return gameplayScreen().paused; }));
     play.then(keyDown(SDL_SCANCODE_ESCAPE)).then(whenLeavingPlay([] {
         EXPECT_EQ(currentRun().GameState, STATE_RESULTS);
-        EXPECT_EQ(gameCounters.lives, 3); // leaving from the pause costs nothing
+        EXPECT_EQ(gameCounters().lives, 3); // leaving from the pause costs nothing
     }));
     // Held through the whole fade-in and beyond, it leads nowhere.
     play.then(resultsHoldFor(120)).then(act([] {
@@ -132,7 +132,9 @@ TEST(Results, TheEscapeThatLeftThePauseScreenLeadsOnOnlyOncePressedAgain) {
 TEST(Results, AGameLeftBeforeItsFirstTowerCountsForNothing) {
     GameRun game;
     Play play;
-    play.then(untilInPlay()).then(act([] { gameCounters.score = 500; }));
+    play.then(untilInPlay()).then(act([] {
+        changeGame([](Game& g) { g.progress.counters.score = 500; });
+    }));
     press(play, SDL_SCANCODE_P);
     play.then(untilTrue([] { return gameplayScreen().paused; }));
     play.then(keyDown(SDL_SCANCODE_ESCAPE)).then(whenLeavingPlay([] {
@@ -148,7 +150,7 @@ TEST(Results, TheClickThatCompletesTheLastTowerLeadsOnOnlyOnceClickedAgain) {
     GameRun game;
     Play play;
     play.then(untilInPlay()).then(loadOneClickTower()).then(act([] {
-        gameCounters.towersLeft = 1;
+        changeGame([](Game& g) { g.progress.counters.towersLeft = 1; });
     }));
     play.then(aimAt(3, 4)).then([](Frame& frame) {
         frame.buttonDown(SDL_BUTTON_LEFT);
@@ -311,6 +313,49 @@ TEST(SnapshotResults, TheGamesRowIsMarkedAndAWonGameHasItsOwnHeading) {
     EXPECT_EQ(snapshotIn(folder.path(), "--scene results --size 640x480 --table 5/1/1/2026-01-01,"
                                         "9/1/1/2026-01-01 --out shot.png"),
               2);
+}
+
+// A run of generated towers: its own heading, and its game line above its last tower's code, all
+// above the table, which is drawn as for a game; a code's tower complete has the heading of its
+// own. The code is in the game's lettering, so it changes where the code line stands.
+TEST(SnapshotResults, ARunShowsItsHeadingAndItsLastTowersCodeAboveTheTable) {
+    TempFolder folder;
+    const std::string table =
+        " --scene results --size 800x600 --table 15210/12/4/2026-11-02,9870/6/11/2026-10-18"
+        " --game 12040/7/19";
+    const platform::Picture game = snapshotPicture(folder.path(), table);
+    const platform::Picture endless =
+        snapshotPicture(folder.path(), table + " --run endless --code 5HARAK29A");
+    const platform::Picture otherCode =
+        snapshotPicture(folder.path(), table + " --run endless --code 5HARCY27J");
+    const platform::Picture daily =
+        snapshotPicture(folder.path(), table + " --run daily --code 5HARAK29A");
+    const Difference run = differenceOf(game, endless);
+    EXPECT_GE(run.top, static_cast<int>(0.3f * 600));
+    EXPECT_LT(run.bottom, static_cast<int>(0.44f * 600));
+    const Difference code = differenceOf(endless, otherCode);
+    EXPECT_GE(code.top, static_cast<int>(0.401f * 600));
+    EXPECT_LT(code.bottom, static_cast<int>((0.401f + 0.03f) * 600));
+    EXPECT_GE(code.left, 400); // the label stands as it was, left of the middle
+    const Difference heading = differenceOf(endless, daily);
+    EXPECT_GE(heading.top, static_cast<int>(0.3f * 600));
+    EXPECT_LT(heading.bottom, static_cast<int>(0.36f * 600));
+    // A code's one tower complete, over the runs' table.
+    const std::string runs =
+        " --scene results --size 800x600 --table 31000/40/44/2026-11-02 --game 900/1/6";
+    const Difference complete =
+        differenceOf(snapshotPicture(folder.path(), runs + " --run code --code 5HARCY27J"),
+                     snapshotPicture(folder.path(), runs + " --run endless --code 5HARCY27J"));
+    EXPECT_GE(complete.top, static_cast<int>(0.3f * 600));
+    EXPECT_LT(complete.bottom, static_cast<int>(0.36f * 600));
+    // A run without its code, a code of no tower and a run's row in a game's table are refused.
+    for (const char* bad : {" --run endless", " --code 5HARAK29A", " --run endless --code 5HARAK2",
+                            " --game 12040/40/44"}) {
+        EXPECT_EQ(snapshotIn(folder.path(), "--scene results --size 640x480" + std::string(bad) +
+                                                " --out shot.png"),
+                  2)
+            << bad;
+    }
 }
 
 TEST(SnapshotResults, TheTitleScreenShowsTheBestScoreInItsCornerOnly) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/child_process.h"
 #include "tests/temp_folder.h"
 
 struct Finished {
@@ -20,7 +21,7 @@ struct Finished {
 // Runs commandLine, its output captured in a file under scratch for the time of the run.
 inline Finished runCommand(const std::string& commandLine, const std::filesystem::path& scratch) {
     const std::filesystem::path capture = scratch / "output.txt";
-    const int status = std::system((commandLine + " >'" + capture.string() + "' 2>&1").c_str());
+    const int status = runShell(commandLine + " >'" + capture.string() + "' 2>&1");
     Finished result;
     if (status != -1 && WIFEXITED(status)) {
         result.exitCode = WEXITSTATUS(status);
@@ -31,7 +32,7 @@ inline Finished runCommand(const std::string& commandLine, const std::filesystem
 }
 
 inline bool haveTool(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+    return runShell(std::string("command -v ") + name + " >/dev/null 2>&1") == 0;
 }
 
 // Every file below root, by its path relative to root, in order.

@@ -244,30 +244,45 @@ TEST_F(SettingsStore, DamagedContentReadsAsMissing) {
     }
 }
 
-TEST_F(SettingsStore, DamagedFilesReadAsMissingAndTheGameStillStarts) {
+// What stands in the store's place and cannot be read gives the first start's choices, says why,
+// and is left as it was: the launcher's save as it closes does not write over it.
+TEST_F(SettingsStore, AStoreThatCannotBeReadGivesTheFirstChoicesAndIsLeftAsItWas) {
+    const std::string path = store().string();
     const struct {
         const char* label;
         std::function<void(SettingsStore&)> damage;
+        std::string why; // of the load's line on standard error; "" for none
     } cases[] = {
         {"a directory in its place",
-         [](SettingsStore& t) { fs::create_directories(t.store() / "inner"); }},
+         [](SettingsStore& t) { fs::create_directories(t.store() / "inner"); },
+         path + " is a directory, not a regular file"},
         {"a pipe in its place",
          [](SettingsStore& t) {
              fs::create_directories(t.folder());
              ASSERT_EQ(mkfifo(t.store().c_str(), 0600), 0);
-         }},
+         },
+         path + " is a named pipe (FIFO), not a regular file"},
         {"a link to itself",
          [](SettingsStore& t) {
              fs::create_directories(t.folder());
              fs::create_symlink(t.store(), t.store());
-         }},
+         },
+         path + " cannot be read: " + std::strerror(ELOOP)},
+        // Tests may run as root: the mark holds for root as well.
+        {"marked unreadable",
+         [](SettingsStore& t) {
+             t.writeStore("LS_SIZE=2\nLS_COLORS=1\nLS_FILTERING=2\nLS_WINDOWED=1\n");
+             fs::permissions(t.store(), fs::perms(0200));
+         },
+         path + " cannot be read: " + std::strerror(EACCES)},
         {"the game's folder is a file",
-         [](SettingsStore& t) { writeFile(t.folder(), "LS_SIZE=2\n"); }},
+         [](SettingsStore& t) { writeFile(t.folder(), "LS_SIZE=2\n"); }, ""},
         {"an absurdly large file",
          [](SettingsStore& t) {
              t.writeStore("LS_SIZE=2\nLS_COLORS=1\nLS_FILTERING=2\n");
              fs::resize_file(t.store(), 256u << 20); // sparse: cheap to make, slow to swallow
-         }},
+         },
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -277,13 +292,60 @@ TEST_F(SettingsStore, DamagedFilesReadAsMissingAndTheGameStillStarts) {
         EXPECT_EQ(stored("LS_SIZE"), std::nullopt);
         EXPECT_EQ(stored("LS_COLORS"), std::nullopt);
         EXPECT_EQ(stored("LS_FILTERING"), std::nullopt);
+        const fs::file_status before = fs::symlink_status(store());
         settings = {2, 32, 2};
+        settings.windowed = 1;
+        testing::internal::CaptureStderr();
         loadSettings(settings);
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(told, c.why.empty() ? ""
+                                      : "settings: " + c.why +
+                                            "; the game starts with the first start's choices "
+                                            "and leaves the file as it is\n");
         EXPECT_EQ(settings.resolutionIndex, 0);
         EXPECT_EQ(settings.colorDepth, 16);
         EXPECT_EQ(settings.filtering, 0);
-        saveSettings(settings); // may or may not manage to replace the damage; it must not crash
+        EXPECT_EQ(settings.windowed, 0);
+        testing::internal::CaptureStderr();
+        saveSettings(settings);
+        const std::string saved = testing::internal::GetCapturedStderr();
+        if (c.why.empty()) {
+            continue; // the damage is no file of the player's: it may be replaced
+        }
+        EXPECT_NE(saved.find("the game's choices are not saved in " + path + ": "),
+                  std::string::npos)
+            << saved;
+        EXPECT_EQ(fs::symlink_status(store()).type(), before.type());
+        EXPECT_EQ(fs::symlink_status(store()).permissions(), before.permissions());
     }
+}
+
+// A rewrite keeps what the player set on the file: through a link the file it leads to gets the
+// choices, the file keeps its mode, and one marked read-only is not written over.
+TEST_F(SettingsStore, ARewriteKeepsWhatThePlayerSetOnTheFile) {
+    const fs::path elsewhere = config.path() / "dotfiles";
+    fs::create_directories(elsewhere);
+    writeFile(elsewhere / "lumenspire-settings", "LS_SIZE=1\n");
+    fs::permissions(elsewhere / "lumenspire-settings", fs::perms(0644));
+    fs::create_directories(folder());
+    fs::create_symlink("../dotfiles/lumenspire-settings", store());
+    loadSettings(settings);
+    EXPECT_EQ(settings.resolutionIndex, 1);
+    settings.resolutionIndex = 2;
+    saveSettings(settings);
+    EXPECT_TRUE(fs::is_symlink(store()));
+    EXPECT_EQ(fs::status(store()).permissions(), fs::perms(0644));
+    EXPECT_EQ(stored("LS_SIZE"), 2);
+
+    fs::permissions(elsewhere / "lumenspire-settings", fs::perms(0444));
+    settings.resolutionIndex = 0;
+    testing::internal::CaptureStderr();
+    saveSettings(settings);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "settings: the game's choices are not saved in " + store().string() +
+                  ": cannot replace " + (folder() / "../dotfiles/lumenspire-settings").string() +
+                  ": it is read-only (mode 0444)\n");
+    EXPECT_EQ(stored("LS_SIZE"), 2);
 }
 
 TEST_F(SettingsStore, AFailedWriteLeavesThePreviousStoreAndNoLitter) {
@@ -315,8 +377,8 @@ TEST_F(SettingsStore, AStoreThatCannotBeReplacedFailsCleanlyAndSaysWhy) {
     const platform::StoredValue values[] = {{"LS_SIZE", 1}};
     std::string why;
     EXPECT_FALSE(platform::writeStoredValues(values, 1, &why));
-    EXPECT_EQ(why, "cannot put the new settings in place of " + store().string() + ": " +
-                       std::strerror(EISDIR));
+    EXPECT_EQ(why,
+              "cannot replace " + store().string() + ": it is a directory, not a regular file");
     EXPECT_TRUE(fs::is_directory(store() / "inner"));
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"settings"});
 

@@ -5,26 +5,37 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "app/shell.h"
+#include "audio/audio.h"
+#include "clock/frame_clock.h"
 #include "devices/window_devices.h"
 #include "errors/error_log.h"
 #include "errors/exit_status.h"
 #include "fx/particle_effects.h"
 #include "gameplay/gameplay.h"
 #include "graphics/graphics_resources.h"
+#include "hud/sound_sign.h"
+#include "launcher/launcher_controls.h"
 #include "menu/menu.h"
 #include "platform/gl/device_state.h"
 #include "platform/os/events.h"
 #include "platform/os/faults.h"
 #include "platform/os/random.h"
+#include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
+#include "puzzle/picking.h"
 #include "puzzle/tower.h"
+#include "puzzle/undo.h"
+#include "render/tower_renderer.h"
+#include "results/results_screen.h"
 #include "tests/game_harness.h"
 #include "tests/gameplay_script.h"
 #include "tests/gfx_fixture.h"
 #include "tests/test_kind.h"
+#include "tests/whole_game.h"
 
 TEST_KIND("Shell", TEST_PROGRAM);
 TEST_KIND("EnterGameplay", TEST_PROGRAM);
@@ -49,11 +60,11 @@ void expectNoGraphicsLeft() {
 
 TEST(Shell, RunsFramesAndEndsWhenTheWindowIsClosed) {
     GameRun run;
-    EXPECT_EQ(cubeTemplates[8][0].vertices[0].diffuse, 0u);
+    EXPECT_EQ(cubeTemplates()[8][0].vertices[0].diffuse, 0u);
     int code = run.run([](Frame& frame) {
         // The start built the coloured cube templates with the graphics: the red top face
         // starts tinted.
-        EXPECT_EQ(cubeTemplates[8][0].vertices[0].diffuse, 0xBF975959u);
+        EXPECT_EQ(cubeTemplates()[8][0].vertices[0].diffuse, 0xBF975959u);
         if (frame.number == 5) {
             frame.closeWindow();
         }
@@ -260,16 +271,16 @@ TEST(Shell, AKeyAndAClickGoFromSdlEventsToTheRules) {
     play.then(untilTrue([] { return gameplayScreen().turnState == TURN_LEFT; }))
         .then(keyUp(SDL_SCANCODE_LEFT));
     play.then(untilTrue([] { return gameplayScreen().turnState == TURN_NONE; })).then(act([] {
-        EXPECT_EQ(frontSide, 1);
+        EXPECT_EQ(frontSide(), 1);
     })); // LEFT brings the right face to the front
     play.then(aimAt(10, 9)).then(act([&] {
-        colourBefore = towerGrid[10][9].colour;
-        spiritBefore = gameCounters.spirit;
+        colourBefore = currentRun().game.tower.grid[10][9].colour;
+        spiritBefore = gameCounters().spirit;
     }));
-    play.then(untilTrue([] { return aimFrame > 0; }));
+    play.then(untilTrue([] { return currentRun().game.aim.frame > 0; }));
     play.then(clickAimed()).then(act([&] {
-        EXPECT_EQ(towerGrid[10][9].colour, colourBefore - 2);
-        EXPECT_EQ(gameCounters.spirit, spiritBefore - 1);
+        EXPECT_EQ(currentRun().game.tower.grid[10][9].colour, colourBefore - 2);
+        EXPECT_EQ(gameCounters().spirit, spiritBefore - 1);
     }));
     play.run(game, 600);
     EXPECT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
@@ -324,33 +335,35 @@ TEST(EnterGameplay, ANewGameResetsTheMenuAndArmsTheFirstTower) {
     menu.menuWordsShown = true;
     menu.menuLeaving = true;
     setMenuScene(menu);
-    inGame = 0;
-    firstTower = false;
+    static Game game;
+    game.progress.inGame = 0;
+    game.progress.firstTower = false;
     GameplayScreen scene;
     scene.towerReady = true;
     setGameplayScene(scene);
-    EXPECT_EQ(enterGameplay(STATE_NEW_GAME), STATE_PLAYING);
+    EXPECT_EQ(enterGameplay(STATE_NEW_GAME, game), STATE_PLAYING);
     EXPECT_FALSE(menuScreen().menuReady);
     EXPECT_EQ(menuScreen().menuChoice, CHOICE_NONE);
     EXPECT_FALSE(menuScreen().menuWordsShown);
     EXPECT_FALSE(menuScreen().menuLeaving);
-    EXPECT_EQ(inGame, 1);
-    EXPECT_TRUE(firstTower);
+    EXPECT_EQ(game.progress.inGame, 1);
+    EXPECT_TRUE(game.progress.firstTower);
     EXPECT_FALSE(gameplayScreen().towerReady);
 }
 
 TEST(EnterGameplay, TheNextTowerOnlyAsksForATowerStart) {
-    inGame = 1;
-    firstTower = false;
+    static Game game;
+    game.progress.inGame = 1;
+    game.progress.firstTower = false;
     GameplayScreen scene;
     scene.towerReady = true;
     setGameplayScene(scene);
     MenuScreen menu;
     menu.menuReady = true;
     setMenuScene(menu);
-    EXPECT_EQ(enterGameplay(STATE_NEXT_TOWER), STATE_PLAYING);
+    EXPECT_EQ(enterGameplay(STATE_NEXT_TOWER, game), STATE_PLAYING);
     EXPECT_FALSE(gameplayScreen().towerReady);
-    EXPECT_FALSE(firstTower);
+    EXPECT_FALSE(game.progress.firstTower);
     EXPECT_TRUE(menuScreen().menuReady);
 }
 TEST(Shell, AnUnselectedProfileFailsTheDisplayModeChange) {
@@ -708,4 +721,89 @@ TEST(Shell, AFolderWhereTheLogCannotBeWrittenStillGetsTheMessage) {
     ASSERT_EQ(run.messageBoxes().size(), 1u);
     EXPECT_EQ(run.messageBoxes()[0].text, "HWND - ChangeDisplaySettings failed");
     EXPECT_TRUE(std::filesystem::is_directory(log));
+}
+
+namespace {
+
+// Everything the frames of a run are decided from, byte for byte: the screens, the run with its
+// game, the tower build, the particles, the sound asked for, the random generator and the frame's
+// time. Kept as a hash of the bytes: the towers alone are most of a megabyte.
+class GameBytes {
+  public:
+    GameBytes() {
+        add(menuScreen());
+        add(gameplayScreen());
+        add(resultsScreen());
+        add(currentRun());
+        add(towerBuild());
+        add(particleFrame());
+        const ParticleEffects& effects = particleEffects();
+        for (const ParticleSystem* system :
+             {effects.burstLeft, effects.burstRight, effects.burstCentre, effects.burstAbove,
+              effects.burstBelow, effects.menuMotes, effects.towerSparkles}) {
+            if (system) {
+                addBytes(system->elements(), sizeof(Particle) * system->count());
+            }
+        }
+        add(audioState());
+        add(platform::currentRandomState());
+        add(soundSignSeconds());
+        add(frameTime());
+    }
+    bool operator==(const GameBytes& other) const { return hash_ == other.hash_; }
+
+  private:
+    template <typename T> void add(const T& value) { addBytes(&value, sizeof value); }
+    void addBytes(const void* first, size_t size) {
+        const std::string_view bytes(static_cast<const char*>(first), size);
+        hash_ = hash_ * 1099511628211u ^ std::hash<std::string_view>{}(bytes);
+    }
+    size_t hash_ = 14695981039346656037u;
+};
+
+} // namespace
+
+// A screen's draw step only reads: the whole game, each of its frames drawn once more (with the
+// colour marks and without), leaves every byte of the run as the frame left it.
+TEST(Shell, DrawingAFrameAgainChangesNothingOfTheGame) {
+    LevelFile level;
+    std::string error;
+    ASSERT_TRUE(loadLevelOne(level, error)) << error;
+    int drawn[3] = {};
+    int changed = 0;
+    WholeGame whole;
+    whole.sizeControl = CONTROL_SIZE_640;
+    whole.at = [](GameMoment, Frame*, LauncherFrame*) {};
+    whole.everyFrame = [&](Frame&) {
+        const int32_t state = currentRun().GameState;
+        const int screen = state == STATE_MENU ? 0 : state == STATE_PLAYING ? 1 : 2;
+        if (state != STATE_MENU && state != STATE_PLAYING && state != STATE_RESULTS) {
+            return;
+        }
+        const GameBytes before;
+        for (int32_t marks : {0, 1}) {
+            const FrameView plain = frameView();
+            const FrameView view{plain.inputState, plain.frameFactor, plain.displayProfile,
+                                 plain.filtering, marks};
+            beginFrame();
+            if (screen == 0) {
+                drawMenu(menuScreen(), view);
+            } else if (screen == 1) {
+                drawGameplay(gameplayScreen(), currentRun().game, view);
+            } else {
+                drawResults(resultsScreen(), view);
+            }
+            endFrame();
+        }
+        ++drawn[screen];
+        changed += !(GameBytes() == before);
+    };
+    GameRun run;
+    bool finished = false;
+    EXPECT_EQ(playWholeGame(run, whole, level, finished), 0);
+    ASSERT_TRUE(finished);
+    EXPECT_GT(drawn[0], 100);
+    EXPECT_GT(drawn[1], 1000);
+    EXPECT_GT(drawn[2], 30);
+    EXPECT_EQ(changed, 0) << "of " << drawn[0] + drawn[1] + drawn[2] << " frames";
 }

@@ -16,17 +16,6 @@ TEST_KIND("SnapshotHelp", TEST_PROGRAM);
 
 namespace {
 
-platform::Picture drawnPage(const TempFolder& folder, const char* size, int page) {
-    platform::Picture picture;
-    const std::string out = "page" + std::to_string(page) + ".png";
-    EXPECT_EQ(snapshotIn(folder.path(), std::string("--scene help --size ") + size + " --page " +
-                                            std::to_string(page) + " --out " + out),
-              0);
-    const std::string png = readFile(folder.path() / out);
-    EXPECT_TRUE(platform::decodePicture(png.data(), png.size(), picture));
-    return picture;
-}
-
 // The caption's lettering, pale gold at its top to deep gold below; the page around it is dark.
 bool gold(uint32_t pixel) {
     const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
@@ -45,8 +34,8 @@ TEST(SnapshotHelp, EachPageCoversTheScreenAndTheFirstCarriesTheCaption) {
         {"640x480", 0.625f, 0.472f}, {"800x600", 0.781f, 0.588f}, {"1024x768", 0.998f, 0.753f}};
     for (const auto& s : sizes) {
         SCOPED_TRACE(s.size);
-        const platform::Picture first = drawnPage(folder, s.size, 1);
-        const platform::Picture second = drawnPage(folder, s.size, 2);
+        const platform::Picture first = snapshotHelpPage(folder, s.size, 1);
+        const platform::Picture second = snapshotHelpPage(folder, s.size, 2);
         ASSERT_FALSE(first.pixels.empty());
         ASSERT_EQ(first.pixels.size(), second.pixels.size());
         size_t lit[2] = {}, differing = 0;

@@ -21,13 +21,20 @@
 TEST_KIND("Soak", TEST_PROGRAM);
 TEST_KIND("SoakSeed", TEST_PROGRAM);
 
-// A hundred thousand frames in all, in runs of a quarter each: a seed also picks the screen size,
-// the colour depth and the filtering.
+// A hundred thousand frames in all, in runs of a quarter each; under the sanitizers, which watch
+// every access and allocation the game makes, a million. A seed also picks the screen size, the
+// colour depth and the filtering.
+#ifdef LUMENSPIRE_SANITIZED
+constexpr int32_t kFramesPerSeed = 250000;
+#else
+constexpr int32_t kFramesPerSeed = 25000;
+#endif
+
 class SoakSeed : public testing::TestWithParam<uint32_t> {};
 
 TEST_P(SoakSeed, RandomFramesKeepEveryInvariant) {
     SoakOptions options;
-    options.frames = 25000;
+    options.frames = kFramesPerSeed;
     options.seed = GetParam();
     const SoakReport report = runSoak(options);
     EXPECT_EQ(report.exitCode, 0);

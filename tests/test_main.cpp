@@ -11,6 +11,12 @@
 // renderer and the dummy audio driver, unless the caller chose otherwise. Whatever a test or a
 // program it starts keeps as best scores goes into a folder of the process's own, never into the
 // player's table.
+//
+// No session message bus is ever reached: SDL connects to the bus as its audio and video start,
+// and where no bus runs (a fresh CI machine, a test's own X server) the bus library forks to
+// start one. Under the sanitizers that child waits for ever when another thread of the game (one
+// decoding pictures) held the sanitizer's allocator at the fork, and the test hangs. An address
+// that leads nowhere makes the library give up at once, without a fork.
 int main(int argc, char** argv) {
     if (argc == 2 && std::string_view(argv[1]) == "--list-test-kinds") {
         return listTestKinds() ? 0 : 1;
@@ -22,6 +28,7 @@ int main(int argc, char** argv) {
     // of another scale sets it.
     unsetenv("LUMENSPIRE_SCALE");
     unsetenv("GDK_SCALE");
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus", 1);
     std::string data = (std::filesystem::temp_directory_path() / "lumenspire-data.XXXXXX").string();
     setenv("XDG_DATA_HOME", mkdtemp(data.data()) ? data.c_str() : "/nonexistent/lumenspire", 1);
     testing::InitGoogleTest(&argc, argv);

@@ -3,16 +3,18 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-// A virtual X display of its own for one test, gone with the object. Resources, when given, are
-// what xrdb would have loaded there (as "Xft.dpi:\t192\n"); the server keeps them when its last
-// client leaves, as a desktop's does.
+#include "tests/child_process.h"
+
+// A virtual X display of its own for one test, gone with the object (or with the test process).
+// Resources, when given, are what xrdb would have loaded there (as "Xft.dpi:\t192\n"); the server
+// keeps them when its last client leaves, as a desktop's does.
 class VirtualDisplay {
   public:
     explicit VirtualDisplay(const char* screen = "1280x1024x24", const char* resources = nullptr) {
@@ -20,21 +22,20 @@ class VirtualDisplay {
         if (pipe(pipeEnds) != 0) {
             return;
         }
-        pid_ = fork();
-        if (pid_ == 0) {
+        server_ = std::make_unique<ChildProcess>([&] {
             close(pipeEnds[0]);
             const std::string fd = std::to_string(pipeEnds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
                    "tcp", resources ? "-noreset" : static_cast<char*>(nullptr),
                    static_cast<char*>(nullptr));
             _exit(127);
-        }
+        });
         close(pipeEnds[1]);
         // The server writes the number of the display it took once it is ready.
         std::string number;
         pollfd ready = {pipeEnds[0], POLLIN, 0};
         char c = 0;
-        while (pid_ > 0 && poll(&ready, 1, 10000) == 1 && read(pipeEnds[0], &c, 1) == 1 &&
+        while (server_->pid() > 0 && poll(&ready, 1, 10000) == 1 && read(pipeEnds[0], &c, 1) == 1 &&
                c != '\n') {
             number += c;
         }
@@ -46,22 +47,16 @@ class VirtualDisplay {
             name_.clear();
         }
     }
-    ~VirtualDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
     const std::string& name() const { return name_; } // "" when no server started
-    pid_t pid() const { return pid_; }
+    pid_t pid() const { return server_ ? server_->pid() : -1; }
 
   private:
     bool loadResources(const char* resources) const; // into RESOURCE_MANAGER of its root
 
-    pid_t pid_ = -1;
+    std::unique_ptr<ChildProcess> server_;
     std::string name_;
 };
 

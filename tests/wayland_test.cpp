@@ -2,24 +2,28 @@
 // display (its headless output has no input seat, without which SDL's Wayland video does not
 // start), played through that window as a player would with the pointer and the keys.
 
-#include <poll.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "launcher/launcher_paint.h"
 #include "platform/os/picture.h"
 #include "platform/os/resources.h"
-#include "tests/process_group.h"
+#include "tests/child_process.h"
 #include "tests/temp_folder.h"
 #include "tests/test_kind.h"
 #include "tests/virtual_display.h"
@@ -33,7 +37,7 @@ namespace {
 constexpr char SOCKET[] = "lumenspire-test";
 
 bool commandFound(const char* name) {
-    return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
+    return runShell("command -v " + std::string(name) + " >/dev/null 2>&1") == 0;
 }
 
 // Asks until the answer is yes or the time is up.
@@ -94,51 +98,75 @@ int changedIn(const ScreenShot& before, const ScreenShot& after, int x, int y, i
     return changed;
 }
 
-// A compositor of its own inside a virtual X display of its own, both in the process group.
+// A program started in a process group of its own, which ends with it, with the environment
+// changed as given (an empty value removes the variable) and its standard error into a file.
+std::unique_ptr<ChildProcess> startProgram(const std::vector<std::string>& arguments,
+                                           const std::map<std::string, std::string>& environment,
+                                           const fs::path& errors) {
+    // Everything is made before the fork: the child only arranges its files and starts.
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string entry = *variable;
+        if (!environment.contains(entry.substr(0, entry.find('=')))) {
+            variables.push_back(entry);
+        }
+    }
+    for (const auto& [name, value] : environment) {
+        if (!value.empty()) {
+            variables.push_back(name + "=" + value);
+        }
+    }
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& variable : variables) {
+        envp.push_back(const_cast<char*>(variable.c_str()));
+    }
+    envp.push_back(nullptr);
+    const std::string log = errors.string();
+    return std::make_unique<ChildProcess>([&] {
+        const int quiet = open("/dev/null", O_RDWR);
+        const int written = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(quiet, STDIN_FILENO);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(written >= 0 ? written : quiet, STDERR_FILENO);
+        execvpe(argv[0], argv.data(), envp.data());
+        _exit(127);
+    });
+}
+
+// A compositor of its own inside a virtual X display of its own.
 class Compositor {
   public:
     // An output of width x height at the scale, which takes as many times more pixels of the
     // display.
-    Compositor(ProcessGroup& group, const fs::path& folder, int width, int height, int scale)
-        : runtime_(folder / "runtime"), scale_(scale) {
+    Compositor(const fs::path& folder, int width, int height, int scale)
+        : display_((std::to_string(width * scale) + "x" + std::to_string(height * scale) + "x24")
+                       .c_str()),
+          runtime_(folder / "runtime") {
+        if (display_.name().empty()) {
+            return;
+        }
         fs::create_directory(runtime_);
         chmod(runtime_.c_str(), 0700);
-        int ready[2];
-        if (pipe(ready) != 0) {
-            return;
-        }
-        const std::string screen =
-            std::to_string(width * scale) + "x" + std::to_string(height * scale) + "x24";
-        group.start({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen,
-                     "-nolisten", "tcp"},
-                    {}, (folder / "xvfb.log").string(), ready[1]);
-        close(ready[1]);
-        std::string number;
-        pollfd answer = {ready[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&answer, 1, 10000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n') {
-            number += c;
-        }
-        close(ready[0]);
-        if (number.empty()) {
-            return;
-        }
-        display_ = ":" + number;
-        group.start({"weston", "--backend=x11-backend.so", "--socket=" + std::string(SOCKET),
-                     "--width=" + std::to_string(width), "--height=" + std::to_string(height),
-                     "--scale=" + std::to_string(scale), "--use-pixman", "--no-config",
-                     "--idle-time=0"},
-                    {{"DISPLAY", display_},
-                     {"XDG_RUNTIME_DIR", runtime_.string()},
-                     {"WAYLAND_DISPLAY", ""}},
-                    (folder / "weston.log").string());
+        weston_ = startProgram(
+            {"weston", "--backend=x11-backend.so", "--socket=" + std::string(SOCKET),
+             "--width=" + std::to_string(width), "--height=" + std::to_string(height),
+             "--scale=" + std::to_string(scale), "--use-pixman", "--no-config", "--idle-time=0"},
+            {{"DISPLAY", display_.name()},
+             {"XDG_RUNTIME_DIR", runtime_.string()},
+             {"WAYLAND_DISPLAY", ""}},
+            folder / "weston.log");
         // Up once its socket is there and its desktop drawn over the whole display.
         up_ = waitUntil(
             [&] {
                 if (!fs::exists(runtime_ / SOCKET)) {
                     return false;
                 }
-                desktop_ = captureScreen(display_);
+                desktop_ = captureScreen(display_.name());
                 return !desktop_.pixels.empty() &&
                        desktop_.at(desktop_.width / 2, desktop_.height / 2) != 0 &&
                        desktop_.at(desktop_.width - 1, desktop_.height - 1) != 0;
@@ -147,23 +175,22 @@ class Compositor {
     }
 
     bool up() const { return up_; }
-    const std::string& display() const { return display_; }
     const fs::path& runtime() const { return runtime_; }
     // The screen as the compositor first drew it, with no window on it.
     const ScreenShot& desktop() const { return desktop_; }
-    ScreenShot now() const { return captureScreen(display_); }
+    ScreenShot now() const { return captureScreen(display_.name()); }
 
     // xdotool on the display, with the compositor's window taking the input.
     bool input(const std::string& arguments) const {
-        return std::system(
-                   ("DISPLAY=" + display_ + " xdotool " + arguments + " 2>/dev/null").c_str()) == 0;
+        const int status =
+            runShell("DISPLAY=" + display_.name() + " xdotool " + arguments + " 2>/dev/null");
+        return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
     // The compositor follows the display's pointer by its movements from where it entered: the
     // far corners line the two up before a click at a place of the screen.
     void clickAt(Point at) const {
-        const ScreenShot& shot = desktop_;
-        input("mousemove " + std::to_string(shot.width - 1) + " " +
-              std::to_string(shot.height - 1));
+        input("mousemove " + std::to_string(desktop_.width - 1) + " " +
+              std::to_string(desktop_.height - 1));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         input("mousemove 0 0");
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -171,26 +198,30 @@ class Compositor {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         input("click 1");
     }
-    int scale() const { return scale_; }
 
   private:
+    VirtualDisplay display_;
     fs::path runtime_;
-    int scale_ = 1;
-    std::string display_;
+    std::unique_ptr<ChildProcess> weston_; // ended before the display it draws into
     ScreenShot desktop_;
     bool up_ = false;
 };
 
 // The game started on the compositor, natively: no X display in sight.
-pid_t startGame(ProcessGroup& group, const Compositor& compositor, const fs::path& folder) {
-    return group.start({LUMENSPIRE_PROGRAM},
-                       {{"SDL_VIDEODRIVER", "wayland"},
-                        {"WAYLAND_DISPLAY", SOCKET},
-                        {"XDG_RUNTIME_DIR", compositor.runtime().string()},
-                        {"DISPLAY", ""},
-                        {"SDL_AUDIODRIVER", "dummy"},
-                        {"XDG_CONFIG_HOME", (folder / "config").string()}},
-                       (folder / "game.log").string());
+std::unique_ptr<ChildProcess> startGame(const Compositor& compositor, const fs::path& folder) {
+    return startProgram({LUMENSPIRE_PROGRAM},
+                        {{"SDL_VIDEODRIVER", "wayland"},
+                         {"WAYLAND_DISPLAY", SOCKET},
+                         {"XDG_RUNTIME_DIR", compositor.runtime().string()},
+                         {"DISPLAY", ""},
+                         {"SDL_AUDIODRIVER", "dummy"},
+                         {"XDG_CONFIG_HOME", (folder / "config").string()}},
+                        folder / "game.log");
+}
+
+// Whether a wait status is that of a program that ended by itself with this code.
+bool endedWith(int status, int code) {
+    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code;
 }
 
 bool stored(const fs::path& folder, const std::string& line) {
@@ -209,14 +240,13 @@ class Wayland : public testing::Test {
         ASSERT_TRUE(commandFound("Xvfb") && commandFound("xdotool"))
             << "Xvfb and xdotool are needed (lumenspire.sh installs them)";
         ASSERT_FALSE(folder_.path().empty());
-        ASSERT_TRUE(group_.running());
     }
 
     void startUntilTheLauncherShows(int width, int height, int scale) {
-        compositor_.emplace(group_, folder(), width, height, scale);
+        compositor_.emplace(folder(), width, height, scale);
         ASSERT_TRUE(compositor_->up()) << logs();
-        game_ = startGame(group_, *compositor_, folder());
-        ASSERT_GT(game_, 0);
+        game_ = startGame(*compositor_, folder());
+        ASSERT_GT(game_->pid(), 0);
         std::optional<Point> found;
         ASSERT_TRUE(waitUntil(
             [&] {
@@ -239,11 +269,10 @@ class Wayland : public testing::Test {
     }
 
     TempFolder folder_;
-    ProcessGroup group_{55};
     std::optional<Compositor> compositor_;
-    pid_t game_ = -1;
-    Point launcher_;   // the corner of the launcher's client area on the screen
-    ScreenShot shown_; // the screen as the launcher first showed there
+    std::unique_ptr<ChildProcess> game_; // ended before the compositor it shows on
+    Point launcher_;                     // the corner of the launcher's client area on the screen
+    ScreenShot shown_;                   // the screen as the launcher first showed there
 };
 
 } // namespace
@@ -288,12 +317,17 @@ TEST_F(Wayland, ThePlayerGoesThroughTheLauncherIntoAGameAndOut) {
     EXPECT_TRUE(waitUntil([&] { return stored(folder(), "LS_WINDOWED=0"); }, 5000));
 
     // Three towers given up, GAME OVER, its results, the title screen's EXIT.
-    int status = -1;
-    for (int press = 0; press < 30 && status < 0; ++press) {
-        compositor().input("key Escape");
-        status = ProcessGroup::waitFor(game_, 1000);
-    }
-    EXPECT_EQ(status, 0) << logs();
+    std::atomic<bool> over = false;
+    std::thread escape([&] {
+        while (!over) {
+            compositor().input("key Escape");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        }
+    });
+    const int status = game_->wait(30000);
+    over = true;
+    escape.join();
+    EXPECT_TRUE(endedWith(status, 0)) << status << "\n" << logs();
     EXPECT_EQ(readFile(folder() / "game.log"), "");
 }
 
@@ -305,7 +339,7 @@ TEST_F(Wayland, OnAnOutputOfScale2TheLauncherIsDrawnAtIt) {
     compositor().clickAt({launcher_.x + 111 * 2 + 1, launcher_.y + 353 * 2 + 1});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     compositor().input("key Escape");
-    EXPECT_EQ(ProcessGroup::waitFor(game_, 10000), 0) << logs();
+    EXPECT_TRUE(endedWith(game_->wait(10000), 0)) << logs();
     EXPECT_TRUE(stored(folder(), "LS_SIZE=2")) << logs();
     EXPECT_EQ(readFile(folder() / "game.log"), "");
 }

@@ -3,14 +3,17 @@
 // of work, into an offscreen target of the screen size, and presents that target into a window
 // opened as the game opens its own (the whole desktop), scaled the same way.
 //
-//   reference_frame WIDTH HEIGHT FRAMES
+//   reference_frame WIDTH HEIGHT FRAMES [--count-gl-calls]
 //
 // The work: a cleared target; the backdrop over the whole screen; 280 translucent textured cubes
 // of the tower's size and places, far to near, with their faces far to near, blended by their
 // own colour, depth tested and written, with linear fog; 80 additive particles tested against the
-// depth; the blended sprites (the target picture, the counters, the cursor); the present. The
-// textures are of the game's sizes. It prints the median frame time over FRAMES frames (each
-// finished by glFinish) and the peak resident memory of the run, one "name value" a line.
+// depth; the blended sprites (the target picture twice over, as the game draws the outgoing
+// picture under the incoming one at rest, the counters, the cursor); the present. The textures
+// are of the game's sizes. It prints the median frame time over FRAMES frames (each finished by
+// glFinish) and the peak resident memory of the run, one "name value" a line; with
+// --count-gl-calls also the GL calls of a frame, in all and by kind (the timing then includes
+// the counting).
 
 #include <sys/resource.h>
 
@@ -19,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -26,6 +30,8 @@
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/glm.hpp>
+
+#include "tests/gl_call_count.h"
 
 namespace {
 
@@ -193,8 +199,9 @@ int main(int argc, char** argv) {
     const int width = argc > 3 ? std::atoi(argv[1]) : 800;
     const int height = argc > 3 ? std::atoi(argv[2]) : 600;
     const int frames = argc > 3 ? std::atoi(argv[3]) : 100;
-    if (width <= 0 || height <= 0 || frames <= 0) {
-        std::fprintf(stderr, "usage: reference_frame WIDTH HEIGHT FRAMES\n");
+    const bool countCalls = argc > 4 && std::string(argv[4]) == "--count-gl-calls";
+    if (width <= 0 || height <= 0 || frames <= 0 || (argc > 4 && !countCalls) || argc > 5) {
+        std::fprintf(stderr, "usage: reference_frame WIDTH HEIGHT FRAMES [--count-gl-calls]\n");
         return 2;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -280,11 +287,13 @@ int main(int argc, char** argv) {
         quad(vertices, at + glm::vec3(-s, s, 0), at + glm::vec3(s, s, 0), at + glm::vec3(-s, -s, 0),
              at + glm::vec3(s, -s, 0), 0xFFC0A080u, 0, 0, 1, 1);
     }
-    // The sprites at about the game's sizes: the target picture at the top left, the counters'
-    // panel at the bottom right with six numbers on it, the cursor.
+    // The sprites at about the game's sizes: the target picture at the top left, twice over, the
+    // counters' panel at the bottom right with six numbers on it, the cursor.
     const GLint panelFirst = static_cast<GLint>(vertices.size());
-    quad(vertices, {0, 0, 0}, {w * 0.244f, 0, 0}, {0, h * 0.397f, 0}, {w * 0.244f, h * 0.397f, 0},
-         0xFFFFFFFFu, 0, 0, 0.38f, 0.46f);
+    for (int picture = 0; picture < 2; ++picture) {
+        quad(vertices, {0, 0, 0}, {w * 0.244f, 0, 0}, {0, h * 0.397f, 0},
+             {w * 0.244f, h * 0.397f, 0}, 0xFFFFFFFFu, 0, 0, 0.38f, 0.46f);
+    }
     const GLint spriteFirst = static_cast<GLint>(vertices.size());
     quad(vertices, {w * 0.81f, h * 0.7f, 0}, {w * 0.96f, h * 0.7f, 0}, {w * 0.81f, h * 0.975f, 0},
          {w * 0.96f, h * 0.975f, 0}, 0xFFFFFFFFu, 0.5f, 0.5f, 0.73f, 0.82f);
@@ -329,7 +338,14 @@ int main(int argc, char** argv) {
     const GLint filter = shownWidth == width && shownHeight == height ? GL_NEAREST : GL_LINEAR;
 
     std::vector<double> times;
+    GlCallCounts counted;
+    if (countCalls) {
+        countGlCalls();
+    }
     for (int frame = 0; frame < frames + 10; ++frame) {
+        if (frame == 10) {
+            counted = glCallCounts;
+        }
         const auto start = std::chrono::steady_clock::now();
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glViewport(0, 0, width, height);
@@ -395,6 +411,16 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &usage);
     std::printf("frame_ms %.3f\n", times[times.size() / 2]);
     std::printf("peak_resident_kib %ld\n", usage.ru_maxrss);
+    if (countCalls) {
+        long long all = 0;
+        for (int kind = 0; kind < GL_CALL_KINDS; ++kind) {
+            const long long calls = glCallCounts.byKind[kind] - counted.byKind[kind];
+            all += calls;
+            std::printf("gl_%s_per_frame %.2f\n", glCallKindNames[kind],
+                        static_cast<double>(calls) / frames);
+        }
+        std::printf("gl_calls_per_frame %.2f\n", static_cast<double>(all) / frames);
+    }
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -5,6 +5,7 @@
 
 #include "platform/gl/device_state.h"
 #include "platform/gl/driver_warm_up.h"
+#include "platform/gl/state_cache.h"
 #include "platform/os/failure_reason.h"
 #include "platform/os/faults.h"
 
@@ -64,13 +65,12 @@ void colourLayout(GLenum storage, GLenum& layout, GLenum& type) {
     }
 }
 
-// Unbinds and deletes a target built by makeTarget; the names read 0 afterwards.
+// Deletes a target built by makeTarget; the names read 0 afterwards.
 void deleteTarget(GLuint& framebuffer, GLuint& colour, GLuint& depth) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteTextures(1, &colour);
+    gl::deleteFramebuffer(framebuffer);
+    gl::deleteTexture(colour);
     glDeleteRenderbuffers(1, &depth);
-    framebuffer = colour = depth = 0;
+    depth = 0;
 }
 
 // Builds a colour and depth target; false (and nothing left behind) when it is incomplete. The
@@ -89,16 +89,13 @@ bool makeTarget(PixelFormat format, int width, int height, GLuint& framebuffer, 
     glGenFramebuffers(1, &framebuffer);
     glGenTextures(1, &colour);
     glGenRenderbuffers(1, &depth);
-    glBindTexture(GL_TEXTURE_2D, colour);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    gl::bindTexture(colour);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(storage), width, height, 0, layout, type,
                  nullptr);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl::bindFramebuffer(framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -181,6 +178,7 @@ GraphicsSystem* createGraphicsSystem(WindowHandle window) {
         SDL_GL_DeleteContext(context);
         return nullptr;
     }
+    gl::learnState();
     graphicsSystem.context = context;
     graphicsSystem.window = window;
     // Present with the retrace; where the driver does not wait, present() holds the frame to its
@@ -196,6 +194,7 @@ void releaseGraphicsSystem(GraphicsSystem* system) {
         return;
     }
     SDL_GL_DeleteContext(system->context);
+    gl::forgetState();
     *system = {};
 }
 
@@ -246,13 +245,13 @@ Device* createDevice(GraphicsSystem* system, const PresentParameters& parameters
         device = {};
         return nullptr;
     }
-    device.state = defaultPipelineState();
+    device.state = {};
     device.system = system;
     device.width = parameters.backBufferWidth;
     device.height = parameters.backBufferHeight;
     device.format = parameters.backBufferFormat;
     glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
-    glViewport(0, 0, device.width, device.height);
+    gl::setViewport(0, 0, device.width, device.height);
     nextPresent = 0;
     framePeriod = displayFramePeriod(sdlWindow(system->window));
     return &device;
@@ -271,28 +270,25 @@ void clear(Device* device, uint32_t flags, uint32_t colour, float z) {
     if (!device || !drawing) {
         return;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, device->framebuffer);
+    gl::bindFramebuffer(device->framebuffer);
     GLbitfield mask = 0;
     if (flags & CLEAR_TARGET) {
-        glClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f,
-                     (colour & 0xFF) / 255.0f, ((colour >> 24) & 0xFF) / 255.0f);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl::setClearColour(colour);
         mask |= GL_COLOR_BUFFER_BIT;
     }
     if (flags & CLEAR_ZBUFFER) {
-        glClearDepth(z);
-        glDepthMask(GL_TRUE); // a clear ignores the z-write state, as on the original device
+        gl::setClearDepth(z);
+        gl::setDepthMask(true); // a clear ignores the z-write state, as on the original device
         mask |= GL_DEPTH_BUFFER_BIT;
     }
-    glDisable(GL_SCISSOR_TEST);
     glClear(mask);
 }
 
 void beginScene(Device* device) {
     if (device) {
         device->inScene = true;
-        glBindFramebuffer(GL_FRAMEBUFFER, device->framebuffer);
-        glViewport(0, 0, device->width, device->height);
+        gl::bindFramebuffer(device->framebuffer);
+        gl::setViewport(0, 0, device->width, device->height);
     }
 }
 
@@ -328,36 +324,31 @@ void present(Device* device) {
     SDL_GL_GetDrawableSize(window, &windowWidth, &windowHeight);
     // The rest of the window is black; a target that fills the window leaves no rest.
     const PresentRect shown = fitTarget(device->width, device->height, windowWidth, windowHeight);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl::bindFramebuffer(0);
     if (shown.width != windowWidth || shown.height != windowHeight) {
-        glClearColor(0, 0, 0, 1);
+        gl::setClearColour(0xFF000000u);
         glClear(GL_COLOR_BUFFER_BIT);
     }
     if (shown.width > 0 && shown.height > 0) {
         // At the target's own size every pixel lands on one pixel: no filtering to do.
-        GLint filter =
-            shown.width == device->width && shown.height == device->height ? GL_NEAREST : GL_LINEAR;
-        glViewport(shown.x, shown.y, shown.width, shown.height);
-        glDisable(GL_BLEND);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glUseProgram(device->objects.presentProgram);
-        glBindVertexArray(device->objects.presentVertexArray);
-        glActiveTexture(GL_TEXTURE0);
-        glBindSampler(0, 0);
-        glBindTexture(GL_TEXTURE_2D, device->colour);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        const TextureFilter filter = shown.width == device->width && shown.height == device->height
+                                         ? FILTER_NEAREST
+                                         : FILTER_LINEAR;
+        gl::setViewport(shown.x, shown.y, shown.width, shown.height);
+        gl::setEnabled(GL_BLEND, false);
+        gl::setEnabled(GL_DEPTH_TEST, false);
+        gl::setEnabled(GL_CULL_FACE, false);
+        gl::useProgram(device->objects.presentProgram);
+        gl::bindVertexArray(device->objects.presentVertexArray);
+        gl::bindSampler(device->objects.samplers[samplerIndex(filter, ADDRESS_CLAMP)]);
+        // Left bound: every draw into the target binds its own texture first.
+        gl::bindTexture(device->colour);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glBindTexture(GL_TEXTURE_2D, 0); // the next frame draws into it
     }
     holdToDueTime();
     const uint64_t swapStart = SDL_GetPerformanceCounter();
     SDL_GL_SwapWindow(window);
     takeNextDueTime(swapStart);
-    glBindFramebuffer(GL_FRAMEBUFFER, device->framebuffer);
 }
 
 DeviceStatus testCooperativeLevel(Device* device) {
@@ -392,8 +383,7 @@ void readBackFrame(Device* device, std::vector<uint32_t>& pixels, int& width, in
         return;
     }
     std::vector<uint32_t> rows(pixels.size());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, device->framebuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl::bindFramebuffer(device->framebuffer);
     glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
     // The target's first row is the bottom of the screen.
     for (int row = 0; row < height; ++row) {
@@ -403,7 +393,6 @@ void readBackFrame(Device* device, std::vector<uint32_t>& pixels, int& width, in
             target[column] = source[column] | 0xFF000000u; // the screen has no alpha
         }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, device->framebuffer);
 }
 
 } // namespace platform

@@ -19,33 +19,41 @@ struct Texture {
     PixelFormat format = FORMAT_UNKNOWN;
     std::vector<uint32_t> pixels; // the top level as 0xAARRGGBB; what a lock hands out
     bool locked = false;
+    bool lockedToWrite = false;
 };
 
 struct VertexBuffer {
     GLuint name = 0;
+    GLuint vertexArray = 0; // the CubeVertex layout over this buffer, with its indices
     uint32_t length = 0;
     bool locked = false;  // mapped: the buffer cannot be drawn from until unlocked
     GLuint indexName = 0; // the element buffer of setVertexBufferIndices, 0 when none
     uint32_t indexCount = 0;
 };
 
-// What the classic device would hold in its state: everything a draw depends on.
+// What a draw takes from the device: the last pass applied, the transforms, the texture and the
+// stream source.
 struct PipelineState {
-    uint32_t render[RENDER_STATE_COUNT] = {};
-    uint32_t stage[STAGE_STATE_COUNT] = {};
+    Pass pass;
     Matrix transforms[TRANSFORM_COUNT] = {Matrix(1.0f), Matrix(1.0f), Matrix(1.0f)};
     Texture* texture = nullptr;
     VertexBuffer* stream = nullptr;
     uint32_t stride = 0;
-    uint32_t vertexFormat = 0;
 };
 
-// The state a fresh device starts with.
-PipelineState defaultPipelineState();
+// What a program's uniforms hold, as a program starts: all zero.
+struct UniformValues {
+    float transform[16] = {};
+    GLint fogFromW = 0;
+    float pixelCentre[2] = {};
+    float fogColour[3] = {};
+    float fogRange[2] = {};
+};
 
-// A fragment program built for one combination of stage states (see stageKey in pipeline.cpp),
-// linked with the one vertex program.
-struct StageProgram {
+// A fragment program built for what a pass and its texture ask of it (see programKey in
+// pipeline.cpp), linked with the one vertex program. A uniform the program does not use has the
+// location -1 and is never set.
+struct PassProgram {
     uint32_t key = 0;
     GLuint program = 0;
     GLint transformLocation = -1;
@@ -53,23 +61,26 @@ struct StageProgram {
     GLint pixelCentreLocation = -1;
     GLint fogColourLocation = -1;
     GLint fogRangeLocation = -1;
-    GLint alphaReferenceLocation = -1;
+    UniformValues values;
 };
 
-constexpr int STAGE_PROGRAM_SLOTS = 32; // far more combinations than the game draws with
+constexpr int PASS_PROGRAM_SLOTS = 16; // every combination a pass can ask for
+
+constexpr int SAMPLER_COUNT = 4; // by filter and addressing: samplerIndex
 
 struct PipelineObjects {
     GLuint vertexShader = 0;
-    StageProgram programs[STAGE_PROGRAM_SLOTS];
+    PassProgram programs[PASS_PROGRAM_SLOTS];
     int programCount = 0;
-    int nextReplaced = 0; // when every slot is taken, the oldest is built anew
-    GLuint vertexArray = 0;
-    GLuint sceneSampler = 0;   // follows the stage's filters and addressing
-    GLuint spriteSampler = 0;  // linear and clamped, for the sprite drawer
+    GLuint samplers[SAMPLER_COUNT] = {};
     GLuint whiteTexture = 0;   // sampled when no texture is set
     GLuint presentProgram = 0; // copies the target into the window
     GLuint presentVertexArray = 0;
 };
+
+constexpr int samplerIndex(TextureFilter filter, TextureAddress address) {
+    return (filter == FILTER_LINEAR ? 2 : 0) + (address == ADDRESS_CLAMP ? 1 : 0);
+}
 
 } // namespace platform
 
@@ -91,14 +102,14 @@ namespace platform {
 bool createPipelineObjects(PipelineObjects& objects);
 void releasePipelineObjects(PipelineObjects& objects);
 
-// Binds the program, transform and vertex layout of the given state for a GL buffer in the
-// CubeVertex layout; false when nothing can be drawn with them.
-bool prepareDraw(Device& device, const PipelineState& state, GLuint buffer, uint32_t stride,
-                 const Matrix& transform, bool spriteSampling);
-// Draws vertexCount vertices of a GL buffer in the CubeVertex layout with the given state; the
-// sprite drawer passes its own state and screen-space matrix.
-void drawWithState(Device& device, const PipelineState& state, GLuint buffer, uint32_t stride,
-                   uint32_t firstVertex, uint32_t vertexCount, const Matrix& transform,
-                   bool spriteSampling);
+// The CubeVertex layout over a GL buffer, in a vertex array of its own.
+GLuint makeCubeVertexArray(GLuint buffer);
+
+// Binds the program, states, transform and vertex array (one made by makeCubeVertexArray) of a
+// draw in the pass with the texture; false when nothing can be drawn with them. Only what
+// differs from what the context holds is set. Screen-space draws (the sprites) are not fogged
+// and sit on whole pixel edges.
+bool prepareDraw(Device& device, const Pass& pass, const Texture* texture, GLuint vertexArray,
+                 const Matrix& transform, bool screenSpace);
 
 } // namespace platform

@@ -1,6 +1,8 @@
 #include "platform/gl/driver_warm_up.h"
 
+#include <cstring>
 #include <dlfcn.h>
+#include <link.h>
 #include <system_error>
 #include <thread>
 
@@ -45,6 +47,32 @@ void warmUp() {
     }
 }
 
+// Under the leak check the driver stays loaded until the process ends: unloaded before the check,
+// what its globals still pointed to looks leaked, and the frames that allocated it name no module,
+// so that no suppression could tell the driver's memory from the game's.
+void keepDriverLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int mostLibraries = 8;
+    static char names[mostLibraries][512];
+    int found = 0;
+    // Named first, pinned after: the loader's list is not to be changed while it is walked.
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* count) {
+            int& at = *static_cast<int*>(count);
+            const char* name = info->dlpi_name;
+            if (name && std::strstr(name, "/dri/") && at < mostLibraries &&
+                std::strlen(name) < sizeof names[0]) {
+                std::strcpy(names[at++], name);
+            }
+            return 0;
+        },
+        &found);
+    for (int i = 0; i < found; ++i) {
+        dlopen(names[i], RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+#endif
+}
+
 } // namespace
 
 void startDriverWarmUp() {
@@ -66,6 +94,7 @@ void finishDriverWarmUp() {
 
 void endDriverWarmUp() {
     finishDriverWarmUp();
+    keepDriverLoaded();
     if (warmDisplay != EGL_NO_DISPLAY && terminateDisplay) {
         terminateDisplay(warmDisplay);
     }

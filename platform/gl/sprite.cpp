@@ -5,58 +5,71 @@
 
 #include "platform/gl/cube_vertex.h"
 #include "platform/gl/device_state.h"
+#include "platform/gl/state_cache.h"
 #include "platform/gl/texture.h"
 #include "platform/os/faults.h"
 
 namespace platform {
 
 namespace {
+
 constexpr int SPRITE_BATCH_CAPACITY = 512;
+
+// Blended by their alpha over whatever the scene holds, never hiding the 3D passes drawn after
+// them, with linear texels clamped at the picture's edges. Pixels of alpha 0 are blended rather
+// than dropped by an alpha test: they blend to exactly what is behind them, so the test could
+// change no pixel and would only cost work.
+constexpr Pass SPRITE_PASS{.depthTest = false,
+                           .depthWrite = false,
+                           .cull = CULL_NONE,
+                           .blend = {true, BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA},
+                           .fog = {},
+                           .alphaTest = false,
+                           .combine = COMBINE_MODULATE,
+                           .filter = FILTER_LINEAR,
+                           .address = ADDRESS_CLAMP};
+constexpr Pass OPAQUE_SPRITE_PASS{.depthTest = false,
+                                  .depthWrite = false,
+                                  .cull = CULL_NONE,
+                                  .blend = {},
+                                  .fog = {},
+                                  .alphaTest = false,
+                                  .combine = COMBINE_MODULATE,
+                                  .filter = FILTER_LINEAR,
+                                  .address = ADDRESS_CLAMP};
+
 } // namespace
+
+// The sprites of one texture that follow one another in a batch.
+struct SpriteRun {
+    Texture* texture = nullptr;
+    int first = 0;
+    int count = 0;
+    bool translucent = false; // some sprite of the run is drawn with an alpha below 0xFF
+};
 
 struct SpriteBatch {
     Device* device = nullptr;
     GLuint buffer = 0;
-    Texture* texture = nullptr;
+    GLuint vertexArray = 0;
     int count = 0;
-    bool translucent = false; // some sprite of the batch is drawn with an alpha below 0xFF
+    int runCount = 0;
     bool begun = false;
+    SpriteRun runs[SPRITE_BATCH_CAPACITY];
     CubeVertex vertices[SPRITE_BATCH_CAPACITY * 6] = {};
 };
 
 namespace {
 
+// Draws what was batched, in its order: all of it sent to the driver at once, then a draw per
+// run of one texture.
 void flush(SpriteBatch& sprites) {
     if (sprites.count == 0 || !drawingEnabled()) {
         sprites.count = 0;
+        sprites.runCount = 0;
         return;
     }
     Device& device = *sprites.device;
-    PipelineState state = device.state;
-    uint32_t* render = state.render;
-    render[RENDER_Z_ENABLE] = 0;
-    render[RENDER_Z_WRITE_ENABLE] = 0;
-    render[RENDER_CULL_MODE] = CULL_NONE;
-    render[RENDER_ALPHA_BLEND_ENABLE] = 1;
-    render[RENDER_SRC_BLEND] = BLEND_SRC_ALPHA;
-    render[RENDER_DEST_BLEND] = BLEND_INV_SRC_ALPHA;
-    // The classic sprite drawer's test that alpha is above 0 is left out: such a pixel blends
-    // to exactly what is behind it, so the test could change no pixel and only costs work.
-    render[RENDER_ALPHA_TEST_ENABLE] = 0;
-    render[RENDER_FOG_ENABLE] = 0;
-    // A texture without alpha drawn in opaque colours covers what is behind it whole: the blend
-    // would change no pixel, so it is left out of the work.
-    if (sprites.texture && sprites.texture->format != FORMAT_A8R8G8B8 && !sprites.translucent) {
-        render[RENDER_ALPHA_BLEND_ENABLE] = 0;
-    }
-    uint32_t* stage = state.stage;
-    stage[STAGE_COLOR_OP] = STAGEOP_MODULATE;
-    stage[STAGE_COLOR_ARG1] = STAGEARG_TEXTURE;
-    stage[STAGE_COLOR_ARG2] = STAGEARG_DIFFUSE;
-    stage[STAGE_ALPHA_OP] = STAGEOP_MODULATE;
-    stage[STAGE_ALPHA_ARG1] = STAGEARG_TEXTURE;
-    stage[STAGE_ALPHA_ARG2] = STAGEARG_DIFFUSE;
-    state.texture = sprites.texture;
     // Screen pixels to clip space: whole pixel coordinates are pixel edges, y runs down.
     Matrix screen(1.0f);
     screen[0][0] = 2.0f / static_cast<float>(device.width);
@@ -65,13 +78,21 @@ void flush(SpriteBatch& sprites) {
     screen[3][1] = 1.0f;
     // New storage for every batch (the data call orphans the old), so no draw still reading the
     // buffer holds up the upload.
-    glBindBuffer(GL_ARRAY_BUFFER, sprites.buffer);
+    gl::bindArrayBuffer(sprites.buffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sprites.count * 6 * sizeof(CubeVertex)),
                  sprites.vertices, GL_STREAM_DRAW);
-    drawWithState(device, state, sprites.buffer, sizeof(CubeVertex), 0,
-                  static_cast<uint32_t>(sprites.count * 6), screen, true);
+    for (int i = 0; i < sprites.runCount; ++i) {
+        const SpriteRun& run = sprites.runs[i];
+        // A texture without alpha drawn in opaque colours covers what is behind it whole: the
+        // blend would change no pixel, so it is left out of the work.
+        const bool opaque = run.texture->format != FORMAT_A8R8G8B8 && !run.translucent;
+        if (prepareDraw(device, opaque ? OPAQUE_SPRITE_PASS : SPRITE_PASS, run.texture,
+                        sprites.vertexArray, screen, true)) {
+            glDrawArrays(GL_TRIANGLES, run.first * 6, run.count * 6);
+        }
+    }
     sprites.count = 0;
-    sprites.translucent = false;
+    sprites.runCount = 0;
 }
 
 } // namespace
@@ -86,6 +107,7 @@ SpriteBatch* createSpriteBatch(Device* device) {
     }
     sprites->device = device;
     glGenBuffers(1, &sprites->buffer);
+    sprites->vertexArray = makeCubeVertexArray(sprites->buffer);
     return sprites;
 }
 
@@ -93,7 +115,8 @@ void releaseSpriteBatch(SpriteBatch* sprites) {
     if (!sprites) {
         return;
     }
-    glDeleteBuffers(1, &sprites->buffer);
+    gl::deleteVertexArray(sprites->vertexArray);
+    gl::deleteBuffer(sprites->buffer);
     delete sprites;
 }
 
@@ -101,8 +124,7 @@ void beginSprites(SpriteBatch* sprites) {
     if (sprites) {
         sprites->begun = true;
         sprites->count = 0;
-        sprites->translucent = false;
-        sprites->texture = nullptr;
+        sprites->runCount = 0;
     }
 }
 
@@ -112,10 +134,13 @@ void drawSprite(SpriteBatch* sprites, Texture* texture, const SpriteRect* source
     if (!sprites || !sprites->begun || !texture) {
         return;
     }
-    if (texture != sprites->texture || sprites->count == SPRITE_BATCH_CAPACITY) {
-        flush(*sprites); // keeps the order of the draws across textures
-        sprites->texture = texture;
+    if (sprites->count == SPRITE_BATCH_CAPACITY) {
+        flush(*sprites);
     }
+    if (sprites->runCount == 0 || sprites->runs[sprites->runCount - 1].texture != texture) {
+        sprites->runs[sprites->runCount++] = {texture, sprites->count, 0, false};
+    }
+    SpriteRun& run = sprites->runs[sprites->runCount - 1];
     SpriteRect rect = source ? *source : SpriteRect{0, 0, texture->width, texture->height};
     glm::vec2 scale = scaling ? *scaling : glm::vec2(1.0f, 1.0f);
     glm::vec2 centre = rotationCentre ? *rotationCentre : glm::vec2(0.0f, 0.0f);
@@ -146,7 +171,8 @@ void drawSprite(SpriteBatch* sprites, Texture* texture, const SpriteRect* source
                              {p1.x, p1.y, 0.0f, colour, u1, v0},
                              {p2.x, p2.y, 0.0f, colour, u0, v1},
                              {p3.x, p3.y, 0.0f, colour, u1, v1}};
-    sprites->translucent = sprites->translucent || (colour >> 24) != 0xFF;
+    run.translucent = run.translucent || (colour >> 24) != 0xFF;
+    ++run.count;
     CubeVertex* out = &sprites->vertices[sprites->count * 6];
     out[0] = corners[0];
     out[1] = corners[1];
@@ -163,7 +189,6 @@ void endSprites(SpriteBatch* sprites) {
     }
     flush(*sprites);
     sprites->begun = false;
-    sprites->texture = nullptr;
 }
 
 } // namespace platform

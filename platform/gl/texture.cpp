@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "platform/gl/device_state.h"
+#include "platform/gl/state_cache.h"
 #include "platform/os/failure_reason.h"
 #include "platform/os/faults.h"
 #include "platform/os/picture.h"
@@ -22,12 +23,28 @@ int powerOfTwoAtLeast(int value) {
     return size;
 }
 
+// The memory's 0xAARRGGBB pixels as the driver takes them. The storage is left to the driver
+// (an unsized format), which then keeps the texels in this very layout: an upload is a copy
+// rather than a conversion of every pixel, and sampling needs no swizzle.
+constexpr GLenum PIXEL_LAYOUT = GL_BGRA;
+constexpr GLenum PIXEL_TYPE = GL_UNSIGNED_INT_8_8_8_8_REV;
+
+// The texture's storage with its first picture.
 void upload(Texture& texture) {
-    glBindTexture(GL_TEXTURE_2D, texture.name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, GL_BGRA,
-                 GL_UNSIGNED_INT_8_8_8_8_REV, texture.pixels.data());
+    gl::bindTexture(texture.name);
+    gl::setUnpackRowLength(0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture.width, texture.height, 0, PIXEL_LAYOUT,
+                 PIXEL_TYPE, texture.pixels.data());
+}
+
+// A rectangle of the memory copy into the storage.
+void uploadRect(Texture& texture, const TextureRect& rect) {
+    gl::bindTexture(texture.name);
+    gl::setUnpackRowLength(texture.width);
+    const uint32_t* first =
+        texture.pixels.data() + static_cast<size_t>(rect.top) * texture.width + rect.left;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, rect.left, rect.top, rect.right - rect.left,
+                    rect.bottom - rect.top, PIXEL_LAYOUT, PIXEL_TYPE, first);
 }
 
 // Wraps texture memory in a GL texture. A card without 32-bit ARGB hands out 16-bit ARGB.
@@ -44,9 +61,8 @@ Texture* makeTexture(int width, int height, PixelFormat format, std::vector<uint
     }
     texture->pixels = std::move(pixels);
     glGenTextures(1, &texture->name);
-    glBindTexture(GL_TEXTURE_2D, texture->name);
+    gl::bindTexture(texture->name);
     // Only the top level is ever sampled.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     upload(*texture);
     return texture;
@@ -155,7 +171,7 @@ void releaseTexture(Texture* texture) {
     if (!texture) {
         return;
     }
-    glDeleteTextures(1, &texture->name);
+    gl::deleteTexture(texture->name);
     delete texture;
 }
 
@@ -173,7 +189,7 @@ bool getLevelDesc(Texture* texture, int level, SurfaceDesc& desc) {
     return true;
 }
 
-bool lockRect(Texture* texture, int level, LockedRect& locked) {
+bool lockRect(Texture* texture, int level, LockedRect& locked, TextureLock access) {
     // The memory is 32-bit; a texture that reports another format cannot be written as such.
     if (!texture || level != 0 || texture->locked ||
         (texture->format != FORMAT_A8R8G8B8 && texture->format != FORMAT_X8R8G8B8)) {
@@ -184,17 +200,29 @@ bool lockRect(Texture* texture, int level, LockedRect& locked) {
         return false;
     }
     texture->locked = true;
+    texture->lockedToWrite = access != TEXTURE_LOCK_READ_ONLY;
     locked.bits = texture->pixels.data();
     locked.pitch = texture->width * 4;
     return true;
 }
 
-void unlockRect(Texture* texture, int level) {
+void unlockRect(Texture* texture, int level, const TextureRect* written) {
     if (!texture || level != 0 || !texture->locked) {
         return;
     }
     texture->locked = false;
-    upload(*texture);
+    if (!texture->lockedToWrite) {
+        return;
+    }
+    TextureRect rect{0, 0, texture->width, texture->height};
+    if (written) {
+        rect = {std::max(written->left, 0), std::max(written->top, 0),
+                std::min(written->right, texture->width),
+                std::min(written->bottom, texture->height)};
+    }
+    if (rect.left < rect.right && rect.top < rect.bottom) {
+        uploadRect(*texture, rect);
+    }
 }
 
 } // namespace platform

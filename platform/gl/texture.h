@@ -1,6 +1,7 @@
 #pragma once
 // Textures: made from embedded pictures the way the classic texture loader makes them, or blank;
-// their top level can be locked as 32-bit memory and is uploaded again when unlocked.
+// their top level can be locked as 32-bit memory, and what a lock wrote goes to the driver when
+// it is unlocked.
 
 #include <cstddef>
 #include <cstdint>
@@ -57,8 +58,20 @@ struct LockedRect {
     int pitch = 0; // bytes
     void* bits = nullptr;
 };
+enum TextureLock : uint32_t { TEXTURE_LOCK_READ_WRITE, TEXTURE_LOCK_READ_ONLY };
+// Texels left to right, top to bottom; right and bottom exclusive.
+struct TextureRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
 // False for a texture whose memory copy was let go.
-bool lockRect(Texture* texture, int level, LockedRect& locked);
-void unlockRect(Texture* texture, int level);
+bool lockRect(Texture* texture, int level, LockedRect& locked,
+              TextureLock access = TEXTURE_LOCK_READ_WRITE);
+// Sends the driver what the lock changed: nothing after a read-only lock; else the rectangle
+// written (clipped to the texture; an empty one sends nothing), or the whole top level when none
+// is given.
+void unlockRect(Texture* texture, int level, const TextureRect* written = nullptr);
 
 } // namespace platform

@@ -5,7 +5,7 @@
 
 #include "platform/gl/cube_vertex.h"
 #include "platform/gl/device_state.h"
-#include "platform/gl/pipeline.h"
+#include "platform/gl/state_cache.h"
 #include "platform/os/faults.h"
 
 namespace platform {
@@ -22,9 +22,10 @@ VertexBuffer* createVertexBuffer(Device* device, uint32_t length, uint32_t, uint
     }
     buffer->length = length;
     glGenBuffers(1, &buffer->name);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
+    gl::bindArrayBuffer(buffer->name);
     const std::vector<unsigned char> zeros(length, 0);
     glBufferData(GL_ARRAY_BUFFER, length, zeros.data(), GL_STREAM_DRAW);
+    buffer->vertexArray = makeCubeVertexArray(buffer->name);
     return buffer;
 }
 
@@ -32,10 +33,9 @@ void releaseVertexBuffer(VertexBuffer* buffer) {
     if (!buffer) {
         return;
     }
-    glDeleteBuffers(1, &buffer->name);
-    if (buffer->indexName != 0) {
-        glDeleteBuffers(1, &buffer->indexName);
-    }
+    gl::deleteVertexArray(buffer->vertexArray);
+    gl::deleteBuffer(buffer->name);
+    gl::deleteBuffer(buffer->indexName);
     delete buffer;
 }
 
@@ -53,7 +53,7 @@ bool lockVertexBuffer(VertexBuffer* buffer, uint32_t offset, uint32_t size, void
     // lock reads back what the buffer holds.
     GLbitfield access = (flags & LOCK_DISCARD) ? GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT
                                                : GL_MAP_READ_BIT | GL_MAP_WRITE_BIT;
-    glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
+    gl::bindArrayBuffer(buffer->name);
     *data = glMapBufferRange(GL_ARRAY_BUFFER, offset, size != 0 ? size : buffer->length - offset,
                              access);
     if (!*data) {
@@ -68,7 +68,7 @@ void unlockVertexBuffer(VertexBuffer* buffer) {
         return;
     }
     buffer->locked = false;
-    glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
+    gl::bindArrayBuffer(buffer->name);
     glUnmapBuffer(GL_ARRAY_BUFFER);
 }
 
@@ -81,7 +81,7 @@ bool writeVertexBuffer(VertexBuffer* buffer, uint32_t offset, const void* data, 
         size > buffer->length - offset) {
         return false;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
+    gl::bindArrayBuffer(buffer->name);
     glBufferSubData(GL_ARRAY_BUFFER, offset, size, data);
     return true;
 }
@@ -96,13 +96,14 @@ bool setVertexBufferIndices(VertexBuffer* buffer, const uint16_t* indices, uint3
             return false;
         }
     }
+    // The indices belong to the buffer's vertex array, which draws with them.
+    gl::bindVertexArray(buffer->vertexArray);
     if (buffer->indexName == 0) {
         glGenBuffers(1, &buffer->indexName);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer->indexName);
     }
-    // Filled through the array binding: an element binding would change the vertex array's.
-    glBindBuffer(GL_ARRAY_BUFFER, buffer->indexName);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * sizeof(uint16_t), indices,
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * sizeof(uint16_t),
+                 indices, GL_STATIC_DRAW);
     buffer->indexCount = count;
     return true;
 }

@@ -11,6 +11,9 @@ namespace platform {
 
 struct VertexBuffer;
 
+// The one vertex format: position, diffuse colour, one texture coordinate pair (CubeVertex).
+constexpr uint32_t VERTEX_FORMAT_CUBE = 0x142;
+
 enum : uint32_t { USAGE_WRITE_ONLY = 0x8, USAGE_DYNAMIC = 0x200 };
 enum MemoryPool : int32_t { POOL_DEFAULT = 0, POOL_MANAGED = 1 };
 enum : uint32_t { LOCK_READ_ONLY = 0x10, LOCK_NO_OVERWRITE = 0x1000, LOCK_DISCARD = 0x2000 };

@@ -47,6 +47,10 @@ void prepareDecoding() {
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 }
 
+void endDecodingThread() {
+    SDL_TLSCleanup();
+}
+
 bool decodePicture(const void* bytes, size_t size, Picture& picture) {
     picture = {};
     if (!bytes || size == 0) {

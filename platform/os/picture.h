@@ -20,6 +20,9 @@ struct Picture {
 bool decodePicture(const void* bytes, size_t size, Picture& picture);
 // Loads the decoder on the calling thread, so that decodePicture may then run on several.
 void prepareDecoding();
+// Called by a thread of the game's own that decoded pictures as it ends: SDL keeps a failed
+// decode's message for each thread, and frees it only for threads of its own.
+void endDecodingThread();
 
 // A PNG file of 0xAARRGGBB pixels, top row first.
 bool encodePng(const uint32_t* pixels, int width, int height, std::vector<unsigned char>& png);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/os/file_kind.h"
 #include "platform/os/user_files.h"
 
 // The store is a short text file of NAME=VALUE lines under a one-line comment:
@@ -85,10 +86,11 @@ bool validName(const char* name) {
     return true;
 }
 
-// Says why, as "what failed: the system's reason", when why is given.
+// Says why, as "what failed: the system's reason" (what alone without an error), when why is
+// given.
 bool failed(std::string* why, const std::string& what, int error) {
     if (why) {
-        *why = what + ": " + std::strerror(error);
+        *why = error != 0 ? what + ": " + std::strerror(error) : what;
     }
     return false;
 }
@@ -107,6 +109,30 @@ bool readStoredValue(const char* name, int32_t& value) {
     char text[storeReadLimit];
     const SmallFile file = readSmallFile(path.text, text, sizeof text);
     return file.state == SMALL_FILE_READ && parseStoredValue({text, file.size}, name, value);
+}
+
+bool readStoredValues(StoredValue* values, int count, std::string* why) {
+    const UserPath path = pathIn(storeFolder(), "settings");
+    if (path.empty() || count <= 0 || !values) {
+        return true; // nowhere to look: nothing is stored
+    }
+    char text[storeReadLimit];
+    const SmallFile file = readSmallFile(path.text, text, sizeof text);
+    if (file.state == SMALL_FILE_NOT_REGULAR) {
+        return failed(
+            why, std::string(path.text) + " is " + fileKindName(file.mode) + ", not a regular file",
+            0);
+    }
+    if (file.state == SMALL_FILE_UNREADABLE) {
+        return failed(why, std::string(path.text) + " cannot be read", file.error);
+    }
+    if (file.state != SMALL_FILE_READ) {
+        return true; // none there, or one too large to be ours: nothing is stored
+    }
+    for (int i = 0; i < count; ++i) {
+        parseStoredValue({text, file.size}, values[i].name, values[i].value);
+    }
+    return true;
 }
 
 bool parseStoredValue(std::string_view text, const char* name, int32_t& value) {

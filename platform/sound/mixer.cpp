@@ -4,11 +4,15 @@
 #include <SDL_mixer.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "platform/sound/library_messages.h"
 #include "platform/sound/output_limiter.h"
+#include "platform/sound/output_probe.h"
 
 namespace platform {
 
@@ -40,19 +44,43 @@ OutputLimiter limiter;
 std::atomic<float> lowestGain{1.0f};
 std::atomic<bool> muted{false};
 
+// Muting ramps the output's gain down and up over a few milliseconds: a cut from a sample of the
+// music straight to silence, or back, is heard as a click. Both live on the mixing thread.
+constexpr double MUTE_FADE_SECONDS = 0.01;
+float outputGain = 1.0f;
+float outputGainStep = 1.0f; // per frame
+
+void fadeOutput(float* samples, int frames, int channels, float target) {
+    if (outputGain == target) {
+        if (target == 0.0f) {
+            std::memset(samples, 0, sizeof(float) * static_cast<size_t>(frames) * channels);
+        }
+        return;
+    }
+    for (int frame = 0; frame < frames; ++frame) {
+        outputGain = target > outputGain ? std::fmin(target, outputGain + outputGainStep)
+                                         : std::fmax(target, outputGain - outputGainStep);
+        float* sample = samples + static_cast<ptrdiff_t>(frame) * channels;
+        for (int c = 0; c < channels; ++c) {
+            sample[c] *= outputGain;
+        }
+    }
+}
+
 void SDLCALL limitMixedOutput(void*, Uint8* stream, int length) {
     const int frameBytes = limiter.channels * static_cast<int>(sizeof(float));
     if (frameBytes == 0) {
         return;
     }
-    limitFrames(limiter, reinterpret_cast<float*>(stream), length / frameBytes);
+    float* samples = reinterpret_cast<float*>(stream);
+    const int frames = length / frameBytes;
+    limitFrames(limiter, samples, frames);
     if (limiter.lowestGain < lowestGain.load(std::memory_order_relaxed)) {
         lowestGain.store(limiter.lowestGain, std::memory_order_relaxed);
     }
     limiter.lowestGain = 1.0f;
-    if (muted.load(std::memory_order_relaxed)) {
-        std::memset(stream, 0, static_cast<size_t>(length));
-    }
+    fadeOutput(samples, frames, limiter.channels,
+               muted.load(std::memory_order_relaxed) ? 0.0f : 1.0f);
 }
 
 // A new track is loaded before the old one is let go, so two slots suffice; starting a track
@@ -122,10 +150,45 @@ void reportMissingDecoders() {
     }
 }
 
-bool openOutput(int frequency) {
-    if (Mix_OpenAudio(frequency, AUDIO_F32SYS, 2, 1024) != 0) {
-        std::fprintf(stderr, "audio: cannot open the output: %s\n", Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+// The output as it was first opened. A new one after a lost device is asked for exactly the
+// same, since the decoded effects and the music's converter are made for it.
+int outputFrequency = 0;
+int outputChannels = 0;
+// SDL_mixer keeps its device's id to itself; it is the one output playing right after the mixer
+// opened, since nothing else of the game opens one then. 0 on the silent output, which cannot
+// go away.
+SDL_AudioDeviceID outputDevice = 0;
+bool outputLost = false;
+
+// What the game set up on the mixer, to be set up again on a new output.
+constexpr int MAX_CHANNELS = 64;
+int channelCount = 0;
+int channelGroup[MAX_CHANNELS] = {};
+bool channelLoops[MAX_CHANNELS] = {};
+MixerMusic* musicPlaying = nullptr;
+bool musicLoops = false;
+int mixedVolume = MIX_MAX_VOLUME;
+
+SDL_AudioDeviceID findOutputDevice() {
+    for (SDL_AudioDeviceID id = 2; id <= 16; ++id) {
+        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) {
+            return id;
+        }
+    }
+    return 0;
+}
+
+// Opens the mixer on the running driver: the first time as the driver likes it best, later
+// exactly as the first time. The reason of a failure goes into why.
+bool openOutput(int frequency, bool asBefore, char* why, int whySize) {
+    char library[300];
+    takeSoundLibraryMessage(library, sizeof library); // what an earlier open said
+    const int failed = asBefore ? Mix_OpenAudioDevice(outputFrequency, AUDIO_F32SYS, outputChannels,
+                                                      1024, nullptr, 0)
+                                : Mix_OpenAudio(frequency, AUDIO_F32SYS, 2, 1024);
+    if (failed != 0) {
+        takeSoundLibraryMessage(library, sizeof library);
+        std::snprintf(why, static_cast<size_t>(whySize), "%s%s", Mix_GetError(), library);
         return false;
     }
     mixerOpen = true;
@@ -133,8 +196,20 @@ bool openOutput(int frequency) {
     int channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&openedFrequency, &format, &channels);
+    if (!asBefore) {
+        outputFrequency = openedFrequency;
+        outputChannels = channels;
+    }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const bool silent = driver && std::strcmp(driver, "dummy") == 0;
+    outputDevice = silent ? 0 : findOutputDevice();
+    outputLost = false;
+    mixedVolume = MIX_MAX_VOLUME;
     lowestGain.store(1.0f);
     if (format == AUDIO_F32SYS && resetLimiter(limiter, channels, openedFrequency)) {
+        // A new output in the middle of the game fades in rather than starting with a click.
+        outputGain = muted.load() || asBefore ? 0.0f : 1.0f;
+        outputGainStep = static_cast<float>(1.0 / (MUTE_FADE_SECONDS * openedFrequency));
         Mix_SetPostMix(limitMixedOutput, nullptr);
     } else {
         resetLimiter(limiter, 0, 0);
@@ -143,8 +218,91 @@ bool openOutput(int frequency) {
                      "may clip\n",
                      channels, format);
     }
-    reportMissingDecoders();
+    if (!asBefore) {
+        reportMissingDecoders();
+    }
     return true;
+}
+
+// Starts the audio on SDL's dummy driver, on which the mixer runs unheard at real time.
+bool startSilentDriver(char* why, int whySize) {
+    // The driver is chosen when the subsystem starts; the caller's own choice is put back after.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!started) {
+        std::snprintf(why, static_cast<size_t>(whySize), "%s", SDL_GetError());
+    }
+    return started;
+}
+
+// What was playing when the output went away.
+struct Playing {
+    bool music = false;
+    double musicSeconds = 0.0;
+    Mix_Chunk* loop[MAX_CHANNELS] = {};
+    int volume = MIX_MAX_VOLUME;
+};
+
+Playing whatIsPlaying() {
+    Playing playing;
+    playing.music = musicPlaying && Mix_PlayingMusic();
+    if (playing.music) {
+        playing.musicSeconds = Mix_GetMusicPosition(musicPlaying->music);
+    }
+    for (int channel = 0; channel < channelCount; ++channel) {
+        if (channelLoops[channel] && Mix_Playing(channel)) {
+            playing.loop[channel] = Mix_GetChunk(channel);
+        }
+    }
+    playing.volume = mixedVolume;
+    return playing;
+}
+
+// Puts back on a new output what the game had set up and what was playing: the channels and
+// their groups, the volume, the music where it had got to, and the effects that loop (the
+// short ones were played on unheard and are over soon enough).
+void playAgain(const Playing& playing) {
+    Mix_AllocateChannels(channelCount);
+    for (int channel = 0; channel < channelCount; ++channel) {
+        Mix_GroupChannel(channel, channelGroup[channel]);
+        if (playing.loop[channel]) {
+            Mix_PlayChannel(channel, playing.loop[channel], -1);
+        }
+    }
+    mixedVolume = playing.volume;
+    Mix_MasterVolume(mixedVolume);
+    Mix_VolumeMusic(mixedVolume);
+    if (playing.music) {
+        Mix_FadeInMusicPos(musicPlaying->music, musicLoops ? -1 : 1, 0,
+                           playing.musicSeconds > 0.0 ? playing.musicSeconds : 0.0);
+    }
+}
+
+// The device went away and another output can be opened: the mixer moves over to it. Should
+// that fail after all, the game goes on on the silent output, as one started without sound does.
+void reopenOutput() {
+    const Playing playing = whatIsPlaying();
+    Mix_SetPostMix(nullptr, nullptr);
+    Mix_CloseAudio();
+    mixerOpen = false;
+    char why[512];
+    if (openOutput(outputFrequency, true, why, sizeof why)) {
+        std::fprintf(stderr, "audio: the sound output is back (%s)\n", mixerOutputName());
+    } else {
+        std::fprintf(stderr,
+                     "audio: the sound output cannot be opened again: %s; the game goes "
+                     "on without sound\n",
+                     why);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        char silentWhy[512];
+        if (!startSilentDriver(silentWhy, sizeof silentWhy) ||
+            !openOutput(outputFrequency, true, silentWhy, sizeof silentWhy)) {
+            std::fprintf(stderr, "audio: no silent output either: %s\n", silentWhy);
+            return;
+        }
+    }
+    playAgain(playing);
 }
 
 } // namespace
@@ -157,25 +315,57 @@ bool openMixer(int frequency) {
         std::fprintf(stderr, "audio: no sound driver: %s\n", SDL_GetError());
         return false;
     }
-    return openOutput(frequency);
+    // Starting the driver only loads the libraries; opening the output is what they complain of.
+    keepSoundLibraryMessages();
+    char why[512];
+    if (!openOutput(frequency, false, why, sizeof why)) {
+        std::fprintf(stderr, "audio: cannot open the output: %s\n", why);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
 }
 
 bool openSilentMixer(int frequency) {
     if (mixerOpen) {
         return true;
     }
-    // The driver is chosen when the subsystem starts; the caller's own choice is put back after.
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    if (!started) {
-        std::fprintf(stderr, "audio: no silent output either: %s\n", SDL_GetError());
+    char why[512];
+    if (!startSilentDriver(why, sizeof why)) {
+        std::fprintf(stderr, "audio: no silent output either: %s\n", why);
         return false;
     }
-    return openOutput(frequency);
+    if (!openOutput(frequency, false, why, sizeof why)) {
+        std::fprintf(stderr, "audio: cannot open the output: %s\n", why);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
+void checkSoundOutput() {
+    if (!mixerOpen || outputDevice == 0) {
+        return;
+    }
+    if (!outputLost) {
+        if (SDL_GetAudioDeviceStatus(outputDevice) != SDL_AUDIO_STOPPED) {
+            return;
+        }
+        outputLost = true;
+        std::fprintf(stderr,
+                     "audio: the sound output went away (%s); the game goes on without sound "
+                     "until it can be opened again\n",
+                     mixerOutputName());
+        startOutputProbe(outputFrequency, outputChannels);
+        return;
+    }
+    if (outputProbeSucceeded()) {
+        reopenOutput();
+    }
 }
 
 void closeMixer() {
+    stopOutputProbe();
     if (!mixerOpen) {
         return;
     }
@@ -184,6 +374,10 @@ void closeMixer() {
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     mixerOpen = false;
+    outputDevice = 0;
+    outputLost = false;
+    channelCount = 0;
+    musicPlaying = nullptr;
 }
 
 const char* mixerOutputName() {
@@ -231,13 +425,22 @@ void allocateChannels(int count) {
     if (!mixerOpen || count <= 0) {
         return;
     }
-    Mix_AllocateChannels(count);
-    Mix_GroupChannels(0, count - 1, -1);
+    channelCount = Mix_AllocateChannels(count < MAX_CHANNELS ? count : MAX_CHANNELS);
+    Mix_GroupChannels(0, channelCount - 1, -1);
+    for (int channel = 0; channel < channelCount; ++channel) {
+        channelGroup[channel] = -1;
+        channelLoops[channel] = false;
+    }
 }
 
 void groupChannels(int first, int last, int group) {
-    if (mixerOpen) {
-        Mix_GroupChannels(first, last, group);
+    if (!mixerOpen) {
+        return;
+    }
+    Mix_GroupChannels(first, last, group);
+    for (int channel = first < 0 ? 0 : first; channel <= last && channel < channelCount;
+         ++channel) {
+        channelGroup[channel] = group;
     }
 }
 
@@ -249,7 +452,11 @@ int playInGroup(MixerSample* sample, int group, bool loop) {
     if (channel < 0) {
         return -1;
     }
-    return Mix_PlayChannel(channel, sample->chunk, loop ? -1 : 0);
+    const int played = Mix_PlayChannel(channel, sample->chunk, loop ? -1 : 0);
+    if (played >= 0 && played < channelCount) {
+        channelLoops[played] = loop;
+    }
+    return played;
 }
 
 void haltGroup(int group) {
@@ -309,6 +516,9 @@ MixerMusic* loadMusic(const unsigned char* bytes, size_t size) {
 
 void freeMusic(MixerMusic* music) {
     if (music) {
+        if (music == musicPlaying) {
+            musicPlaying = nullptr;
+        }
         Mix_FreeMusic(music->music);
         SDL_RWclose(music->source);
         music->music = nullptr;
@@ -320,6 +530,8 @@ void freeMusic(MixerMusic* music) {
 void playMusic(MixerMusic* music, bool loop) {
     if (music) {
         Mix_PlayMusic(music->music, loop ? -1 : 1);
+        musicPlaying = music;
+        musicLoops = loop;
     }
 }
 
@@ -350,9 +562,9 @@ void setMasterVolume(int volume) {
         return;
     }
     const int clamped = volume < 0 ? 0 : (volume > 100 ? 100 : volume);
-    const int mixed = (clamped * MIX_MAX_VOLUME + 50) / 100;
-    Mix_MasterVolume(mixed);
-    Mix_VolumeMusic(mixed);
+    mixedVolume = (clamped * MIX_MAX_VOLUME + 50) / 100;
+    Mix_MasterVolume(mixedVolume);
+    Mix_VolumeMusic(mixedVolume);
 }
 
 int sampleMasterVolume() {

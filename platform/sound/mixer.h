@@ -1,7 +1,7 @@
 #pragma once
 // The sound output over SDL2_mixer: decoded samples played on channel groups, one looping music
-// stream read from memory through a reader whose position can be asked, one master volume, and a
-// limiter on the mix.
+// stream read from memory through a reader whose position can be asked, one master volume, a
+// limiter on the mix, and an output opened again when its device goes away.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +20,11 @@ bool openSilentMixer(int frequency);
 void closeMixer();
 // The name of the output in use ("dummy" when silent), or "" when none is open.
 const char* mixerOutputName();
+// Called once a frame. When the device in use has gone away (unplugged, its sound server ended),
+// says so on standard error and tries off the frame to open an output again; once one opens, the
+// mixer moves over to it with what was playing, and says so too. Meanwhile the mixer runs on
+// unheard, so nothing of the game changes. The silent output never goes away.
+void checkSoundOutput();
 
 // Null when the data cannot be decoded (the reason goes to standard error).
 MixerSample* loadSample(const unsigned char* bytes, size_t size);
@@ -54,7 +59,8 @@ double playingMusicSeconds();
 void setMasterVolume(int volume);
 
 // Silences what reaches the output, and nothing before it: the channels, the music and its
-// position, the volumes and the limiter go on as if it were heard.
+// position, the volumes and the limiter go on as if it were heard. The output fades out and in
+// over 10 ms rather than cutting, which would click.
 void setOutputMuted(bool muted);
 bool outputMuted();
 

@@ -210,7 +210,9 @@ int main(int argc, char** argv) {
                     &epoxy_glTexSubImage2D, &epoxy_glUniform1i, &epoxy_glUniform2f,
                     &epoxy_glUniform2i, &epoxy_glUniform3f, &epoxy_glUniform4f,
                     &epoxy_glUniformMatrix4fv, &epoxy_glUnmapBuffer, &epoxy_glUseProgram,
-                    &epoxy_glVertexAttribPointer, &epoxy_glViewport>();
+                    &epoxy_glVertexAttribPointer, &epoxy_glViewport, &epoxy_glIsEnabled,
+                    &epoxy_glGetIntegerv, &epoxy_glGetBooleanv, &epoxy_glGetFloatv,
+                    &epoxy_glGetSamplerParameteriv, &epoxy_glGenVertexArrays>();
                 timing = true;
             }
         } else if (moment == MOMENT_MENU_BEFORE_EXIT) {

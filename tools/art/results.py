@@ -2,13 +2,12 @@
 score on the title screen: its words in the lettering of OPTIONS, the dash of a date drawn as the
 HUD digits are, and the star that marks the game's own row. The digits themselves are OPTIONS'."""
 
-import numpy as np
 from PIL import Image
 
 import atlas
 import gfx
 import layout
-from layout import KEY, RESULTS
+from layout import RESULTS
 
 WORDS = {
     "ALL TOWERS COMPLETE": [("ALL TOWERS COMPLETE", "serif_bold", 1, atlas.EMERALD, 3)],
@@ -29,11 +28,7 @@ DIGIT_INK_HEIGHT = 19
 
 
 def draw_words(canvas, opaque):
-    for name, lines in WORDS.items():
-        l, t, r, b = RESULTS[name]
-        rgb, op = atlas.word_block(lines, r - l, b - t, small=name not in LARGE)
-        canvas[t:b, l:r][op] = rgb[op]
-        opaque[t:b, l:r] |= op
+    atlas.draw_word_table(canvas, opaque, RESULTS, WORDS, set(WORDS) - LARGE)
 
 
 def draw_dash(canvas, opaque):
@@ -48,12 +43,7 @@ def draw_dash(canvas, opaque):
     dash = dash.resize((dw, max(1, int(round(dh * stretch)))), Image.LANCZOS)
     full = Image.new("L", (w, h), 0)
     full.paste(dash, ((w - dw) // 2, DIGIT_INK_TOP + (DIGIT_INK_HEIGHT - dash.size[1]) // 2))
-    rgb, op = gfx.lettering(full, (255, 250, 226), (240, 178, 64), atlas.OUTLINE, border=1,
-                            shadow=(1, 1), bevel=0.4)
-    op[0, :] = False
-    op[-1, :] = False
-    canvas[t:b, l:r][op] = rgb[op]
-    opaque[t:b, l:r] |= op
+    atlas.place_digit_ink(canvas, opaque, (l, t, r, b), full)
 
 
 def draw_star(canvas, opaque):
@@ -70,19 +60,7 @@ def draw_star(canvas, opaque):
 
 
 def make_results():
-    width, height = layout.RESULTS_SIZE
-    canvas = np.zeros((height, width, 3))
-    canvas[:] = KEY
-    opaque = np.zeros((height, width), bool)
-    draw_words(canvas, opaque)
-    draw_dash(canvas, opaque)
-    draw_star(canvas, opaque)
-    # nothing may spill outside the rectangles the game reads
-    inside = np.zeros((height, width), bool)
-    for (l, t, r, b) in RESULTS.values():
-        inside[t:b, l:r] = True
-    opaque &= inside
-    return gfx.to_img(gfx.unkey(canvas, opaque))
+    return atlas.keyed_atlas(layout.RESULTS_SIZE, RESULTS, [draw_words, draw_dash, draw_star])
 
 
 def build(out):

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 
 #include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
@@ -108,25 +109,32 @@ ReplayResult replayClicks(const LevelGrid& start, const LevelGrid& target,
     ColourGrid targetGrid;
     std::memcpy(startGrid, start, sizeof startGrid);
     std::memcpy(targetGrid, target, sizeof targetGrid);
-    resetDropSlots();
-    resetUndoHistory();
-    loadTowerColours(startGrid, targetGrid);
-    gameCounters.spirit = static_cast<int32_t>(clicks.size());
+    struct Played {
+        Tower tower;
+        DropSlots drops = {};
+        UndoHistory undo;
+        GameCounters counters;
+    };
+    const auto played = std::make_unique<Played>();
+    const TowerPlay play{played->tower, played->drops, played->undo, played->counters};
+    const TowerGrid& grid = played->tower.grid;
+    loadTowerColours(played->tower, startGrid, targetGrid);
+    played->counters.spirit = static_cast<int32_t>(clicks.size());
 
     ReplayResult result;
-    result.completeAtStart = towerIsComplete();
+    result.completeAtStart = towerIsComplete(grid);
     for (size_t i = 0; i < clicks.size(); ++i) {
         const LevelClick& click = clicks[i];
-        if (!playClickOnly(click.column, click.row)) {
+        if (!playClickOnly(play, click.column, click.row)) {
             result.emptyClick = static_cast<int>(i);
             break;
         }
         // The game tests for a complete tower at the end of every frame: the frame of the click
         // and each frame of the drops that follow.
-        const bool atClick = towerIsComplete();
+        const bool atClick = towerIsComplete(grid);
         bool whileFalling = false;
-        while (playDropFrame(DROP_FRAME))
-            whileFalling = whileFalling || towerIsComplete();
+        while (playDropFrame(play, DROP_FRAME))
+            whileFalling = whileFalling || towerIsComplete(grid);
         result.clicksPlayed = static_cast<int>(i) + 1;
         if ((atClick || whileFalling) && result.firstComplete < 0)
             result.firstComplete = static_cast<int>(i);
@@ -135,7 +143,7 @@ ReplayResult replayClicks(const LevelGrid& start, const LevelGrid& target,
     }
     for (int column = 0; column < LEVEL_FILE_COLUMNS; ++column)
         for (int row = 0; row < LEVEL_FILE_ROWS; ++row)
-            result.final[column][row] = towerGrid[column][row].colour;
+            result.final[column][row] = grid[column][row].colour;
     return result;
 }
 

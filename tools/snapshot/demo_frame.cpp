@@ -29,7 +29,7 @@ struct Capture {
 void takeFrame(void* context) {
     Capture& capture = *static_cast<Capture*>(context);
     if (capture.taken || ++capture.passes < capture.wanted) {
-        platform::setDrawing(capture.passes + 1 == capture.wanted);
+        setFramesDrawn(capture.passes + 1 == capture.wanted);
         return;
     }
     platform::readBackFrame(device, capture.pixels, capture.width, capture.height);
@@ -90,7 +90,7 @@ int snapshotDemoFrame(int argc, char** argv) {
     request.playPath = demo;
     request.quitAtEnd = true;
     setFrameHooks({nullptr, takeFrame, &capture});
-    platform::setDrawing(capture.wanted == 1);
+    setFramesDrawn(capture.wanted == 1);
     const int code = runGame(request);
     setFrameHooks({});
     if (!capture.taken) {

@@ -7,6 +7,7 @@
 //            [--flow none|fade-in|game-over|life-lost|tower-ready] [--flow-frame N]
 //            [--paused 0|1] [--help 0|1] [--hint 0|1] [--aim 0..5] [--cursor FX,FY]
 //            [--zoom Z] [--flash ALPHA] [--marks 0|1] [--swatches 0|1] [--places FILE]
+//            [--code CODE]
 //
 // The flow's sequence runs --flow-frame frames of 1/60 s from its start (the opening fade from
 // black, a closing one from the last frame of play) and the last of them is the picture.
@@ -16,6 +17,8 @@
 //   tile|cube COLUMN ROW COLOUR  CELL_LEFT CELL_TOP CELL_RIGHT CELL_BOTTOM  X Y
 //   AREA_LEFT AREA_TOP AREA_RIGHT AREA_BOTTOM
 // (the mark's atlas cell, its top-left pixel and the tile or the box round the cube's face).
+// --code makes the game an endless run at the place of the code's tower (shown under PAUSE), its
+// HUD counting --towers as the towers completed; the tower itself is still the level's.
 
 #include "tools/snapshot/gameplay_scene.h"
 
@@ -27,12 +30,14 @@
 #include <string>
 #include <vector>
 
+#include "app/shell.h"
 #include "clock/frame_clock.h"
 #include "devices/window_devices.h"
 #include "frame/game_state.h"
 #include "fx/particle_effects.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/overlays.h"
+#include "generator/tower_code.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"
@@ -69,6 +74,7 @@ struct Scene {
     int marks = 0;
     int swatches = 0;
     std::string places;
+    TowerRun run; // the levels, or the run of generated towers --code names
     std::string out;
 };
 
@@ -79,7 +85,8 @@ int usage(const std::string& problem) {
                  "  [--filtering N] [--lives N] [--spirit N] [--time N] [--score N] [--towers N]\n"
                  "  [--flow none|fade-in|game-over|life-lost|tower-ready] [--flow-frame N]\n"
                  "  [--paused 0|1] [--help 0|1] [--hint 0|1] [--aim 0..5] [--cursor FX,FY]\n"
-                 "  [--zoom Z] [--flash 0..255] [--marks 0|1] [--swatches 0|1] [--places FILE]\n",
+                 "  [--zoom Z] [--flash 0..255] [--marks 0|1] [--swatches 0|1] [--places FILE]\n"
+                 "  [--code CODE]\n",
                  problem.c_str());
     return 2;
 }
@@ -172,6 +179,10 @@ bool parse(int argc, char** argv, Scene& scene, std::string& problem) {
             ok = readInt(value, 0, 1, scene.swatches);
         } else if (name == "--places") {
             scene.places = value;
+        } else if (name == "--code") {
+            const TowerCodeReading reading = readTowerCode(value);
+            ok = reading.valid;
+            scene.run = {RUN_ENDLESS, reading.seed, reading.place};
         } else {
             problem = "unknown option " + name;
             return false;
@@ -189,7 +200,7 @@ bool parse(int argc, char** argv, Scene& scene, std::string& problem) {
 }
 
 // The level's tower, its target pictures and counters, as a tower start of that level leaves them.
-void loadLevel(const Scene& scene) {
+void loadLevel(const Scene& scene, Game& game) {
     static ColourGrid start, target;
     const LevelRecord& record = LevelTable[scene.level - 1];
     for (int column = 0; column < TOWER_COLUMNS; ++column) {
@@ -206,14 +217,15 @@ void loadLevel(const Scene& scene) {
             }
         }
     }
-    loadTowerColours(start, target);
+    loadTowerColours(game.tower, start, target);
     composeTargetPanels(target);
-    gameCounters.lives = scene.lives;
-    gameCounters.spirit = scene.spirit >= 0 ? scene.spirit : record.spirit;
-    gameCounters.timeLeft = scene.time >= 0 ? scene.time : record.time;
-    gameCounters.score = scene.score;
-    gameCounters.towersLeft = scene.towers;
-    gameCounters.levelNumber = record.number;
+    GameCounters& counters = game.progress.counters;
+    counters.lives = scene.lives;
+    counters.spirit = scene.spirit >= 0 ? scene.spirit : record.spirit;
+    counters.timeLeft = scene.time >= 0 ? scene.time : record.time;
+    counters.score = scene.score;
+    counters.towersLeft = scene.towers;
+    counters.levelNumber = record.number;
 }
 
 bool writePlaces(const Scene& scene, const Run& run) {
@@ -224,13 +236,14 @@ bool writePlaces(const Scene& scene, const Run& run) {
         return false;
     }
     const GameplayScreen& shown = gameplayScreen();
+    const Game& game = run.game;
     FaceMark tiles[FACE_MARKS], cubes[FACE_MARKS];
     MarkPlace places[FACE_MARKS];
-    const int side = frontSideOf(towerAngle);
-    const int tileCount = placeTargetMarks(towerGrid, shown.incomingSide - 1,
+    const int side = frontSideOf(game.towerAngle);
+    const int tileCount = placeTargetMarks(game.tower.grid, shown.incomingSide - 1,
                                            {shown.incomingPanel.x, shown.incomingPanel.y},
                                            targetPictureScale(run.displayProfile, shown), places);
-    targetPictureMarks(towerGrid, shown.incomingSide - 1, tiles);
+    targetPictureMarks(game.tower.grid, shown.incomingSide - 1, tiles);
     auto line = [file](const char* kind, const FaceMark& mark, const MarkPlace& place) {
         std::fprintf(file, "%s %d %d %d  %d %d %d %d  %g %g  %g %g %g %g\n", kind, mark.column,
                      mark.row, mark.colour, place.cell.left, place.cell.top, place.cell.right,
@@ -241,10 +254,10 @@ bool writePlaces(const Scene& scene, const Run& run) {
         line("tile", tiles[i], places[i]);
     }
     const DropSlot noDrops[DROP_SLOT_COUNT];
-    const int cubeCount = placeCubeMarks(towerGrid, noDrops, towerAngle, towerTransforms(),
-                                         run.displayProfile, places);
+    const int cubeCount = placeCubeMarks(game.tower.grid, noDrops, game.towerAngle,
+                                         towerTransforms(), run.displayProfile, places);
     // Every cube of the face in front stands before the camera, so the places follow the marks.
-    const bool allPlaced = faceCubeMarks(towerGrid, side, cubes) == cubeCount;
+    const bool allPlaced = faceCubeMarks(game.tower.grid, side, cubes) == cubeCount;
     for (int i = 0; allPlaced && i < cubeCount; ++i) {
         line("cube", cubes[i], places[i]);
     }
@@ -264,16 +277,20 @@ void render(const void* options, Run& run) {
     const Scene& scene = *static_cast<const Scene*>(options);
     const FrameView view{run.inputState, SNAPSHOT_FRAME, run.displayProfile, run.settings.filtering,
                          scene.marks};
-    inGame = 1;
-    firstTower = true;
-    startTower(view); // the first tower's set-up: camera, states, the circling stars
-    loadLevel(scene);
-    towerAngle = scene.angle;
+    Game& game = run.game;
+    startNewGame(game.progress);
+    startTower(view, game); // the first tower's set-up: camera, states, the circling stars
+    loadLevel(scene, game);
+    if (generatedRun(scene.run)) {
+        game.run = scene.run;
+        game.run.towersCompleted = scene.towers;
+    }
+    game.towerAngle = scene.angle;
     GameplayScreen shown = gameplayScreen();
     shown.targetSide = frontSideOf(scene.angle) + 1;
     shown.incomingSide = shown.targetSide;
     shown.targetZoomX = shown.targetZoomY = scene.zoom;
-    helpHintActive = scene.hint;
+    game.progress.helpHintActive = scene.hint;
     shown.overlays.helpHintVisible = scene.hint;
     InputState& input = run.inputState;
     input.cursorX = scene.cursorX * static_cast<float>(run.displayProfile.screenWidth);
@@ -282,7 +299,7 @@ void render(const void* options, Run& run) {
     setFrameTime({SNAPSHOT_FRAME, 60.0f, frameTime().cursorSpeed});
 
     // The buffers a frame draws are those the frame before it filled.
-    buildTowerVertices();
+    buildTowerVertices(game.tower.grid, game.towerAngle);
     fillGameplayParticles(SNAPSHOT_FRAME);
     shown.overlays.towerFlow = scene.flow;
     shown.overlays.fadeAlpha = scene.flow == FLOW_FADE_IN ? 255 : 0;
@@ -295,8 +312,12 @@ void render(const void* options, Run& run) {
         shown.helpShown = scene.help;
         shown.overlays.undoFlashAlpha = frame + 1 == scene.flowFrames ? scene.flash : 0;
         setGameplayScene(shown);
-        aimFrame = scene.aim;
-        drawGameplayScreen(view);
+        game.aim.frame = scene.aim;
+        beginFrame();
+        drawGameplay(shown, game, view);
+        endFrame();
+        updateOverlays(shown, game);
+        setGameplayScene(shown);
     }
     if (!scene.places.empty()) {
         placesFailed = !writePlaces(scene, run);

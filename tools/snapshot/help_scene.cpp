@@ -10,9 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include <glm/glm.hpp>
-
 #include "devices/window_devices.h"
+#include "gameplay/overlays.h"
 #include "graphics/graphics_resources.h"
 #include "platform/gl/device.h"
 #include "platform/gl/sprite.h"
@@ -23,7 +22,7 @@ namespace {
 struct HelpOptions {
     int width = 0;
     int height = 0;
-    int page = 1;
+    int page = HELP_PAGE_INSTRUCTIONS;
     std::string out;
 };
 
@@ -50,8 +49,11 @@ bool parseHelpOptions(int argc, char** argv, HelpOptions& options, std::string& 
             }
             if (name == "--page") {
                 options.page = value[0] - '0';
-                return (options.page == 1 || options.page == 2) && value[1] == 0 ? OPTION_GOOD
-                                                                                 : OPTION_BAD;
+                return (options.page == HELP_PAGE_INSTRUCTIONS ||
+                        options.page == HELP_PAGE_CONTROLS) &&
+                               value[1] == 0
+                           ? OPTION_GOOD
+                           : OPTION_BAD;
             }
             if (name == "--out") {
                 options.out = value;
@@ -66,24 +68,12 @@ bool parseHelpOptions(int argc, char** argv, HelpOptions& options, std::string& 
     return read;
 }
 
-void drawHelpPage(const void* scene, Run& run) {
+void drawHelpScene(const void* scene, Run& run) {
     const HelpOptions& options = *static_cast<const HelpOptions*>(scene);
-    const DisplayProfile& profile = run.displayProfile;
-    const glm::vec2 scale(profile.spriteScale.x, profile.spriteScale.y);
-    const glm::vec2 corner(0.0f, 0.0f);
     platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
     platform::beginScene(device);
     platform::beginSprites(graphics().spriteBatch);
-    platform::drawSprite(
-        graphics().spriteBatch,
-        graphics().textures[options.page == 1 ? TEXTURE_HELP : TEXTURE_HELP_CONTROLS], nullptr,
-        &scale, nullptr, 0.0f, &corner, 0xFFFFFFFFu);
-    if (options.page == 1) {
-        const glm::vec2 at(HELP_CAPTION_X * static_cast<float>(profile.screenWidth),
-                           HELP_CAPTION_Y * static_cast<float>(profile.screenHeight));
-        platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_HELP_CAPTION],
-                             &HELP_CAPTION_RECT, &scale, nullptr, 0.0f, &at, 0xFFFFFFFFu);
-    }
+    drawHelpPage(options.page, run.displayProfile);
     platform::endSprites(graphics().spriteBatch);
     platform::endScene(device);
     platform::present(device);
@@ -98,6 +88,6 @@ bool asksForHelpScene(int argc, char** argv) {
 int runHelpScene(int argc, char** argv) {
     return runScene<HelpOptions>(
         argc, argv, parseHelpOptions, helpUsage, [](const HelpOptions& options, int size) {
-            return takeSnapshot(size, 0, false, options.out, drawHelpPage, &options);
+            return takeSnapshot(size, 0, false, options.out, drawHelpScene, &options);
         });
 }

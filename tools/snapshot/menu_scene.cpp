@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell.h"
 #include "clock/frame_clock.h"
 #include "devices/window_devices.h"
 #include "menu/menu.h"
@@ -129,7 +130,7 @@ void playMenu(const void* scene, Run& run) {
     const FrameView view{run.inputState, FRAME_SECONDS, run.displayProfile, run.settings.filtering};
     const long frames = std::lround(options.time / FRAME_SECONDS) + 1;
     for (long frame = 0; frame < frames; ++frame) {
-        menuFrame(view);
+        runScreenFrame(STATE_MENU, view, run.game);
         if (options.cursorGiven) {
             placeCursor(run, options.cursorX, options.cursorY);
         }

@@ -245,7 +245,7 @@ platform::ResourceData snapshotPicture(int32_t id) {
 }
 
 // The tower of a level (0 = the menu tower) as a tower start places it, without the level choice.
-void fillTower(int level) {
+void fillTower(Tower& tower, int level) {
     static ColourGrid start;
     static ColourGrid target;
     for (int column = 0; column < TOWER_COLUMNS; ++column) {
@@ -257,7 +257,7 @@ void fillTower(int level) {
                 level == 0 ? menuTowerGrid[column][row] : LevelTable[level - 1].target[entry];
         }
     }
-    loadTowerColours(start, target);
+    loadTowerColours(tower, start, target);
 }
 
 // The stars from the tower start and the click's sparks, run in frames of a hundredth of a second
@@ -279,12 +279,12 @@ void runParticles(const Options& options) {
 // The tower of the level at its angle, the particle pass after it when a time is given.
 void drawScene(const void* scene, Run& run) {
     const Options& options = *static_cast<const Options*>(scene);
-    fillTower(options.level);
+    fillTower(run.game.tower, options.level);
     setupTowerScene(run.displayProfile, run.settings.filtering);
     if (options.time >= 0.0f) {
         runParticles(options);
     }
-    drawTowerScene(options.angle, particleFrame().particleTriangleCount);
+    drawTowerScene(run.game.tower.grid, options.angle, particleFrame().particleTriangleCount);
 }
 
 } // namespace
