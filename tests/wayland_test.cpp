@@ -207,16 +207,22 @@ class Compositor {
     bool up_ = false;
 };
 
-// The game started on the compositor, natively: no X display in sight.
+// The game started on the compositor, natively: no X display in sight. Under the sanitizers it
+// runs without the leak check: the Wayland desktop's libraries (libdecor with its plugin's fonts,
+// Mesa's EGL, the session bus) keep what they allocate to the end, and SDL 2.26 leaves libdecor's
+// frames behind; the game's own memory is checked by the suite's runs in its own process.
 std::unique_ptr<ChildProcess> startGame(const Compositor& compositor, const fs::path& folder) {
-    return startProgram({LUMENSPIRE_PROGRAM},
-                        {{"SDL_VIDEODRIVER", "wayland"},
-                         {"WAYLAND_DISPLAY", SOCKET},
-                         {"XDG_RUNTIME_DIR", compositor.runtime().string()},
-                         {"DISPLAY", ""},
-                         {"SDL_AUDIODRIVER", "dummy"},
-                         {"XDG_CONFIG_HOME", (folder / "config").string()}},
-                        folder / "game.log");
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    return startProgram(
+        {LUMENSPIRE_PROGRAM},
+        {{"SDL_VIDEODRIVER", "wayland"},
+         {"WAYLAND_DISPLAY", SOCKET},
+         {"XDG_RUNTIME_DIR", compositor.runtime().string()},
+         {"DISPLAY", ""},
+         {"SDL_AUDIODRIVER", "dummy"},
+         {"XDG_CONFIG_HOME", (folder / "config").string()},
+         {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0"}},
+        folder / "game.log");
 }
 
 // Whether a wait status is that of a program that ended by itself with this code.
