@@ -160,16 +160,18 @@ class Compositor {
              {"XDG_RUNTIME_DIR", runtime_.string()},
              {"WAYLAND_DISPLAY", ""}},
             folder / "weston.log");
-        // Up once its socket is there and its desktop drawn over the whole display.
+        // Up once its socket is there and its desktop, panel and all, drawn over the whole display
+        // and still from one look to the next.
         up_ = waitUntil(
             [&] {
                 if (!fs::exists(runtime_ / SOCKET)) {
                     return false;
                 }
-                desktop_ = captureScreen(display_.name());
-                return !desktop_.pixels.empty() &&
-                       desktop_.at(desktop_.width / 2, desktop_.height / 2) != 0 &&
-                       desktop_.at(desktop_.width - 1, desktop_.height - 1) != 0;
+                ScreenShot shot = captureScreen(display_.name());
+                const bool still = !shot.pixels.empty() && shot.pixels == desktop_.pixels &&
+                                   shot.at(shot.width / 2, shot.height / 2) != 0;
+                desktop_ = std::move(shot);
+                return still;
             },
             15000);
     }
@@ -300,7 +302,7 @@ TEST_F(Wayland, ThePlayerGoesThroughTheLauncherIntoAGameAndOut) {
     EXPECT_TRUE(waitUntil([&] { return stored(folder(), "LS_SIZE=1"); }, 10000)) << logs();
     // The game covers the whole output, the desktop's panel included.
     const int width = compositor().desktop().width;
-    EXPECT_TRUE(waitUntil(
+    ASSERT_TRUE(waitUntil(
         [&] {
             return changedIn(compositor().desktop(), compositor().now(), 0, 0, width, 24) >
                    width * 24 * 9 / 10;
