@@ -2,6 +2,7 @@
 
 #include "errors/error_log.h"
 #include "platform/gl/driver_warm_up.h"
+#include "platform/os/display_scale.h"
 #include "platform/os/failure_reason.h"
 
 platform::Device* device = nullptr;
@@ -14,6 +15,15 @@ platform::GraphicsSystem* graphicsSystem = nullptr;
 platform::PendingInput liveInput;
 bool switchedAway = false; // since the frame last read the input
 
+// The game's size as a window at the desktop's scale, in the desktop's units: 1024 x 768 on a
+// desktop of scale 2 is a window of 2048 x 1536 pixels (the window is fitted to the desktop's
+// usable area as it is made).
+void windowSizeAtScale(const DisplayProfile& displayProfile, int& width, int& height) {
+    const platform::DisplayScale desktop = platform::desktopScale();
+    width = platform::desktopLength(displayProfile.screenWidth * desktop.scale, desktop);
+    height = platform::desktopLength(displayProfile.screenHeight * desktop.scale, desktop);
+}
+
 } // namespace
 
 bool createMainWindow(const DisplayProfile& displayProfile, const Settings& settings) {
@@ -24,8 +34,10 @@ bool createMainWindow(const DisplayProfile& displayProfile, const Settings& sett
     }
     // The window's GL surface and the driver's loading ahead never start the driver at once.
     platform::finishDriverWarmUp();
-    mainWindow = platform::createWindow("Lumenspire", displayProfile.screenWidth,
-                                        displayProfile.screenHeight, settings.windowed != 0);
+    int width = 0;
+    int height = 0;
+    windowSizeAtScale(displayProfile, width, height);
+    mainWindow = platform::createWindow("Lumenspire", width, height, settings.windowed != 0);
     if (!mainWindow) {
         logError("HWND - CreateWindowEx failed");
         return false;
@@ -59,8 +71,10 @@ void destroyMainWindow() {
 }
 
 void setMainWindowWindowed(bool windowed, const DisplayProfile& displayProfile) {
-    platform::setWindowed(mainWindow, windowed, displayProfile.screenWidth,
-                          displayProfile.screenHeight);
+    int width = 0;
+    int height = 0;
+    windowSizeAtScale(displayProfile, width, height);
+    platform::setWindowed(mainWindow, windowed, width, height);
 }
 
 platform::PixelFormat choose16BitFormat() {

@@ -83,6 +83,12 @@ void decodePictures() {
     for (int index = held.nextPicture++; index < STEP_COUNT; index = held.nextPicture++) {
         decodeStep(index);
     }
+}
+
+// A worker's end lets go of what SDL keeps for its thread. Never on the main thread, whose SDL
+// state (its current GL context among it) the frames go on with.
+void decodingThread() {
+    decodePictures();
     platform::endDecodingThread();
 }
 
@@ -163,7 +169,7 @@ void startPictureDecoding() {
         std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MAX_DECODERS);
     for (int i = 0; i < workers; ++i) {
         try {
-            held.decoders[i] = std::thread(decodePictures);
+            held.decoders[i] = std::thread(decodingThread);
         } catch (const std::system_error&) {
             break; // the pictures left over are decoded by the threads that did start, or below
         }

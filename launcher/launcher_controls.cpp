@@ -160,8 +160,8 @@ bool applyRadio(Settings& settings, int32_t id) {
     return true;
 }
 
-int32_t launcherTextX(const LauncherText& text, int lineWidth) {
-    return text.centred ? LAUNCHER_PANEL_MIDDLE_X - lineWidth / 2 : text.x;
+int32_t launcherTextX(const LauncherText& text, int lineWidth, int scale) {
+    return text.centred ? LAUNCHER_PANEL_MIDDLE_X * scale - lineWidth / 2 : text.x * scale;
 }
 
 int32_t nextFocus(int32_t focused, bool backwards) {

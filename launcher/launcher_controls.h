@@ -54,8 +54,9 @@ extern const LauncherText launcherTexts[LAUNCHER_TEXT_COUNT];
 
 // The middle of the information panel, on which the credits stand.
 constexpr int LAUNCHER_PANEL_MIDDLE_X = 3 + 368 / 2;
-// Where a text's line starts, for a line of this width.
-int32_t launcherTextX(const LauncherText& text, int lineWidth);
+// Where a text's line starts, for a line of this width, both in the pixels of a picture drawn at
+// this scale.
+int32_t launcherTextX(const LauncherText& text, int lineWidth, int scale = 1);
 
 // The three radio groups: sizes, colour depths, filters.
 constexpr int RADIO_GROUP_COUNT = 3;

@@ -46,7 +46,9 @@ class Frame {
 };
 
 // What a launcher script sees each time the launcher has shown its picture. Input given here
-// reaches the launcher's window as real events, at client pixel positions.
+// reaches the launcher's window as real events. Positions are the launcher's own pixels, as its
+// controls' table gives them, whatever the scale it is drawn at: an event carries the middle of
+// that pixel's square in the window's units.
 class LauncherFrame {
   public:
     int number = 0; // 1 for the first time the picture was shown

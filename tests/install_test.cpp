@@ -288,14 +288,15 @@ TEST(PlayScript, PlayInstallsAndBuildsOnlyWhatTheGameNeeds) {
     ASSERT_EQ(test.exitCode, 0) << test.output;
     const std::vector<std::string> playPackages = dryRunWords(play.output, "packages");
     const std::vector<std::string> testPackages = dryRunWords(test.output, "packages");
-    for (const char* needed : {"build-essential", "cmake", "pkg-config", "libsdl2-dev",
-                               "libsdl2-mixer-dev", "libsdl2-ttf-dev", "libsdl2-image-dev",
-                               "libepoxy-dev", "libglm-dev", "fonts-liberation2"}) {
+    for (const char* needed :
+         {"build-essential", "cmake", "pkg-config", "libsdl2-dev", "libsdl2-mixer-dev",
+          "libsdl2-ttf-dev", "libsdl2-image-dev", "libepoxy-dev", "libglm-dev", "fonts-liberation2",
+          "libdecor-0-plugin-1-cairo"}) {
         EXPECT_TRUE(holds(playPackages, needed)) << needed;
     }
     for (const char* testsOnly :
          {"googletest", "libgtest-dev", "libgmock-dev", "libbenchmark-dev", "clang", "xvfb",
-          "xdotool", "python3", "python3-numpy", "python3-pil"}) {
+          "xdotool", "weston", "python3", "python3-numpy", "python3-pil"}) {
         EXPECT_FALSE(holds(playPackages, testsOnly)) << testsOnly;
         EXPECT_TRUE(holds(testPackages, testsOnly)) << testsOnly;
     }

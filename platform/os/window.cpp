@@ -9,6 +9,7 @@
 #include <iterator>
 #include <unistd.h>
 
+#include "platform/os/display_scale.h"
 #include "platform/os/failure_reason.h"
 #include "platform/os/faults.h"
 #include "platform/os/gamepad.h"
@@ -29,6 +30,7 @@ struct platform::Window {
     int askedHeight = 0;
     platform::FrameWidths placedIn;
     uint64_t placedAt = 0;
+    SDL_Renderer* renderer = nullptr; // a dialog's, which shows its picture
 };
 
 namespace platform {
@@ -109,6 +111,33 @@ void watchDisplay() {
     systemDisplayLost = XSetIOErrorHandler(onDisplayLost);
     systemXError = XSetErrorHandler(onXError);
     displayLostWatched = true;
+}
+
+// SDL 2.26 frees a window on Wayland whose decorations libdecor still calls back for once another
+// window is shown, and the game crashes. A dialog that has been shown there is only hidden when it
+// is done with, and let go with the platform.
+struct Retired {
+    SDL_Window* sdl = nullptr;
+    SDL_Renderer* renderer = nullptr;
+};
+Retired retired[MAX_WINDOWS];
+
+bool decoratedOnWayland() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && SDL_strcasecmp(driver, "wayland") == 0;
+}
+
+void retire(const Window& window) {
+    SDL_HideWindow(window.sdl);
+    for (Retired& slot : retired) {
+        if (!slot.sdl) {
+            slot = {window.sdl, window.renderer};
+            return;
+        }
+    }
+    // No place left (a run never makes that many dialogs): let it go after all.
+    SDL_DestroyRenderer(window.renderer);
+    SDL_DestroyWindow(window.sdl);
 }
 
 // A window slot nobody holds; null, with the reason, when all are taken.
@@ -426,6 +455,35 @@ void frameChanged(Window& window, Display* display) {
     }
 }
 
+// What shows a dialog's picture, which is made in memory. Where the driver has a plain framebuffer
+// the picture goes straight into it, with no graphics driver to load before the dialog shows;
+// elsewhere (Wayland has none) it goes through the renderer the driver offers. Null, with the
+// reason, when the window has neither.
+SDL_Renderer* createDialogRenderer(SDL_Window* sdl) {
+    // As Wayland answers a window that cannot be drawn into from memory, and a driver without
+    // GL.
+    const bool fault = faultTriggered(FAULT_DIALOG_PICTURE);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Renderer* renderer = fault ? nullptr : SDL_CreateRenderer(sdl, -1, SDL_RENDERER_SOFTWARE);
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    if (renderer) {
+        return renderer;
+    }
+    char noFramebuffer[256];
+    SDL_strlcpy(noFramebuffer, fault ? "That operation is not supported" : SDL_GetError(),
+                sizeof noFramebuffer);
+    renderer = fault ? nullptr : SDL_CreateRenderer(sdl, -1, SDL_RENDERER_ACCELERATED);
+    if (fault) {
+        SDL_SetError("Couldn't find matching render driver");
+    }
+    if (!renderer) {
+        setFailureReason("the window's picture cannot be shown: no framebuffer (%s) and no "
+                         "renderer (%s) on SDL's %s driver",
+                         noFramebuffer, SDL_GetError(), SDL_GetCurrentVideoDriver());
+    }
+    return renderer;
+}
+
 } // namespace
 
 WindowPlace fitWindowToArea(int width, int height, int left, int top, int right, int bottom,
@@ -507,18 +565,34 @@ WindowHandle createDialogWindow(const char* title, int x, int y, int width, int 
     }
     // A dialog's type keeps minimise and maximise off its frame on desktops that honour it.
     SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
-    SDL_Window* sdl = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_HIDDEN);
+    SDL_Window* sdl =
+        SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_ResetHint(SDL_HINT_X11_WINDOW_TYPE);
     if (!sdl) {
         return nullptr;
     }
+    // Where the desktop counts sizes in units of several pixels (a Wayland output's scale), the
+    // window is made that much smaller, so that its pixels are the dialog's own.
+    int points = 0;
+    int pixels = 0;
+    SDL_GetWindowSize(sdl, &points, nullptr);
+    SDL_GetWindowSizeInPixels(sdl, &pixels, nullptr);
+    if (points > 0 && pixels > points) {
+        const int perPoint = pixels / points;
+        SDL_SetWindowSize(sdl, (width + perPoint - 1) / perPoint,
+                          (height + perPoint - 1) / perPoint);
+    }
+    SDL_Renderer* renderer = createDialogRenderer(sdl);
+    if (!renderer) {
+        char why[512];
+        SDL_strlcpy(why, SDL_GetError(), sizeof why);
+        SDL_DestroyWindow(sdl);
+        setFailureReason("%s", why);
+        return nullptr;
+    }
     holdWindow(slot, sdl, true);
+    slot->renderer = renderer;
     allowOnlyCaptionAndClose(sdl);
-    // The dialog is drawn in memory: its surface is a plain one, not a texture that a graphics
-    // driver (on some desktops a software one) would draw on every showing.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_GetWindowSurface(sdl);
-    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     SDL_ShowWindow(sdl);
     // The frame's corner goes where the caller asked, as it did where the position named the
     // outer frame; the client area moves in by the frame's size.
@@ -575,7 +649,14 @@ void destroyWindow(WindowHandle window) {
     SDL_SetRelativeMouseMode(SDL_FALSE);
     SDL_ShowCursor(SDL_ENABLE);
     SDL_EnableScreenSaver();
-    SDL_DestroyWindow(window->sdl);
+    if (window->renderer && decoratedOnWayland()) {
+        retire(*window);
+    } else {
+        if (window->renderer) {
+            SDL_DestroyRenderer(window->renderer); // and the textures made with it
+        }
+        SDL_DestroyWindow(window->sdl);
+    }
     if (window->shown) {
         pointerLetGo = false;
     }
@@ -736,6 +817,14 @@ void takeWindowSystemMessage(const SDL_SysWMmsg* message) {
 
 void endPlatform() {
     closeGamepads();
+    forgetDesktopScale();
+    for (Retired& window : retired) {
+        if (window.sdl) {
+            SDL_DestroyRenderer(window.renderer);
+            SDL_DestroyWindow(window.sdl);
+            window = {};
+        }
+    }
     videoStarted = false;
     SDL_Quit();
 }

@@ -47,13 +47,14 @@ bool changeDisplayMode(int width, int height, int bitsPerPixel);
 
 // The usable area of the primary display (without the desktop's panels), in desktop pixels.
 bool usableDisplayArea(int& left, int& top, int& right, int& bottom);
-// A plain window with a caption and a close box whose client area is width x height, its frame's
-// corner at (x, y) where the desktop says how large the frame is. It cannot be resized, is typed
-// as a dialog (as a toolbar under openbox, which keeps minimise on any dialog) and tells the window
+// A plain window with a caption and a close box whose client area is width x height screen pixels
+// (however many the desktop counts a unit of its sizes as), its frame's corner at (x, y) of the
+// desktop where the desktop says how large the frame is. It cannot be resized, is typed as a
+// dialog (as a toolbar under openbox, which keeps minimise on any dialog) and tells the window
 // manager to draw and offer nothing but the caption, the close box and moving it (no minimise or
-// maximise box). Shown at once;
-// null on failure, also when there is no real display (platform/os/failure_reason.h says why).
-// Draw it with platform/os/dialog_canvas.h.
+// maximise box). Shown at once; null on failure, also when there is no real display or no way to
+// show its picture (platform/os/failure_reason.h says why). Draw it with
+// platform/os/dialog_canvas.h.
 WindowHandle createDialogWindow(const char* title, int x, int y, int width, int height);
 
 // Where a window of a client area shaped like width x height goes so that it fits, with the
