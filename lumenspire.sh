@@ -21,15 +21,16 @@ game_packages=(
     fonts-liberation2 libdecor-0-plugin-1-cairo
 )
 # What the tests, the benchmarks, the tools and the fuzzing need besides; the art test runs the
-# picture generators of tools/art, which need numpy, PIL and their fonts, and the Wayland test plays
-# the game under weston inside a virtual X display.
+# picture generators of tools/art, which need numpy, PIL and their fonts, the desktop tests play
+# on a virtual X server under a window manager, and the Wayland test plays the game under weston
+# inside a virtual X display.
 test_packages=(
     python3 python3-numpy python3-pil
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35 fonts-linuxlibertine
     desktop-file-utils appstream
     clang libclang-rt-dev
-    xvfb xdotool x11-utils weston
+    xvfb xdotool x11-utils openbox weston
     pulseaudio pulseaudio-utils
 )
 # What makes and checks the Debian package and the manual page; the suite's tests of them use it

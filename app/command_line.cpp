@@ -71,10 +71,11 @@ const char kControls[] =
     "  pad A              as the left button\n"
     "\n"
     "At any moment of the game:\n"
-    "  Alt+Enter          switch between the full screen and a window; in a window a\n"
-    "                     click takes the pointer back after another window had it\n"
+    "  Alt+Enter          switch between the full screen and a window\n"
     "  M                  all sound and music off or on\n"
-    "Both are kept for the next start.\n";
+    "Both are kept for the next start. When another window takes the focus, in a\n"
+    "window or full screen, a tower in play pauses as P pauses it (P goes on), and\n"
+    "one click into the game's window takes the pointer back and does nothing else.\n";
 
 const char kExitStatuses[] =
     "\nExit status:\n"

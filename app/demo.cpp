@@ -83,6 +83,7 @@ struct DemoState {
     DemoReport report;
     uint8_t liveKeys[256] = {};
     platform::MouseState liveMouse;
+    bool liveFocusLost = false;
     volatile sig_atomic_t interruptSignal = 0; // the signal that ended the replay from outside
     volatile sig_atomic_t hangupNoted = 0;     // 1 once the terminal closed, 2 once answered
 
@@ -384,6 +385,7 @@ void endPlayback(bool atEnd, Run& run) {
     demo.report.framesPlayed = demo.reader.framesRead();
     std::memcpy(run.inputState.keys, demo.liveKeys, sizeof demo.liveKeys);
     run.inputState.mouse = demo.liveMouse;
+    run.inputState.focusLost = demo.liveFocusLost;
     if (demo.quitAtEnd) {
         if (!atEnd) {
             tell("lumenspire: demo '%s': %s\n", "ESC ended the replay at frame " +
@@ -529,12 +531,15 @@ void takeDemoInput(Run& run) {
     }
     std::memcpy(demo.liveKeys, run.inputState.keys, sizeof demo.liveKeys);
     demo.liveMouse = run.inputState.mouse;
+    demo.liveFocusLost = run.inputState.focusLost;
     if (demo.liveKeys[KEY_ESCAPE] & 0x80) {
         endPlayback(false, run);
         return;
     }
     std::memcpy(run.inputState.keys, demo.playedFrame.keys, sizeof demo.playedFrame.keys);
     run.inputState.mouse = demo.playedFrame.mouse;
+    // The recorded switch away pauses the replay where it paused the game; a live one does not.
+    run.inputState.focusLost = demo.playedFrame.focusLost;
 }
 
 void endDemoPass(Run& run) {
@@ -543,6 +548,7 @@ void endDemoPass(Run& run) {
         demo.recordedFrame.frameFactorBits = demo.frameTimeBits;
         std::memcpy(demo.recordedFrame.keys, run.inputState.keys, sizeof demo.recordedFrame.keys);
         demo.recordedFrame.mouse = run.inputState.mouse;
+        demo.recordedFrame.focusLost = run.inputState.focusLost;
         demo.recordedFrame.hasDigest = demo.passNumber % DEMO_DIGEST_INTERVAL == 0;
         demo.recordedFrame.digest = demo.recordedFrame.hasDigest ? currentGameDigest(run) : 0;
         if (demo.writer.add(demo.recordedFrame)) {

@@ -18,13 +18,14 @@ size_t headerFixedOf(uint16_t version) {
 }
 
 enum FrameFlag : uint8_t {
-    FRAME_TIME = 0x01,    // the frame time differs from the previous frame's
-    FRAME_KEYS = 0x02,    // some keys changed
-    FRAME_MOTION = 0x04,  // the mouse moved
-    FRAME_WHEEL = 0x08,   // the wheel turned
-    FRAME_BUTTONS = 0x10, // some button changed
-    FRAME_DIGEST = 0x20,  // a digest of the game state follows
-    FRAME_ALL_FLAGS = 0x3F,
+    FRAME_TIME = 0x01,       // the frame time differs from the previous frame's
+    FRAME_KEYS = 0x02,       // some keys changed
+    FRAME_MOTION = 0x04,     // the mouse moved
+    FRAME_WHEEL = 0x08,      // the wheel turned
+    FRAME_BUTTONS = 0x10,    // some button changed
+    FRAME_DIGEST = 0x20,     // a digest of the game state follows
+    FRAME_FOCUS_LOST = 0x40, // the player switched away from the game window; no bytes
+    FRAME_ALL_FLAGS = 0x7F,
 };
 
 void put16(uint8_t* out, uint16_t value) {
@@ -164,6 +165,7 @@ bool decodeFrame(const uint8_t*& in, const uint8_t* end, DemoDecodeState& state,
         frame->mouse.dy = y;
         frame->mouse.wheel = z;
         std::memcpy(frame->mouse.buttons, state.buttons, 8);
+        frame->focusLost = (flags & FRAME_FOCUS_LOST) != 0;
         frame->hasDigest = (flags & FRAME_DIGEST) != 0;
         frame->digest = digest;
     }
@@ -263,6 +265,9 @@ bool DemoChunkWriter::add(const DemoFrame& frame) {
         std::memcpy(out, frame.mouse.buttons, 8);
         std::memcpy(buttons_, frame.mouse.buttons, 8);
         out += 8;
+    }
+    if (frame.focusLost) {
+        flags |= FRAME_FOCUS_LOST;
     }
     if (frame.hasDigest) {
         flags |= FRAME_DIGEST;

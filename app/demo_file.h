@@ -18,7 +18,8 @@
 //   end:     "DEND", u32 frames in all, u32 checksum of the eight bytes before it
 //   a frame: u8 flags, then as the flags say: u32 frame time bits; u8 count - 1 and that many
 //            (key, value) pairs; zigzag varints of the mouse's x and y counts; the wheel's;
-//            the eight button bytes; the u64 digest.
+//            the eight button bytes; the u64 digest. One flag carries no bytes: the player
+//            switched away from the game window (a demo without one reads as before).
 
 #include <cstddef>
 #include <cstdint>
@@ -57,6 +58,7 @@ struct DemoFrame {
     uint32_t frameFactorBits = 0; // the float's bits
     uint8_t keys[256] = {};
     platform::MouseState mouse;
+    bool focusLost = false; // the player switched away from the game window
     bool hasDigest = false;
     uint64_t digest = 0;
 };

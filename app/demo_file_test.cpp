@@ -22,7 +22,8 @@ DemoHeader sampleHeader() {
 }
 
 // A varied game: frame times that change now and then, keys held and let go, motion of every
-// size, the wheel, buttons, and a digest every 60th frame.
+// size, the wheel, buttons, a switch away from the window now and then, and a digest every 60th
+// frame.
 std::vector<DemoFrame> sampleFrames(int count) {
     std::vector<DemoFrame> frames(count);
     for (int i = 0; i < count; ++i) {
@@ -52,6 +53,7 @@ std::vector<DemoFrame> sampleFrames(int count) {
         if (i % 9 == 4) {
             frame.mouse.buttons[i % 8] ^= 0x80;
         }
+        frame.focusLost = i % 53 == 7;
         frame.hasDigest = (i + 1) % DEMO_DIGEST_INTERVAL == 0;
         frame.digest = frame.hasDigest ? 0x0123456789ABCDEFull * static_cast<uint64_t>(i) : 0;
     }
@@ -97,6 +99,7 @@ void expectSameFrame(const DemoFrame& a, const DemoFrame& b) {
     EXPECT_EQ(a.mouse.dy, b.mouse.dy);
     EXPECT_EQ(a.mouse.wheel, b.mouse.wheel);
     EXPECT_EQ(std::memcmp(a.mouse.buttons, b.mouse.buttons, 8), 0);
+    EXPECT_EQ(a.focusLost, b.focusLost);
     EXPECT_EQ(a.hasDigest, b.hasDigest);
     EXPECT_EQ(a.digest, b.digest);
 }

@@ -159,10 +159,10 @@ void runLoop() {
     }
 }
 
-// The display's server went away: nothing of the window can be used or even released, so the
-// recording is saved and the process ends here.
-void displayLost() {
-    std::fprintf(stderr, "lumenspire: the connection to the display was lost; the game ends\n");
+// The display's server went away, or another program destroyed a window of ours: nothing of the
+// window can be used or even released, so the recording is saved and the process ends here.
+void displayLost(const char* what) {
+    std::fprintf(stderr, "lumenspire: %s; the game ends\n", what);
     std::fflush(stderr);
     saveRecordingAtOnce();
     std::fflush(nullptr);
@@ -186,12 +186,13 @@ EndedGame endedGame(const Game& game) {
     ended.score = counters.score;
     ended.towersCompleted = towersCompletedIn(game);
     ended.lastLevel = counters.levelNumber;
+    bool won = counters.towersLeft == 0;
     if (generatedRun(game.run)) {
-        ended.won = game.run.kind == RUN_CODE && game.run.towersCompleted > 0;
+        won = game.run.kind == RUN_CODE && game.run.towersCompleted > 0;
         ended.code = towerCode(game.run.seed, game.run.place);
-    } else {
-        ended.won = counters.towersLeft == 0;
     }
+    // A game neither won nor out of lives was left from the pause screen.
+    ended.ended = won ? GAME_WON : counters.lives == 0 ? GAME_LOST : GAME_LEFT;
     return ended;
 }
 
@@ -204,7 +205,13 @@ constexpr ScreenSteps screenSteps[] = {
     {STATE_MENU, [](const FrameView& view, Game& game) { prepareMenu(view, game.progress); },
      [](const FrameView& view, const Game&) { drawMenu(menuScreen(), view); },
      [](const FrameView& view, Game&) { return updateMenu(view); }},
-    {STATE_PLAYING, prepareGameplay,
+    {STATE_PLAYING,
+     [](const FrameView& view, Game& game) {
+         if (view.inputState.focusLost) {
+             pauseFromOutside(); // a recorded switch away as well as a live one
+         }
+         prepareGameplay(view, game);
+     },
      [](const FrameView& view, const Game& game) { drawGameplay(gameplayScreen(), game, view); },
      updateGameplay},
     {STATE_RESULTS,

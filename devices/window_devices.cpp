@@ -13,6 +13,7 @@ platform::WindowHandle mainWindow = nullptr;
 platform::GraphicsSystem* graphicsSystem = nullptr;
 // The keys and the mouse as the game window's events left them since the frame last read them.
 platform::PendingInput liveInput;
+bool switchedAway = false; // since the frame last read the input
 
 // The game's size as a window at the desktop's scale, in the desktop's units: 1024 x 768 on a
 // desktop of scale 2 is a window of 2048 x 1536 pixels (the window is fitted to the desktop's
@@ -57,6 +58,7 @@ bool createMainWindow(const DisplayProfile& displayProfile, const Settings& sett
     }
     platform::showWindow(mainWindow);
     liveInput = {}; // the game's input starts from nothing: the launcher's keys stay its own
+    switchedAway = false;
     return true;
 }
 
@@ -133,11 +135,14 @@ bool takeGameEvents() {
         platform::takeInputEvent(liveInput, event);
         close = close || event.kind == platform::EVENT_CLOSE;
     }
+    switchedAway = platform::takeFocusLoss() || switchedAway;
     return close;
 }
 
 void readInput(InputState& input) {
     platform::readInput(liveInput, input.keys, input.mouse);
+    input.focusLost = switchedAway;
+    switchedAway = false;
 }
 
 ShellKeyPresses takeShellKeys(InputState& input, ShellKeys& keys) {

@@ -289,6 +289,13 @@ void startTower(const FrameView& view, Game& game) {
     setupTower(view, game);
 }
 
+void pauseFromOutside() {
+    // P itself does nothing while the help screen is shown, whose clock stands still anyway.
+    if (screen.towerReady && screen.overlays.towerFlow == FLOW_NONE && !screen.helpShown) {
+        screen.paused = true;
+    }
+}
+
 GameCounters hudCounters(const Game& game) {
     GameCounters shown = game.progress.counters;
     if (generatedRun(game.run)) {

@@ -74,6 +74,9 @@ Vector2 targetPictureScale(const DisplayProfile& displayProfile, const GameplayS
 const GameplayScreen& gameplayScreen();
 // The next gameplay frame starts a tower: a new game's first or the next one.
 void requestTowerStart();
+// The player switched away from the game: a tower under way (not in its opening fade or closing
+// sequence) pauses as P pauses it, and P goes on; at any other moment nothing changes.
+void pauseFromOutside();
 // Puts a scripted state in place of the screen's, for the snapshot tool and the tests that set a
 // moment of play up.
 void setGameplayScene(const GameplayScreen& scene);

@@ -31,6 +31,7 @@ constexpr platform::SpriteRect dateLabelRect = {312, 80, 392, 100};
 constexpr platform::SpriteRect leadOnRect = {0, 124, 270, 146};
 constexpr platform::SpriteRect noScoresRect = {274, 124, 444, 146};
 constexpr platform::SpriteRect starRect = {440, 0, 460, 26};
+constexpr platform::SpriteRect leftGameRect = {0, 150, 360, 190};
 // The headings of the runs in RUNS.
 constexpr platform::SpriteRect endlessHeadingRect = {0, 50, 330, 90};
 constexpr platform::SpriteRect dailyHeadingRect = {0, 92, 370, 132};
@@ -170,12 +171,15 @@ void drawHeading(const Screen& screen, const ResultsScreen& shown) {
     } else if (shown.run.run == RUN_DAILY) {
         texture = TEXTURE_RUNS;
         heading = &dailyHeadingRect;
-    } else if (shown.won && shown.run.run == RUN_CODE) {
+    } else if (shown.ended == GAME_WON && shown.run.run == RUN_CODE) {
         texture = TEXTURE_RUNS;
         heading = &codeCompleteRect;
-    } else if (shown.won) {
+    } else if (shown.ended == GAME_WON) {
         texture = TEXTURE_RESULTS;
         heading = &allTowersRect;
+    } else if (shown.ended == GAME_LEFT) {
+        texture = TEXTURE_RESULTS;
+        heading = &leftGameRect;
     }
     drawWord(screen, texture, *heading, screen.centred(*heading), screen.atHeight(HEADING_Y));
 }
@@ -248,11 +252,11 @@ BlackLayer stepResultsFade(bool leaving, int32_t alpha) {
     return leaving ? fadeOutStep(alpha) : fadeInStep(alpha);
 }
 
-void showResults(const ScoreEntry& game, bool won, const BestScores& table, int32_t row,
+void showResults(const ScoreEntry& game, GameEnd ended, const BestScores& table, int32_t row,
                  const InputState& input, const ResultsRun& run) {
     results.ready = true;
     results.game = game;
-    results.won = won;
+    results.ended = ended;
     results.run = run;
     results.table = table;
     results.row = row;
@@ -267,9 +271,9 @@ void buildResultsScene(const FrameView& view, const EndedGame& ended, ResultsRec
     const ScoreTable kind = ended.run != RUN_LEVELS ? SCORE_TABLE_RUNS : SCORE_TABLE_LEVELS;
     if (recording == RESULTS_RECORDED && ended.run != RUN_CODE) {
         const RecordedGame recorded = recordPlayerGame(game, kind);
-        showResults(game, ended.won, recorded.table, recorded.row, view.inputState, run);
+        showResults(game, ended.ended, recorded.table, recorded.row, view.inputState, run);
     } else {
-        showResults(game, ended.won, readPlayerScores(kind), -1, view.inputState, run);
+        showResults(game, ended.ended, readPlayerScores(kind), -1, view.inputState, run);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The results screen that follows every game that ends: over the title backdrop, the game's score,
+// The results screen that follows every game that ends: over the title backdrop, a heading that
+// says how the game ended, the game's score,
 // the towers it completed and the level it played last, and below them the table of best scores
 // with the game's row marked when it entered. A new press of the left button, Enter or ESC leads
 // on to the title screen. It fades in and out as the title screen does, in silence: the game's
@@ -14,6 +15,10 @@
 #include "puzzle/levels.h"
 #include "scores/best_scores.h"
 
+// How a game ended, which the heading says: its last life lost (GAME OVER), won (all twenty
+// towers complete, or a code's one tower), or left from the pause screen.
+enum GameEnd : int32_t { GAME_LOST, GAME_WON, GAME_LEFT };
+
 // The inputs that lead on, as one frame has them.
 struct LeadOnInput {
     bool button = false; // the left mouse button
@@ -27,8 +32,8 @@ struct EndedGame {
     int32_t score = 0;
     int32_t towersCompleted = 0;
     int32_t lastLevel = 0; // the number of the level played last, or the last tower's place
-    bool won = false;      // all twenty towers complete, or a code's one tower
-    TowerCode code;        // a generated run's last tower
+    GameEnd ended = GAME_LOST;
+    TowerCode code; // a generated run's last tower
 };
 
 // A run of generated towers as the screen shows it besides its game line: the kind of run for
@@ -42,13 +47,13 @@ struct ResultsRun {
 struct ResultsScreen {
     bool ready = false; // set up for the game that ended; cleared as it hands over or a game starts
     ScoreEntry game;    // the game that ended, dated today
-    bool won = false;   // its last tower was its twentieth, or a code's tower was complete
-    ResultsRun run;     // the levels, or the run of generated towers that ended
-    BestScores table;   // as it stands, the game in it when it took a row
-    int32_t row = -1;   // the game's row in the table, marked; -1 for none
-    bool leaving = false;  // a press was read: the fade-out runs
-    int32_t fadeAlpha = 0; // 0..255, the black layer over the screen
-    LeadOnInput held;      // the inputs of the frame before: each leads on once per press
+    GameEnd ended = GAME_LOST; // the heading
+    ResultsRun run;            // the levels, or the run of generated towers that ended
+    BestScores table;          // as it stands, the game in it when it took a row
+    int32_t row = -1;          // the game's row in the table, marked; -1 for none
+    bool leaving = false;      // a press was read: the fade-out runs
+    int32_t fadeAlpha = 0;     // 0..255, the black layer over the screen
+    LeadOnInput held;          // the inputs of the frame before: each leads on once per press
 };
 
 // What the tools and the tests see of the screen.
@@ -71,7 +76,7 @@ int32_t updateResults(const FrameView& view);
 void buildResultsScene(const FrameView& view, const EndedGame& ended, ResultsRecording recording);
 // The screen as set up for this game and table: black, fading in; an input held now (the click
 // that completed the tower, the ESC that left the pause screen) leads on only once pressed again.
-void showResults(const ScoreEntry& game, bool won, const BestScores& table, int32_t row,
+void showResults(const ScoreEntry& game, GameEnd ended, const BestScores& table, int32_t row,
                  const InputState& input, const ResultsRun& run = {});
 // A new game starts: the results of its end are set up afresh.
 void resetResultsScreen();

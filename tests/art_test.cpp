@@ -335,6 +335,7 @@ const NamedRect kResultsRects[] = {
     {"NO SCORES YET", 274, 124, 444, 146},
     {"dash", 420, 0, 438, 24},
     {"star", 440, 0, 460, 26},
+    {"YOU LEFT THE GAME", 0, 150, 360, 190},
 };
 
 // Each rectangle of a keyed atlas holds its picture and nothing lies outside them.

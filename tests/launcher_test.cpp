@@ -37,9 +37,20 @@ TEST(LauncherControls, AClickFindsTheRadioOrButtonUnderItAndNeverAGroupBox) {
     } cases[] = {
         {100, 312, CONTROL_SIZE_640},
         {111, 323, CONTROL_SIZE_640},
-        {112, 312, CONTROL_NONE},
-        {100, 324, CONTROL_NONE}, // right and bottom exclusive
-        {99, 312, CONTROL_NONE},
+        {112, 312, CONTROL_NONE}, // right of the square
+        // A radio's words and the line they stand on, up to its square, are the radio's.
+        {10, 311, CONTROL_SIZE_640},
+        {9, 318, CONTROL_NONE},
+        {30, 318, CONTROL_SIZE_640}, // on "640x480"
+        {99, 325, CONTROL_SIZE_640},
+        {50, 330, CONTROL_SIZE_800},   // on "800x600"
+        {30, 340, CONTROL_SIZE_800},   // the last row of its line
+        {20, 355, CONTROL_SIZE_1024},  // the last row of the last line
+        {20, 356, CONTROL_NONE},       // below the lines, inside the group
+        {100, 310, CONTROL_NONE},      // above them
+        {150, 330, CONTROL_COLORS_24}, // on "24 bit"
+        {280, 348, CONTROL_FILTERING_LINEAR},
+        {257, 348, CONTROL_NONE},
         {105, 330, CONTROL_SIZE_800},
         {105, 345, CONTROL_SIZE_1024},
         {230, 318, CONTROL_COLORS_16},
@@ -53,7 +64,6 @@ TEST(LauncherControls, AClickFindsTheRadioOrButtonUnderItAndNeverAGroupBox) {
         {155, 388, CONTROL_NONE},
         {220, 379, CONTROL_QUIT},
         {319, 396, CONTROL_QUIT},
-        {50, 330, CONTROL_NONE},  // inside the size group, beside its radios
         {200, 150, CONTROL_NONE}, // the information panel
         {10, 10, CONTROL_NONE},   // the banner
         {-1, -1, CONTROL_NONE},
@@ -362,6 +372,38 @@ TEST(Launcher, ClickedChoicesShowAtOnceAndTheGameRunsWithThem) {
     EXPECT_EQ(storedLines(run), storeOf(2, 1, 2));
 }
 
+// As in any dialog, a click on a choice's words selects it, the square pressed in while the
+// button is held there.
+TEST(Launcher, AClickOnAChoicesWordsSelectsIt) {
+    GameRun run;
+    run.storeSettings(0, 0, 0);
+    ShownAs held = SHOWN_RAISED;
+    std::vector<int32_t> shown;
+    run.setLauncherScript([&](LauncherFrame& frame) {
+        if (frame.number == 1) {
+            frame.buttonDown(40, 332); // "800x600"
+        }
+        if (frame.number == 2) {
+            held = shownAs(shoot(frame), CONTROL_SIZE_800);
+            frame.buttonUp(40, 332);
+            frame.click(150, 333); // "24 bit"
+            frame.click(290, 318); // "none (poor)", already chosen
+        }
+        if (frame.number == 3) {
+            shown = pressedRadios(shoot(frame));
+            frame.press(CONTROL_START);
+        }
+    });
+    GameSeen seen;
+    EXPECT_EQ(run.run(noteModeAndClose(seen)), 0);
+    EXPECT_EQ(held, SHOWN_HELD);
+    EXPECT_EQ(shown,
+              (std::vector<int32_t>{CONTROL_SIZE_800, CONTROL_COLORS_24, CONTROL_FILTERING_NONE}));
+    EXPECT_EQ(seen.width, 800);
+    EXPECT_EQ(seen.bits, 24);
+    EXPECT_EQ(storedLines(run), storeOf(1, 1, 0));
+}
+
 TEST(Launcher, StoredValuesOutsideAGroupShowNoneOfItsRadiosAndAreKept) {
     const struct {
         int size, colors, filtering;
@@ -514,7 +556,7 @@ void buttonShowsPressedWhileHeldOverIt(int scale) {
             frame.buttonDown(105, 345);                  // the 1024x768 square
             break;
         case 5:
-            frame.buttonUp(50, 345); // let go beside it
+            frame.buttonUp(115, 345); // let go beside it
             // Only the left button works a control: the others click nothing on 800x600.
             for (int button : {SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT, SDL_BUTTON_X1}) {
                 frame.buttonDown(105, 330, button);
@@ -561,10 +603,13 @@ TEST(Launcher, AClickCountsOnTheControlsOwnPixelsAtEveryScale) {
             const LauncherControl& size = *launcherControl(CONTROL_SIZE_800);
             const LauncherControl& colors = *launcherControl(CONTROL_COLORS_24);
             const LauncherControl& filter = *launcherControl(CONTROL_FILTERING_LINEAR);
+            // The size radios take the lines of their words, which meet.
+            const LauncherText& label = launcherTexts[1];  // "800x600"
+            const LauncherText& lowest = launcherTexts[2]; // "1024x768"
             if (frame.number == 1) {
-                frame.click(size.x - 1, size.y + 5);           // just left of it
-                frame.click(size.x + size.width, size.y + 5);  // just right of it
-                frame.click(size.x + 5, size.y + size.height); // just below it
+                frame.click(label.x - 1, size.y + 5);                    // just left of its words
+                frame.click(size.x + size.width, size.y + 5);            // just right of it
+                frame.click(size.x + 5, lowest.y + LAUNCHER_LABEL_LINE); // just below the lines
                 frame.click(colors.x + colors.width - 1, colors.y + colors.height - 1); // its last
                 frame.click(filter.x, filter.y);                                        // its first
             }

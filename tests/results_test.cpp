@@ -75,7 +75,7 @@ TEST(Results, AGameOverTakesItsRowAndTheNextTitleScreenShowsIt) {
     }));
     play.then(untilResultsShown()).then(act([&] {
         const ResultsScreen& results = resultsScreen();
-        EXPECT_FALSE(results.won);
+        EXPECT_EQ(results.ended, GAME_LOST);
         EXPECT_EQ(results.game.score, ended.score);
         EXPECT_EQ(results.game.towersCompleted, 1);
         EXPECT_EQ(results.game.lastLevel, ended.lastLevel);
@@ -118,6 +118,7 @@ TEST(Results, TheEscapeThatLeftThePauseScreenLeadsOnOnlyOncePressedAgain) {
     // Held through the whole fade-in and beyond, it leads nowhere.
     play.then(resultsHoldFor(120)).then(act([] {
         EXPECT_EQ(resultsScreen().fadeAlpha, 0);
+        EXPECT_EQ(resultsScreen().ended, GAME_LEFT); // headed by words of its own, not GAME OVER
         EXPECT_EQ(resultsScreen().game.towersCompleted, 1);
         EXPECT_EQ(resultsScreen().row, 0);
     }));
@@ -159,7 +160,7 @@ TEST(Results, TheClickThatCompletesTheLastTowerLeadsOnOnlyOnceClickedAgain) {
     play.then(whenLeavingPlay([] { EXPECT_EQ(currentRun().GameState, STATE_RESULTS); }));
     play.then(resultsHoldFor(90)).then(act([] {
         const ResultsScreen& results = resultsScreen();
-        EXPECT_TRUE(results.won);
+        EXPECT_EQ(results.ended, GAME_WON);
         EXPECT_EQ(results.game.towersCompleted, 20);
         EXPECT_EQ(results.row, 0);
     }));
@@ -288,7 +289,7 @@ platform::Picture snapshotPicture(const fs::path& folder, const std::string& arg
     return picture;
 }
 
-TEST(SnapshotResults, TheGamesRowIsMarkedAndAWonGameHasItsOwnHeading) {
+TEST(SnapshotResults, TheGamesRowIsMarkedAndAWonOrLeftGameHasItsOwnHeading) {
     TempFolder folder;
     const std::string table =
         " --scene results --size 800x600 --table 15210/12/4/2026-11-02,9870/6/11/2026-10-18";
@@ -296,6 +297,8 @@ TEST(SnapshotResults, TheGamesRowIsMarkedAndAWonGameHasItsOwnHeading) {
     const platform::Picture replayed =
         snapshotPicture(folder.path(), table + " --game 12040/7/19 --replay 1");
     const platform::Picture won = snapshotPicture(folder.path(), table + " --game 12040/20/19");
+    const platform::Picture left =
+        snapshotPicture(folder.path(), table + " --game 12040/7/19 --left 1");
     ASSERT_EQ(marked.width, 800);
     // Without its row the game shows in its own line alone: the table below differs from the
     // marked second row on.
@@ -308,6 +311,11 @@ TEST(SnapshotResults, TheGamesRowIsMarkedAndAWonGameHasItsOwnHeading) {
     EXPECT_GE(heading.top, static_cast<int>(0.3f * 600));
     EXPECT_LT(heading.top, static_cast<int>(0.34f * 600));
     EXPECT_LT(heading.bottom, static_cast<int>(0.65f * 600));
+    // Left from the pause: the heading alone, in words of its own.
+    const Difference leftHeading = differenceOf(marked, left);
+    EXPECT_GE(leftHeading.top, static_cast<int>(0.3f * 600));
+    EXPECT_LT(leftHeading.bottom, static_cast<int>(0.385f * 600));
+    EXPECT_NE(differenceOf(won, left).top, -1);
     // A table of nothing but the game marks it first; a bad table is refused.
     EXPECT_EQ(snapshotIn(folder.path(), "--scene results --size 640x480 --out shot.png"), 0);
     EXPECT_EQ(snapshotIn(folder.path(), "--scene results --size 640x480 --table 5/1/1/2026-01-01,"

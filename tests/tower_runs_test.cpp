@@ -182,7 +182,7 @@ TEST(TowerRuns, AnEndlessRunFromTheTitleScreenIsPlayedByItsProofsToItsResultsAnd
     play.then(untilResultsShown()).then(act([&] {
         const ResultsScreen& results = resultsScreen();
         EXPECT_EQ(results.run.run, RUN_ENDLESS);
-        EXPECT_FALSE(results.won);
+        EXPECT_EQ(results.ended, GAME_LOST); // its lives gone
         EXPECT_EQ(results.game.score, gameCounters().score);
         EXPECT_EQ(results.game.towersCompleted, 2);
         EXPECT_EQ(results.game.lastLevel, 5);
@@ -273,7 +273,7 @@ TEST(TowerRuns, ACodesTowerIsPlayedFromTheCommandLineAgainAfterALifeLostAndKeptO
     play.then(untilResultsShown()).then(act([&] {
         const ResultsScreen& results = resultsScreen();
         EXPECT_EQ(results.run.run, RUN_CODE);
-        EXPECT_TRUE(results.won);
+        EXPECT_EQ(results.ended, GAME_WON);
         EXPECT_EQ(results.run.code.text, code);
         EXPECT_EQ(results.game.towersCompleted, 1);
         EXPECT_EQ(results.game.lastLevel, 6);

@@ -72,6 +72,8 @@ RESULTS = {
     # the dash of a date, in a digit's cell, and the star that marks the game's own row
     "dash": (420, 0, 438, 24),
     "star": (440, 0, 460, 26),
+    # the heading of a game left from the pause screen
+    "YOU LEFT THE GAME": (0, 150, 360, 190),
 }
 RESULTS_SIZE = (512, 256)
 

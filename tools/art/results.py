@@ -1,6 +1,8 @@
 """RESULTS (190), the keyed atlas of the results screen that follows every game and of the best
-score on the title screen: its words in the lettering of OPTIONS, the dash of a date drawn as the
-HUD digits are, and the star that marks the game's own row. The digits themselves are OPTIONS'."""
+score on the title screen: its words in the lettering of OPTIONS (among them the headings of a
+game with all its towers complete and of one left from the pause screen), the dash of a date drawn
+as the HUD digits are, and the star that marks the game's own row. The digits themselves are
+OPTIONS'."""
 
 from PIL import Image
 
@@ -19,8 +21,9 @@ WORDS = {
     "BEST SCORE": [("BEST SCORE", "serif_bold", 1, atlas.GOLD, 1)],
     "CLICK OR PRESS ENTER": [("CLICK OR PRESS ENTER", "serif_bold", 1, atlas.PALE, 1)],
     "NO SCORES YET": [("NO SCORES YET", "serif_bold", 1, atlas.PALE, 1)],
+    "YOU LEFT THE GAME": [("YOU LEFT THE GAME", "serif_bold", 1, atlas.SILVER, 3)],
 }
-LARGE = {"ALL TOWERS COMPLETE", "BEST SCORES"}
+LARGE = {"ALL TOWERS COMPLETE", "BEST SCORES", "YOU LEFT THE GAME"}
 
 # The HUD digits' ink is 19 rows high from the second row of its cell.
 DIGIT_INK_TOP = 2

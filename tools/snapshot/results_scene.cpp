@@ -1,8 +1,9 @@
 // snapshot --size WxH --scene results [--game SCORE/TOWERS/LEVEL] [--date YYYY-MM-DD]
-//          [--table SCORE/TOWERS/LEVEL/YYYY-MM-DD,...] [--replay 1] [--time T]
+//          [--table SCORE/TOWERS/LEVEL/YYYY-MM-DD,...] [--replay 1] [--left 1] [--time T]
 //          [--run endless|daily|code --code CODE] --out FILE
 //
-// The results screen of a game as it ends (20 towers: a game won), over a scripted table of best
+// The results screen of a game as it ends (20 towers: a game won; --left: a game left from the
+// pause screen; otherwise one lost), over a scripted table of best
 // scores, best first: the game is entered by the table's own rules and its row marked, unless
 // --replay shows the table as a replay does, without it. T seconds of frames at 60 a second
 // (T = 0 is its first frame, still black; the default has faded in). With --run the game is a run
@@ -33,6 +34,7 @@ struct ResultsOptions {
     ScoreEntry game{12040, 7, 19, {2026, 12, 19}};
     BestScores table;
     bool replay = false;
+    bool left = false;
     double time = 1.5;
     ResultsRun run; // the levels, or a run of generated towers with its last tower's code
     std::string out;
@@ -43,7 +45,7 @@ int resultsUsage(const std::string& problem) {
                  "snapshot: %s\n"
                  "usage: snapshot --size WxH --scene results [--game SCORE/TOWERS/LEVEL]\n"
                  "  [--date YYYY-MM-DD] [--table SCORE/TOWERS/LEVEL/YYYY-MM-DD,...] [--replay 1]\n"
-                 "  [--time T] [--run endless|daily|code --code CODE] --out FILE\n"
+                 "  [--left 1] [--time T] [--run endless|daily|code --code CODE] --out FILE\n"
                  "  WxH is 640x480, 800x600 or 1024x768; the table best first, at most ten rows;\n"
                  "  T in seconds, 0 to 60\n",
                  problem.c_str());
@@ -137,6 +139,9 @@ bool parseResultsOptions(int argc, char** argv, ResultsOptions& options, std::st
         } else if (name == "--replay") {
             good = std::strcmp(value, "0") == 0 || std::strcmp(value, "1") == 0;
             options.replay = value[0] == '1';
+        } else if (name == "--left") {
+            good = std::strcmp(value, "0") == 0 || std::strcmp(value, "1") == 0;
+            options.left = value[0] == '1';
         } else if (name == "--time") {
             char* end = nullptr;
             options.time = std::strtod(value, &end);
@@ -177,7 +182,8 @@ void playResults(const void* scene, Run& run) {
                      : options.run.run == RUN_LEVELS
                          ? options.game.towersCompleted == MOST_TOWERS_IN_A_GAME
                          : false;
-    showResults(options.game, won, table, row, run.inputState, options.run);
+    const GameEnd ended = options.left ? GAME_LEFT : won ? GAME_WON : GAME_LOST;
+    showResults(options.game, ended, table, row, run.inputState, options.run);
     setFrameTime({FRAME_SECONDS, 1.0f / FRAME_SECONDS, 1.0f / FRAME_SECONDS});
     const FrameView view{run.inputState, FRAME_SECONDS, run.displayProfile, run.settings.filtering};
     const long frames = std::lround(options.time / FRAME_SECONDS) + 1;
