@@ -12,22 +12,25 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # What building and running the game needs: the compiler, the libraries, the dialog's face (built
-# into the program) and the graphics drivers.
+# into the program), the graphics drivers, and the plugin with which SDL draws the windows' captions
+# on a Wayland desktop that leaves them to the window.
 game_packages=(
     build-essential cmake pkg-config
     libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
     libepoxy-dev libx11-dev libglm-dev libgl1-mesa-dri libegl-mesa0 libegl1
-    fonts-liberation2
+    fonts-liberation2 libdecor-0-plugin-1-cairo
 )
 # What the tests, the benchmarks, the tools and the fuzzing need besides; the art test runs the
-# picture generators of tools/art, which need numpy, PIL and their fonts.
+# picture generators of tools/art, which need numpy, PIL and their fonts, the desktop tests play
+# on a virtual X server under a window manager, and the Wayland test plays the game under weston
+# inside a virtual X display.
 test_packages=(
     python3 python3-numpy python3-pil
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35 fonts-linuxlibertine
     desktop-file-utils appstream
     clang libclang-rt-dev
-    xvfb xdotool x11-utils
+    xvfb xdotool x11-utils openbox weston
     pulseaudio pulseaudio-utils
 )
 # What makes and checks the Debian package and the manual page; the suite's tests of them use it

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "errors/exit_status.h"
+#include "generator/tower_code.h"
+#include "generator/tower_generator.h"
 
 #ifndef LUMENSPIRE_VERSION
 #error "LUMENSPIRE_VERSION comes from the project's version in CMakeLists.txt"
@@ -31,9 +33,11 @@ const char kControls[] =
     "  pad d-pad, stick   move the focus through the choices and the two buttons\n"
     "  pad A              press what has the focus\n"
     "\nOn the title screen:\n"
-    "  left button        choose NEW GAME or EXIT\n"
+    "  left button        choose NEW GAME or EXIT, or a run on the line beneath them\n"
     "  Enter              NEW GAME\n"
     "  Escape             EXIT\n"
+    "  E                  ENDLESS TOWERS: a new tower every time, while lives last\n"
+    "  T                  TOWER OF THE DAY: today's towers, the same for every player\n"
     "  pad stick, A       move the arrow, choose\n"
     "\nIn a game:\n"
     "  mouse              aim at a cube of the front face; the wand charges on it\n"
@@ -49,7 +53,7 @@ const char kControls[] =
     "  mouse wheel        turn the tower a quarter a notch, away from you as Left\n"
     "  Minus, Equals      shrink, enlarge the target picture\n"
     "  P                  pause; Escape in the pause leaves the game (for its results\n"
-    "                     once a tower is complete)\n"
+    "                     once a tower is complete); a generated tower shows its code\n"
     "  H                  the instructions screen\n"
     "  Tab                on the instructions screen, its other page\n"
     "  C                  colour marks on or off: a digit on each cube in front and\n"
@@ -67,10 +71,11 @@ const char kControls[] =
     "  pad A              as the left button\n"
     "\n"
     "At any moment of the game:\n"
-    "  Alt+Enter          switch between the full screen and a window; in a window a\n"
-    "                     click takes the pointer back after another window had it\n"
+    "  Alt+Enter          switch between the full screen and a window\n"
     "  M                  all sound and music off or on\n"
-    "Both are kept for the next start.\n";
+    "Both are kept for the next start. When another window takes the focus, in a\n"
+    "window or full screen, a tower in play pauses as P pauses it (P goes on), and\n"
+    "one click into the game's window takes the pointer back and does nothing else.\n";
 
 const char kExitStatuses[] =
     "\nExit status:\n"
@@ -86,6 +91,34 @@ const char kExitStatuses[] =
     "     starts (not a demo, an older format, too large, not a regular file)\n"
     "Standard error says which it was.\n";
 
+// A second run asked for is refused: the game starts with one.
+void askForRun(CommandLine& line, const TowerRun& run) {
+    if (generatedRun(line.start)) {
+        line.action = COMMAND_USAGE_ERROR;
+        line.problem = "options '--endless', '--daily' and '--tower' cannot be used together";
+        return;
+    }
+    line.start = run;
+}
+
+// A code is read as a player types it, and refused with the reason when it names no tower.
+void askForCode(CommandLine& line, std::string_view value) {
+    const std::string text(value);
+    const TowerCodeReading reading = readTowerCode(text.c_str());
+    if (!reading.valid) {
+        line.action = COMMAND_USAGE_ERROR;
+        line.problem = "option '--tower': " + std::string(reading.reason);
+        return;
+    }
+    static GeneratorJob job; // a quarter of a megabyte
+    if (generateTower(job, reading.seed, reading.place).outcome != GENERATOR_MADE) {
+        line.action = COMMAND_USAGE_ERROR;
+        line.problem = "option '--tower': no tower can be made from the code " + text;
+        return;
+    }
+    askForRun(line, {RUN_CODE, reading.seed, reading.place});
+}
+
 const CommandOption kGameOptions[] = {
     {"help", 'h', nullptr, "show this help and exit",
      [](CommandLine& line, std::string_view) { line.action = COMMAND_HELP; }},
@@ -99,6 +132,12 @@ const CommandOption kGameOptions[] = {
      [](CommandLine& line, std::string_view) { line.demo.quitAtEnd = true; }},
     {"no-draw", 0, nullptr, "with --play: check the demo without drawing its frames",
      [](CommandLine& line, std::string_view) { line.draw = false; }},
+    {"endless", 0, nullptr, "start an endless run of new towers, not the title screen",
+     [](CommandLine& line, std::string_view) { askForRun(line, {RUN_ENDLESS}); }},
+    {"daily", 0, nullptr, "start the tower of the day (of the local date)",
+     [](CommandLine& line, std::string_view) { askForRun(line, {RUN_DAILY}); }},
+    {"tower", 0, "CODE", "play the tower of a code the pause or the results showed",
+     [](CommandLine& line, std::string_view value) { askForCode(line, value); }},
 };
 
 CommandLine refuse(std::string problem) {
@@ -199,6 +238,11 @@ CommandLine parseArguments(std::span<const CommandOption> options, int argc,
     // A game nobody can see is only of use as a check of a demo.
     if (!line.draw && line.demo.playPath.empty()) {
         return refuse("option '--no-draw' needs '--play'");
+    }
+    // A demo starts the run it recorded.
+    if (generatedRun(line.start) && !line.demo.playPath.empty()) {
+        return refuse("option '--play' plays the run the demo recorded: it cannot be used with "
+                      "'--endless', '--daily' or '--tower'");
     }
     return line;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/demo.h"
+#include "generator/tower_run.h"
 
 enum CommandAction {
     COMMAND_RUN,         // start the game
@@ -22,6 +23,9 @@ struct CommandLine {
     std::string problem; // what was wrong with the arguments, for COMMAND_USAGE_ERROR
     DemoRequest demo;    // a game to record or a demo to play
     bool draw = true;    // false: the frames are played but not drawn (--no-draw)
+    // The run of generated towers to start with instead of the title screen (--endless, --daily,
+    // --tower): an endless run's seed and the day's are found as the game starts.
+    TowerRun start;
 };
 
 // One option: "--name", or "-x" where shortName is set. An option with a valueName takes a value,

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "generator/tower_code.h"
+
 namespace {
 
 CommandLine parse(std::span<const CommandOption> options, std::vector<const char*> arguments) {
@@ -143,6 +145,58 @@ TEST(CommandLine, DemoOptionsNameTheirFilesAndGoTogetherOnlyAsTheyCan) {
             EXPECT_EQ(line.demo.playPath, c.play);
             EXPECT_EQ(line.demo.quitAtEnd, c.quitAtEnd);
             EXPECT_EQ(line.draw, c.draw);
+        }
+    }
+}
+
+// The runs of generated towers: one at a time, a code read as a player types it and refused with
+// the reason when it names no tower, and none with a demo to play, which starts its own run.
+TEST(CommandLine, RunOptionsNameTheRunToStartWithAndGoTogetherOnlyAsTheyCan) {
+    const uint64_t seed = endlessSeed(3);
+    const std::string code = towerCode(seed, 8).text;
+    std::string mistyped = code;
+    mistyped[2] = mistyped[2] == 'A' ? 'B' : 'A';
+    const std::string spaced = code.substr(0, 4) + " " + code.substr(4);
+    const std::string given = "--tower=" + code;
+    const struct {
+        std::vector<const char*> arguments;
+        TowerRun start;
+        std::string problem;
+    } cases[] = {
+        {{}, {}, ""},
+        {{"--endless"}, {RUN_ENDLESS}, ""},
+        {{"--daily", "--record", "day.demo"}, {RUN_DAILY}, ""},
+        {{"--tower", code.c_str()}, {RUN_CODE, seed, 8}, ""},
+        {{given.c_str()}, {RUN_CODE, seed, 8}, ""},
+        {{"--tower", spaced.c_str()}, {RUN_CODE, seed, 8}, ""},
+        {{"--tower", mistyped.c_str()},
+         {},
+         "option '--tower': the code does not check: a symbol is mistyped, missing or swapped"},
+        {{"--tower", "5HAROK29A"},
+         {},
+         "option '--tower': 'O' is not in tower codes, which have 2 to 9 and the letters but I, L "
+         "and O"},
+        {{"--tower"}, {}, "option '--tower' needs a CODE"},
+        {{"--endless", "--daily"},
+         {},
+         "options '--endless', '--daily' and '--tower' cannot be used together"},
+        {{"--tower", code.c_str(), "--endless"},
+         {},
+         "options '--endless', '--daily' and '--tower' cannot be used together"},
+        {{"--daily", "--play", "a.demo"},
+         {},
+         "option '--play' plays the run the demo recorded: it cannot be used with '--endless', "
+         "'--daily' or '--tower'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments.front());
+        const CommandLine line = parse(gameOptions(), c.arguments);
+        EXPECT_EQ(line.problem, c.problem);
+        EXPECT_EQ(line.action, c.problem.empty() ? COMMAND_RUN : COMMAND_USAGE_ERROR);
+        if (c.problem.empty()) {
+            EXPECT_EQ(line.start.kind, c.start.kind);
+            EXPECT_EQ(line.start.seed, c.start.seed);
+            EXPECT_EQ(line.start.place, c.start.place);
         }
     }
 }

@@ -83,6 +83,7 @@ struct DemoState {
     DemoReport report;
     uint8_t liveKeys[256] = {};
     platform::MouseState liveMouse;
+    bool liveFocusLost = false;
     volatile sig_atomic_t interruptSignal = 0; // the signal that ended the replay from outside
     volatile sig_atomic_t hangupNoted = 0;     // 1 once the terminal closed, 2 once answered
 
@@ -384,6 +385,7 @@ void endPlayback(bool atEnd, Run& run) {
     demo.report.framesPlayed = demo.reader.framesRead();
     std::memcpy(run.inputState.keys, demo.liveKeys, sizeof demo.liveKeys);
     run.inputState.mouse = demo.liveMouse;
+    run.inputState.focusLost = demo.liveFocusLost;
     if (demo.quitAtEnd) {
         if (!atEnd) {
             tell("lumenspire: demo '%s': %s\n", "ESC ended the replay at frame " +
@@ -471,9 +473,12 @@ bool takeDemoSettings(Settings& settings) {
     return true;
 }
 
-uint32_t demoSeed(uint32_t liveSeed, const Settings& settings) {
+uint32_t demoSeed(uint32_t liveSeed, const Settings& settings, TowerRun& start, uint64_t& day) {
     if (demo.mode == DEMO_PLAY) {
-        return demo.scan.header.seed;
+        const DemoHeader& played = demo.scan.header;
+        start = {played.runKind, played.runSeed, played.runPlace};
+        day = played.runDay;
+        return played.seed;
     }
     if (demo.mode == DEMO_RECORD && !demo.recordingStarted) {
         DemoHeader header;
@@ -483,6 +488,10 @@ uint32_t demoSeed(uint32_t liveSeed, const Settings& settings) {
         header.colorDepth = settings.colorDepth;
         // What the screens draw with, so that any stored value makes a demo that replays.
         header.filtering = filteringInUse(settings.filtering);
+        header.runKind = start.kind;
+        header.runSeed = start.seed;
+        header.runPlace = start.place;
+        header.runDay = static_cast<uint32_t>(day);
         demo.headerLength = encodeDemoHeader(header, demo.headerBytes);
     }
     return liveSeed;
@@ -522,12 +531,15 @@ void takeDemoInput(Run& run) {
     }
     std::memcpy(demo.liveKeys, run.inputState.keys, sizeof demo.liveKeys);
     demo.liveMouse = run.inputState.mouse;
+    demo.liveFocusLost = run.inputState.focusLost;
     if (demo.liveKeys[KEY_ESCAPE] & 0x80) {
         endPlayback(false, run);
         return;
     }
     std::memcpy(run.inputState.keys, demo.playedFrame.keys, sizeof demo.playedFrame.keys);
     run.inputState.mouse = demo.playedFrame.mouse;
+    // The recorded switch away pauses the replay where it paused the game; a live one does not.
+    run.inputState.focusLost = demo.playedFrame.focusLost;
 }
 
 void endDemoPass(Run& run) {
@@ -536,6 +548,7 @@ void endDemoPass(Run& run) {
         demo.recordedFrame.frameFactorBits = demo.frameTimeBits;
         std::memcpy(demo.recordedFrame.keys, run.inputState.keys, sizeof demo.recordedFrame.keys);
         demo.recordedFrame.mouse = run.inputState.mouse;
+        demo.recordedFrame.focusLost = run.inputState.focusLost;
         demo.recordedFrame.hasDigest = demo.passNumber % DEMO_DIGEST_INTERVAL == 0;
         demo.recordedFrame.digest = demo.recordedFrame.hasDigest ? currentGameDigest(run) : 0;
         if (demo.writer.add(demo.recordedFrame)) {
@@ -656,4 +669,8 @@ DemoReport demoReport() {
 
 bool demoPlaying() {
     return demo.mode == DEMO_PLAY;
+}
+
+bool demoRecording() {
+    return demo.mode == DEMO_RECORD;
 }

@@ -23,8 +23,10 @@ bool openDemo(const DemoRequest& request);
 // When a demo is played: puts its settings in place of the launcher's and returns true.
 bool takeDemoSettings(Settings& settings);
 // The generator's seed: the demo's when one is played; otherwise the live one, which a recording
-// starts its file with, beside the settings of the run.
-uint32_t demoSeed(uint32_t liveSeed, const Settings& settings);
+// starts its file with, beside the settings of the run. The same for the run of generated towers
+// the game starts with and the seed of the day it starts on: a replay puts the demo's in their
+// place, a recording keeps them.
+uint32_t demoSeed(uint32_t liveSeed, const Settings& settings, TowerRun& start, uint64_t& day);
 
 // A replay puts the recorded frame time in place of the one just measured. A replay that ends
 // here gives the live input back to the run and goes on from the menu.
@@ -56,3 +58,4 @@ struct DemoReport {
 DemoReport demoReport();
 
 bool demoPlaying();
+bool demoRecording();

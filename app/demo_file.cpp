@@ -3,21 +3,29 @@
 #include <cstdio>
 #include <cstring>
 
+#include "generator/tower_run.h"
+
 namespace {
 
 constexpr uint8_t kMagic[8] = {'L', 'S', 'P', 'R', 'D', 'E', 'M', 'O'};
 constexpr uint8_t kChunkTag[4] = {'C', 'H', 'N', 'K'};
 constexpr uint8_t kEndTag[4] = {'D', 'E', 'N', 'D'};
 constexpr size_t kHeaderFixed = 8 + 2 + 2 + 1 + 16 + 4; // without the game version's letters
+constexpr size_t kRunFields = 1 + 8 + 4 + 4;            // from version 2 on
+
+size_t headerFixedOf(uint16_t version) {
+    return kHeaderFixed + (version >= 2 ? kRunFields : 0);
+}
 
 enum FrameFlag : uint8_t {
-    FRAME_TIME = 0x01,    // the frame time differs from the previous frame's
-    FRAME_KEYS = 0x02,    // some keys changed
-    FRAME_MOTION = 0x04,  // the mouse moved
-    FRAME_WHEEL = 0x08,   // the wheel turned
-    FRAME_BUTTONS = 0x10, // some button changed
-    FRAME_DIGEST = 0x20,  // a digest of the game state follows
-    FRAME_ALL_FLAGS = 0x3F,
+    FRAME_TIME = 0x01,       // the frame time differs from the previous frame's
+    FRAME_KEYS = 0x02,       // some keys changed
+    FRAME_MOTION = 0x04,     // the mouse moved
+    FRAME_WHEEL = 0x08,      // the wheel turned
+    FRAME_BUTTONS = 0x10,    // some button changed
+    FRAME_DIGEST = 0x20,     // a digest of the game state follows
+    FRAME_FOCUS_LOST = 0x40, // the player switched away from the game window; no bytes
+    FRAME_ALL_FLAGS = 0x7F,
 };
 
 void put16(uint8_t* out, uint16_t value) {
@@ -80,6 +88,13 @@ bool getVarint(const uint8_t*& in, const uint8_t* end, int32_t& value) {
         }
     }
     return false;
+}
+
+// A run the game can start, and a day of the calendar or none.
+bool validRun(const DemoHeader& header) {
+    const TowerRun run = {header.runKind, header.runSeed, header.runPlace};
+    const TowerRun day = {RUN_DAILY, header.runDay, RUN_PLACE_FIRST};
+    return startableRun(run) && (header.runDay == 0 || startableRun(day));
 }
 
 // Any filtering plays: a value no launcher offers is drawn unfiltered, as when it was recorded.
@@ -150,6 +165,7 @@ bool decodeFrame(const uint8_t*& in, const uint8_t* end, DemoDecodeState& state,
         frame->mouse.dy = y;
         frame->mouse.wheel = z;
         std::memcpy(frame->mouse.buttons, state.buttons, 8);
+        frame->focusLost = (flags & FRAME_FOCUS_LOST) != 0;
         frame->hasDigest = (flags & FRAME_DIGEST) != 0;
         frame->digest = digest;
     }
@@ -182,7 +198,7 @@ uint32_t fnv1a32(uint32_t hash, const void* data, size_t size) {
 
 size_t encodeDemoHeader(const DemoHeader& header, uint8_t* out) {
     const size_t versionLength = strnlen(header.gameVersion, sizeof header.gameVersion - 1);
-    const size_t length = kHeaderFixed + versionLength;
+    const size_t length = headerFixedOf(header.formatVersion) + versionLength;
     std::memcpy(out, kMagic, 8);
     put16(out + 8, header.formatVersion);
     put16(out + 10, static_cast<uint16_t>(length));
@@ -193,7 +209,13 @@ size_t encodeDemoHeader(const DemoHeader& header, uint8_t* out) {
     put32(at + 4, static_cast<uint32_t>(header.resolutionIndex));
     put32(at + 8, static_cast<uint32_t>(header.colorDepth));
     put32(at + 12, static_cast<uint32_t>(header.filtering));
-    put32(at + 16, fnv1a32(FNV32_START, out, length - 4));
+    if (header.formatVersion >= 2) {
+        at[16] = static_cast<uint8_t>(header.runKind);
+        put64(at + 17, header.runSeed);
+        put32(at + 25, static_cast<uint32_t>(header.runPlace));
+        put32(at + 29, header.runDay);
+    }
+    put32(out + length - 4, fnv1a32(FNV32_START, out, length - 4));
     return length;
 }
 
@@ -244,6 +266,9 @@ bool DemoChunkWriter::add(const DemoFrame& frame) {
         std::memcpy(buttons_, frame.mouse.buttons, 8);
         out += 8;
     }
+    if (frame.focusLost) {
+        flags |= FRAME_FOCUS_LOST;
+    }
     if (frame.hasDigest) {
         flags |= FRAME_DIGEST;
         put64(out, frame.digest);
@@ -288,14 +313,14 @@ DemoScan scanDemo(std::span<const uint8_t> file) {
         return scan;
     }
     scan.foundVersion = get16(data + 8);
-    if (scan.foundVersion != DEMO_FORMAT_VERSION) {
+    if (scan.foundVersion < DEMO_OLDEST_FORMAT_VERSION || scan.foundVersion > DEMO_FORMAT_VERSION) {
         scan.problem =
-            scan.foundVersion < DEMO_FORMAT_VERSION ? DEMO_OLD_VERSION : DEMO_NEWER_VERSION;
+            scan.foundVersion < DEMO_OLDEST_FORMAT_VERSION ? DEMO_OLD_VERSION : DEMO_NEWER_VERSION;
         return scan;
     }
+    const size_t fixed = headerFixedOf(scan.foundVersion);
     const size_t headerLength = get16(data + 10);
-    if (headerLength < kHeaderFixed || headerLength > size ||
-        headerLength != kHeaderFixed + data[12] ||
+    if (headerLength < fixed || headerLength > size || headerLength != fixed + data[12] ||
         get32(data + headerLength - 4) != fnv1a32(FNV32_START, data, headerLength - 4) ||
         data[12] >= sizeof scan.header.gameVersion) {
         scan.problem = DEMO_HEADER_DAMAGED;
@@ -309,8 +334,18 @@ DemoScan scanDemo(std::span<const uint8_t> file) {
     header.resolutionIndex = static_cast<int32_t>(get32(at + 4));
     header.colorDepth = static_cast<int32_t>(get32(at + 8));
     header.filtering = static_cast<int32_t>(get32(at + 12));
+    if (scan.foundVersion >= 2) {
+        header.runKind = at[16];
+        header.runSeed = get64(at + 17);
+        header.runPlace = static_cast<int32_t>(get32(at + 25));
+        header.runDay = get32(at + 29);
+    }
     if (!validSettings(header)) {
         scan.problem = DEMO_BAD_SETTINGS;
+        return scan;
+    }
+    if (!validRun(header)) {
+        scan.problem = DEMO_BAD_RUN;
         return scan;
     }
 
@@ -393,12 +428,12 @@ std::string describeDemoProblem(const DemoScan& scan) {
         return "the file is not a demo of this game";
     case DEMO_OLD_VERSION:
         return formatted("the demo is of format version %u, which this game no longer plays (it "
-                         "plays version %u)",
-                         scan.foundVersion, DEMO_FORMAT_VERSION);
+                         "plays versions %u to %u)",
+                         scan.foundVersion, DEMO_OLDEST_FORMAT_VERSION, DEMO_FORMAT_VERSION);
     case DEMO_NEWER_VERSION:
         return formatted("the demo is of format version %u, from a later game (this one plays "
-                         "version %u)",
-                         scan.foundVersion, DEMO_FORMAT_VERSION);
+                         "versions %u to %u)",
+                         scan.foundVersion, DEMO_OLDEST_FORMAT_VERSION, DEMO_FORMAT_VERSION);
     case DEMO_HEADER_DAMAGED:
         return "the demo's header is damaged";
     case DEMO_BAD_SETTINGS:
@@ -407,6 +442,11 @@ std::string describeDemoProblem(const DemoScan& scan) {
                          static_cast<unsigned>(scan.header.resolutionIndex),
                          static_cast<unsigned>(scan.header.colorDepth),
                          static_cast<unsigned>(scan.header.filtering));
+    case DEMO_BAD_RUN:
+        return formatted("the demo's header names a run the game cannot start (kind %u, place %u, "
+                         "day %u)",
+                         static_cast<unsigned>(scan.header.runKind),
+                         static_cast<unsigned>(scan.header.runPlace), scan.header.runDay);
     case DEMO_CUT_OFF:
         return formatted("the demo is cut off in the chunk from frame %u; it plays up to frame %u",
                          played + 1, played);

@@ -9,13 +9,17 @@
 //
 // Layout, all numbers little-endian:
 //   header:  magic "LSPRDEMO", u16 format version, u16 header length, u8 length + game version,
-//            u32 seed, i32 resolution index, i32 colour depth, i32 filtering, u32 checksum
+//            u32 seed, i32 resolution index, i32 colour depth, i32 filtering, then from version 2
+//            the run the game started with: u8 run kind, u64 run seed, i32 first place, u32 the
+//            day's seed (yyyymmdd, 0 for none); then u32 checksum. A version 1 demo starts at
+//            the title screen, with no day.
 //   chunk:   "CHNK", u32 first frame (1-based), u16 frames, u32 payload length, u32 checksum of
 //            the fourteen bytes before it and the payload, then the payload
 //   end:     "DEND", u32 frames in all, u32 checksum of the eight bytes before it
 //   a frame: u8 flags, then as the flags say: u32 frame time bits; u8 count - 1 and that many
 //            (key, value) pairs; zigzag varints of the mouse's x and y counts; the wheel's;
-//            the eight button bytes; the u64 digest.
+//            the eight button bytes; the u64 digest. One flag carries no bytes: the player
+//            switched away from the game window (a demo without one reads as before).
 
 #include <cstddef>
 #include <cstdint>
@@ -24,8 +28,9 @@
 
 #include "platform/os/input.h"
 
-constexpr uint16_t DEMO_FORMAT_VERSION = 1;
-constexpr int DEMO_DIGEST_INTERVAL = 60; // frames between two digests of the game state
+constexpr uint16_t DEMO_FORMAT_VERSION = 2;
+constexpr uint16_t DEMO_OLDEST_FORMAT_VERSION = 1; // every older demo still plays
+constexpr int DEMO_DIGEST_INTERVAL = 60;           // frames between two digests of the game state
 
 // FNV-1a, 64 and 32 bits; a hash continues from the value it is given.
 constexpr uint64_t FNV64_START = 0xCBF29CE484222325ull;
@@ -40,6 +45,12 @@ struct DemoHeader {
     int32_t resolutionIndex = 0;
     int32_t colorDepth = 32;
     int32_t filtering = 0;
+    // The run of generated towers the game began with (kind 0: the title screen) and the seed of
+    // the day it began on, which the tower of the day takes when chosen from the title screen.
+    int32_t runKind = 0;
+    uint64_t runSeed = 0;
+    int32_t runPlace = 0;
+    uint32_t runDay = 0;
 };
 
 // One pass of the loop: what it measured and what it polled.
@@ -47,11 +58,12 @@ struct DemoFrame {
     uint32_t frameFactorBits = 0; // the float's bits
     uint8_t keys[256] = {};
     platform::MouseState mouse;
+    bool focusLost = false; // the player switched away from the game window
     bool hasDigest = false;
     uint64_t digest = 0;
 };
 
-constexpr size_t DEMO_HEADER_MAX = 8 + 2 + 2 + 1 + 31 + 16 + 4;
+constexpr size_t DEMO_HEADER_MAX = 8 + 2 + 2 + 1 + 31 + 16 + 17 + 4;
 constexpr size_t DEMO_CHUNK_HEAD = 18;
 constexpr size_t DEMO_END_SIZE = 12;
 // The longest one frame can be: every key changed, the widest counts, a digest.
@@ -64,7 +76,8 @@ struct DemoDecodeState {
     uint32_t frameFactorBits = 0;
 };
 
-// Writes the header into out (at least DEMO_HEADER_MAX bytes); returns its length.
+// Writes the header into out (at least DEMO_HEADER_MAX bytes) in its own format version: the run's
+// fields from version 2 on. Returns its length.
 size_t encodeDemoHeader(const DemoHeader& header, uint8_t* out);
 // Writes the end record into out (DEMO_END_SIZE bytes).
 size_t encodeDemoEnd(uint32_t frames, uint8_t* out);
@@ -100,6 +113,7 @@ enum DemoProblem {
     DEMO_NEWER_VERSION,  // a format from a later game
     DEMO_HEADER_DAMAGED, // the header is cut off or its checksum is wrong
     DEMO_BAD_SETTINGS,   // settings the launcher cannot choose
+    DEMO_BAD_RUN,        // a run the game cannot start
     DEMO_CUT_OFF,        // a chunk runs past the end of the file
     DEMO_CHUNK_DAMAGED,  // a chunk's checksum is wrong
     DEMO_CHUNK_BROKEN,   // a chunk whose frames do not read as frames, or out of order
@@ -113,7 +127,7 @@ struct DemoScan {
     DemoHeader header;
     uint32_t playableFrames = 0; // frames in whole, sound chunks before the problem
     uint16_t foundVersion = 0;   // for the version problems
-    bool refused() const { return problem != DEMO_OK && problem <= DEMO_BAD_SETTINGS; }
+    bool refused() const { return problem != DEMO_OK && problem <= DEMO_BAD_RUN; }
 };
 
 // Reads the header and checks every chunk without decoding the frames but to check them.

@@ -22,7 +22,8 @@ DemoHeader sampleHeader() {
 }
 
 // A varied game: frame times that change now and then, keys held and let go, motion of every
-// size, the wheel, buttons, and a digest every 60th frame.
+// size, the wheel, buttons, a switch away from the window now and then, and a digest every 60th
+// frame.
 std::vector<DemoFrame> sampleFrames(int count) {
     std::vector<DemoFrame> frames(count);
     for (int i = 0; i < count; ++i) {
@@ -52,6 +53,7 @@ std::vector<DemoFrame> sampleFrames(int count) {
         if (i % 9 == 4) {
             frame.mouse.buttons[i % 8] ^= 0x80;
         }
+        frame.focusLost = i % 53 == 7;
         frame.hasDigest = (i + 1) % DEMO_DIGEST_INTERVAL == 0;
         frame.digest = frame.hasDigest ? 0x0123456789ABCDEFull * static_cast<uint64_t>(i) : 0;
     }
@@ -97,6 +99,7 @@ void expectSameFrame(const DemoFrame& a, const DemoFrame& b) {
     EXPECT_EQ(a.mouse.dy, b.mouse.dy);
     EXPECT_EQ(a.mouse.wheel, b.mouse.wheel);
     EXPECT_EQ(std::memcmp(a.mouse.buttons, b.mouse.buttons, 8), 0);
+    EXPECT_EQ(a.focusLost, b.focusLost);
     EXPECT_EQ(a.hasDigest, b.hasDigest);
     EXPECT_EQ(a.digest, b.digest);
 }
@@ -143,6 +146,14 @@ TEST(DemoFile, EachWayAFileIsWrongIsFoundWithTheFrameWhereItStops) {
     };
     DemoHeader badSettings = sampleHeader();
     badSettings.resolutionIndex = 3;
+    auto runOf = [](int32_t kind, uint64_t seed, int32_t place, uint32_t day) {
+        DemoHeader header = sampleHeader();
+        header.runKind = kind;
+        header.runSeed = seed;
+        header.runPlace = place;
+        header.runDay = day;
+        return encode(header, sampleFrames(3)).bytes;
+    };
     const struct {
         const char* label;
         std::vector<uint8_t> bytes;
@@ -157,9 +168,10 @@ TEST(DemoFile, EachWayAFileIsWrongIsFoundWithTheFrameWhereItStops) {
          0,
          "the file is not a demo of this game"},
         {"older format", with([](auto& b) { b[8] = 0; }), DEMO_OLD_VERSION, 0,
-         "the demo is of format version 0, which this game no longer plays (it plays version 1)"},
+         "the demo is of format version 0, which this game no longer plays (it plays versions 1 "
+         "to 2)"},
         {"newer format", with([](auto& b) { b[8] = 7; }), DEMO_NEWER_VERSION, 0,
-         "the demo is of format version 7, from a later game (this one plays version 1)"},
+         "the demo is of format version 7, from a later game (this one plays versions 1 to 2)"},
         {"header damaged", with([](auto& b) { b[18] ^= 1; }), DEMO_HEADER_DAMAGED, 0,
          "the demo's header is damaged"},
         {"header cut off", with([](auto& b) { b.resize(20); }), DEMO_HEADER_DAMAGED, 0,
@@ -168,6 +180,14 @@ TEST(DemoFile, EachWayAFileIsWrongIsFoundWithTheFrameWhereItStops) {
          DEMO_BAD_SETTINGS, 0,
          "the demo's header names settings the launcher cannot choose (size 3, colours 24, "
          "filtering 2)"},
+        {"a run of no kind", runOf(7, 5, 1, 0), DEMO_BAD_RUN, 0,
+         "the demo's header names a run the game cannot start (kind 7, place 1, day 0)"},
+        {"a place no code names", runOf(1, 123456789, 962, 20261219), DEMO_BAD_RUN, 0,
+         "the demo's header names a run the game cannot start (kind 1, place 962, day 20261219)"},
+        {"a tower of the day of no date", runOf(2, 20260230, 1, 0), DEMO_BAD_RUN, 0,
+         "the demo's header names a run the game cannot start (kind 2, place 1, day 0)"},
+        {"a day of no date", runOf(0, 0, 0, 20261232), DEMO_BAD_RUN, 0,
+         "the demo's header names a run the game cannot start (kind 0, place 0, day 20261232)"},
         {"cut off in a chunk", with([&](auto& b) { b.resize(good.chunkStarts[2] + 40); }),
          DEMO_CUT_OFF, 60,
          "the demo is cut off in the chunk from frame 61; it plays up to frame 60"},
@@ -198,7 +218,7 @@ TEST(DemoFile, EachWayAFileIsWrongIsFoundWithTheFrameWhereItStops) {
         EXPECT_EQ(scan.problem, c.problem);
         EXPECT_EQ(scan.playableFrames, c.playable);
         EXPECT_EQ(describeDemoProblem(scan), c.says);
-        EXPECT_EQ(scan.refused(), c.problem <= DEMO_BAD_SETTINGS);
+        EXPECT_EQ(scan.refused(), c.problem <= DEMO_BAD_RUN);
         // What is playable reads, and nothing more.
         DemoFrameReader reader(c.bytes, scan);
         DemoFrame frame;
@@ -207,6 +227,42 @@ TEST(DemoFile, EachWayAFileIsWrongIsFoundWithTheFrameWhereItStops) {
             ++read;
         }
         EXPECT_EQ(read, scan.refused() ? 0u : c.playable);
+    }
+}
+
+// The run a demo starts with reads back from its header; a demo of the first format, which has
+// none, starts at the title screen and still plays.
+TEST(DemoFile, TheHeaderKeepsTheRunAndADemoOfTheFirstFormatStillReads) {
+    DemoHeader code = sampleHeader();
+    code.runKind = 3;
+    code.runSeed = 0xFEDCBA9876543210ull;
+    code.runPlace = 961;
+    code.runDay = 20240229; // a leap day
+    DemoHeader first = sampleHeader();
+    first.formatVersion = 1;
+    first.runKind = 1; // a first-format header has no place for them
+    first.runSeed = 99;
+    for (const DemoHeader& header : {code, first}) {
+        SCOPED_TRACE(header.formatVersion);
+        const std::vector<DemoFrame> frames = sampleFrames(70);
+        const Encoded encoded = encode(header, frames);
+        const DemoScan scan = scanDemo(encoded.bytes);
+        ASSERT_EQ(scan.problem, DEMO_OK) << describeDemoProblem(scan);
+        EXPECT_EQ(scan.header.formatVersion, header.formatVersion);
+        EXPECT_EQ(scan.header.seed, 0xDEADBEEFu);
+        EXPECT_EQ(scan.header.filtering, 2);
+        const bool hasRun = header.formatVersion >= 2;
+        EXPECT_EQ(scan.header.runKind, hasRun ? 3 : 0);
+        EXPECT_EQ(scan.header.runSeed, hasRun ? 0xFEDCBA9876543210ull : 0u);
+        EXPECT_EQ(scan.header.runPlace, hasRun ? 961 : 0);
+        EXPECT_EQ(scan.header.runDay, hasRun ? 20240229u : 0u);
+        DemoFrameReader reader(encoded.bytes, scan);
+        DemoFrame frame;
+        for (const DemoFrame& written : frames) {
+            ASSERT_TRUE(reader.next(frame));
+            expectSameFrame(frame, written);
+        }
+        EXPECT_FALSE(reader.next(frame));
     }
 }
 

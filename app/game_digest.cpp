@@ -42,7 +42,18 @@ uint64_t digestGameState(const GameStateSample& sample) {
     hash = addFloat(hash, sample.towerAngle);
     hash = addFloat(hash, sample.cursorX);
     hash = addFloat(hash, sample.cursorY);
-    return add32(hash, sample.randomState);
+    hash = add32(hash, sample.randomState);
+    // The games of the levels digest as they always have, so that their demos stay in step.
+    if (generatedRun(sample.run)) {
+        const TowerRun& run = sample.run;
+        for (uint32_t value :
+             {static_cast<uint32_t>(run.kind), static_cast<uint32_t>(run.seed),
+              static_cast<uint32_t>(run.seed >> 32), static_cast<uint32_t>(run.place),
+              static_cast<uint32_t>(run.towersCompleted)}) {
+            hash = add32(hash, value);
+        }
+    }
+    return hash;
 }
 
 ShownTower towerOnShow(const Run& run) {
@@ -63,5 +74,6 @@ GameStateSample sampleGameState(const Run& run) {
     sample.cursorX = run.inputState.cursorX;
     sample.cursorY = run.inputState.cursorY;
     sample.randomState = platform::currentRandomState();
+    sample.run = run.game.run;
     return sample;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A digest of the game state that a replay must reproduce: the tower's colours and targets, the
-// counters, the screen state, the tower's angle and flow, the cursor and the random generator. Two
-// runs that agree on it agree on everything that later frames are made from.
+// counters, the screen state, the tower's angle and flow, the cursor and the random generator, and
+// in a run of generated towers its kind, seed, place and towers completed. Two runs that agree on
+// it agree on everything that later frames are made from.
 
 #include <cstdint>
 
@@ -18,6 +19,7 @@ struct GameStateSample {
     float cursorX = 0.0f;
     float cursorY = 0.0f;
     uint32_t randomState = 0;
+    TowerRun run; // only a run of generated towers adds to the digest
 };
 
 // FNV-1a 64 over the sample, floats by their bits.

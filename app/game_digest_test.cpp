@@ -65,3 +65,33 @@ TEST(GameDigest, AnyChangeToTheStateChangesTheDigest) {
         EXPECT_EQ(digestGameState(sample()), base);
     }
 }
+
+// A run of generated towers adds its kind, seed, place and towers completed; a game of the levels
+// digests as it did before runs were, whatever the unused fields hold.
+TEST(GameDigest, ARunOfGeneratedTowersAddsItsSeedAndPlaceAndAGameOfTheLevelsNothing) {
+    const uint64_t levels = digestGameState(sample());
+    GameStateSample unused = sample();
+    unused.run = {RUN_LEVELS, 99, 7, 3};
+    EXPECT_EQ(digestGameState(unused), levels);
+
+    GameStateSample endless = sample();
+    endless.run = {RUN_ENDLESS, 0x123456789ull, 4, 2};
+    const uint64_t run = digestGameState(endless);
+    EXPECT_NE(run, levels);
+    const struct {
+        const char* label;
+        TowerRun run;
+    } cases[] = {
+        {"kind", {RUN_DAILY, 0x123456789ull, 4, 2}},
+        {"seed's low half", {RUN_ENDLESS, 0x123456788ull, 4, 2}},
+        {"seed's high half", {RUN_ENDLESS, 0x223456789ull, 4, 2}},
+        {"place", {RUN_ENDLESS, 0x123456789ull, 5, 2}},
+        {"towers completed", {RUN_ENDLESS, 0x123456789ull, 4, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        GameStateSample changed = sample();
+        changed.run = c.run;
+        EXPECT_NE(digestGameState(changed), run);
+    }
+}

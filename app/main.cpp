@@ -10,5 +10,5 @@ int main(int argc, char** argv) {
         return answered;
     }
     setFramesDrawn(line.draw);
-    return runGame(line.demo);
+    return runGame(line.demo, line.start);
 }

@@ -24,4 +24,8 @@ struct Run {
     // on show is the menu's or the game's.
     int32_t screenShown = STATE_LAUNCHER;
     Game game;
+    // The run of generated towers the command line asked for (none: the title screen), and the
+    // seed of the day the run started on; a demo records both and a replay takes them from it.
+    TowerRun start;
+    uint64_t startDay = 0;
 };

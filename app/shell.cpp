@@ -9,6 +9,9 @@
 #include "errors/exit_status.h"
 #include "fx/particle_effects.h"
 #include "gameplay/gameplay.h"
+#include "generator/generator_random.h"
+#include "generator/tower_code.h"
+#include "generator/tower_run.h"
 #include "graphics/graphics_resources.h"
 #include "hud/sound_sign.h"
 #include "launcher/launcher.h"
@@ -65,6 +68,39 @@ void answerShellKeys() {
     }
 }
 
+// The seed of the tower of the day: the date as the run begins, except in a demo, which records
+// the day it started on and replays with it.
+uint64_t todaysSeed() {
+    if (demoPlaying() || demoRecording()) {
+        return run.startDay;
+    }
+    int32_t year = 0, month = 0, day = 0;
+    platform::localDate(year, month, day);
+    uint64_t seed = 0;
+    return dailySeed(year, month, day, seed) ? seed : run.startDay;
+}
+
+// The run a new game of this state plays: none for the levels; an endless one from a seed drawn
+// now from the game's own random numbers, which a demo replays; the tower of the day; or what the
+// command line asked for.
+TowerRun runOfState(int32_t state) {
+    switch (state) {
+    case STATE_NEW_ENDLESS: {
+        uint64_t entropy = 0;
+        for (int draw = 0; draw < 3; ++draw) {
+            entropy = entropy << 15 | static_cast<uint64_t>(platform::nextRandom());
+        }
+        return {RUN_ENDLESS, endlessSeed(entropy), RUN_PLACE_FIRST};
+    }
+    case STATE_NEW_DAILY:
+        return {RUN_DAILY, todaysSeed(), RUN_PLACE_FIRST};
+    case STATE_NEW_RUN:
+        return run.start;
+    default:
+        return {};
+    }
+}
+
 // One pass: the events that came since the last, then a frame. The loop ends with the pass in
 // which something ended the run.
 void runLoop() {
@@ -91,8 +127,11 @@ void runLoop() {
             run.GameState = runScreenFrame(run.GameState, view, run.game);
             break;
         case STATE_NEW_GAME:
+        case STATE_NEW_ENDLESS:
+        case STATE_NEW_DAILY:
+        case STATE_NEW_RUN:
         case STATE_NEXT_TOWER:
-            run.GameState = enterGameplay(run.GameState, run.game);
+            run.GameState = enterGameplay(run.GameState, run.game, runOfState(run.GameState));
             break;
         case STATE_QUIT:
             endRun(EXIT_STATUS_OK);
@@ -122,10 +161,10 @@ void runLoop() {
     }
 }
 
-// The display's server went away: nothing of the window can be used or even released, so the
-// recording is saved and the process ends here.
-void displayLost() {
-    std::fprintf(stderr, "lumenspire: the connection to the display was lost; the game ends\n");
+// The display's server went away, or another program destroyed a window of ours: nothing of the
+// window can be used or even released, so the recording is saved and the process ends here.
+void displayLost(const char* what) {
+    std::fprintf(stderr, "lumenspire: %s; the game ends\n", what);
     std::fflush(stderr);
     saveRecordingAtOnce();
     std::fflush(nullptr);
@@ -140,6 +179,25 @@ struct ScreenSteps {
     int32_t (*update)(const FrameView& view, Game& game);
 };
 
+// How the game went, for its results: a run of generated towers by its own count, its last
+// tower's place and code.
+EndedGame endedGame(const Game& game) {
+    const GameCounters& counters = game.progress.counters;
+    EndedGame ended;
+    ended.run = game.run.kind;
+    ended.score = counters.score;
+    ended.towersCompleted = towersCompletedIn(game);
+    ended.lastLevel = counters.levelNumber;
+    bool won = counters.towersLeft == 0;
+    if (generatedRun(game.run)) {
+        won = game.run.kind == RUN_CODE && game.run.towersCompleted > 0;
+        ended.code = towerCode(game.run.seed, game.run.place);
+    }
+    // A game neither won nor out of lives was left from the pause screen.
+    ended.ended = won ? GAME_WON : counters.lives == 0 ? GAME_LOST : GAME_LEFT;
+    return ended;
+}
+
 // A replay shows how its game ended and keeps it out of the player's table.
 ResultsRecording resultsRecording() {
     return demoPlaying() ? RESULTS_SHOWN_ONLY : RESULTS_RECORDED;
@@ -149,12 +207,18 @@ constexpr ScreenSteps screenSteps[] = {
     {STATE_MENU, [](const FrameView& view, Game& game) { prepareMenu(view, game.progress); },
      [](const FrameView& view, const Game&) { drawMenu(menuScreen(), view); },
      [](const FrameView& view, Game&) { return updateMenu(view); }},
-    {STATE_PLAYING, prepareGameplay,
+    {STATE_PLAYING,
+     [](const FrameView& view, Game& game) {
+         if (view.inputState.focusLost) {
+             pauseFromOutside(); // a recorded switch away as well as a live one
+         }
+         prepareGameplay(view, game);
+     },
      [](const FrameView& view, const Game& game) { drawGameplay(gameplayScreen(), game, view); },
      updateGameplay},
     {STATE_RESULTS,
      [](const FrameView& view, Game& game) {
-         prepareResults(view, game.progress.counters, resultsRecording());
+         prepareResults(view, endedGame(game), resultsRecording());
      },
      [](const FrameView& view, const Game&) { drawResults(resultsScreen(), view); },
      [](const FrameView& view, Game&) { return updateResults(view); }},
@@ -226,10 +290,11 @@ FrameView frameView() {
             run.settings.colourMarks};
 }
 
-int32_t enterGameplay(int32_t state, Game& game) {
-    if (state == STATE_NEW_GAME) {
+int32_t enterGameplay(int32_t state, Game& game, const TowerRun& towerRun) {
+    if (state == STATE_NEW_GAME || state == STATE_NEW_ENDLESS || state == STATE_NEW_DAILY ||
+        state == STATE_NEW_RUN) {
         leaveMenu();
-        startNewGame(game.progress);
+        startNewGame(game, towerRun);
         state = STATE_PLAYING;
         requestTowerStart();
         resetResultsScreen();
@@ -242,6 +307,23 @@ int32_t enterGameplay(int32_t state, Game& game) {
 }
 
 namespace {
+
+// The command line's run with its seed: an endless one's from the clocks, the day's from the date.
+TowerRun startOfRun(TowerRun start, uint64_t day) {
+    if (start.kind == RUN_ENDLESS) {
+        int64_t count = 0;
+        platform::queryPerformanceCounter(count);
+        start.seed =
+            endlessSeed(mixBits(static_cast<uint64_t>(count) ^
+                                static_cast<uint64_t>(platform::millisecondClock()) << 32));
+    } else if (start.kind == RUN_DAILY) {
+        start.seed = day;
+    }
+    if (generatedRun(start) && start.place == 0) {
+        start.place = RUN_PLACE_FIRST;
+    }
+    return start;
+}
 
 // Whether this run has opened its audio yet.
 bool audioStarted = false;
@@ -270,7 +352,7 @@ void launcherShown(void* context) {
 
 } // namespace
 
-int runGame(const DemoRequest& demo) {
+int runGame(const DemoRequest& demo, const TowerRun& start) {
     // The game's own threads are few and brief, and the driver's allocate little of their own: a
     // heap for every thread that ever allocated would only hold memory that nobody uses again.
     mallopt(M_ARENA_MAX, 2);
@@ -306,10 +388,14 @@ int runGame(const DemoRequest& demo) {
     hideSoundSign();
     setSoundMuted(run.settings.muted != 0);
     if (started) {
-        platform::seedRandom(demoSeed(platform::millisecondClock(), run.settings));
         // The time zone is read now rather than as the first game ends, inside the frames.
         int32_t year = 0, month = 0, day = 0;
         platform::localDate(year, month, day);
+        dailySeed(year, month, day, run.startDay);
+        run.start = startOfRun(start, run.startDay);
+        platform::seedRandom(
+            demoSeed(platform::millisecondClock(), run.settings, run.start, run.startDay));
+        run.GameState = generatedRun(run.start) ? STATE_NEW_RUN : STATE_MENU;
         selectDisplayProfile(run.settings.resolutionIndex, run.displayProfile);
         if (createMainWindow(run.displayProfile, run.settings)) {
             if (createDevices(run.displayProfile, run.settings.colorDepth)) {

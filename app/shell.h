@@ -8,12 +8,16 @@
 #include "frame/game_state.h"
 #include "launcher/launcher.h"
 
-// The whole run: start-up, the loop, shut-down. Returns the exit status (errors/exit_status.h):
-// a fatal error, a demo or recording path refused, or how a replay asked to end went.
-int runGame(const DemoRequest& demo = {});
+// The whole run: start-up, the loop, shut-down. With a start of generated towers (an endless run,
+// the tower of the day, a tower's code) the game begins with that run instead of the title
+// screen; an endless run's seed and the day's are filled in here. Returns the exit status
+// (errors/exit_status.h): a fatal error, a demo or recording path refused, or how a replay asked
+// to end went.
+int runGame(const DemoRequest& demo = {}, const TowerRun& start = {});
 
-// One-pass transition into play for a new game or the next tower: the state to go on with.
-int32_t enterGameplay(int32_t state, Game& game);
+// One-pass transition into play for a new game (of the levels or of the given run of generated
+// towers) or the next tower: the state to go on with.
+int32_t enterGameplay(int32_t state, Game& game, const TowerRun& run = {});
 
 // One pass of the screen the state names (the menu, play or the results) over the game, as the
 // loop runs it: the screen's set-up when due, its draw step inside the frame bracket when frames

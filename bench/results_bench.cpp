@@ -35,7 +35,7 @@ void resultsFrameAt(benchmark::State& state) {
     }
     BestScores table = fullTable();
     const ScoreEntry game{12040, 7, 19, {2026, 12, 19}};
-    showResults(game, false, table, enterGame(table, game), run.inputState);
+    showResults(game, GAME_LOST, table, enterGame(table, game), run.inputState);
     setFrameTime({1.0f / 60.0f, 60.0f, 60.0f});
     const FrameView view{run.inputState, 1.0f / 60.0f, run.displayProfile, run.settings.filtering};
     for (int frame = 0; frame < 60; ++frame) { // past the fade-in

@@ -2,6 +2,7 @@
 
 #include "errors/error_log.h"
 #include "platform/gl/driver_warm_up.h"
+#include "platform/os/display_scale.h"
 #include "platform/os/failure_reason.h"
 
 platform::Device* device = nullptr;
@@ -12,6 +13,16 @@ platform::WindowHandle mainWindow = nullptr;
 platform::GraphicsSystem* graphicsSystem = nullptr;
 // The keys and the mouse as the game window's events left them since the frame last read them.
 platform::PendingInput liveInput;
+bool switchedAway = false; // since the frame last read the input
+
+// The game's size as a window at the desktop's scale, in the desktop's units: 1024 x 768 on a
+// desktop of scale 2 is a window of 2048 x 1536 pixels (the window is fitted to the desktop's
+// usable area as it is made).
+void windowSizeAtScale(const DisplayProfile& displayProfile, int& width, int& height) {
+    const platform::DisplayScale desktop = platform::desktopScale();
+    width = platform::desktopLength(displayProfile.screenWidth * desktop.scale, desktop);
+    height = platform::desktopLength(displayProfile.screenHeight * desktop.scale, desktop);
+}
 
 } // namespace
 
@@ -23,8 +34,10 @@ bool createMainWindow(const DisplayProfile& displayProfile, const Settings& sett
     }
     // The window's GL surface and the driver's loading ahead never start the driver at once.
     platform::finishDriverWarmUp();
-    mainWindow = platform::createWindow("Lumenspire", displayProfile.screenWidth,
-                                        displayProfile.screenHeight, settings.windowed != 0);
+    int width = 0;
+    int height = 0;
+    windowSizeAtScale(displayProfile, width, height);
+    mainWindow = platform::createWindow("Lumenspire", width, height, settings.windowed != 0);
     if (!mainWindow) {
         logError("HWND - CreateWindowEx failed");
         return false;
@@ -45,6 +58,7 @@ bool createMainWindow(const DisplayProfile& displayProfile, const Settings& sett
     }
     platform::showWindow(mainWindow);
     liveInput = {}; // the game's input starts from nothing: the launcher's keys stay its own
+    switchedAway = false;
     return true;
 }
 
@@ -57,8 +71,10 @@ void destroyMainWindow() {
 }
 
 void setMainWindowWindowed(bool windowed, const DisplayProfile& displayProfile) {
-    platform::setWindowed(mainWindow, windowed, displayProfile.screenWidth,
-                          displayProfile.screenHeight);
+    int width = 0;
+    int height = 0;
+    windowSizeAtScale(displayProfile, width, height);
+    platform::setWindowed(mainWindow, windowed, width, height);
 }
 
 platform::PixelFormat choose16BitFormat() {
@@ -119,11 +135,14 @@ bool takeGameEvents() {
         platform::takeInputEvent(liveInput, event);
         close = close || event.kind == platform::EVENT_CLOSE;
     }
+    switchedAway = platform::takeFocusLoss() || switchedAway;
     return close;
 }
 
 void readInput(InputState& input) {
     platform::readInput(liveInput, input.keys, input.mouse);
+    input.focusLost = switchedAway;
+    switchedAway = false;
 }
 
 ShellKeyPresses takeShellKeys(InputState& input, ShellKeys& keys) {

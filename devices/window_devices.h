@@ -19,6 +19,8 @@ enum KeyCode : uint8_t {
     KEY_BACKSPACE = 0x0E,
     KEY_TAB = 0x0F,
     KEY_W = 0x11,
+    KEY_E = 0x12,
+    KEY_T = 0x14,
     KEY_P = 0x19,
     KEY_RETURN = 0x1C,
     KEY_A = 0x1E,
@@ -38,6 +40,9 @@ enum KeyCode : uint8_t {
 struct InputState {
     uint8_t keys[256] = {}; // down while bit 7 is set
     platform::MouseState mouse;
+    // The player switched away from the game window since the read before: a tower in play
+    // pauses. A demo holds it with the keys.
+    bool focusLost = false;
     float cursorX = 0.0f;
     float cursorY = 0.0f;
     float cursorFracX = 0.0f;
@@ -68,11 +73,11 @@ bool createDevices(const DisplayProfile& displayProfile, int32_t colorDepth);
 platform::PixelFormat choose16BitFormat();
 void releaseDevices();
 
-// Takes every event that came since the last pass: the keys and the mouse into what the next read
-// gives the frame, the focus and the pads into the platform's own state. True when the game is
-// asked to end (the close box, Alt+F4, a terminate or interrupt signal).
+// Takes every event that came since the last pass: the keys, the mouse and a switch away from the
+// window into what the next read gives the frame, the pads into the platform's own state. True
+// when the game is asked to end (the close box, Alt+F4, a terminate or interrupt signal).
 bool takeGameEvents();
-// The keys and the mouse as the events since the last read left them, into input.
+// The keys, the mouse and the focus as the events since the last read left them, into input.
 void readInput(InputState& input);
 
 // The keys the shell answers itself, at any moment of the game and before any screen or demo sees

@@ -10,6 +10,9 @@ enum GameStateValue : int32_t {
     STATE_MENU = 10000,
     STATE_NEW_GAME = 20000,
     STATE_NEXT_TOWER = 20002,
+    STATE_NEW_ENDLESS = 20003, // an endless run of generated towers is requested
+    STATE_NEW_DAILY = 20004,   // the run of the tower of the day is requested
+    STATE_NEW_RUN = 20005,     // the run the command line asked for is requested
     STATE_PLAYING = 30000,
     STATE_RESULTS = 40000, // a game has ended: its score and the best scores
 };

@@ -9,6 +9,7 @@
 #include "gameplay/click_effects.h"
 #include "gameplay/column_drop.h"
 #include "gameplay/overlays.h"
+#include "gameplay/run_towers.h"
 #include "gameplay/screen_sprites.h"
 #include "graphics/graphics_resources.h"
 #include "hud/hud.h"
@@ -193,7 +194,8 @@ void zoomStep(const FrameView& view) {
 }
 
 // Each key acts once per press: a key held while its action is blocked stays spent.
-void toggleKeys(const InputState& input, GameCounters& counters) {
+void toggleKeys(const InputState& input, Game& game) {
+    GameCounters& counters = game.progress.counters;
     const bool p = keyDown(input, KEY_P);
     if (p && !screen.pauseKeyLatch && !screen.helpShown) {
         screen.paused = !screen.paused;
@@ -221,7 +223,7 @@ void toggleKeys(const InputState& input, GameCounters& counters) {
     if (escape && !screen.escapeKeyLatch) {
         if (screen.paused) {
             // A game left before any tower was completed counts for nothing.
-            screen.handOver = towersCompleted(counters) > 0 ? STATE_RESULTS : STATE_MENU;
+            screen.handOver = towersCompletedIn(game) > 0 ? STATE_RESULTS : STATE_MENU;
             stopMusic();
         } else {
             // Giving up: the loss check takes the life once ESC is released.
@@ -230,6 +232,20 @@ void toggleKeys(const InputState& input, GameCounters& counters) {
         }
     }
     screen.escapeKeyLatch = escape;
+}
+
+// The next tower: the game's next level, or the tower of its run's place.
+BuiltTower buildNextTower(Game& game) {
+    if (!generatedRun(game.run)) {
+        return buildTower(game.tower, game.progress);
+    }
+    const GeneratedTower* made = takeRunTower(game.run);
+    if (!made) {
+        screen.noTowerLeft = true;
+        return {};
+    }
+    const GivenTower given{&made->start, &made->target, made->spirit, made->time, game.run.place};
+    return buildTower(game.tower, game.progress, &given);
 }
 
 } // namespace
@@ -246,7 +262,7 @@ void setupTower(const FrameView& view, Game& game) {
     resetTowerBuild();
     game.aim = AimState{};
     game.keyAim = KeyAim{};
-    const BuiltTower tower = buildTower(game.tower, game.progress);
+    const BuiltTower tower = buildNextTower(game);
     if (tower.musicToStart != TOWER_MUSIC_NONE) {
         startMusic(tower.musicToStart);
     }
@@ -273,6 +289,21 @@ void startTower(const FrameView& view, Game& game) {
     setupTower(view, game);
 }
 
+void pauseFromOutside() {
+    // P itself does nothing while the help screen is shown, whose clock stands still anyway.
+    if (screen.towerReady && screen.overlays.towerFlow == FLOW_NONE && !screen.helpShown) {
+        screen.paused = true;
+    }
+}
+
+GameCounters hudCounters(const Game& game) {
+    GameCounters shown = game.progress.counters;
+    if (generatedRun(game.run)) {
+        shown.towersLeft = game.run.towersCompleted;
+    }
+    return shown;
+}
+
 Vector2 targetPictureScale(const DisplayProfile& displayProfile, const GameplayScreen& shown) {
     return {displayProfile.spriteScale.x + shown.targetZoomX,
             displayProfile.spriteScale.y + shown.targetZoomY + PANEL_EXTRA_HEIGHT};
@@ -282,7 +313,7 @@ void drawGameplay(const GameplayScreen& shown, const Game& game, const FrameView
     using namespace platform;
     beginSprites(graphics().spriteBatch);
     drawScreenPicture(TEXTURE_WORLDBROWN, nullptr, 0.0f, 0.0f, view.displayProfile.spriteScale);
-    drawHudCounters(game.progress.counters, view.displayProfile);
+    drawHudCounters(hudCounters(game), view.displayProfile);
     const Vector2 pictureScale = targetPictureScale(view.displayProfile, shown);
     drawScreenPicture(TEXTURE_INGAMEOPTIONS, &panelRects[clampedSide(shown.targetSide) - 1],
                       shown.outgoingPanel.x, shown.outgoingPanel.y, pictureScale);
@@ -316,6 +347,11 @@ void prepareGameplay(const FrameView& view, Game& game) {
 
 int32_t updateGameplay(const FrameView& view, Game& game) {
     screen.handOver = STATE_PLAYING;
+    if (screen.noTowerLeft) {
+        screen.noTowerLeft = false;
+        stopMusic();
+        return STATE_RESULTS; // the run ends as after its last place
+    }
     updateOverlays(screen, game);
     playLandingSounds(game.drops);
     interactionStep(view, game);
@@ -323,8 +359,9 @@ int32_t updateGameplay(const FrameView& view, Game& game) {
     buildTowerVertices(game.tower.grid, game.towerAngle);
     clockStep(screen, view, game.progress);
     zoomStep(view);
-    toggleKeys(view.inputState, game.progress.counters);
+    toggleKeys(view.inputState, game);
     endOfTowerChecks(screen, game);
+    makeNextTowerAhead(game.run);
     return screen.handOver;
 }
 

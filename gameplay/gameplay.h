@@ -44,6 +44,7 @@ struct GameplayScreen {
     bool escapeKeyLatch = false; // also holds back the loss of a life while ESC is held
     OverlayBlock overlays;
     int32_t handOver = STATE_PLAYING; // the screen state this frame hands over to
+    bool noTowerLeft = false;         // a run's tower start found no place left to make a tower for
 };
 
 // One frame of play in the shell's three steps. First the tower start when one is due: the first
@@ -63,6 +64,9 @@ int32_t updateGameplay(const FrameView& view, Game& game);
 void startTower(const FrameView& view, Game& game); // the frame-side reset, then setupTower
 // The game's next tower with its counters, the model's reset, the camera and the device states.
 void setupTower(const FrameView& view, Game& game);
+// The counters as the HUD shows them: a run of generated towers shows the towers it completed
+// where a game of the levels shows the towers left.
+GameCounters hudCounters(const Game& game);
 // The scale the target pictures are drawn at: the sprites' with the player's zoom, a little taller.
 Vector2 targetPictureScale(const DisplayProfile& displayProfile, const GameplayScreen& shown);
 
@@ -70,6 +74,9 @@ Vector2 targetPictureScale(const DisplayProfile& displayProfile, const GameplayS
 const GameplayScreen& gameplayScreen();
 // The next gameplay frame starts a tower: a new game's first or the next one.
 void requestTowerStart();
+// The player switched away from the game: a tower under way (not in its opening fade or closing
+// sequence) pauses as P pauses it, and P goes on; at any other moment nothing changes.
+void pauseFromOutside();
 // Puts a scripted state in place of the screen's, for the snapshot tool and the tests that set a
 // moment of play up.
 void setGameplayScene(const GameplayScreen& scene);

@@ -5,8 +5,10 @@
 #include "frame/game_state.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/screen_sprites.h"
+#include "generator/tower_code.h"
 #include "graphics/graphics_resources.h"
 #include "hud/hud.h"
+#include "hud/number_text.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"
@@ -20,6 +22,7 @@ constexpr int32_t HINT_CYCLE_TICKS = 20;
 constexpr int32_t CLOSING_FADE_END = 252;
 constexpr int32_t TIME_BONUS_FROM = 450;
 constexpr int32_t SPIRIT_BONUS_FROM = 430;
+constexpr float PAUSE_CODE_Y = 0.62f; // the tower's code under PAUSE, centred on the screen
 
 // The cursor's wand by charge 0..5.
 constexpr platform::SpriteRect cursorFrames[6] = {{293, 49, 314, 91},   {293, 92, 314, 135},
@@ -75,8 +78,24 @@ void drawBonuses(const ClosingFrame& closing, const GameCounters& counters,
     }
 }
 
+// The tower after a closing sequence: a run of generated towers moves on to the place that
+// follows, and ends with the tower if none does.
+int32_t nextTowerOrEnd(Game& game, bool completed) {
+    if (!generatedRun(game.run)) {
+        return STATE_NEXT_TOWER;
+    }
+    const int32_t place = followingPlace(game.run, completed);
+    if (place == 0) {
+        stopMusic();
+        return STATE_RESULTS;
+    }
+    game.run.place = place;
+    return STATE_NEXT_TOWER;
+}
+
 // The hold is over: the screen hands over to the next tower or to the game's results.
-void endClosingSequence(GameplayScreen& screen, GameCounters& counters) {
+void endClosingSequence(GameplayScreen& screen, Game& game) {
+    GameCounters& counters = game.progress.counters;
     switch (screen.overlays.towerFlow) {
     case FLOW_GAME_OVER:
         screen.handOver = STATE_RESULTS;
@@ -84,13 +103,13 @@ void endClosingSequence(GameplayScreen& screen, GameCounters& counters) {
         stopMusic();
         break;
     case FLOW_LIFE_LOST:
-        screen.handOver = STATE_NEXT_TOWER;
         stopSounds();
+        screen.handOver = nextTowerOrEnd(game, false);
         break;
     default:
         counters.score += towerBonus(counters).total();
-        screen.handOver = STATE_NEXT_TOWER;
         stopSounds();
+        screen.handOver = nextTowerOrEnd(game, true);
         break;
     }
 }
@@ -105,7 +124,7 @@ void drawClosing(const OverlayBlock& overlays, const GameCounters& counters,
 }
 
 // To black under the word image, a hold, then the hand-over; one step per frame.
-void closingStep(GameplayScreen& screen, GameCounters& counters) {
+void closingStep(GameplayScreen& screen, Game& game) {
     OverlayBlock& overlays = screen.overlays;
     // The two clips play once at a time, so asking every frame sounds each once.
     if (overlays.towerFlow == FLOW_GAME_OVER) {
@@ -128,7 +147,7 @@ void closingStep(GameplayScreen& screen, GameCounters& counters) {
         overlays.spiritBonusSoundPending = false;
     }
     if (closing.over) {
-        endClosingSequence(screen, counters);
+        endClosingSequence(screen, game);
     }
 }
 
@@ -180,6 +199,13 @@ void drawOverlays(const GameplayScreen& screen, const Game& game, const FrameVie
     if (screen.paused) {
         drawBlackLayer(view.displayProfile, 255);
         drawWord(view.displayProfile, pauseRect, 0.3898f, 0.46f);
+        // A generated tower can be played again from its code: the pause names it.
+        if (generatedRun(game.run)) {
+            const DisplayProfile& profile = view.displayProfile;
+            drawTowerCodeLine(towerCode(game.run.seed, game.run.place).text,
+                              0.5f * static_cast<float>(profile.screenWidth),
+                              PAUSE_CODE_Y * static_cast<float>(profile.screenHeight), profile);
+        }
     }
     if (screen.helpShown) {
         drawHelpPage(screen.helpPage, view.displayProfile);
@@ -229,7 +255,7 @@ void updateOverlays(GameplayScreen& screen, Game& game) {
         }
         break;
     default:
-        closingStep(screen, game.progress.counters);
+        closingStep(screen, game);
         break;
     }
 }
@@ -265,7 +291,12 @@ void clockStep(GameplayScreen& screen, const FrameView& view, GameProgress& prog
 void endOfTowerChecks(GameplayScreen& screen, Game& game) {
     GameCounters& counters = game.progress.counters;
     const bool complete = towerIsComplete(game.tower.grid);
-    if (complete && screen.overlays.towerFlow == FLOW_NONE) {
+    if (complete && screen.overlays.towerFlow == FLOW_NONE && generatedRun(game.run)) {
+        // A run of generated towers counts up and shows TOWER READY after every tower.
+        ++game.run.towersCompleted;
+        screen.overlays.towerFlow = FLOW_TOWER_READY;
+        screen.overlays.fadeAlpha = 0;
+    } else if (complete && screen.overlays.towerFlow == FLOW_NONE) {
         --counters.towersLeft;
         if (counters.towersLeft == 0) {
             // The last tower of the game: straight to the results, no overlay, no bonus.

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "generator/tower_generator.h"
+#include "generator/tower_run.h"
 
 namespace {
 

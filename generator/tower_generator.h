@@ -15,14 +15,12 @@
 
 #include "generator/generator_random.h"
 #include "generator/proof_replay.h"
+#include "generator/tower_run.h"
 #include "generator/tower_shapes.h"
 #include "generator/tower_symmetry.h"
 #include "puzzle/tower.h"
 
 constexpr int32_t GENERATED_PROOF_MOST = 64;
-// The places of a run a tower can be made for (a tower's code names its place in two symbols).
-constexpr int32_t RUN_PLACE_FIRST = 1;
-constexpr int32_t RUN_PLACE_LAST = 961;
 // Candidates a job tries before it gives up; no seed and place of the suite come near it.
 constexpr int32_t GENERATOR_MOST_CANDIDATES = 200;
 

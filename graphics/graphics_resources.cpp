@@ -14,7 +14,7 @@
 #include "platform/os/thread_priority.h"
 
 const int32_t texturePictureIds[TEXTURE_COUNT] = {148, 150, 151, 179, 152, 170, 154, 171,
-                                                  164, 157, 190, 200, 192, 201, 202};
+                                                  164, 157, 190, 200, 192, 201, 202, 203};
 
 namespace {
 
@@ -46,6 +46,7 @@ const TextureStep textureSteps[] = {
     {TEXTURE_MARKS, true, false, "DX_TXT - cannot initialize MARKS texture"},
     {TEXTURE_HELP_CONTROLS, false, false, "DX_TXT - cannot initialize HELPCONTROLS texture"},
     {TEXTURE_HELP_CAPTION, true, false, "DX_TXT - cannot initialize HELPCAPTION texture"},
+    {TEXTURE_RUNS, true, false, "DX_TXT - cannot initialize RUNS texture"},
 };
 
 constexpr int STEP_COUNT = sizeof textureSteps / sizeof textureSteps[0];
@@ -84,6 +85,13 @@ void decodePictures() {
     for (int index = held.nextPicture++; index < STEP_COUNT; index = held.nextPicture++) {
         decodeStep(index);
     }
+}
+
+// A worker's end lets go of what SDL keeps for its thread. Never on the main thread, whose SDL
+// state (its current GL context among it) the frames go on with.
+void decodingThread() {
+    platform::workInBackground(); // what the player sees meanwhile comes first
+    decodePictures();
     platform::endDecodingThread();
 }
 
@@ -171,10 +179,7 @@ void startPictureDecoding() {
         std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MAX_DECODERS);
     for (int i = 0; i < workers; ++i) {
         try {
-            held.decoders[i] = std::thread([] {
-                platform::workInBackground(); // what the player sees meanwhile comes first
-                decodePictures();
-            });
+            held.decoders[i] = std::thread(decodingThread);
         } catch (const std::system_error&) {
             break; // the pictures left over are decoded by the threads that did start, or below
         }
@@ -257,6 +262,7 @@ void releaseGraphicsResources() {
     releaseTexture(TEXTURE_MARKS);
     releaseTexture(TEXTURE_HELP_CONTROLS);
     releaseTexture(TEXTURE_HELP_CAPTION);
+    releaseTexture(TEXTURE_RUNS);
     releaseBuffer(held.resources.particleVB);
     releaseBuffer(held.resources.backgroundMystVB);
     releaseBuffer(held.resources.towerVB);

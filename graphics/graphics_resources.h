@@ -25,6 +25,7 @@ enum TextureId : int32_t {
     TEXTURE_MARKS,         // the colour marks: a digit per step of the colour ladder
     TEXTURE_HELP_CONTROLS, // the help screen's second page: every control the first leaves out
     TEXTURE_HELP_CAPTION,  // the caption over the help screen's first page naming the second's key
+    TEXTURE_RUNS,          // the runs of generated towers: their title line, headings and codes
     TEXTURE_COUNT
 };
 

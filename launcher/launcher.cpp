@@ -7,6 +7,7 @@
 #include "launcher/launcher_controls.h"
 #include "launcher/launcher_paint.h"
 #include "platform/os/dialog_canvas.h"
+#include "platform/os/display_scale.h"
 #include "platform/os/events.h"
 #include "platform/os/failure_reason.h"
 #include "platform/os/gamepad.h"
@@ -43,11 +44,23 @@ platform::Picture banner;
 platform::Canvas canvas;
 LauncherLook look;
 int32_t buttonDownOn = CONTROL_NONE; // the control the left button went down on
+int scale = 1;                       // screen pixels for each of the launcher's own
 
 [[noreturn]] void windowCannotOpen() {
     platform::showMessageBox("Error", "Config", platform::failureReason());
     // Nothing of the game has been built that the system does not take back.
     std::_Exit(EXIT_STATUS_FATAL);
+}
+
+// The control under the pointer: the window's pointer position in the launcher's own pixels.
+int32_t controlUnder(const platform::Event& event) {
+    int x = event.x;
+    int y = event.y;
+    platform::pointToCanvas(dialogWindow, canvas, x, y);
+    const auto launcherPixel = [](int canvasPixel) {
+        return canvasPixel >= 0 ? canvasPixel / scale : -((-canvasPixel + scale - 1) / scale);
+    };
+    return launcherControlAt(launcherPixel(x), launcherPixel(y));
 }
 
 bool decodeResource(int id, platform::Picture& picture) {
@@ -151,7 +164,7 @@ void controlsTakePad(platform::PadButton button) {
 // The buttons' own behaviour: pressed in while the left button is held over the one it went
 // down on, and clicked when it is let go there.
 void controlsTakePointer(const platform::Event& event) {
-    const int32_t under = launcherControlAt(event.x, event.y);
+    const int32_t under = controlUnder(event);
     switch (event.kind) {
     case platform::EVENT_BUTTON_DOWN:
         buttonDownOn = under;
@@ -205,7 +218,7 @@ platform::WindowHandle launcherWindow() {
 }
 
 void paintLauncher() {
-    paintLauncherCanvas(canvas, font, banner, look);
+    paintLauncherCanvas(canvas, font, banner, look, scale);
 }
 
 void launcherDialog(Settings& settings, LauncherHook shown, void* context) {
@@ -218,8 +231,14 @@ void launcherDialog(Settings& settings, LauncherHook shown, void* context) {
     int right = 380;
     int bottom = 430;
     platform::usableDisplayArea(left, top, right, bottom);
-    dialogWindow = platform::createDialogWindow(launcherTitle, right / 2 - 190, bottom / 2 - 215,
-                                                LAUNCHER_CLIENT_WIDTH, LAUNCHER_CLIENT_HEIGHT);
+    // Drawn at the desktop's scale, as large as the desktop's own dialogs, where it fits.
+    const platform::DisplayScale desktop = platform::desktopScale();
+    scale = platform::scaleToFit(desktop, LAUNCHER_CLIENT_WIDTH, LAUNCHER_CLIENT_HEIGHT,
+                                 right - left, bottom - top);
+    dialogWindow = platform::createDialogWindow(
+        launcherTitle, right / 2 - platform::desktopLength(190 * scale, desktop),
+        bottom / 2 - platform::desktopLength(215 * scale, desktop), LAUNCHER_CLIENT_WIDTH * scale,
+        LAUNCHER_CLIENT_HEIGHT * scale);
     if (!dialogWindow) {
         windowCannotOpen();
     }
@@ -227,7 +246,7 @@ void launcherDialog(Settings& settings, LauncherHook shown, void* context) {
     if (decodeResource(ICON_PICTURE, icon)) {
         platform::setWindowIcon(dialogWindow, icon);
     }
-    font = platform::openDialogFont(FONT_POINTS);
+    font = platform::openDialogFont(FONT_POINTS * scale); // drawn sharp at its size, not enlarged
     if (!font) {
         windowCannotOpen();
     }
@@ -249,7 +268,9 @@ void launcherDialog(Settings& settings, LauncherHook shown, void* context) {
             takeLauncherEvent(event);
             continue;
         }
-        platform::presentCanvas(dialogWindow, canvas);
+        if (!platform::presentCanvas(dialogWindow, canvas)) {
+            windowCannotOpen(); // a launcher nobody sees would wait for good
+        }
         if (shown) {
             shown(context);
         }

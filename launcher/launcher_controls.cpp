@@ -45,24 +45,29 @@ const LauncherText launcherTexts[LAUNCHER_TEXT_COUNT] = {
 
 namespace {
 
-// What each radio stands for.
+// What each radio stands for, and its words among the texts.
 struct RadioChoice {
     int32_t id;
     int32_t Settings::*field;
     int32_t value;
+    int label; // index into launcherTexts
 };
 
 constexpr RadioChoice radioChoices[] = {
-    {CONTROL_SIZE_640, &Settings::resolutionIndex, 0},
-    {CONTROL_SIZE_800, &Settings::resolutionIndex, 1},
-    {CONTROL_SIZE_1024, &Settings::resolutionIndex, 2},
-    {CONTROL_COLORS_16, &Settings::colorDepth, 16},
-    {CONTROL_COLORS_24, &Settings::colorDepth, 24},
-    {CONTROL_COLORS_32, &Settings::colorDepth, 32},
-    {CONTROL_FILTERING_NONE, &Settings::filtering, 0},
-    {CONTROL_FILTERING_POINT, &Settings::filtering, 1},
-    {CONTROL_FILTERING_LINEAR, &Settings::filtering, 2},
+    {CONTROL_SIZE_640, &Settings::resolutionIndex, 0, 0},
+    {CONTROL_SIZE_800, &Settings::resolutionIndex, 1, 1},
+    {CONTROL_SIZE_1024, &Settings::resolutionIndex, 2, 2},
+    {CONTROL_COLORS_16, &Settings::colorDepth, 16, 3},
+    {CONTROL_COLORS_24, &Settings::colorDepth, 24, 4},
+    {CONTROL_COLORS_32, &Settings::colorDepth, 32, 5},
+    {CONTROL_FILTERING_NONE, &Settings::filtering, 0, 6},
+    {CONTROL_FILTERING_POINT, &Settings::filtering, 1, 7},
+    {CONTROL_FILTERING_LINEAR, &Settings::filtering, 2, 8},
 };
+
+bool inside(int x, int y, int left, int top, int right, int bottom) {
+    return x >= left && x < right && y >= top && y < bottom;
+}
 
 // What the keyboard's focus runs through, in order.
 bool takesFocus(const LauncherControl& control) {
@@ -122,9 +127,16 @@ int radioGroupOf(int32_t id) {
 
 int32_t launcherControlAt(int x, int y) {
     for (const LauncherControl& control : launcherControls) {
-        if (control.kind != CONTROL_GROUP_BOX && x >= control.x && x < control.x + control.width &&
-            y >= control.y && y < control.y + control.height) {
+        const int right = control.x + control.width;
+        if (control.kind != CONTROL_GROUP_BOX &&
+            inside(x, y, control.x, control.y, right, control.y + control.height)) {
             return control.id;
+        }
+        if (const RadioChoice* choice = radioChoice(control.id)) {
+            const LauncherText& label = launcherTexts[choice->label];
+            if (inside(x, y, label.x, label.y, right, label.y + LAUNCHER_LABEL_LINE)) {
+                return control.id;
+            }
         }
     }
     return CONTROL_NONE;
@@ -148,8 +160,8 @@ bool applyRadio(Settings& settings, int32_t id) {
     return true;
 }
 
-int32_t launcherTextX(const LauncherText& text, int lineWidth) {
-    return text.centred ? LAUNCHER_PANEL_MIDDLE_X - lineWidth / 2 : text.x;
+int32_t launcherTextX(const LauncherText& text, int lineWidth, int scale) {
+    return text.centred ? LAUNCHER_PANEL_MIDDLE_X * scale - lineWidth / 2 : text.x * scale;
 }
 
 int32_t nextFocus(int32_t focused, bool backwards) {

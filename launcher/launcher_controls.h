@@ -54,8 +54,9 @@ extern const LauncherText launcherTexts[LAUNCHER_TEXT_COUNT];
 
 // The middle of the information panel, on which the credits stand.
 constexpr int LAUNCHER_PANEL_MIDDLE_X = 3 + 368 / 2;
-// Where a text's line starts, for a line of this width.
-int32_t launcherTextX(const LauncherText& text, int lineWidth);
+// Where a text's line starts, for a line of this width, both in the pixels of a picture drawn at
+// this scale.
+int32_t launcherTextX(const LauncherText& text, int lineWidth, int scale = 1);
 
 // The three radio groups: sizes, colour depths, filters.
 constexpr int RADIO_GROUP_COUNT = 3;
@@ -65,8 +66,11 @@ const LauncherControl* launcherControl(int32_t id);
 // The group (0..2) of a radio; -1 for any other id.
 int radioGroupOf(int32_t id);
 
-// The control that takes a click at a client point: a radio or a push button. Group boxes let
+// The control that takes a click at a client point: a radio or a push button. A radio takes the
+// line of its words as well, from where they start to its own right edge, as any dialog's radio
+// takes a click on its label; the lines of a group meet, one line high each. Group boxes let
 // clicks through to what lies inside them. CONTROL_NONE where there is none.
+constexpr int LAUNCHER_LABEL_LINE = 15; // the labels stand 15 pixels apart
 int32_t launcherControlAt(int x, int y);
 
 // The radio of a group that the settings select; CONTROL_NONE when the setting holds none of the

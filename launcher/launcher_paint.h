@@ -23,9 +23,14 @@ struct LauncherLook {
     int32_t focused = CONTROL_NONE;          // the control the keyboard has reached, if any
 };
 
-// Paints the whole client area into the canvas, which it sizes.
+// Paints the whole client area into the canvas, which it sizes: at a scale of 2 or more each of
+// the launcher's pixels is a square of scale x scale and the texts are drawn in the font given,
+// which is to be opened at the scaled size.
 void paintLauncherCanvas(platform::Canvas& canvas, platform::DialogFont* font,
-                         const platform::Picture& banner, const LauncherLook& look);
+                         const platform::Picture& banner, const LauncherLook& look, int scale = 1);
+// The height of the font's line in the launcher's pixels, for a font opened at the scaled size:
+// the frames are placed by it, so that they stand where they do at scale 1.
+int launcherLineHeight(platform::DialogFont* font, int scale);
 
 // Whether a control shows pressed in: a selected radio, or a button held under the pointer.
 bool controlShowsPressed(const LauncherLook& look, int32_t id);

@@ -34,6 +34,11 @@ const float wordFracY[MENU_WORDS] = {0.46f, 0.54f, 0.62f};
 constexpr float WORD_FRAC_X = 0.3898f;
 const platform::SpriteRect arrowRect{231, 2, 247, 21};
 
+// The line of the runs in RUNS, 250 x 26 each: at the sprite scale (a 1024th of the width, about
+// a 1020th of the height) a quarter of the width, side by side beneath EXIT.
+const platform::SpriteRect runEntryRects[RUN_ENTRIES] = {{0, 0, 250, 26}, {254, 0, 504, 26}};
+constexpr float RUN_LINE_Y = 0.71f;
+
 bool menuEnterDown(const InputState& input) {
     return keyDown(input, KEY_RETURN) || keyDown(input, KEY_NUMPAD_ENTER);
 }
@@ -87,6 +92,13 @@ void drawWordsAndArrow(const MenuScreen& shown, const FrameView& view) {
         platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_OPTIONS],
                              &wordRects[word], &scale, nullptr, 0.0f, &at, wordColours[word]);
     }
+    const float width = static_cast<float>(view.displayProfile.screenWidth);
+    const float height = static_cast<float>(view.displayProfile.screenHeight);
+    for (int entry = 0; entry < RUN_ENTRIES; ++entry) {
+        const glm::vec2 at(runEntryBoxes[entry].left * width, runEntryBoxes[entry].top * height);
+        platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_RUNS],
+                             &runEntryRects[entry], &scale, nullptr, 0.0f, &at, WHITE);
+    }
     const glm::vec2 cursor = toVec2(view.inputState.cursorPos);
     platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_OPTIONS], &arrowRect,
                          &scale, nullptr, 0.0f, &cursor, WHITE);
@@ -124,6 +136,11 @@ int32_t fadeAndHandOver() {
 }
 
 } // namespace
+
+const MenuBox runEntryBoxes[RUN_ENTRIES] = {
+    {0.49f - 250.0f / 1024.0f, RUN_LINE_Y, 250.0f / 1024.0f, 26.0f / 1020.0f},
+    {0.51f, RUN_LINE_Y, 250.0f / 1024.0f, 26.0f / 1020.0f},
+};
 
 const MenuScreen& menuScreen() {
     return menu;
@@ -164,6 +181,27 @@ int32_t menuChoiceOfKeys(bool enterPressed, bool escapePressed, int32_t choice) 
     return choice;
 }
 
+int32_t runChoiceAt(float x, float y, int32_t choice) {
+    const int32_t choices[RUN_ENTRIES] = {CHOICE_ENDLESS, CHOICE_DAILY};
+    for (int entry = 0; entry < RUN_ENTRIES; ++entry) {
+        const MenuBox& box = runEntryBoxes[entry];
+        if (x > box.left && x < box.left + box.width && y > box.top && y < box.top + box.height) {
+            choice = choices[entry];
+        }
+    }
+    return choice;
+}
+
+int32_t runChoiceOfKeys(bool endlessPressed, bool dailyPressed, int32_t choice) {
+    if (endlessPressed) {
+        choice = CHOICE_ENDLESS;
+    }
+    if (dailyPressed) {
+        choice = CHOICE_DAILY;
+    }
+    return choice;
+}
+
 float advanceMenuAngle(float angle, float radiansPerSecond, float seconds) {
     angle += radiansPerSecond * seconds;
     if (angle > FULL_TURN) {
@@ -194,6 +232,10 @@ MenuFade stepMenuFade(int32_t choice, bool leaving, int32_t alpha, uint32_t musi
             fade.nextState = STATE_QUIT;
         } else if (out.black && choice == CHOICE_NEW_GAME) {
             fade.nextState = STATE_NEW_GAME;
+        } else if (out.black && choice == CHOICE_ENDLESS) {
+            fade.nextState = STATE_NEW_ENDLESS;
+        } else if (out.black && choice == CHOICE_DAILY) {
+            fade.nextState = STATE_NEW_DAILY;
         }
     }
     return fade;
@@ -211,6 +253,8 @@ void buildMenuScene(const FrameView& view, GameProgress& game) {
     // A key still held from the game (ESC that left the pause screen) is no choice here.
     menu.menuEnterLatch = menuEnterDown(view.inputState);
     menu.menuEscapeLatch = keyDown(view.inputState, KEY_ESCAPE);
+    menu.menuEndlessLatch = keyDown(view.inputState, KEY_E);
+    menu.menuDailyLatch = keyDown(view.inputState, KEY_T);
     resetTowerBuild();
     clearParticleFrame();
     if (particleEffects().menuMotes) {
@@ -239,10 +283,19 @@ void menuHitTest(const FrameView& view) {
     if (menu.menuChoice != CHOICE_NONE) {
         menu.menuLeaving = true;
     }
+    // The line of the runs is read first, so that the words' own order (EXIT, and ESC, the last)
+    // decides as it always did.
     if (input.mouse.buttons[0] != 0) {
+        menu.menuChoice = runChoiceAt(input.cursorFracX, input.cursorFracY, menu.menuChoice);
         menu.menuChoice = menuChoiceAt(input.cursorFracX, input.cursorFracY, menu.menuChoice);
     }
     // The keys choose as a click on the entry would, once per press.
+    const bool endless = keyDown(input, KEY_E);
+    const bool daily = keyDown(input, KEY_T);
+    menu.menuChoice = runChoiceOfKeys(endless && !menu.menuEndlessLatch,
+                                      daily && !menu.menuDailyLatch, menu.menuChoice);
+    menu.menuEndlessLatch = endless;
+    menu.menuDailyLatch = daily;
     const bool enter = menuEnterDown(input);
     const bool escape = keyDown(input, KEY_ESCAPE);
     menu.menuChoice = menuChoiceOfKeys(enter && !menu.menuEnterLatch,

@@ -10,7 +10,21 @@
 #include "puzzle/tower.h"
 #include "settings/settings.h"
 
-enum MenuChoice : int32_t { CHOICE_NONE = 0, CHOICE_EXIT = 3, CHOICE_NEW_GAME = 20 };
+enum MenuChoice : int32_t {
+    CHOICE_NONE = 0,
+    CHOICE_EXIT = 3,
+    CHOICE_NEW_GAME = 20,
+    CHOICE_ENDLESS = 21, // the line below the three words: an endless run of generated towers
+    CHOICE_DAILY = 22,   // ... or the tower of the day
+};
+
+// The line of the runs below the three words: each entry's top-left corner and size as fractions
+// of the screen (the RUNS pictures at the sprite scale), which are also its hit box.
+enum RunEntry : int32_t { RUN_ENTRY_ENDLESS = 0, RUN_ENTRY_DAILY = 1, RUN_ENTRIES = 2 };
+struct MenuBox {
+    float left, top, width, height;
+};
+extern const MenuBox runEntryBoxes[RUN_ENTRIES];
 
 enum MenuWord : int32_t { WORD_NEW_GAME = 0, WORD_CONTINUE = 1, WORD_EXIT = 2, MENU_WORDS = 3 };
 
@@ -29,6 +43,8 @@ struct MenuScreen {
     // Enter (either key) and ESC as they were at the previous frame: each chooses once per press.
     bool menuEnterLatch = false;
     bool menuEscapeLatch = false;
+    bool menuEndlessLatch = false; // E and T, the keys of the line of the runs
+    bool menuDailyLatch = false;
     int32_t bestScore = 0; // the best of the player's table, read at the set-up; 0 for none
 };
 
@@ -65,6 +81,11 @@ int32_t menuChoiceAt(float cursorFracX, float cursorFracY, int32_t choice);
 // The entry the keys choose: a press of Enter NEW GAME, a press of ESC EXIT (ESC the later, as
 // EXIT is in the hit test); without a press the choice stays as it was.
 int32_t menuChoiceOfKeys(bool enterPressed, bool escapePressed, int32_t choice);
+
+// The same for the line of the runs: a press at the cursor fractions inside an entry's box (open
+// intervals) chooses its run, and so does a press of its key, E or T; else the choice stays.
+int32_t runChoiceAt(float cursorFracX, float cursorFracY, int32_t choice);
+int32_t runChoiceOfKeys(bool endlessPressed, bool dailyPressed, int32_t choice);
 
 // An angle turned on by one frame; past a full turn it starts again at exactly 0.
 float advanceMenuAngle(float angle, float radiansPerSecond, float seconds);

@@ -66,11 +66,25 @@ enum TowerMusic : int32_t { TOWER_MUSIC_NONE = -1, TOWER_MUSIC_MENU = 0, TOWER_M
 // starts with it. With inGame 0 the menu's tower: all black, the counters 0, firstTower armed.
 TowerMusic selectLevel(GameProgress& game, ColourGrid& start, ColourGrid& target);
 
+// A tower given whole in place of a level (a generated one): its grids, which obey the levels'
+// rules, its allowances and the number the HUD shows for it.
+struct GivenTower {
+    const ColourGrid* start = nullptr;
+    const ColourGrid* target = nullptr;
+    int32_t spirit = 0;
+    int32_t time = 0;
+    int32_t number = 0;
+};
+// As selectLevel does for a game's first or later tower, with the given tower where the level
+// would be and no towers left to count. For a game in play.
+TowerMusic selectGivenTower(GameProgress& game, const GivenTower& given, ColourGrid& start,
+                            ColourGrid& target);
+
 // What a built tower asks of its caller: the music to start with it, if any.
 struct BuiltTower {
     TowerMusic musicToStart = TOWER_MUSIC_NONE;
 };
 
-// Clears the tower, takes the game's next level from selectLevel, places its cubes and paints the
-// target panels.
-BuiltTower buildTower(Tower& tower, GameProgress& game);
+// Clears the tower, takes the game's next level from selectLevel (or the given tower from
+// selectGivenTower), places its cubes and paints the target panels.
+BuiltTower buildTower(Tower& tower, GameProgress& game, const GivenTower* given = nullptr);

@@ -31,10 +31,19 @@ constexpr platform::SpriteRect dateLabelRect = {312, 80, 392, 100};
 constexpr platform::SpriteRect leadOnRect = {0, 124, 270, 146};
 constexpr platform::SpriteRect noScoresRect = {274, 124, 444, 146};
 constexpr platform::SpriteRect starRect = {440, 0, 460, 26};
+constexpr platform::SpriteRect leftGameRect = {0, 150, 360, 190};
+// The headings of the runs in RUNS.
+constexpr platform::SpriteRect endlessHeadingRect = {0, 50, 330, 90};
+constexpr platform::SpriteRect dailyHeadingRect = {0, 92, 370, 132};
+constexpr platform::SpriteRect codeCompleteRect = {0, 134, 350, 174};
+static_assert(MOST_PLACES_IN_A_RUN == RUN_PLACE_LAST, "the runs' table holds every place");
 
 // Fractions of the screen.
 constexpr float HEADING_Y = 0.31f;
 constexpr float GAME_LINE_Y = 0.385f;
+// A run's game line stands higher, to leave room for the last tower's code beneath it.
+constexpr float RUN_GAME_LINE_Y = 0.362f;
+constexpr float CODE_LINE_Y = 0.401f;
 constexpr float LABEL_DROP = 0.002f; // a label sits a little lower than the digits beside it
 constexpr float TABLE_HEADING_Y = 0.45f;
 constexpr float COLUMN_HEADS_Y = 0.505f;
@@ -138,12 +147,41 @@ void drawRow(const Screen& screen, const ResultsScreen& shown, int32_t row, floa
 
 void drawGameLine(const Screen& screen, const ResultsScreen& shown) {
     const int32_t numbers[3] = {shown.game.score, shown.game.towersCompleted, shown.game.lastLevel};
-    const float y = screen.atHeight(GAME_LINE_Y);
+    const bool run = shown.run.run != RUN_LEVELS;
+    const float y = screen.atHeight(run ? RUN_GAME_LINE_Y : GAME_LINE_Y);
     for (int i = 0; i < 3; ++i) {
         drawWord(screen, TEXTURE_RESULTS, *gameLine[i].label, screen.atWidth(gameLine[i].labelX),
                  y + screen.atHeight(LABEL_DROP));
         drawNumber(screen, numbers[i], screen.atWidth(gameLine[i].numberX), y, ALIGN_LEFT);
     }
+    if (run) {
+        drawTowerCodeLine(shown.run.code.text, screen.atWidth(0.5f), screen.atHeight(CODE_LINE_Y),
+                          screen.profile);
+    }
+}
+
+// GAME OVER, or what the game came to: all twenty towers, a code's tower complete, or the run
+// of generated towers it was.
+void drawHeading(const Screen& screen, const ResultsScreen& shown) {
+    TextureId texture = TEXTURE_OPTIONS;
+    const platform::SpriteRect* heading = &OPTIONS_GAME_OVER_RECT;
+    if (shown.run.run == RUN_ENDLESS) {
+        texture = TEXTURE_RUNS;
+        heading = &endlessHeadingRect;
+    } else if (shown.run.run == RUN_DAILY) {
+        texture = TEXTURE_RUNS;
+        heading = &dailyHeadingRect;
+    } else if (shown.ended == GAME_WON && shown.run.run == RUN_CODE) {
+        texture = TEXTURE_RUNS;
+        heading = &codeCompleteRect;
+    } else if (shown.ended == GAME_WON) {
+        texture = TEXTURE_RESULTS;
+        heading = &allTowersRect;
+    } else if (shown.ended == GAME_LEFT) {
+        texture = TEXTURE_RESULTS;
+        heading = &leftGameRect;
+    }
+    drawWord(screen, texture, *heading, screen.centred(*heading), screen.atHeight(HEADING_Y));
 }
 
 void drawTable(const Screen& screen, const ResultsScreen& shown) {
@@ -180,9 +218,7 @@ void drawTable(const Screen& screen, const ResultsScreen& shown) {
 
 void drawScreen(const Screen& screen, const ResultsScreen& shown) {
     drawPicture(TEXTURE_MMBACK, nullptr, 0.0f, 0.0f, screen.profile.spriteScale);
-    const platform::SpriteRect& heading = shown.won ? allTowersRect : OPTIONS_GAME_OVER_RECT;
-    drawWord(screen, shown.won ? TEXTURE_RESULTS : TEXTURE_OPTIONS, heading,
-             screen.centred(heading), screen.atHeight(HEADING_Y));
+    drawHeading(screen, shown);
     drawGameLine(screen, shown);
     drawTable(screen, shown);
     drawWord(screen, TEXTURE_RESULTS, leadOnRect, screen.centred(leadOnRect),
@@ -216,11 +252,12 @@ BlackLayer stepResultsFade(bool leaving, int32_t alpha) {
     return leaving ? fadeOutStep(alpha) : fadeInStep(alpha);
 }
 
-void showResults(const ScoreEntry& game, bool won, const BestScores& table, int32_t row,
-                 const InputState& input) {
+void showResults(const ScoreEntry& game, GameEnd ended, const BestScores& table, int32_t row,
+                 const InputState& input, const ResultsRun& run) {
     results.ready = true;
     results.game = game;
-    results.won = won;
+    results.ended = ended;
+    results.run = run;
     results.table = table;
     results.row = row;
     results.leaving = false;
@@ -228,16 +265,15 @@ void showResults(const ScoreEntry& game, bool won, const BestScores& table, int3
     results.held = leadOnInput(input);
 }
 
-void buildResultsScene(const FrameView& view, const GameCounters& counters,
-                       ResultsRecording recording) {
-    const ScoreEntry game = {counters.score, towersCompleted(counters), counters.levelNumber,
-                             today()};
-    const bool won = counters.towersLeft == 0;
-    if (recording == RESULTS_RECORDED) {
-        const RecordedGame recorded = recordPlayerGame(game);
-        showResults(game, won, recorded.table, recorded.row, view.inputState);
+void buildResultsScene(const FrameView& view, const EndedGame& ended, ResultsRecording recording) {
+    const ScoreEntry game = {ended.score, ended.towersCompleted, ended.lastLevel, today()};
+    const ResultsRun run = {ended.run, ended.code};
+    const ScoreTable kind = ended.run != RUN_LEVELS ? SCORE_TABLE_RUNS : SCORE_TABLE_LEVELS;
+    if (recording == RESULTS_RECORDED && ended.run != RUN_CODE) {
+        const RecordedGame recorded = recordPlayerGame(game, kind);
+        showResults(game, ended.ended, recorded.table, recorded.row, view.inputState, run);
     } else {
-        showResults(game, won, readPlayerScores(), -1, view.inputState);
+        showResults(game, ended.ended, readPlayerScores(kind), -1, view.inputState, run);
     }
 }
 
@@ -245,10 +281,9 @@ void resetResultsScreen() {
     results.ready = false;
 }
 
-void prepareResults(const FrameView& view, const GameCounters& counters,
-                    ResultsRecording recording) {
+void prepareResults(const FrameView& view, const EndedGame& ended, ResultsRecording recording) {
     if (!results.ready) {
-        buildResultsScene(view, counters, recording);
+        buildResultsScene(view, ended, recording);
     }
 }
 

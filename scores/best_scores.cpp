@@ -4,8 +4,11 @@
 
 namespace {
 
-constexpr char scoresHeader[] =
-    "# Lumenspire best scores (written by the game): score, towers completed, last level, date\n";
+constexpr const char* scoresHeaders[] = {
+    "# Lumenspire best scores (written by the game): score, towers completed, last level, date\n",
+    "# Lumenspire best scores of endless towers (written by the game): score, towers completed, "
+    "last place, date\n",
+};
 
 bool isLeapYear(int32_t year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -113,14 +116,17 @@ bool isCalendarDate(const GameDate& date) {
            date.day >= 1 && date.day <= daysIn(date.year, date.month);
 }
 
-bool isSoundEntry(const ScoreEntry& entry) {
-    return entry.score > 0 && entry.towersCompleted >= 0 &&
-           entry.towersCompleted <= MOST_TOWERS_IN_A_GAME && entry.lastLevel >= 1 &&
-           entry.lastLevel <= MOST_LEVELS && isCalendarDate(entry.date);
+bool isSoundEntry(const ScoreEntry& entry, ScoreTable kind) {
+    const bool runs = kind == SCORE_TABLE_RUNS;
+    const int32_t mostTowers = runs ? MOST_PLACES_IN_A_RUN : MOST_TOWERS_IN_A_GAME;
+    const int32_t mostLevels = runs ? MOST_PLACES_IN_A_RUN : MOST_LEVELS;
+    return entry.score > 0 && entry.towersCompleted >= 0 && entry.towersCompleted <= mostTowers &&
+           entry.lastLevel >= 1 && entry.lastLevel <= mostLevels && isCalendarDate(entry.date);
 }
 
-size_t formatBestScores(const BestScores& table, char* buffer) {
-    int length = std::snprintf(buffer, BEST_SCORES_TEXT_CAPACITY, "%s", scoresHeader);
+size_t formatBestScores(const BestScores& table, char* buffer, ScoreTable kind) {
+    int length = std::snprintf(buffer, BEST_SCORES_TEXT_CAPACITY, "%s",
+                               scoresHeaders[kind == SCORE_TABLE_RUNS ? 1 : 0]);
     for (int32_t i = 0; i < table.count && i < BEST_SCORE_ROWS; ++i) {
         const ScoreEntry& row = table.rows[i];
         length += std::snprintf(buffer + length, BEST_SCORES_TEXT_CAPACITY - length,
@@ -130,8 +136,8 @@ size_t formatBestScores(const BestScores& table, char* buffer) {
     return static_cast<size_t>(length);
 }
 
-ScoresTextRead readBestScores(std::string_view text) {
-    BestScoresReader reader;
+ScoresTextRead readBestScores(std::string_view text, ScoreTable kind) {
+    BestScoresReader reader(kind);
     reader.read(text);
     return reader.finish();
 }
@@ -213,7 +219,7 @@ void BestScoresReader::endLine() {
     ScoresTextProblem problem = SCORES_TEXT_SOUND;
     if (tooLong || !readRow(line, entry)) {
         problem = SCORES_TEXT_NOT_A_ROW;
-    } else if (!isSoundEntry(entry)) {
+    } else if (!isSoundEntry(entry, kind_)) {
         problem = SCORES_TEXT_OUT_OF_RANGE;
     } else if (table.count > 0 && entry.score > table.rows[table.count - 1].score) {
         problem = SCORES_TEXT_OUT_OF_ORDER;
@@ -234,15 +240,18 @@ void BestScoresReader::endLine() {
     ++read_.skippedLines;
 }
 
-const char* describeScoresProblem(ScoresTextProblem problem) {
+const char* describeScoresProblem(ScoresTextProblem problem, ScoreTable kind) {
     switch (problem) {
     case SCORES_TEXT_SOUND:
         return "nothing is wrong";
     case SCORES_TEXT_NOT_A_ROW:
         return "it is no row of a score, the towers, the level and a date (YYYY-MM-DD)";
     case SCORES_TEXT_OUT_OF_RANGE:
-        return "it holds a value no game leaves (a score of at least 1, 0 to 20 towers, a level "
-               "from 1 to 30, a date of the calendar)";
+        return kind == SCORE_TABLE_RUNS
+                   ? "it holds a value no run leaves (a score of at least 1, 0 to 961 towers, a "
+                     "place from 1 to 961, a date of the calendar)"
+                   : "it holds a value no game leaves (a score of at least 1, 0 to 20 towers, a "
+                     "level from 1 to 30, a date of the calendar)";
     case SCORES_TEXT_OUT_OF_ORDER:
         return "its score is higher than the one of the row before it";
     case SCORES_TEXT_TOO_MANY:

@@ -11,6 +11,12 @@ constexpr int32_t BEST_SCORE_ROWS = 10;
 // What a row may hold: a game has twenty towers, drawn from thirty levels.
 constexpr int32_t MOST_TOWERS_IN_A_GAME = 20;
 constexpr int32_t MOST_LEVELS = 30;
+// A run of generated towers plays at most every place a tower's code can name.
+constexpr int32_t MOST_PLACES_IN_A_RUN = 961;
+
+// The two tables the game keeps, in the same form: the games of the levels, and the runs of
+// generated towers, whose rows hold the last tower's place where a game's hold its last level.
+enum ScoreTable : int32_t { SCORE_TABLE_LEVELS = 0, SCORE_TABLE_RUNS = 1 };
 
 struct GameDate {
     int32_t year = 0;
@@ -43,15 +49,16 @@ int32_t bestScoreOf(const BestScores& table);
 
 // Whether the date is one of the calendar's, from the year 1 to 9999.
 bool isCalendarDate(const GameDate& date);
-// Whether each field of the row is one a game can leave.
-bool isSoundEntry(const ScoreEntry& entry);
+// Whether each field of the row is one a game of the table can leave.
+bool isSoundEntry(const ScoreEntry& entry, ScoreTable kind = SCORE_TABLE_LEVELS);
 
 // The file's text: a comment line, then one line per row, best first:
 //   12040 7 19 2026-12-19
 // (score, towers completed, last level, date). Longest text of a full table, with its comment.
 constexpr size_t BEST_SCORES_TEXT_CAPACITY = 1024;
 // Writes the text into buffer (of BEST_SCORES_TEXT_CAPACITY bytes); returns its length.
-size_t formatBestScores(const BestScores& table, char* buffer);
+size_t formatBestScores(const BestScores& table, char* buffer,
+                        ScoreTable kind = SCORE_TABLE_LEVELS);
 
 enum ScoresTextProblem : int32_t {
     SCORES_TEXT_SOUND,        // every line read
@@ -79,13 +86,15 @@ struct ScoresTextRead {
     int32_t skippedLines = 0;
     SkippedScoresLine skipped[SCORES_SKIPPED_NAMED]; // the first skipped lines
 };
-ScoresTextRead readBestScores(std::string_view text);
+ScoresTextRead readBestScores(std::string_view text, ScoreTable kind = SCORE_TABLE_LEVELS);
 
 // The same reading of a text that comes in parts of any size, as a file is read: the parts are
 // read in turn, and finish() reads the last line (one without a line end) and gives the result.
-// Holds no more than a line's beginning, so a text of any length reads in fixed memory.
+// Holds no more than a line's beginning, so a text of any length reads in fixed memory. The rows
+// are held to the limits of the table of the kind given.
 class BestScoresReader {
   public:
+    explicit BestScoresReader(ScoreTable kind = SCORE_TABLE_LEVELS) : kind_(kind) {}
     void read(std::string_view part);
     ScoresTextRead finish();
     // For a text cut off: a last line without its end may be a part of one, and is not read.
@@ -97,6 +106,7 @@ class BestScoresReader {
     void take(char c);
     void endLine();
 
+    ScoreTable kind_;
     char line_[LINE_CAPACITY] = {};
     size_t length_ = 0;
     bool tooLong_ = false;
@@ -110,4 +120,4 @@ class BestScoresReader {
 };
 
 // The reason in words, for the line on standard error ("an eleventh row").
-const char* describeScoresProblem(ScoresTextProblem problem);
+const char* describeScoresProblem(ScoresTextProblem problem, ScoreTable kind = SCORE_TABLE_LEVELS);

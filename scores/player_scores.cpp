@@ -11,10 +11,18 @@ namespace {
 // A full table is some four hundred bytes; a file far larger is not ours, and only its beginning
 // is read. Long comments of a hand edit are read whole.
 constexpr size_t scoresReadLimit = size_t{1} << 20;
-constexpr char scoresName[] = "scores";
-// Held by a run from its read of the table to the rename of the new one: two games that end
-// together each read the other's row.
-constexpr char lockName[] = "scores.lock";
+// The files of the two tables, and the locks beside them. Each is held by a run from its read of
+// the table to the rename of the new one: two games that end together each read the other's row.
+struct TableNames {
+    const char* file;
+    const char* lock;
+};
+constexpr TableNames tableNames[] = {{"scores", "scores.lock"},
+                                     {"endless-scores", "endless-scores.lock"}};
+
+const TableNames& namesOf(ScoreTable kind) {
+    return tableNames[kind == SCORE_TABLE_RUNS ? 1 : 0];
+}
 // Longer than any write takes, even of a slow disk, and short enough not to leave the results
 // screen black for long when another run hangs with the lock.
 constexpr int lockWaitMilliseconds = 10000;
@@ -35,13 +43,13 @@ void readPart(void* context, const char* bytes, size_t size) {
 }
 
 // Reads the table at path into table, telling on standard error what is wrong with the file.
-TableFile readTable(const platform::UserPath& path, BestScores& table) {
+TableFile readTable(const platform::UserPath& path, ScoreTable kind, BestScores& table) {
     table = {};
     TableFile found;
     if (path.empty()) {
         return found;
     }
-    BestScoresReader reader;
+    BestScoresReader reader(kind);
     char buffer[4096];
     const platform::SmallFile file = platform::readFileInParts(path.text, buffer, sizeof buffer,
                                                                scoresReadLimit, readPart, &reader);
@@ -74,7 +82,7 @@ TableFile readTable(const platform::UserPath& path, BestScores& table) {
     for (int32_t i = 0; i < read.skippedLines && i < SCORES_SKIPPED_NAMED; ++i) {
         std::fprintf(stderr, "scores: %s, line %d: %s; the line is skipped\n", path.text,
                      static_cast<int>(read.skipped[i].line),
-                     describeScoresProblem(read.skipped[i].problem));
+                     describeScoresProblem(read.skipped[i].problem, kind));
     }
     if (read.skippedLines > SCORES_SKIPPED_NAMED) {
         std::fprintf(stderr, "scores: %s: %d more lines are skipped\n", path.text,
@@ -87,20 +95,21 @@ TableFile readTable(const platform::UserPath& path, BestScores& table) {
 
 } // namespace
 
-platform::UserPath playerScoresPath() {
-    return platform::pathIn(scoresFolder(), scoresName);
+platform::UserPath playerScoresPath(ScoreTable kind) {
+    return platform::pathIn(scoresFolder(), namesOf(kind).file);
 }
 
-BestScores readPlayerScores() {
+BestScores readPlayerScores(ScoreTable kind) {
     BestScores table;
-    readTable(playerScoresPath(), table);
+    readTable(playerScoresPath(kind), kind, table);
     return table;
 }
 
-RecordedGame recordPlayerGame(const ScoreEntry& entry) {
+RecordedGame recordPlayerGame(const ScoreEntry& entry, ScoreTable kind) {
     RecordedGame recorded;
     const platform::UserPath folder = scoresFolder();
-    const platform::UserPath path = platform::pathIn(folder, scoresName);
+    const TableNames& names = namesOf(kind);
+    const platform::UserPath path = platform::pathIn(folder, names.file);
     if (path.empty()) {
         recorded.row = enterGame(recorded.table, entry);
         if (recorded.row >= 0) {
@@ -110,18 +119,18 @@ RecordedGame recordPlayerGame(const ScoreEntry& entry) {
         return recorded;
     }
     if (rowForScore(recorded.table, entry.score) < 0) {
-        readTable(path, recorded.table); // a game of no score enters no table
+        readTable(path, kind, recorded.table); // a game of no score enters no table
         return recorded;
     }
     platform::FileProblem problem;
     platform::UserFileLock lock;
-    if (!platform::lockUserFile(folder, lockName, lockWaitMilliseconds, lock, problem)) {
-        readTable(path, recorded.table);
+    if (!platform::lockUserFile(folder, names.lock, lockWaitMilliseconds, lock, problem)) {
+        readTable(path, kind, recorded.table);
         recorded.row = enterGame(recorded.table, entry);
         std::fprintf(stderr, "scores: this game is not kept in %s: %s\n", path.text, problem.text);
         return recorded;
     }
-    const TableFile file = readTable(path, recorded.table);
+    const TableFile file = readTable(path, kind, recorded.table);
     recorded.row = enterGame(recorded.table, entry);
     if (recorded.row < 0) {
         platform::unlockUserFile(lock);
@@ -147,9 +156,9 @@ RecordedGame recordPlayerGame(const ScoreEntry& entry) {
         std::fprintf(stderr, "scores: the file %s as it was is kept in %s\n", path.text, kept.text);
     }
     char text[BEST_SCORES_TEXT_CAPACITY];
-    const size_t size = formatBestScores(recorded.table, text);
+    const size_t size = formatBestScores(recorded.table, text, kind);
     recorded.kept =
-        platform::replaceUserFile(folder, scoresName, text, size, "table of scores", problem);
+        platform::replaceUserFile(folder, names.file, text, size, "table of scores", problem);
     platform::unlockUserFile(lock);
     if (!recorded.kept) {
         std::fprintf(stderr, "scores: this game is not kept in %s: %s\n", path.text, problem.text);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ TEST_KIND("ArtMarks", TEST_PROGRAM);
 TEST_KIND("ArtOptions", TEST_PROGRAM);
 TEST_KIND("ArtPictures", TEST_PROGRAM);
 TEST_KIND("ArtResults", TEST_PROGRAM);
+TEST_KIND("ArtRuns", TEST_PROGRAM);
 TEST_KIND("ArtSound", TEST_PROGRAM);
 TEST_KIND("ArtSounds", TEST_PROGRAM);
 TEST_KIND("ArtWorldbrown", TEST_PROGRAM);
@@ -87,7 +89,7 @@ const PictureCase kPictures[] = {
     {151, 16, 16, false},   {152, 800, 600, false}, {154, 512, 512, false}, {157, 256, 256, false},
     {164, 800, 600, false}, {170, 512, 512, false}, {171, 800, 600, false}, {179, 16, 16, false},
     {190, 512, 256, false}, {192, 128, 128, false}, {200, 256, 64, false},  {201, 800, 600, false},
-    {202, 512, 64, false},
+    {202, 512, 64, false},  {203, 512, 256, false},
 };
 
 TEST(ArtPictures, EveryPictureDecodesAtItsSize) {
@@ -333,11 +335,12 @@ const NamedRect kResultsRects[] = {
     {"NO SCORES YET", 274, 124, 444, 146},
     {"dash", 420, 0, 438, 24},
     {"star", 440, 0, 460, 26},
+    {"YOU LEFT THE GAME", 0, 150, 360, 190},
 };
 
 // Each rectangle of a keyed atlas holds its picture and nothing lies outside them.
-template <size_t N>
-void expectOnlyTheNamedRectanglesHoldPictures(const SDL_Surface* s, const NamedRect (&rects)[N]) {
+void expectOnlyTheNamedRectanglesHoldPictures(const SDL_Surface* s,
+                                              std::span<const NamedRect> rects) {
     std::vector<bool> inside(static_cast<size_t>(s->w * s->h), false);
     for (const NamedRect& r : rects) {
         int area = (r.r - r.l) * (r.b - r.t);
@@ -383,6 +386,69 @@ TEST(ArtResults, EveryNamedRectangleHoldsAPictureAndNothingLiesBeside) {
     inkRows(s.get(), 420, 0, 438, 24, dashTop, dashBottom);
     const int digitMiddle = (digitTop - 50) + (digitBottom - digitTop) / 2;
     EXPECT_LE(std::abs((dashTop + dashBottom) / 2 - digitMiddle), 2);
+}
+
+// The rows of a rectangle that hold ink, top inclusive, bottom exclusive; and its widest ink.
+void inkExtent(const SDL_Surface* picture, int l, int t, int r, int b, int& top, int& bottom,
+               int& width) {
+    top = b;
+    bottom = t;
+    int left = r, right = l;
+    for (int y = t; y < b; ++y) {
+        for (int x = l; x < r; ++x) {
+            if (!isKey(pixel(picture, x, y))) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+            }
+        }
+    }
+    width = right > left ? right - left : 0;
+}
+
+// RUNS: the title screen's line of the runs, the code's label, the runs' headings and the letters
+// of tower codes, and nothing beside them. A letter stands on the rows a HUD digit stands on and
+// is no wider than the widest digit, so that a code reads as one line with its digits.
+TEST(ArtRuns, EveryNamedRectangleHoldsAPictureAndTheLettersLineUpWithTheDigits) {
+    std::vector<NamedRect> rects = {
+        {"E: ENDLESS TOWERS", 0, 0, 250, 26},  {"T: TOWER OF THE DAY", 254, 0, 504, 26},
+        {"TOWER CODE", 0, 28, 140, 48},        {"ENDLESS TOWERS", 0, 50, 330, 90},
+        {"TOWER OF THE DAY", 0, 92, 370, 132}, {"TOWER COMPLETE", 0, 134, 350, 174},
+    };
+    static const char letters[] = "ABCDEFGHJKMNPQRSTUVWXYZ";
+    static char names[sizeof letters][2] = {};
+    for (int i = 0; letters[i] != 0; ++i) {
+        names[i][0] = letters[i];
+        rects.push_back({names[i], 18 * i, 224, 18 * i + 18, 248});
+    }
+    Surface s = loadPicture(203);
+    ASSERT_NE(s, nullptr);
+    expectOnlyTheNamedRectanglesHoldPictures(s.get(), rects);
+
+    // The digits' ink: a flat top one row higher than a round one, one bottom, and the widest.
+    Surface options = loadPicture(170);
+    ASSERT_NE(options, nullptr);
+    const int digitTops[11] = {50, 74, 98, 122, 145, 170, 194, 218, 242, 265, 290};
+    int highest = 24, lowest = 0, digitBottom = -1, widest = 0;
+    for (int d = 0; d < 10; ++d) {
+        int top = 0, bottom = 0, width = 0;
+        inkExtent(options.get(), 264, digitTops[d], 282, digitTops[d + 1], top, bottom, width);
+        highest = std::min(highest, top - digitTops[d]);
+        lowest = std::max(lowest, top - digitTops[d]);
+        EXPECT_TRUE(digitBottom < 0 || digitBottom == bottom - digitTops[d]) << d;
+        digitBottom = bottom - digitTops[d];
+        widest = std::max(widest, width);
+    }
+    for (int i = 0; letters[i] != 0; ++i) {
+        SCOPED_TRACE(letters[i]);
+        int top = 0, bottom = 0, width = 0;
+        inkExtent(s.get(), 18 * i, 224, 18 * i + 18, 248, top, bottom, width);
+        EXPECT_GE(top - 224, highest);
+        EXPECT_LE(top - 224, lowest);
+        EXPECT_EQ(bottom - 224, digitBottom);
+        EXPECT_LE(width, widest);
+    }
 }
 
 TEST(ArtSound, BothWordsOfTheSignAndNothingBeside) {

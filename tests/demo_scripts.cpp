@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/demo.h"
+#include "gameplay/run_towers.h"
 #include "menu/menu.h"
 #include "results/results_screen.h"
 #include "tests/gameplay_script.h"
@@ -22,6 +23,10 @@ const DemoScript demoScripts[] = {
      "keys and Space, a click taken back by Backspace, three towers given up to GAME OVER, its "
      "results left by Enter and EXIT by Escape",
      1, 2, 1, 1.0 / 60.0, 2718281, 12000},
+    {"endless",
+     "an endless run chosen on the title screen, its first tower played by its proof, the second "
+     "given up, the third left from the pause screen, its results and the title screen",
+     1, 1, 0, 1.0 / 50.0, 271828, 9000},
 };
 const int demoScriptCount = static_cast<int>(std::size(demoScripts));
 
@@ -54,6 +59,16 @@ void giveUpToGameOver(Play& steps) {
     }
     steps.then(untilTrue(
         [] { return currentRun().GameState == STATE_RESULTS && resultsScreen().fadeAlpha == 0; }));
+}
+
+// ESC gives the tower in play up; on the next tower P pauses and ESC leaves the game.
+void giveUpThenLeaveFromThePause(Play& steps) {
+    press(steps, SDL_SCANCODE_ESCAPE);
+    steps.then(untilTrue([] { return gameplayScreen().overlays.towerFlow == FLOW_LIFE_LOST; }));
+    steps.then(untilInPlay()).then(frames(20));
+    press(steps, SDL_SCANCODE_P);
+    steps.then(untilTrue([] { return gameplayScreen().paused; }));
+    press(steps, SDL_SCANCODE_ESCAPE);
 }
 
 // Played with the keys alone: every step waits for what its keys must have done.
@@ -90,6 +105,22 @@ bool buildKeyboardSteps(Play& steps, std::string& problem) {
 
 bool buildSteps(const DemoScript& script, Play& steps, std::string& problem) {
     const std::string name = script.name;
+    if (name == "endless") {
+        chooseWhenShown(steps, CHOICE_ENDLESS);
+        steps.then(untilInPlay());
+        steps.then(
+            stepsMadeThen([](Play& proof) { clickGeneratedProof(proof, runTowerInPlay()); }));
+        steps.then(
+            untilTrue([] { return gameplayScreen().overlays.towerFlow == FLOW_TOWER_READY; }));
+        steps.then(untilInPlay()).then(frames(20));
+        giveUpThenLeaveFromThePause(steps);
+        steps.then(untilTrue([] {
+            return currentRun().GameState == STATE_RESULTS && resultsScreen().fadeAlpha == 0;
+        }));
+        press(steps, SDL_SCANCODE_RETURN);
+        steps.then(untilTrue([] { return currentRun().GameState == STATE_MENU; })).then(frames(60));
+        return true;
+    }
     if (name == "keyboard") {
         return buildKeyboardSteps(steps, problem);
     }
@@ -109,12 +140,7 @@ bool buildSteps(const DemoScript& script, Play& steps, std::string& problem) {
     }
     if (name == "give-up") {
         steps.then(aimAt(1, 6)).then(clickAimed()).then(frames(30));
-        press(steps, SDL_SCANCODE_ESCAPE);
-        steps.then(untilTrue([] { return gameplayScreen().overlays.towerFlow == FLOW_LIFE_LOST; }));
-        steps.then(untilInPlay()).then(frames(20));
-        press(steps, SDL_SCANCODE_P);
-        steps.then(untilTrue([] { return gameplayScreen().paused; }));
-        press(steps, SDL_SCANCODE_ESCAPE);
+        giveUpThenLeaveFromThePause(steps);
         steps.then(untilTrue([] { return currentRun().GameState == STATE_MENU; })).then(frames(60));
         return true;
     }
@@ -175,6 +201,10 @@ bool demoScriptEndingHolds(const DemoScript& script, std::string& problem) {
         holds = currentRun().GameState == STATE_MENU && c.lives == 0 && c.towersLeft == 0;
     } else if (name == "game-over" || name == "keyboard") {
         holds = currentRun().GameState == STATE_QUIT && c.lives == 0;
+    } else if (name == "endless") {
+        const TowerRun& run = currentRun().game.run;
+        holds = currentRun().GameState == STATE_MENU && run.kind == RUN_ENDLESS && run.place == 3 &&
+                run.towersCompleted == 1;
     }
     if (!holds) {
         problem = name + " ended in state " + std::to_string(currentRun().GameState) +

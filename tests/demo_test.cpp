@@ -84,14 +84,17 @@ void playAbout(Frame& frame) {
     }
 }
 
-// Records a game of the given length in a fresh process; its ending goes beside the demo.
-void recordInChild(const fs::path& demo, int frames, int32_t size = 0) {
+// Records a game of the given length in a fresh process, started as asked and played by the
+// script; its ending goes beside the demo.
+void recordInChild(const fs::path& demo, int frames, int32_t size = 0, const TowerRun& start = {},
+                   const std::function<void(Frame&)>& script = playAbout) {
     const int code = runInChildProcess([&] {
         GameRun run;
         run.storeSettings(size, 2, 1);
         run.setMilliseconds(987654);
+        run.startWith(start);
         run.recordTo(demo.string());
-        run.run(playAbout, frames);
+        run.run(script, frames);
         EXPECT_EQ(run.demoMessages(), "");
         writeEnding(demo.string() + ".ending", run.framesRendered());
     });
@@ -219,6 +222,57 @@ TEST(Demo, ARecordedGameReplaysInAFreshRunFrameForFrame) {
     // The player's stored choices are neither taken nor touched.
     EXPECT_EQ(currentRun().settings.resolutionIndex, 1);
     EXPECT_EQ(filesUnder(replay.configFolder()), storedBefore);
+}
+
+// A run of generated towers replays as it was recorded on another day and another clock: the
+// demo holds the run the command line started and the day, which the tower of the day chosen on
+// the title screen takes too.
+TEST(Demo, ARunOfGeneratedTowersReplaysInStepOnAnotherDayAndClock) {
+    const auto pressT = [](Frame& frame) {
+        if (frame.number == 30) {
+            frame.keyDown(SDL_SCANCODE_T);
+        } else if (frame.number == 34) {
+            frame.keyUp(SDL_SCANCODE_T);
+        } else if (frame.number > 200) {
+            playAbout(frame);
+        }
+    };
+    const struct {
+        const char* label;
+        TowerRun start;
+        std::function<void(Frame&)> script;
+    } cases[] = {
+        {"--endless", {RUN_ENDLESS}, playAbout},
+        {"--daily", {RUN_DAILY}, playAbout},
+        {"T on the title screen", {}, pressT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempFolder folder;
+        const fs::path demo = folder.path() / "run.demo";
+        recordInChild(demo, 400, 0, c.start, c.script);
+        const Ending recorded = readEnding(demo.string() + ".ending");
+        const DemoScan scan = scanDemo(readBytes(demo));
+        ASSERT_EQ(scan.problem, DEMO_OK) << describeDemoProblem(scan);
+        EXPECT_EQ(scan.header.runKind, c.start.kind);
+        EXPECT_EQ(scan.header.runPlace, c.start.kind == RUN_LEVELS ? 0 : 1);
+        EXPECT_EQ(scan.header.runDay, 20261219u); // the recording's test clock
+        if (c.start.kind == RUN_DAILY) {
+            EXPECT_EQ(scan.header.runSeed, 20261219u);
+        }
+
+        GameRun replay;
+        replay.setDate(2030, 1, 1);
+        replay.setMilliseconds(5);
+        replay.playFrom(demo.string());
+        EXPECT_EQ(replay.run([](Frame&) {}), 0);
+        EXPECT_EQ(replay.demoMessages(), "");
+        EXPECT_EQ(demoReport().outOfStepAt, 0u);
+        EXPECT_EQ(demoReport().checksInStep, 6u);
+        EXPECT_EQ(currentRun().game.run.kind,
+                  c.start.kind == RUN_LEVELS ? RUN_DAILY : c.start.kind);
+        EXPECT_EQ(currentGameDigest(currentRun()), recorded.digest);
+    }
 }
 
 // Each change to the input of one frame: the replay goes out of step at the first digest after
@@ -429,7 +483,7 @@ TEST(Demo, WhatIsNoDemoToPlayIsRefusedWithoutWaitingOrReadingIt) {
         std::string says;
     } cases[] = {
         {oldDemo, "the demo is of format version 0, which this game no longer plays (it plays "
-                  "version 1)"},
+                  "versions 1 to 2)"},
         {foreign, "the file is not a demo of this game"},
         {folder.path() / "missing.demo", "No such file or directory"},
         {folder.path(), "it is a directory, not a regular file"},

@@ -166,7 +166,7 @@ TEST_P(EndToEnd, APlayerSolvesLevelOneLosesTheGameStartsAnotherAndExits) {
         case MOMENT_RESULTS: {
             // The first game ever: the table holds it alone, marked.
             const ResultsScreen& results = resultsScreen();
-            EXPECT_FALSE(results.won);
+            EXPECT_EQ(results.ended, GAME_LOST);
             EXPECT_EQ(results.game.score, finalScore);
             EXPECT_EQ(results.game.towersCompleted, 1);
             EXPECT_EQ(results.row, 0);

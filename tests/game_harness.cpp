@@ -1,6 +1,7 @@
 #include "tests/game_harness.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "fx/particle_effects.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_controls.h"
+#include "launcher/launcher_paint.h"
 #include "platform/gl/device.h"
 #include "platform/gl/device_state.h"
 #include "platform/os/dialog_canvas.h"
@@ -60,7 +62,25 @@ uint32_t launcherWindowId() {
     return window ? SDL_GetWindowID(window) : 0;
 }
 
+// A launcher pixel's place in the window, as the pointer's events carry it: the launcher's picture
+// fills the client area, LAUNCHER_CLIENT_WIDTH x LAUNCHER_CLIENT_HEIGHT times its scale.
+void launcherPointOf(int& x, int& y) {
+    SDL_Window* window = platform::sdlWindow(launcherWindow());
+    int points = 0, pointsHigh = 0, pixels = 0, pixelsHigh = 0;
+    if (!window) {
+        return;
+    }
+    SDL_GetWindowSize(window, &points, &pointsHigh);
+    SDL_GetWindowSizeInPixels(window, &pixels, &pixelsHigh);
+    const int scale = std::max(1, pixels / LAUNCHER_CLIENT_WIDTH);
+    if (pixels > 0 && pixelsHigh > 0) {
+        x = (x * scale + scale / 2) * points / pixels;
+        y = (y * scale + scale / 2) * pointsHigh / pixelsHigh;
+    }
+}
+
 void pushLauncherButton(uint32_t type, int x, int y, int button) {
+    launcherPointOf(x, y);
     SDL_Event event{};
     event.type = type;
     event.button.windowID = launcherWindowId();
@@ -85,6 +105,7 @@ void pushLauncherKey(uint32_t type, int scancode, int modifiers) {
 } // namespace
 
 void LauncherFrame::moveMouse(int x, int y) {
+    launcherPointOf(x, y);
     SDL_Event event{};
     event.type = SDL_MOUSEMOTION;
     event.motion.windowID = launcherWindowId();
@@ -294,7 +315,7 @@ int GameRun::run(const std::function<void(Frame&)>& script, int maxFrames) {
     setFrameHooks({&GameRun::onLauncherFrame, &GameRun::onFrame, this});
     std::FILE* messages = std::tmpfile();
     demo_.messages = messages;
-    int code = runGame(demo_);
+    int code = runGame(demo_, start_);
     demo_.messages = nullptr;
     setFrameHooks({});
     demoMessages_.clear();

@@ -46,7 +46,9 @@ class Frame {
 };
 
 // What a launcher script sees each time the launcher has shown its picture. Input given here
-// reaches the launcher's window as real events, at client pixel positions.
+// reaches the launcher's window as real events. Positions are the launcher's own pixels, as its
+// controls' table gives them, whatever the scale it is drawn at: an event carries the middle of
+// that pixel's square in the window's units.
 class LauncherFrame {
   public:
     int number = 0; // 1 for the first time the picture was shown
@@ -80,6 +82,15 @@ class GameRun {
     void drawEveryFrame(bool draw = true) { drawEveryFrame_ = draw; }
     // What the millisecond clock reads.
     void setMilliseconds(uint32_t milliseconds) { clock_.milliseconds = milliseconds; }
+    // The local date the run finds (2026-12-19 unless set).
+    void setDate(int32_t year, int32_t month, int32_t day) {
+        clock_.year = year;
+        clock_.month = month;
+        clock_.day = day;
+    }
+    // Starts with a run of generated towers instead of the title screen, as --endless, --daily
+    // and --tower do.
+    void startWith(const TowerRun& start) { start_ = start; }
 
     // How the launcher is answered; without a script "start" is clicked the first time it shows.
     void setLauncherScript(std::function<void(LauncherFrame&)> script);
@@ -110,6 +121,7 @@ class GameRun {
     static void onLauncherFrame(void* context);
 
     DemoRequest demo_;
+    TowerRun start_;
     std::string demoMessages_;
     std::string folder_;
     std::string previousDirectory_;

@@ -254,18 +254,20 @@ void plugIn(Play& play, VirtualPad& pad) {
     }));
 }
 
-// Steers as a player would: the stick towards NEW GAME until the arrow is on it.
-PlayStep steerToNewGame(VirtualPad& pad) {
-    return [&pad](Frame&) {
+// Steers as a player would: the stick towards a title screen entry until the arrow is on it.
+PlayStep steerToMenuEntry(VirtualPad& pad, int32_t choice) {
+    return [&pad, choice](Frame&) {
         const InputState& input = currentRun().inputState;
-        if (menuChoiceAt(input.cursorFracX, input.cursorFracY, CHOICE_NONE) == CHOICE_NEW_GAME) {
+        if (menuEntryAtCursor() == choice) {
             pad.stick(0, 0);
             return true;
         }
         const auto towards = [](float from, float to) {
             return static_cast<int16_t>(to > from + 0.01f ? 12000 : to < from - 0.01f ? -12000 : 0);
         };
-        pad.stick(towards(input.cursorFracX, 0.5f), towards(input.cursorFracY, 0.475f));
+        float fx = 0.0f, fy = 0.0f;
+        menuEntryMiddle(choice, fx, fy);
+        pad.stick(towards(input.cursorFracX, fx), towards(input.cursorFracY, fy));
         return false;
     };
 }
@@ -464,20 +466,30 @@ TEST(Gamepad, APadPulledOutWithItsStickPushedAndItsButtonsHeldLeavesTheGameAsItW
     EXPECT_TRUE(play.finished());
 }
 
-TEST(Gamepad, OnTheTitleScreenTheStickMovesTheArrowAndAChoosesNewGame) {
-    GameRun game;
-    Play play;
-    VirtualPad pad;
-    play.fromTheMenu();
-    plugIn(play, pad);
-    play.then(steerToNewGame(pad))
-        .then(padButton(pad, SDL_CONTROLLER_BUTTON_A, true))
-        .then(frames(3))
-        .then(padButton(pad, SDL_CONTROLLER_BUTTON_A, false))
-        .then(untilTrue([] { return currentRun().GameState == STATE_PLAYING; }))
-        .then(act([&] { pad.unplug(); }));
-    EXPECT_EQ(play.run(game, 3000), 0);
-    EXPECT_TRUE(play.finished());
+TEST(Gamepad, OnTheTitleScreenTheStickMovesTheArrowAndAChoosesNewGameOrARun) {
+    const struct {
+        int32_t choice;
+        int32_t run;
+    } entries[] = {{CHOICE_NEW_GAME, RUN_LEVELS}, {CHOICE_ENDLESS, RUN_ENDLESS}};
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.choice);
+        GameRun game;
+        Play play;
+        VirtualPad pad;
+        play.fromTheMenu();
+        plugIn(play, pad);
+        play.then(steerToMenuEntry(pad, entry.choice))
+            .then(padButton(pad, SDL_CONTROLLER_BUTTON_A, true))
+            .then(frames(3))
+            .then(padButton(pad, SDL_CONTROLLER_BUTTON_A, false))
+            .then(untilTrue([] { return currentRun().GameState == STATE_PLAYING; }))
+            .then(act([&] {
+                EXPECT_EQ(currentRun().game.run.kind, entry.run);
+                pad.unplug();
+            }));
+        EXPECT_EQ(play.run(game, 3000), 0);
+        EXPECT_TRUE(play.finished());
+    }
 }
 
 TEST(Gamepad, InTheLauncherThePadStepsTheFocusAndAPresses) {
@@ -602,7 +614,7 @@ TEST(Gamepad, AGamePlayedWithAPadReplaysInStepWithoutOne) {
         VirtualPad pad;
         play.fromTheMenu(); // the replay has nobody to start the game but the demo
         plugIn(play, pad);
-        play.then(steerToNewGame(pad))
+        play.then(steerToMenuEntry(pad, CHOICE_NEW_GAME))
             .then(padButton(pad, SDL_CONTROLLER_BUTTON_A, true))
             .then(frames(3))
             .then(padButton(pad, SDL_CONTROLLER_BUTTON_A, false))

@@ -18,6 +18,7 @@
 #include "frame/game_state.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/overlays.h"
+#include "generator/tower_generator.h"
 #include "menu/menu.h"
 #include "puzzle/drop_slots.h"
 #include "puzzle/key_aim.h"
@@ -110,6 +111,15 @@ class Play {
         return code;
     }
 
+    // As one step of another list: the steps run one a frame from where they stand, done once
+    // all are.
+    bool advance(Frame& frame) {
+        if (stepsDone_ < steps_.size() && steps_[stepsDone_](frame)) {
+            ++stepsDone_;
+        }
+        return stepsDone_ == steps_.size();
+    }
+
     bool finished() const { return stepsDone_ == steps_.size(); }
     size_t stepsDone() const { return stepsDone_; }
     size_t stepCount() const { return steps_.size(); }
@@ -148,6 +158,18 @@ inline PlayStep whenLeavingPlay(std::function<void()> checks) {
     };
 }
 
+// Steps made once this step is reached, from what the game holds then (the tower a run has just
+// made, say), and run one a frame as a list's are.
+inline PlayStep stepsMadeThen(std::function<void(Play&)> make) {
+    return [make = std::move(make), made = Play{}, begun = false](Frame& frame) mutable {
+        if (!begun) {
+            make(made);
+            begun = true;
+        }
+        return made.advance(frame);
+    };
+}
+
 inline PlayStep frames(int count) {
     return [count, seen = 0](Frame&) mutable { return ++seen >= count; };
 }
@@ -178,20 +200,37 @@ inline void press(Play& play, int scancode) {
     play.then(keyDown(scancode)).then(frames(3)).then(keyUp(scancode)).then(frames(3));
 }
 
+// The entry a press at the cursor would choose on the title screen: a word or a run.
+inline int32_t menuEntryAtCursor() {
+    const float x = currentRun().inputState.cursorFracX;
+    const float y = currentRun().inputState.cursorFracY;
+    return runChoiceAt(x, y, menuChoiceAt(x, y, CHOICE_NONE));
+}
+
+// The middle of an entry's hit box, as screen fractions.
+inline void menuEntryMiddle(int32_t choice, float& fx, float& fy) {
+    fx = choice == CHOICE_NEW_GAME ? 0.5f : 0.4977f;
+    fy = choice == CHOICE_NEW_GAME ? 0.475f : 0.635f;
+    if (choice == CHOICE_ENDLESS || choice == CHOICE_DAILY) {
+        const MenuBox& box =
+            runEntryBoxes[choice == CHOICE_ENDLESS ? RUN_ENTRY_ENDLESS : RUN_ENTRY_DAILY];
+        fx = box.left + box.width / 2.0f;
+        fy = box.top + box.height / 2.0f;
+    }
+}
+
 // Moves the real pointer until a press there would choose the menu entry.
 inline PlayStep aimAtMenuEntry(int32_t choice) {
     return [choice, wait = 0](Frame& frame) mutable {
-        if (menuChoiceAt(currentRun().inputState.cursorFracX, currentRun().inputState.cursorFracY,
-                         CHOICE_NONE) == choice) {
+        if (menuEntryAtCursor() == choice) {
             return true;
         }
         if (wait > 0) {
             --wait; // a motion reaches the cursor two frames after it is given
             return false;
         }
-        // The middles of the two hit boxes.
-        const float fx = choice == CHOICE_NEW_GAME ? 0.5f : 0.4977f;
-        const float fy = choice == CHOICE_NEW_GAME ? 0.475f : 0.635f;
+        float fx = 0.0f, fy = 0.0f;
+        menuEntryMiddle(choice, fx, fy);
         frame.moveMouse(static_cast<int>(std::lround(fx * currentRun().displayProfile.screenWidth -
                                                      currentRun().inputState.cursorX)),
                         static_cast<int>(std::lround(fy * currentRun().displayProfile.screenHeight -
@@ -398,6 +437,17 @@ inline PlayStep turnTo(int side) {
         frame.keyDown(pressed);
         return false;
     };
+}
+
+// A generated tower's proof as a quick player clicks it: each click from the face the generator
+// counted its turns by.
+inline void clickGeneratedProof(Play& play, const GeneratedTower& tower) {
+    int32_t faces[GENERATED_PROOF_MOST];
+    proofFaces(tower, faces);
+    for (int i = 0; i < tower.proofLength; ++i) {
+        play.then(turnTo(faces[i]));
+        clickCube(play, tower.proof[i].column, tower.proof[i].row);
+    }
 }
 
 // A level's proof as a player clicks it: the clicks of one face follow each other, and a column

@@ -35,12 +35,7 @@ TEST(GameplayPlay, GeneratedTowersAreWonByTheirProofsWithinTheirSpiritAndTime) {
             markTowerChanged();
             livesBefore = gameCounters().lives;
         }));
-        int32_t faces[GENERATED_PROOF_MOST];
-        proofFaces(tower, faces);
-        for (int i = 0; i < tower.proofLength; ++i) {
-            play.then(turnTo(faces[i]));
-            clickCube(play, tower.proof[i].column, tower.proof[i].row);
-        }
+        clickGeneratedProof(play, tower);
         play.then(untilTrue([] { return gameplayScreen().overlays.towerFlow != FLOW_NONE; }))
             .then(act([&] {
                 ready = gameplayScreen().overlays.towerFlow == FLOW_TOWER_READY;

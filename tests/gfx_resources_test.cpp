@@ -39,9 +39,10 @@ struct PictureSize {
     int height;
 };
 const PictureSize pictureSizes[] = {
-    {148, 256, 256}, {150, 512, 512}, {151, 16, 16},   {179, 16, 16},   {152, 800, 600},
-    {170, 512, 512}, {154, 512, 512}, {171, 800, 600}, {164, 800, 600}, {157, 256, 256},
-    {190, 512, 256}, {200, 256, 64},  {192, 128, 128}, {201, 800, 600}, {202, 512, 64}};
+    {148, 256, 256}, {150, 512, 512}, {151, 16, 16},   {179, 16, 16},
+    {152, 800, 600}, {170, 512, 512}, {154, 512, 512}, {171, 800, 600},
+    {164, 800, 600}, {157, 256, 256}, {190, 512, 256}, {200, 256, 64},
+    {192, 128, 128}, {201, 800, 600}, {202, 512, 64},  {203, 512, 256}};
 
 class GraphicsResourcesTest : public ::testing::Test {
   protected:
@@ -67,7 +68,7 @@ class GraphicsResourcesTest : public ::testing::Test {
             TEXTURE_CRYSTAL,    TEXTURE_MYST,          TEXTURE_FADE,          TEXTURE_FADEWHITE,
             TEXTURE_MMBACK,     TEXTURE_OPTIONS,       TEXTURE_INGAMEOPTIONS, TEXTURE_HELP,
             TEXTURE_WORLDBROWN, TEXTURE_PARTICLE,      TEXTURE_RESULTS,       TEXTURE_SOUND,
-            TEXTURE_MARKS,      TEXTURE_HELP_CONTROLS, TEXTURE_HELP_CAPTION};
+            TEXTURE_MARKS,      TEXTURE_HELP_CONTROLS, TEXTURE_HELP_CAPTION,  TEXTURE_RUNS};
         int made = 0;
         for (int i = 0; i < TEXTURE_COUNT; ++i) {
             if (graphics().textures[order[i]]) {
@@ -109,7 +110,8 @@ TEST_F(GraphicsResourcesTest, CreatesEveryTextureTheSpriteDrawerAndTheBuffers) {
                  {TEXTURE_SOUND, 256, 64},
                  {TEXTURE_MARKS, 128, 128},
                  {TEXTURE_HELP_CONTROLS, 1024, 1024},
-                 {TEXTURE_HELP_CAPTION, 512, 64}};
+                 {TEXTURE_HELP_CAPTION, 512, 64},
+                 {TEXTURE_RUNS, 512, 256}};
     for (const Expected& e : sizes) {
         platform::SurfaceDesc desc;
         ASSERT_TRUE(platform::getLevelDesc(graphics().textures[e.id], 0, desc))
@@ -174,12 +176,14 @@ TEST_F(GraphicsResourcesTest, EachFailingStepLogsItsMessageAndLeavesWhatWasMade)
          false, 0},
         {platform::FAULT_TEXTURE_CREATE, 14, "DX_TXT - cannot initialize HELPCAPTION texture", 14,
          false, 0},
-        {platform::FAULT_SPRITE_BATCH_CREATE, 0, "DX_SPR - cannot initialize MMSprBack", 15, false,
+        {platform::FAULT_TEXTURE_CREATE, 15, "DX_TXT - cannot initialize RUNS texture", 15, false,
          0},
-        {platform::FAULT_VERTEX_BUFFER_CREATE, 0, "DX_VB - cannot create TowerVB", 15, true, 0},
-        {platform::FAULT_VERTEX_BUFFER_CREATE, 1, "DX_VB - cannot create BackgroundMYSTVB", 15,
+        {platform::FAULT_SPRITE_BATCH_CREATE, 0, "DX_SPR - cannot initialize MMSprBack", 16, false,
+         0},
+        {platform::FAULT_VERTEX_BUFFER_CREATE, 0, "DX_VB - cannot create TowerVB", 16, true, 0},
+        {platform::FAULT_VERTEX_BUFFER_CREATE, 1, "DX_VB - cannot create BackgroundMYSTVB", 16,
          true, 1},
-        {platform::FAULT_VERTEX_BUFFER_CREATE, 2, "DX_VB - cannot create ParticleVB", 15, true, 2},
+        {platform::FAULT_VERTEX_BUFFER_CREATE, 2, "DX_VB - cannot create ParticleVB", 16, true, 2},
     };
     for (const Case& c : cases) {
         platform::clearFaults();
@@ -261,9 +265,10 @@ TEST_F(GraphicsResourcesTest, BuiltInPicturesMakeTheTexturesTheScreensExpect) {
     const struct {
         int width;
         int height;
-    } sizes[TEXTURE_COUNT] = {{256, 256}, {512, 512}, {16, 16},     {16, 16},     {1024, 1024},
-                              {512, 512}, {512, 512}, {1024, 1024}, {1024, 1024}, {256, 256},
-                              {512, 256}, {256, 64},  {128, 128},   {1024, 1024}, {512, 64}};
+    } sizes[TEXTURE_COUNT] = {{256, 256},   {512, 512},   {16, 16},   {16, 16},
+                              {1024, 1024}, {512, 512},   {512, 512}, {1024, 1024},
+                              {1024, 1024}, {256, 256},   {512, 256}, {256, 64},
+                              {128, 128},   {1024, 1024}, {512, 64},  {512, 256}};
     for (int id = 0; id < TEXTURE_COUNT; ++id) {
         platform::SurfaceDesc desc;
         ASSERT_TRUE(platform::getLevelDesc(graphics().textures[id], 0, desc));

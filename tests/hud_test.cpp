@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "gameplay/overlays.h"
 #include "graphics/graphics_resources.h"
 #include "hud/hud.h"
+#include "hud/number_text.h"
 #include "puzzle/levels.h"
 #include "settings/settings.h"
 #include "tests/gfx_fixture.h"
@@ -190,6 +192,20 @@ uint32_t digitColour(int digit) {
     return 0xFF000000u | static_cast<uint32_t>(40 + 20 * digit) << 8 | 0xC0u;
 }
 
+// The letters of tower codes, each in a colour of its own in the test RUNS, and the label.
+constexpr char codeLetters[] = "ABCDEFGHJKMNPQRSTUVWXYZ";
+uint32_t letterColour(int letter) {
+    return 0xFF000000u | static_cast<uint32_t>(40 + 8 * letter) << 16 | 0x30u;
+}
+constexpr uint32_t codeLabelColour = 0xFFF0F0F0u;
+constexpr platform::SpriteRect codeLabelRect = {0, 28, 140, 48};
+
+uint32_t symbolColour(char symbol) {
+    const char* letter = std::strchr(codeLetters, symbol);
+    return letter ? letterColour(static_cast<int>(letter - codeLetters))
+                  : digitColour(symbol - '0');
+}
+
 class HudDrawing : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -206,6 +222,21 @@ class HudDrawing : public ::testing::Test {
         GraphicsResources own;
         own.textures[TEXTURE_OPTIONS] = platform::createTextureFromPictureKeyed(
             device, atlas.data(), atlas.size(), COLOUR_KEY_GREY, platform::IMAGEFILTER_NONE);
+        std::vector<unsigned char> runs = makePng(512, 256, [](int x, int y) {
+            platform::SpriteRect r;
+            for (int letter = 0; codeLetters[letter] != 0; ++letter) {
+                if (codeLetterGlyph(codeLetters[letter], r) && x >= r.left && x < r.right &&
+                    y >= r.top && y < r.bottom) {
+                    return letterColour(letter);
+                }
+            }
+            const platform::SpriteRect& label = codeLabelRect;
+            const bool inLabel =
+                x >= label.left && x < label.right && y >= label.top && y < label.bottom;
+            return inLabel ? codeLabelColour : COLOUR_KEY_GREY;
+        });
+        own.textures[TEXTURE_RUNS] = platform::createTextureFromPictureKeyed(
+            device, runs.data(), runs.size(), COLOUR_KEY_GREY, platform::IMAGEFILTER_NONE);
         own.spriteBatch = platform::createSpriteBatch(device);
         useGraphicsResources(own);
         ASSERT_NE(graphics().textures[TEXTURE_OPTIONS], nullptr);
@@ -215,8 +246,10 @@ class HudDrawing : public ::testing::Test {
         if (graphics().spriteBatch) {
             platform::releaseSpriteBatch(graphics().spriteBatch);
         }
-        if (graphics().textures[TEXTURE_OPTIONS]) {
-            platform::releaseTexture(graphics().textures[TEXTURE_OPTIONS]);
+        for (TextureId id : {TEXTURE_OPTIONS, TEXTURE_RUNS}) {
+            if (graphics().textures[id]) {
+                platform::releaseTexture(graphics().textures[id]);
+            }
         }
         useGraphicsResources({});
     }
@@ -366,4 +399,60 @@ TEST_F(HudDrawing, TowerReadyShowsTheBonusItAddsToTheScore) {
     EXPECT_EQ(counters.score, 1000 + 123 + 70);
     EXPECT_EQ(counters.towersLeft, 11);
     EXPECT_EQ(audioState().soundRequestCount[SOUND_BONUS] - bonusSounds, 2);
+}
+
+TEST(HudLayout, EveryLetterOfTowerCodesHasAGlyphOfADigitsSize) {
+    platform::SpriteRect previous{-1, -1, -1, -1};
+    for (const char* letter = codeLetters; *letter != 0; ++letter) {
+        platform::SpriteRect source;
+        ASSERT_TRUE(codeLetterGlyph(*letter, source)) << *letter;
+        EXPECT_EQ(source.right - source.left, 18) << *letter;
+        EXPECT_EQ(source.bottom - source.top, 24) << *letter;
+        EXPECT_EQ(source.left, previous.right < 0 ? 0 : previous.right) << *letter;
+        previous = source;
+    }
+    platform::SpriteRect source{-1, -1, -1, -1};
+    for (char c : {'I', 'L', 'O', 'a', 'z', '0', '5', '-', ' ', '\0'}) {
+        EXPECT_FALSE(codeLetterGlyph(c, source)) << int(c);
+    }
+    expectRect(source, {-1, -1, -1, -1});
+}
+
+// A tower's code is one line: its label, then each symbol's glyph (a letter of RUNS, a digit of
+// OPTIONS) left to right, and the whole line centred where it is asked.
+TEST_F(HudDrawing, ATowerCodeShowsEachSymbolsGlyphInOneCentredLine) {
+    const DisplayProfile& profile = screen.displayProfile();
+    const char code[] = "5HARAK29A";
+    const float top = 300.0f;
+    platform::clear(device, platform::CLEAR_TARGET, 0xFF000000u, 1.0f);
+    platform::beginSprites(graphics().spriteBatch);
+    drawTowerCodeLine(code, 400.0f, top, profile);
+    platform::endSprites(graphics().spriteBatch);
+    const std::vector<uint32_t> frame = screen.frame();
+    const int middleRow = static_cast<int>(top + 12.0f * profile.spriteScale.y);
+    // The colours across the line's middle row, each glyph's run of its own colour; the pixel
+    // or two where a scaled glyph's edge meets the black are passed over.
+    std::vector<uint32_t> seen;
+    const uint32_t* row = &frame[static_cast<size_t>(middleRow) * profile.screenWidth];
+    for (int x = 0; x + 2 < profile.screenWidth; ++x) {
+        const bool run = row[x] == row[x + 1] && row[x] == row[x + 2];
+        if (run && row[x] != 0xFF000000u && (seen.empty() || seen.back() != row[x])) {
+            seen.push_back(row[x]);
+        }
+    }
+    std::vector<uint32_t> expected = {codeLabelColour};
+    for (const char* symbol = code; *symbol != 0; ++symbol) {
+        expected.push_back(symbolColour(*symbol));
+    }
+    EXPECT_EQ(seen, expected);
+    int left = profile.screenWidth, right = -1;
+    for (int y = 0; y < profile.screenHeight; ++y) {
+        for (int x = 0; x < profile.screenWidth; ++x) {
+            if (frame[static_cast<size_t>(y) * profile.screenWidth + x] != 0xFF000000u) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    EXPECT_NEAR((left + right + 1) / 2.0, 400.0, 1.5);
 }

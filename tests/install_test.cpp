@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/command_line.h"
 #include "platform/os/picture.h"
 #include "tests/run_command.h"
 #include "tests/temp_folder.h"
@@ -215,6 +216,30 @@ TEST_F(InstalledTree, TheDesktopEntryPassesItsValidator) {
     EXPECT_EQ(check.output, ""); // not even a hint
 }
 
+// The entry's actions start the two runs of generated towers: the program named by the entry with
+// an option it takes.
+TEST_F(InstalledTree, TheDesktopEntrysActionsStartAnEndlessRunAndTheTowerOfTheDay) {
+    const std::string entry = readFile(root() / "share" / "applications" / "lumenspire.desktop");
+    EXPECT_EQ(desktopValue(entry, "Actions"), "endless;daily;");
+    const struct {
+        const char* action;
+        int32_t run;
+    } actions[] = {{"endless", RUN_ENDLESS}, {"daily", RUN_DAILY}};
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.action);
+        const size_t section = entry.find(std::string("\n[Desktop Action ") + a.action + "]\n");
+        ASSERT_NE(section, std::string::npos);
+        const std::string exec = desktopValue(entry.substr(section), "Exec");
+        const std::string program = desktopValue(entry, "Exec") + " ";
+        ASSERT_EQ(exec.rfind(program, 0), 0u) << exec;
+        const std::string option = exec.substr(program.size());
+        const char* argv[] = {"lumenspire", option.c_str()};
+        const CommandLine line = parseCommandLine(2, argv);
+        EXPECT_EQ(line.action, COMMAND_RUN) << line.problem;
+        EXPECT_EQ(line.start.kind, a.run);
+    }
+}
+
 TEST_F(InstalledTree, TheMetadataPassesItsValidator) {
     if (!haveTool("appstreamcli")) {
         GTEST_SKIP() << "appstreamcli is not installed (Debian: appstream)";
@@ -263,14 +288,15 @@ TEST(PlayScript, PlayInstallsAndBuildsOnlyWhatTheGameNeeds) {
     ASSERT_EQ(test.exitCode, 0) << test.output;
     const std::vector<std::string> playPackages = dryRunWords(play.output, "packages");
     const std::vector<std::string> testPackages = dryRunWords(test.output, "packages");
-    for (const char* needed : {"build-essential", "cmake", "pkg-config", "libsdl2-dev",
-                               "libsdl2-mixer-dev", "libsdl2-ttf-dev", "libsdl2-image-dev",
-                               "libepoxy-dev", "libglm-dev", "fonts-liberation2"}) {
+    for (const char* needed :
+         {"build-essential", "cmake", "pkg-config", "libsdl2-dev", "libsdl2-mixer-dev",
+          "libsdl2-ttf-dev", "libsdl2-image-dev", "libepoxy-dev", "libglm-dev", "fonts-liberation2",
+          "libdecor-0-plugin-1-cairo"}) {
         EXPECT_TRUE(holds(playPackages, needed)) << needed;
     }
     for (const char* testsOnly :
          {"googletest", "libgtest-dev", "libgmock-dev", "libbenchmark-dev", "clang", "xvfb",
-          "xdotool", "python3", "python3-numpy", "python3-pil"}) {
+          "xdotool", "weston", "python3", "python3-numpy", "python3-pil"}) {
         EXPECT_FALSE(holds(playPackages, testsOnly)) << testsOnly;
         EXPECT_TRUE(holds(testPackages, testsOnly)) << testsOnly;
     }

@@ -16,6 +16,7 @@
 #include "launcher/launcher_controls.h"
 #include "launcher/launcher_paint.h"
 #include "platform/os/dialog_canvas.h"
+#include "platform/os/faults.h"
 #include "platform/os/picture.h"
 #include "platform/os/resources.h"
 #include "settings/settings.h"
@@ -36,9 +37,20 @@ TEST(LauncherControls, AClickFindsTheRadioOrButtonUnderItAndNeverAGroupBox) {
     } cases[] = {
         {100, 312, CONTROL_SIZE_640},
         {111, 323, CONTROL_SIZE_640},
-        {112, 312, CONTROL_NONE},
-        {100, 324, CONTROL_NONE}, // right and bottom exclusive
-        {99, 312, CONTROL_NONE},
+        {112, 312, CONTROL_NONE}, // right of the square
+        // A radio's words and the line they stand on, up to its square, are the radio's.
+        {10, 311, CONTROL_SIZE_640},
+        {9, 318, CONTROL_NONE},
+        {30, 318, CONTROL_SIZE_640}, // on "640x480"
+        {99, 325, CONTROL_SIZE_640},
+        {50, 330, CONTROL_SIZE_800},   // on "800x600"
+        {30, 340, CONTROL_SIZE_800},   // the last row of its line
+        {20, 355, CONTROL_SIZE_1024},  // the last row of the last line
+        {20, 356, CONTROL_NONE},       // below the lines, inside the group
+        {100, 310, CONTROL_NONE},      // above them
+        {150, 330, CONTROL_COLORS_24}, // on "24 bit"
+        {280, 348, CONTROL_FILTERING_LINEAR},
+        {257, 348, CONTROL_NONE},
         {105, 330, CONTROL_SIZE_800},
         {105, 345, CONTROL_SIZE_1024},
         {230, 318, CONTROL_COLORS_16},
@@ -52,7 +64,6 @@ TEST(LauncherControls, AClickFindsTheRadioOrButtonUnderItAndNeverAGroupBox) {
         {155, 388, CONTROL_NONE},
         {220, 379, CONTROL_QUIT},
         {319, 396, CONTROL_QUIT},
-        {50, 330, CONTROL_NONE},  // inside the size group, beside its radios
         {200, 150, CONTROL_NONE}, // the information panel
         {10, 10, CONTROL_NONE},   // the banner
         {-1, -1, CONTROL_NONE},
@@ -163,18 +174,50 @@ constexpr uint32_t SHADOW = 0xFF808080u;
 constexpr uint32_t DARK = 0xFF404040u;
 constexpr uint32_t BLACK = 0xFF000000u;
 
+// What the launcher showed, in the window's pixels; at a scale of 2 or more each of the launcher's
+// own pixels is a square of them.
 struct Shot {
     std::vector<uint32_t> pixels;
     int width = 0;
     int height = 0;
-    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    int scale = 1;
+    uint32_t pixel(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    // The colour of the launcher's pixel at (x, y): its whole square's, or MIXED where the square
+    // holds more than one.
+    static constexpr uint32_t MIXED = 0x00000000u;
+    uint32_t at(int x, int y) const {
+        const uint32_t colour = pixel(x * scale, y * scale);
+        for (int dy = 0; dy < scale; ++dy) {
+            for (int dx = 0; dx < scale; ++dx) {
+                if (pixel(x * scale + dx, y * scale + dy) != colour) {
+                    return MIXED;
+                }
+            }
+        }
+        return colour;
+    }
 };
 
 Shot shoot(const LauncherFrame& frame) {
     Shot shot;
     shot.pixels = frame.pixels(shot.width, shot.height);
+    shot.scale = std::max(1, shot.width / LAUNCHER_CLIENT_WIDTH);
     return shot;
 }
+
+// The launcher drawn at this scale for as long as it lives, as a player sets it.
+class AtScale {
+  public:
+    explicit AtScale(int scale) : AtScale(std::to_string(scale)) {}
+    explicit AtScale(const std::string& scale) { setenv("LUMENSPIRE_SCALE", scale.c_str(), 1); }
+    ~AtScale() { unsetenv("LUMENSPIRE_SCALE"); }
+    AtScale(const AtScale&) = delete;
+    AtScale& operator=(const AtScale&) = delete;
+};
+
+// The launcher's picture is checked at scale 1, as it always was, and at 2 by the same
+// expectations, each pixel a square of four.
+constexpr int SCALES[] = {1, 2};
 
 enum ShownAs { SHOWN_RAISED, SHOWN_SELECTED, SHOWN_HELD, SHOWN_OTHER };
 
@@ -329,6 +372,38 @@ TEST(Launcher, ClickedChoicesShowAtOnceAndTheGameRunsWithThem) {
     EXPECT_EQ(storedLines(run), storeOf(2, 1, 2));
 }
 
+// As in any dialog, a click on a choice's words selects it, the square pressed in while the
+// button is held there.
+TEST(Launcher, AClickOnAChoicesWordsSelectsIt) {
+    GameRun run;
+    run.storeSettings(0, 0, 0);
+    ShownAs held = SHOWN_RAISED;
+    std::vector<int32_t> shown;
+    run.setLauncherScript([&](LauncherFrame& frame) {
+        if (frame.number == 1) {
+            frame.buttonDown(40, 332); // "800x600"
+        }
+        if (frame.number == 2) {
+            held = shownAs(shoot(frame), CONTROL_SIZE_800);
+            frame.buttonUp(40, 332);
+            frame.click(150, 333); // "24 bit"
+            frame.click(290, 318); // "none (poor)", already chosen
+        }
+        if (frame.number == 3) {
+            shown = pressedRadios(shoot(frame));
+            frame.press(CONTROL_START);
+        }
+    });
+    GameSeen seen;
+    EXPECT_EQ(run.run(noteModeAndClose(seen)), 0);
+    EXPECT_EQ(held, SHOWN_HELD);
+    EXPECT_EQ(shown,
+              (std::vector<int32_t>{CONTROL_SIZE_800, CONTROL_COLORS_24, CONTROL_FILTERING_NONE}));
+    EXPECT_EQ(seen.width, 800);
+    EXPECT_EQ(seen.bits, 24);
+    EXPECT_EQ(storedLines(run), storeOf(1, 1, 0));
+}
+
 TEST(Launcher, StoredValuesOutsideAGroupShowNoneOfItsRadiosAndAreKept) {
     const struct {
         int size, colors, filtering;
@@ -453,7 +528,7 @@ TEST(Launcher, ChoicesThatCannotBeSavedAreReportedAndTheGameGoesOnWithThem) {
     EXPECT_TRUE(std::filesystem::is_directory(store + "/in-the-way"));
 }
 
-TEST(Launcher, AButtonShowsPressedWhileHeldOverItAndActsOnlyWhenLetGoThere) {
+void buttonShowsPressedWhileHeldOverIt(int scale) {
     GameRun run;
     std::vector<ShownAs> start, radio;
     std::vector<int32_t> pressedAtEnd;
@@ -462,6 +537,7 @@ TEST(Launcher, AButtonShowsPressedWhileHeldOverItAndActsOnlyWhenLetGoThere) {
     const LauncherControl& s = *launcherControl(CONTROL_START);
     run.setLauncherScript([&](LauncherFrame& frame) {
         const Shot shot = shoot(frame);
+        EXPECT_EQ(shot.width, LAUNCHER_CLIENT_WIDTH * scale);
         start.push_back(shownAs(shot, CONTROL_START));
         radio.push_back(shownAs(shot, CONTROL_SIZE_1024));
         switch (frame.number) {
@@ -480,7 +556,7 @@ TEST(Launcher, AButtonShowsPressedWhileHeldOverItAndActsOnlyWhenLetGoThere) {
             frame.buttonDown(105, 345);                  // the 1024x768 square
             break;
         case 5:
-            frame.buttonUp(50, 345); // let go beside it
+            frame.buttonUp(115, 345); // let go beside it
             // Only the left button works a control: the others click nothing on 800x600.
             for (int button : {SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT, SDL_BUTTON_X1}) {
                 frame.buttonDown(105, 330, button);
@@ -507,14 +583,81 @@ TEST(Launcher, AButtonShowsPressedWhileHeldOverItAndActsOnlyWhenLetGoThere) {
     EXPECT_EQ(run.framesRendered(), 0);
 }
 
+TEST(Launcher, AButtonShowsPressedWhileHeldOverItAndActsOnlyWhenLetGoThere) {
+    for (int scale : SCALES) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        const AtScale atScale(scale);
+        buttonShowsPressedWhileHeldOverIt(scale);
+    }
+}
+
+// A click counts on a control's own pixels and on none beside them, at every scale: the
+// pointer's place in the window is the launcher's pixel under it.
+TEST(Launcher, AClickCountsOnTheControlsOwnPixelsAtEveryScale) {
+    for (int scale : SCALES) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        const AtScale atScale(scale);
+        GameRun run;
+        std::vector<int32_t> pressed;
+        run.setLauncherScript([&](LauncherFrame& frame) {
+            const LauncherControl& size = *launcherControl(CONTROL_SIZE_800);
+            const LauncherControl& colors = *launcherControl(CONTROL_COLORS_24);
+            const LauncherControl& filter = *launcherControl(CONTROL_FILTERING_LINEAR);
+            // The size radios take the lines of their words, which meet.
+            const LauncherText& label = launcherTexts[1];  // "800x600"
+            const LauncherText& lowest = launcherTexts[2]; // "1024x768"
+            if (frame.number == 1) {
+                frame.click(label.x - 1, size.y + 5);                    // just left of its words
+                frame.click(size.x + size.width, size.y + 5);            // just right of it
+                frame.click(size.x + 5, lowest.y + LAUNCHER_LABEL_LINE); // just below the lines
+                frame.click(colors.x + colors.width - 1, colors.y + colors.height - 1); // its last
+                frame.click(filter.x, filter.y);                                        // its first
+            }
+            if (frame.number == 2) {
+                pressed = pressedRadios(shoot(frame));
+                frame.press(CONTROL_QUIT);
+            }
+        });
+        EXPECT_EQ(run.run([](Frame&) {}), 0);
+        EXPECT_EQ(pressed, (std::vector<int32_t>{CONTROL_SIZE_640, CONTROL_COLORS_24,
+                                                 CONTROL_FILTERING_LINEAR}));
+    }
+}
+
+// A scale that is no whole number from 1 to 8 is said once, and the desktop's own is used.
+TEST(Launcher, AnUnusableScaleIsSaidAndTheDesktopsIsUsed) {
+    for (const char* value : {"two", "0", "9", "1.5"}) {
+        SCOPED_TRACE(value);
+        const AtScale atScale{std::string(value)};
+        GameRun run;
+        Shot shot;
+        run.setLauncherScript([&](LauncherFrame& frame) {
+            shot = shoot(frame);
+            frame.press(CONTROL_START);
+        });
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run.run([](Frame& frame) { frame.closeWindow(); }), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("lumenspire: LUMENSPIRE_SCALE='") + value +
+                      "' is no whole number from 1 to 8; the desktop's scale is used\n");
+        EXPECT_EQ(shot.width, LAUNCHER_CLIENT_WIDTH);
+    }
+}
+
 // --- The picture ---
 
+// A box of the window's pixels.
 struct Box {
     int x, y, width, height;
     bool holds(int px, int py) const {
         return px >= x && px < x + width && py >= y && py < y + height;
     }
 };
+
+// A box of the launcher's own pixels as the window's at this scale.
+Box scaled(const Box& box, int scale) {
+    return {box.x * scale, box.y * scale, box.width * scale, box.height * scale};
+}
 
 // Text ink: darker than any edge of a control.
 bool inked(uint32_t pixel) {
@@ -525,14 +668,15 @@ int inkIn(const Shot& shot, const Box& box) {
     int count = 0;
     for (int y = box.y; y < box.y + box.height; ++y) {
         for (int x = box.x; x < box.x + box.width; ++x) {
-            count += inked(shot.at(x, y));
+            count += inked(shot.pixel(x, y));
         }
     }
     return count;
 }
 
-// What a first run's launcher shows, before "quit" is pressed.
-Shot firstPicture() {
+// What a first run's launcher shows at a scale, before "quit" is pressed.
+Shot firstPicture(int scale) {
+    const AtScale atScale(scale);
     GameRun run;
     Shot shot;
     run.setLauncherScript([&](LauncherFrame& frame) {
@@ -540,15 +684,18 @@ Shot firstPicture() {
         frame.press(CONTROL_QUIT);
     });
     EXPECT_EQ(run.run([](Frame&) {}), 0);
+    EXPECT_EQ(shot.width, LAUNCHER_CLIENT_WIDTH * scale);
+    EXPECT_EQ(shot.height, LAUNCHER_CLIENT_HEIGHT * scale);
     return shot;
 }
 
-TEST(Launcher, ThePictureShowsTheBannerTheControlsAndEveryTextInItsPlace) {
-    const Shot shot = firstPicture();
-    ASSERT_EQ(shot.width, LAUNCHER_CLIENT_WIDTH);
-    ASSERT_EQ(shot.height, LAUNCHER_CLIENT_HEIGHT);
+// At scale 2 each text is drawn in the font of twice the size rather than enlarged, so its boxes
+// come from the face's metrics at that size.
+void checkPicture(const Shot& shot, int scale) {
+    ASSERT_EQ(shot.width, LAUNCHER_CLIENT_WIDTH * scale);
+    ASSERT_EQ(shot.height, LAUNCHER_CLIENT_HEIGHT * scale);
 
-    // The banner, pixel for pixel.
+    // The banner, pixel for pixel (each a whole square).
     platform::ResourceData data = platform::findResource(platform::RESOURCE_PICTURE, 114);
     platform::Picture banner;
     ASSERT_TRUE(platform::decodePicture(data.bytes, data.size, banner));
@@ -565,11 +712,11 @@ TEST(Launcher, ThePictureShowsTheBannerTheControlsAndEveryTextInItsPlace) {
     EXPECT_EQ(shot.at(367, 64), LAUNCHER_FACE);
 
     // The face's metrics give every text its box.
-    platform::DialogFont* font = platform::openDialogFont(9);
+    platform::DialogFont* font = platform::openDialogFont(9 * scale);
     ASSERT_NE(font, nullptr);
     const int lineHeight = platform::textHeight(font);
-    EXPECT_GE(lineHeight, 13); // a 9-point line at 96 dots per inch
-    EXPECT_LE(lineHeight, 15);
+    EXPECT_GE(lineHeight, 13 * scale); // a 9-point line at 96 dots per inch
+    EXPECT_LE(lineHeight, 15 * scale);
     struct Label {
         std::string text;
         Box box;
@@ -577,36 +724,42 @@ TEST(Launcher, ThePictureShowsTheBannerTheControlsAndEveryTextInItsPlace) {
     std::vector<Label> labels;
     for (const LauncherText& text : launcherTexts) {
         const int width = platform::textWidth(font, text.text);
-        labels.push_back({text.text, {launcherTextX(text, width), text.y, width, lineHeight}});
+        labels.push_back(
+            {text.text, {launcherTextX(text, width, scale), text.y * scale, width, lineHeight}});
     }
     for (const LauncherControl& c : launcherControls) {
         if (c.kind == CONTROL_GROUP_BOX) {
             labels.push_back(
-                {c.text, {c.x + 8, c.y, platform::textWidth(font, c.text), lineHeight}});
+                {c.text,
+                 {(c.x + 8) * scale, c.y * scale, platform::textWidth(font, c.text), lineHeight}});
         } else if (c.kind == CONTROL_PUSH_BUTTON) {
-            labels.push_back({c.text, {c.x + 2, c.y + 2, c.width - 4, c.height - 4}});
+            labels.push_back(
+                {c.text, scaled({c.x + 2, c.y + 2, c.width - 4, c.height - 4}, scale)});
         }
     }
+    // The frames stand where they do at scale 1, through the middle of the line.
+    const int frameTop = launcherLineHeight(font, scale) / 2;
     platform::closeDialogFont(font);
 
     for (const Label& label : labels) {
         SCOPED_TRACE(label.text);
-        EXPECT_LE(label.box.x + label.box.width, LAUNCHER_CLIENT_WIDTH);
+        EXPECT_LE(label.box.x + label.box.width, LAUNCHER_CLIENT_WIDTH * scale);
         int letters = 0;
         for (char ch : label.text) {
             letters += ch != ' ';
         }
-        EXPECT_GE(inkIn(shot, label.box), 2 * letters);
+        EXPECT_GE(inkIn(shot, label.box), 2 * letters * scale * scale);
     }
     // No ink anywhere but in the texts and the banner.
     int stray = 0;
+    const Box bannerBox = scaled({7, 5, 360, 60}, scale);
     for (int y = 0; y < shot.height; ++y) {
         for (int x = 0; x < shot.width; ++x) {
-            bool placed = Box{7, 5, 360, 60}.holds(x, y);
+            bool placed = bannerBox.holds(x, y);
             for (const Label& label : labels) {
                 placed = placed || label.box.holds(x, y);
             }
-            stray += !placed && inked(shot.at(x, y));
+            stray += !placed && inked(shot.pixel(x, y));
         }
     }
     EXPECT_EQ(stray, 0);
@@ -616,7 +769,7 @@ TEST(Launcher, ThePictureShowsTheBannerTheControlsAndEveryTextInItsPlace) {
     for (const LauncherControl& c : launcherControls) {
         SCOPED_TRACE(c.id);
         if (c.kind == CONTROL_GROUP_BOX) {
-            const int top = c.y + lineHeight / 2;
+            const int top = c.y + frameTop;
             const int middle = (top + c.y + c.height) / 2;
             EXPECT_EQ(shot.at(c.x, middle), SHADOW);
             EXPECT_EQ(shot.at(c.x + 1, middle), WHITE);
@@ -640,76 +793,90 @@ TEST(Launcher, ThePictureShowsTheBannerTheControlsAndEveryTextInItsPlace) {
     EXPECT_EQ(shot.at(200, 403), LAUNCHER_FACE);
 }
 
+TEST(Launcher, ThePictureShowsTheBannerTheControlsAndEveryTextInItsPlace) {
+    for (int scale : SCALES) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        checkPicture(firstPicture(scale), scale);
+    }
+}
+
 // The chosen radio of each group is plain at a glance: its face sunk into shadow, far darker than
 // the raised faces beside it.
 TEST(Launcher, TheChosenRadioStandsOutFromTheOthersOfItsGroup) {
-    const Shot shot = firstPicture();
-    ASSERT_EQ(shot.width, LAUNCHER_CLIENT_WIDTH);
-    // The mean brightness of a radio's face, inside its two edges.
-    auto face = [&](int32_t id) {
-        const LauncherControl& c = *launcherControl(id);
-        double sum = 0;
-        int n = 0;
-        for (int y = c.y + 2; y < c.y + c.height - 2; ++y) {
-            for (int x = c.x + 2; x < c.x + c.width - 2; ++x) {
-                const uint32_t p = shot.at(x, y);
-                sum += (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3.0;
-                ++n;
+    for (int scale : SCALES) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        const Shot shot = firstPicture(scale);
+        ASSERT_EQ(shot.width, LAUNCHER_CLIENT_WIDTH * scale);
+        // The mean brightness of a radio's face, inside its two edges.
+        auto face = [&](int32_t id) {
+            const LauncherControl& c = *launcherControl(id);
+            const Box inside = scaled({c.x + 2, c.y + 2, c.width - 4, c.height - 4}, scale);
+            double sum = 0;
+            int n = 0;
+            for (int y = inside.y; y < inside.y + inside.height; ++y) {
+                for (int x = inside.x; x < inside.x + inside.width; ++x) {
+                    const uint32_t p = shot.pixel(x, y);
+                    sum += (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3.0;
+                    ++n;
+                }
             }
-        }
-        return sum / n;
-    };
-    for (const LauncherControl& c : launcherControls) {
-        if (c.kind != CONTROL_RADIO) {
-            continue;
-        }
-        SCOPED_TRACE(c.id);
-        if (selectedRadio(currentRun().settings, radioGroupOf(c.id)) == c.id) {
-            EXPECT_EQ(shownAs(shot, c.id), SHOWN_SELECTED);
-            EXPECT_LT(face(c.id), 140.0);
-        } else {
-            EXPECT_EQ(shownAs(shot, c.id), SHOWN_RAISED);
-            EXPECT_GT(face(c.id), 200.0);
+            return sum / n;
+        };
+        for (const LauncherControl& c : launcherControls) {
+            if (c.kind != CONTROL_RADIO) {
+                continue;
+            }
+            SCOPED_TRACE(c.id);
+            if (selectedRadio(currentRun().settings, radioGroupOf(c.id)) == c.id) {
+                EXPECT_EQ(shownAs(shot, c.id), SHOWN_SELECTED);
+                EXPECT_LT(face(c.id), 140.0);
+            } else {
+                EXPECT_EQ(shownAs(shot, c.id), SHOWN_RAISED);
+                EXPECT_GT(face(c.id), 200.0);
+            }
         }
     }
 }
 
 // Every line of the credits has its middle on the information panel's middle, at its own height.
 TEST(Launcher, TheCreditsAreCentredOnThePanel) {
-    const Shot shot = firstPicture();
-    ASSERT_EQ(shot.width, LAUNCHER_CLIENT_WIDTH);
-    const LauncherControl& panel = *launcherControl(CONTROL_INFORMATION_GROUP);
-    const double middle = panel.x + panel.width / 2.0;
-    int centred = 0;
-    for (int i = 0; i < LAUNCHER_TEXT_COUNT; ++i) {
-        const LauncherText& text = launcherTexts[i];
-        if (!text.centred) {
-            continue;
-        }
-        SCOPED_TRACE(text.text);
-        ++centred;
-        // The ink of the line's upper part, clear of the line below.
-        int left = shot.width;
-        int right = -1;
-        for (int y = text.y + 2; y < text.y + 11; ++y) {
-            for (int x = panel.x + 2; x < panel.x + panel.width - 2; ++x) {
-                if (inked(shot.at(x, y))) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
+    for (int scale : SCALES) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        const Shot shot = firstPicture(scale);
+        ASSERT_EQ(shot.width, LAUNCHER_CLIENT_WIDTH * scale);
+        const LauncherControl& panel = *launcherControl(CONTROL_INFORMATION_GROUP);
+        const double middle = (panel.x + panel.width / 2.0) * scale;
+        int centred = 0;
+        for (int i = 0; i < LAUNCHER_TEXT_COUNT; ++i) {
+            const LauncherText& text = launcherTexts[i];
+            if (!text.centred) {
+                continue;
+            }
+            SCOPED_TRACE(text.text);
+            ++centred;
+            // The ink of the line's upper part, clear of the line below.
+            int left = shot.width;
+            int right = -1;
+            for (int y = (text.y + 2) * scale; y < (text.y + 11) * scale; ++y) {
+                for (int x = (panel.x + 2) * scale; x < (panel.x + panel.width - 2) * scale; ++x) {
+                    if (inked(shot.pixel(x, y))) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
                 }
             }
+            ASSERT_GT(right, left);
+            EXPECT_NEAR((left + right + 1) / 2.0, middle, 2.0 * scale);
         }
-        ASSERT_GT(right, left);
-        EXPECT_NEAR((left + right + 1) / 2.0, middle, 2.0);
+        // The two role labels and the three lines under each.
+        EXPECT_EQ(centred, 8);
     }
-    // The two role labels and the three lines under each.
-    EXPECT_EQ(centred, 8);
 }
 
 // Tab and Shift+Tab move a dotted focus frame through the radios and buttons, the arrows move it
 // within a group and Space presses what has it; Enter presses a focused button. Until a key is
 // used no focus is shown.
-TEST(Launcher, TheKeyboardMovesAVisibleFocusAndSpacePressesWhatHasIt) {
+void keyboardMovesAVisibleFocus(int scale) {
     GameRun run;
     std::vector<int32_t> focusShown;
     std::vector<std::vector<int32_t>> pressed;
@@ -734,6 +901,7 @@ TEST(Launcher, TheKeyboardMovesAVisibleFocusAndSpacePressesWhatHasIt) {
     };
     run.setLauncherScript([&](LauncherFrame& frame) {
         const Shot shot = shoot(frame);
+        EXPECT_EQ(shot.width, LAUNCHER_CLIENT_WIDTH * scale);
         focusShown.push_back(focusIn(shot));
         pressed.push_back(pressedRadios(shot));
         switch (frame.number) {
@@ -790,6 +958,14 @@ TEST(Launcher, TheKeyboardMovesAVisibleFocusAndSpacePressesWhatHasIt) {
     EXPECT_EQ(storedLines(run), storeOf(2, 2, 0));
 }
 
+TEST(Launcher, TheKeyboardMovesAVisibleFocusAndSpacePressesWhatHasIt) {
+    for (int scale : SCALES) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        const AtScale atScale(scale);
+        keyboardMovesAVisibleFocus(scale);
+    }
+}
+
 // --- When there is no window to be had ---
 
 TEST(LauncherDeathTest, ALauncherThatCannotOpenItsWindowSaysSoAndEndsWithCode1) {
@@ -801,6 +977,22 @@ TEST(LauncherDeathTest, ALauncherThatCannotOpenItsWindowSaysSoAndEndsWithCode1) 
             run.run([](Frame&) {});
         },
         testing::ExitedWithCode(1), "Config: Error \\(.+\\)");
+}
+
+// A window whose picture cannot be shown (no framebuffer and no renderer) would leave the player
+// waiting before nothing: the start ends at once and says why.
+TEST(LauncherDeathTest, ALauncherWhosePictureCannotBeShownSaysWhyAndEndsWithCode1) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            platform::injectFault(platform::FAULT_DIALOG_PICTURE);
+            GameRun run;
+            run.run([](Frame&) {});
+        },
+        testing::ExitedWithCode(1),
+        "Config: Error \\(the window's picture cannot be shown: no framebuffer \\(That "
+        "operation is not supported\\) and no renderer \\(Couldn't find matching render "
+        "driver\\) on SDL's offscreen driver\\)");
 }
 
 } // namespace

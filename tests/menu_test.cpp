@@ -21,6 +21,7 @@
 #include "puzzle/levels.h"
 #include "render/tower_renderer.h"
 #include "tests/game_harness.h"
+#include "tests/gameplay_script.h"
 #include "tests/gfx_fixture.h"
 #include "tests/test_kind.h"
 
@@ -156,6 +157,10 @@ TEST(MenuCore, TheBlackLayerAndTheMusicFollowTheChoice) {
          252, MENU_MUSIC_STOP, STATE_NEW_GAME},
         {"done: black, music stopped, the end", CHOICE_EXIT, true, 255, 0, true, 0xFFFFFFFFu, 255,
          MENU_MUSIC_STOP, STATE_QUIT},
+        {"done: an endless run", CHOICE_ENDLESS, true, 253, 0, true, 0xFFFFFFFFu, 253,
+         MENU_MUSIC_STOP, STATE_NEW_ENDLESS},
+        {"done: the tower of the day", CHOICE_DAILY, true, 252, 0, true, 0xFFFFFFFFu, 252,
+         MENU_MUSIC_STOP, STATE_NEW_DAILY},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -542,5 +547,72 @@ TEST(MenuCore, APressOfEnterOrEscapeChoosesAndNoPressKeepsTheChoice) {
     for (const auto& c : cases) {
         EXPECT_EQ(menuChoiceOfKeys(c.enter, c.escape, c.before), c.after)
             << c.enter << c.escape << " from " << c.before;
+    }
+}
+
+// The line of the runs below the three words: two boxes side by side, open intervals like the
+// words' boxes, clear of them and on the screen, each chosen by a press in it or by its key.
+TEST(MenuCore, TheLineOfTheRunsChoosesByItsBoxesAndItsKeys) {
+    const MenuBox& endless = runEntryBoxes[RUN_ENTRY_ENDLESS];
+    const MenuBox& daily = runEntryBoxes[RUN_ENTRY_DAILY];
+    const float y = endless.top + endless.height / 2.0f;
+    const struct {
+        float x, y;
+        int32_t before, after;
+    } cases[] = {
+        {endless.left + 0.001f, y, CHOICE_NONE, CHOICE_ENDLESS},
+        {endless.left + endless.width - 0.001f, y, CHOICE_DAILY, CHOICE_ENDLESS},
+        {endless.left, y, CHOICE_NONE, CHOICE_NONE},
+        {endless.left + 0.1f, endless.top, CHOICE_NONE, CHOICE_NONE},
+        {endless.left + 0.1f, endless.top + endless.height, CHOICE_NONE, CHOICE_NONE},
+        {daily.left + 0.001f, y, CHOICE_ENDLESS, CHOICE_DAILY},
+        {daily.left + daily.width - 0.001f, y, CHOICE_NONE, CHOICE_DAILY},
+        {daily.left + daily.width, y, CHOICE_NONE, CHOICE_NONE},
+        {(endless.left + endless.width + daily.left) / 2.0f, y, CHOICE_EXIT, CHOICE_EXIT},
+        // The words' boxes are not the line's.
+        {0.5f, 0.475f, CHOICE_NONE, CHOICE_NONE},
+        {0.5f, 0.635f, CHOICE_NEW_GAME, CHOICE_NEW_GAME},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(runChoiceAt(c.x, c.y, c.before), c.after) << c.x << ", " << c.y;
+    }
+    // Below EXIT, above the best score in the corner, inside the screen's width.
+    EXPECT_GT(endless.top, 0.65f);
+    EXPECT_LT(endless.top + endless.height, 0.93f);
+    EXPECT_EQ(daily.top, endless.top);
+    EXPECT_GT(endless.left, 0.0f);
+    EXPECT_LT(endless.left + endless.width, daily.left);
+    EXPECT_LT(daily.left + daily.width, 1.0f);
+
+    const struct {
+        bool endlessKey, dailyKey;
+        int32_t before, after;
+    } keys[] = {
+        {false, false, CHOICE_NEW_GAME, CHOICE_NEW_GAME},
+        {true, false, CHOICE_NONE, CHOICE_ENDLESS},
+        {false, true, CHOICE_EXIT, CHOICE_DAILY},
+        {true, true, CHOICE_NONE, CHOICE_DAILY},
+    };
+    for (const auto& k : keys) {
+        EXPECT_EQ(runChoiceOfKeys(k.endlessKey, k.dailyKey, k.before), k.after)
+            << k.endlessKey << k.dailyKey << " from " << k.before;
+    }
+}
+
+// A click on the line of the runs leads to the run, the way a click on NEW GAME leads to a game.
+TEST(Menu, AClickOnTheLineOfTheRunsStartsThatRun) {
+    for (const int32_t choice : {CHOICE_ENDLESS, CHOICE_DAILY}) {
+        SCOPED_TRACE(choice);
+        GameRun run;
+        Play play;
+        play.fromTheMenu().then(untilTrue(
+            [] { return currentRun().GameState == STATE_MENU && menuScreen().menuWordsShown; }));
+        chooseInMenu(play, choice);
+        play.then(untilInPlay()).then(act([choice] {
+            EXPECT_EQ(currentRun().game.run.kind,
+                      choice == CHOICE_ENDLESS ? RUN_ENDLESS : RUN_DAILY);
+        }));
+        play.run(run, 2000);
+        EXPECT_TRUE(play.finished()) << "stopped at step " << play.stepsDone();
     }
 }

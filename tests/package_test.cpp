@@ -163,11 +163,13 @@ TEST_F(Package, ItsControlNamesTheGameAndTheLibrariesItRunsOn) {
     EXPECT_GE(lines, 3u);
 
     // dpkg-shlibdeps named the library packages the program links, each with the oldest version
-    // it works with; nothing of the build (a -dev package) is among them.
+    // it works with, beside the window decorations' plugin that SDL loads on Wayland; nothing of
+    // the build (a -dev package) is among them.
     const std::string depends = field("Depends");
     for (const char* library :
          {"libc6 (>= ", "libstdc++6 (>= ", "libsdl2-2.0-0 (>= ", "libsdl2-mixer-2.0-0 (>= ",
-          "libsdl2-ttf-2.0-0 (>= ", "libsdl2-image-2.0-0 (>= ", "libepoxy0 (>= ", "libx11-6"}) {
+          "libsdl2-ttf-2.0-0 (>= ", "libsdl2-image-2.0-0 (>= ", "libepoxy0 (>= ", "libx11-6",
+          "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1"}) {
         EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
     }
     EXPECT_EQ(depends.find("-dev"), std::string::npos) << depends;

@@ -14,6 +14,7 @@
 #include "platform/os/input.h"
 #include "platform/os/random.h"
 #include "platform/os/resources.h"
+#include "platform/os/window.h"
 #include "tests/test_kind.h"
 
 TEST_KIND("Present", TEST_PROGRAM);
@@ -254,5 +255,37 @@ TEST(Present, TheTargetFillsTheWindowWithItsAspectKept) {
         EXPECT_EQ(got.y, c.shown.y);
         EXPECT_EQ(got.width, c.shown.width);
         EXPECT_EQ(got.height, c.shown.height);
+    }
+}
+
+TEST(WindowPlace, TheWindowAndItsFrameFitTheUsableAreaCentred) {
+    const platform::FrameWidths frame{1, 1, 20, 5};
+    const struct {
+        int width, height;            // asked
+        int left, top, right, bottom; // the usable area
+        platform::FrameWidths frame;
+        platform::WindowPlace place; // the client's corner and size
+    } cases[] = {
+        // Room to spare: as asked, centred with its frame.
+        {800, 600, 0, 0, 1024, 768, frame, {112, 91, 800, 600}},
+        // As large as the screen: the frame's height comes off, the shape kept.
+        {1024, 768, 0, 0, 1024, 768, frame, {17, 20, 990, 743}},
+        {1024, 768, 0, 0, 1280, 720, frame, {177, 20, 926, 695}},
+        // A panel along the top: the area starts below it.
+        {1024, 768, 0, 30, 1024, 768, frame, {37, 50, 950, 713}},
+        // No frame (no window manager): the area itself.
+        {1024, 768, 0, 0, 1024, 768, {}, {0, 0, 1024, 768}},
+        // A frame larger than the area leaves the size asked.
+        {640, 480, 0, 0, 20, 20, frame, {1, 20, 640, 480}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.width << "x" << c.height << " in " << c.right << "x" << c.bottom);
+        const platform::WindowPlace got =
+            platform::fitWindowToArea(c.width, c.height, c.left, c.top, c.right, c.bottom, c.frame);
+        EXPECT_EQ(got.x, c.place.x);
+        EXPECT_EQ(got.y, c.place.y);
+        EXPECT_EQ(got.width, c.place.width);
+        EXPECT_EQ(got.height, c.place.height);
     }
 }

@@ -11,7 +11,11 @@
 #include "platform/gl/texture.h"
 #include "platform/os/window.h"
 #include "settings/settings.h"
+#include "tests/game_harness.h"
 #include "tests/gfx_fixture.h"
+#include "tests/test_kind.h"
+
+TEST_KIND("PresentGame", TEST_PROGRAM);
 
 namespace {
 
@@ -94,5 +98,22 @@ INSTANTIATE_TEST_SUITE_P(ThreeScreens, PresentTest, testing::ValuesIn(screenSize
                              return std::to_string(param.param.width) + "x" +
                                     std::to_string(param.param.height);
                          });
+
+// The game's frames go into its window: through the start (the pictures decoded on threads of
+// their own among it) the window stays the one its GL context is current on, on the thread that
+// draws. SDL swaps only the current window, silently: without it a real display stays black.
+TEST(PresentGame, EveryFrameOfTheGameIsSwappedIntoItsWindow) {
+    GameRun run;
+    int intoTheWindow = 0;
+    EXPECT_EQ(run.run([&](Frame& frame) {
+        intoTheWindow += SDL_GL_GetCurrentContext() != nullptr &&
+                         SDL_GL_GetCurrentWindow() == platform::sdlWindow(gameWindow());
+        if (frame.number == 3) {
+            frame.closeWindow();
+        }
+    }),
+              0);
+    EXPECT_EQ(intoTheWindow, 3);
+}
 
 } // namespace

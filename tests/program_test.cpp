@@ -176,6 +176,46 @@ xdotool key alt+Return 2>/dev/null
         << store;
 }
 
+// On a display of 192 dots per inch (Xft.dpi in the X resources, as a desktop at scale 2 sets it)
+// the launcher is drawn twice as large and its controls answer where they are drawn; the game's
+// window opens at twice its size where the screen has room for it, else as large as fits with its
+// shape kept.
+TEST(Program, OnADisplayOfScale2TheLauncherAndTheGamesWindowAreTwiceAsLarge) {
+    const struct {
+        const char* screen;
+        std::string window, fullScreen;
+    } cases[] = {
+        {"2560x1600x24", "WIDTH=2048\nHEIGHT=1536\n", "WIDTH=2560\nHEIGHT=1600\n"},
+        {"1920x1200x24", "WIDTH=1600\nHEIGHT=1200\n", "WIDTH=1920\nHEIGHT=1200\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        VirtualDisplay display(c.screen, "Xft.dpi:\t192\n");
+        ASSERT_FALSE(display.name().empty())
+            << "Xvfb, xdotool and xprop are needed (lumenspire.sh installs them)";
+        TempFolder folder;
+        ASSERT_FALSE(folder.path().empty());
+        std::string seen;
+        const Outcome outcome = playOnDisplay(display, folder.path(), R"(
+xdotool getwindowgeometry --shell "$launcher" | grep -E '^(WIDTH|HEIGHT)=' >>"$seen"
+xdotool mousemove --window "$launcher" 211 695 click 1 2>/dev/null # the 1024x768 square
+xdotool mousemove --window "$launcher" 211 777 click 1 2>/dev/null # start
+game=$(window '^Lumenspire$')
+sleep 1
+xdotool key alt+Return 2>/dev/null
+sleep 1
+xdotool getwindowgeometry --shell "$game" | grep -E '^(WIDTH|HEIGHT)=' >>"$seen"
+xdotool key alt+Return 2>/dev/null
+)",
+                                              seen);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+        EXPECT_EQ(outcome.errors, "");
+        EXPECT_EQ(seen, "WIDTH=748\nHEIGHT=812\n" + c.window + "game\n" + c.fullScreen);
+        const std::string store = readFile(folder.path() / "config" / "lumenspire" / "settings");
+        EXPECT_NE(store.find("LS_SIZE=2\n"), std::string::npos) << store;
+    }
+}
+
 // The questions a player asks the program from a terminal: answered on the right stream with the
 // right exit code, without a window (no display is there to open one on) and without writing
 // anything, settings included, into the home folder.
@@ -195,6 +235,9 @@ TEST(Program, AnswersHelpVersionAndBadOptionsWithoutStartingTheGame) {
         {"--version", 0, "lumenspire " LUMENSPIRE_VERSION "\n", ""},
         {"--windowed", 2, "", "lumenspire: unknown option '--windowed'\nUsage: lumenspire"},
         {"--version=2", 2, "", "lumenspire: option '--version' takes no value\nUsage:"},
+        {"--tower 23456", 2, "",
+         "lumenspire: option '--tower': the code does not check: a symbol is mistyped, missing "
+         "or swapped\nUsage: lumenspire"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <set>
 
+#include "platform/os/random.h"
 #include "puzzle/levels.h"
 #include "puzzle_test_support.h"
 
@@ -182,6 +184,46 @@ TEST_F(LevelSelectTest, MenuTowerEndsTheGameAndTheNextGameStartsAtLevelOne) {
     EXPECT_EQ(gameMusic(), 2);
     EXPECT_EQ(playedCount(), 1);
     EXPECT_EQ(testGame().progress.counters.lives, 3);
+}
+
+// A given tower stands where a level would, with the counters and flags of a game's first or later
+// tower, no towers left to count, and no draw of the random numbers a level's choice takes.
+TEST_F(LevelSelectTest, AGivenTowerTakesALevelsPlaceWithoutTheLevelsDraw) {
+    static ColourGrid givenStart, givenTarget;
+    for (int c = 0; c < TOWER_COLUMNS; ++c) {
+        for (int r = 0; r < TOWER_ROWS; ++r) {
+            givenStart[c][r] = r >= 6 ? (c + r) % 5 + 1 : 0;
+            givenTarget[c][r] = r >= 6 ? 1 : 0;
+        }
+    }
+    const GivenTower given{&givenStart, &givenTarget, 17, 450, 6};
+    GameProgress& progress = testGame().progress;
+    progress.inGame = 1;
+    progress.firstTower = true;
+    progress.levelPlayed[4] = true; // from a game before
+    const uint32_t random = platform::currentRandomState();
+    EXPECT_EQ(selectGivenTower(progress, given, start, target), TOWER_MUSIC_GAME);
+    EXPECT_EQ(platform::currentRandomState(), random);
+    EXPECT_FALSE(progress.firstTower);
+    EXPECT_TRUE(progress.helpHintActive);
+    EXPECT_EQ(playedCount(), 0);
+    const GameCounters first = {3, 17, 450, 0, 0, 6};
+    EXPECT_EQ(std::memcmp(&progress.counters, &first, sizeof first), 0);
+    for (int c = 0; c < TOWER_COLUMNS; ++c) {
+        for (int r = 0; r < TOWER_ROWS; ++r) {
+            ASSERT_EQ(start[c][r], givenStart[c][r]);
+            ASSERT_EQ(target[c][r], givenTarget[c][r]);
+        }
+    }
+    // A later tower keeps the lives and the score and puts the hint away.
+    progress.counters.lives = 2;
+    progress.counters.score = 900;
+    const GivenTower next{&givenStart, &givenTarget, 20, 510, 7};
+    EXPECT_EQ(selectGivenTower(progress, next, start, target), TOWER_MUSIC_NONE);
+    EXPECT_EQ(platform::currentRandomState(), random);
+    EXPECT_FALSE(progress.helpHintActive);
+    const GameCounters later = {2, 20, 510, 900, 0, 7};
+    EXPECT_EQ(std::memcmp(&progress.counters, &later, sizeof later), 0);
 }
 
 TEST(BuildTower, MenuTowerIsAllBlackAndComplete) {

@@ -75,7 +75,7 @@ TEST(Results, AGameOverTakesItsRowAndTheNextTitleScreenShowsIt) {
     }));
     play.then(untilResultsShown()).then(act([&] {
         const ResultsScreen& results = resultsScreen();
-        EXPECT_FALSE(results.won);
+        EXPECT_EQ(results.ended, GAME_LOST);
         EXPECT_EQ(results.game.score, ended.score);
         EXPECT_EQ(results.game.towersCompleted, 1);
         EXPECT_EQ(results.game.lastLevel, ended.lastLevel);
@@ -118,6 +118,7 @@ TEST(Results, TheEscapeThatLeftThePauseScreenLeadsOnOnlyOncePressedAgain) {
     // Held through the whole fade-in and beyond, it leads nowhere.
     play.then(resultsHoldFor(120)).then(act([] {
         EXPECT_EQ(resultsScreen().fadeAlpha, 0);
+        EXPECT_EQ(resultsScreen().ended, GAME_LEFT); // headed by words of its own, not GAME OVER
         EXPECT_EQ(resultsScreen().game.towersCompleted, 1);
         EXPECT_EQ(resultsScreen().row, 0);
     }));
@@ -159,7 +160,7 @@ TEST(Results, TheClickThatCompletesTheLastTowerLeadsOnOnlyOnceClickedAgain) {
     play.then(whenLeavingPlay([] { EXPECT_EQ(currentRun().GameState, STATE_RESULTS); }));
     play.then(resultsHoldFor(90)).then(act([] {
         const ResultsScreen& results = resultsScreen();
-        EXPECT_TRUE(results.won);
+        EXPECT_EQ(results.ended, GAME_WON);
         EXPECT_EQ(results.game.towersCompleted, 20);
         EXPECT_EQ(results.row, 0);
     }));
@@ -288,7 +289,7 @@ platform::Picture snapshotPicture(const fs::path& folder, const std::string& arg
     return picture;
 }
 
-TEST(SnapshotResults, TheGamesRowIsMarkedAndAWonGameHasItsOwnHeading) {
+TEST(SnapshotResults, TheGamesRowIsMarkedAndAWonOrLeftGameHasItsOwnHeading) {
     TempFolder folder;
     const std::string table =
         " --scene results --size 800x600 --table 15210/12/4/2026-11-02,9870/6/11/2026-10-18";
@@ -296,6 +297,8 @@ TEST(SnapshotResults, TheGamesRowIsMarkedAndAWonGameHasItsOwnHeading) {
     const platform::Picture replayed =
         snapshotPicture(folder.path(), table + " --game 12040/7/19 --replay 1");
     const platform::Picture won = snapshotPicture(folder.path(), table + " --game 12040/20/19");
+    const platform::Picture left =
+        snapshotPicture(folder.path(), table + " --game 12040/7/19 --left 1");
     ASSERT_EQ(marked.width, 800);
     // Without its row the game shows in its own line alone: the table below differs from the
     // marked second row on.
@@ -308,11 +311,59 @@ TEST(SnapshotResults, TheGamesRowIsMarkedAndAWonGameHasItsOwnHeading) {
     EXPECT_GE(heading.top, static_cast<int>(0.3f * 600));
     EXPECT_LT(heading.top, static_cast<int>(0.34f * 600));
     EXPECT_LT(heading.bottom, static_cast<int>(0.65f * 600));
+    // Left from the pause: the heading alone, in words of its own.
+    const Difference leftHeading = differenceOf(marked, left);
+    EXPECT_GE(leftHeading.top, static_cast<int>(0.3f * 600));
+    EXPECT_LT(leftHeading.bottom, static_cast<int>(0.385f * 600));
+    EXPECT_NE(differenceOf(won, left).top, -1);
     // A table of nothing but the game marks it first; a bad table is refused.
     EXPECT_EQ(snapshotIn(folder.path(), "--scene results --size 640x480 --out shot.png"), 0);
     EXPECT_EQ(snapshotIn(folder.path(), "--scene results --size 640x480 --table 5/1/1/2026-01-01,"
                                         "9/1/1/2026-01-01 --out shot.png"),
               2);
+}
+
+// A run of generated towers: its own heading, and its game line above its last tower's code, all
+// above the table, which is drawn as for a game; a code's tower complete has the heading of its
+// own. The code is in the game's lettering, so it changes where the code line stands.
+TEST(SnapshotResults, ARunShowsItsHeadingAndItsLastTowersCodeAboveTheTable) {
+    TempFolder folder;
+    const std::string table =
+        " --scene results --size 800x600 --table 15210/12/4/2026-11-02,9870/6/11/2026-10-18"
+        " --game 12040/7/19";
+    const platform::Picture game = snapshotPicture(folder.path(), table);
+    const platform::Picture endless =
+        snapshotPicture(folder.path(), table + " --run endless --code 5HARAK29A");
+    const platform::Picture otherCode =
+        snapshotPicture(folder.path(), table + " --run endless --code 5HARCY27J");
+    const platform::Picture daily =
+        snapshotPicture(folder.path(), table + " --run daily --code 5HARAK29A");
+    const Difference run = differenceOf(game, endless);
+    EXPECT_GE(run.top, static_cast<int>(0.3f * 600));
+    EXPECT_LT(run.bottom, static_cast<int>(0.44f * 600));
+    const Difference code = differenceOf(endless, otherCode);
+    EXPECT_GE(code.top, static_cast<int>(0.401f * 600));
+    EXPECT_LT(code.bottom, static_cast<int>((0.401f + 0.03f) * 600));
+    EXPECT_GE(code.left, 400); // the label stands as it was, left of the middle
+    const Difference heading = differenceOf(endless, daily);
+    EXPECT_GE(heading.top, static_cast<int>(0.3f * 600));
+    EXPECT_LT(heading.bottom, static_cast<int>(0.36f * 600));
+    // A code's one tower complete, over the runs' table.
+    const std::string runs =
+        " --scene results --size 800x600 --table 31000/40/44/2026-11-02 --game 900/1/6";
+    const Difference complete =
+        differenceOf(snapshotPicture(folder.path(), runs + " --run code --code 5HARCY27J"),
+                     snapshotPicture(folder.path(), runs + " --run endless --code 5HARCY27J"));
+    EXPECT_GE(complete.top, static_cast<int>(0.3f * 600));
+    EXPECT_LT(complete.bottom, static_cast<int>(0.36f * 600));
+    // A run without its code, a code of no tower and a run's row in a game's table are refused.
+    for (const char* bad : {" --run endless", " --code 5HARAK29A", " --run endless --code 5HARAK2",
+                            " --game 12040/40/44"}) {
+        EXPECT_EQ(snapshotIn(folder.path(), "--scene results --size 640x480" + std::string(bad) +
+                                                " --out shot.png"),
+                  2)
+            << bad;
+    }
 }
 
 TEST(SnapshotResults, TheTitleScreenShowsTheBestScoreInItsCornerOnly) {

@@ -360,6 +360,51 @@ TEST(PlayerScoresPath, FollowsTheUsersDataFolder) {
     EXPECT_TRUE(playerScoresPath().empty());
 }
 
+// The runs of generated towers keep a table of their own beside the games', in the same form: a
+// row may hold many more towers and a place far beyond the thirty levels, a run's place no more
+// than a code can name; each table is read and written under its own name and leaves the other
+// alone.
+TEST_F(PlayerScoresFile, TheRunsTableIsKeptBesideTheGamesAndReadByItsOwnLimits) {
+    const struct {
+        ScoreEntry entry;
+        bool inGames, inRuns;
+    } rows[] = {
+        {{900, 20, 30, {2026, 12, 19}}, true, true},
+        {{900, 21, 22, {2026, 12, 19}}, false, true},
+        {{900, 3, 31, {2026, 12, 19}}, false, true},
+        {{900, 961, 961, {2026, 12, 19}}, false, true},
+        {{900, 962, 961, {2026, 12, 19}}, false, false},
+        {{900, 3, 962, {2026, 12, 19}}, false, false},
+        {{900, 3, 0, {2026, 12, 19}}, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.entry.towersCompleted << " " << row.entry.lastLevel);
+        EXPECT_EQ(isSoundEntry(row.entry), row.inGames);
+        EXPECT_EQ(isSoundEntry(row.entry, SCORE_TABLE_RUNS), row.inRuns);
+    }
+    EXPECT_NE(std::string(describeScoresProblem(SCORES_TEXT_OUT_OF_RANGE, SCORE_TABLE_RUNS))
+                  .find("a place from 1 to 961"),
+              std::string::npos);
+
+    const fs::path runs = folder() / "endless-scores";
+    EXPECT_STREQ(playerScoresPath(SCORE_TABLE_RUNS).text, runs.c_str());
+    RecordedGame recorded = recordPlayerGame({5000, 40, 44, {2026, 12, 19}}, SCORE_TABLE_RUNS);
+    EXPECT_TRUE(recorded.kept);
+    EXPECT_EQ(readFile(runs), "# Lumenspire best scores of endless towers (written by the game): "
+                              "score, towers completed, last place, date\n5000 40 44 2026-12-19\n");
+    EXPECT_FALSE(fs::exists(file()));
+    recordPlayerGame(game(300, 4));
+    EXPECT_EQ(rowsOf(readPlayerScores(SCORE_TABLE_RUNS)), std::vector<std::string>{"5000/44"});
+    EXPECT_EQ(rowsOf(readPlayerScores()), std::vector<std::string>{"300/4"});
+    // The games' reader finds a run's row out of its range.
+    writeTable(readFile(runs));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(readPlayerScores().count, 0);
+    EXPECT_NE(
+        testing::internal::GetCapturedStderr().find("line 2: it holds a value no game leaves"),
+        std::string::npos);
+}
+
 // Eight rows written by hand, each way an editor may write them: the next game finds all eight
 // and enters the ninth.
 TEST_F(PlayerScoresFile, AHandEditedTableKeepsEveryRowThroughTheNextGame) {

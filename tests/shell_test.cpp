@@ -89,35 +89,6 @@ TEST(Shell, AltF4ClosesTheWindow) {
     EXPECT_TRUE(run.messageBoxes().empty());
 }
 
-TEST(Shell, SwitchingAwayEndsTheRunWithTheLostDeviceMessage) {
-    const struct {
-        const char* label;
-        void (Frame::*leave)();
-    } cases[] = {{"focus lost", &Frame::focusLost}, {"minimised", &Frame::minimise}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        GameRun run;
-        testing::internal::CaptureStderr();
-        int code = run.run([&](Frame& frame) {
-            if (frame.number == 2) {
-                frame.focusGained();
-            }
-            if (frame.number == 4) {
-                (frame.*c.leave)();
-            }
-        });
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "Fatal error: Alt-Tab - fast exit code (the game window lost the input focus)\n");
-        EXPECT_EQ(code, 1); // a fatal error
-        EXPECT_EQ(run.framesRendered(), 4);
-        ASSERT_EQ(run.messageBoxes().size(), 1u);
-        EXPECT_EQ(run.messageBoxes()[0].text, "Alt-Tab - fast exit code");
-        EXPECT_EQ(run.messageBoxes()[0].caption, "Fatal error");
-        EXPECT_FALSE(logFileExists(run));
-        expectNoGraphicsLeft();
-    }
-}
-
 TEST(Shell, EachFailingStartUpStepShowsItsMessageAndNoFrameIsDrawn) {
     struct Case {
         platform::FaultPoint fault;

@@ -87,12 +87,41 @@ TEST(SnapshotGameplay, MarksAddTheirDigitsOnly) {
     EXPECT_LT(differing, pictures[0].pixels.size() / 10);
 }
 
+// The pause of a run of generated towers names the tower's code under PAUSE; nothing else of the
+// pause differs from a game's.
+TEST(SnapshotGameplay, ThePauseOfARunShowsTheTowersCodeBeneathItsWordsOnly) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    platform::Picture pictures[2];
+    const char* const runs[2] = {"", " --code 5HARAK29A"};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(snapshotIn(folder.path(), std::string("--scene gameplay --out shot.png --size "
+                                                        "800x600 --paused 1") +
+                                                runs[i]),
+                  0);
+        const std::string png = readFile(folder.path() / "shot.png");
+        ASSERT_TRUE(platform::decodePicture(png.data(), png.size(), pictures[i]));
+    }
+    int top = -1, bottom = -1, differing = 0;
+    for (size_t i = 0; i < pictures[0].pixels.size(); ++i) {
+        if (pictures[0].pixels[i] != pictures[1].pixels[i]) {
+            const int y = static_cast<int>(i) / pictures[0].width;
+            top = top < 0 ? y : top;
+            bottom = y;
+            ++differing;
+        }
+    }
+    EXPECT_GT(differing, 300);
+    EXPECT_GE(top, static_cast<int>(0.62f * 600));
+    EXPECT_LE(bottom, static_cast<int>(0.65f * 600));
+}
+
 TEST(SnapshotGameplay, RefusesBadStatesWithoutWritingAPicture) {
     TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
     for (const char* arguments :
          {"--flow sideways", "--aim 6", "--level 31", "--cursor 1.5,0.2", "--paused yes",
-          "--flow-frame 0", "--size 700x500", "--colour red", "--marks 2"}) {
+          "--flow-frame 0", "--size 700x500", "--colour red", "--marks 2", "--code 23456"}) {
         SCOPED_TRACE(arguments);
         const std::string size =
             std::string(arguments).find("--size") == std::string::npos ? "--size 640x480 " : "";

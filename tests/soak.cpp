@@ -73,6 +73,7 @@ RunMoment sampleRunMoment() {
         moment.dropSlots[slot] = game.drops[slot];
     }
     moment.gameCounters = game.progress.counters;
+    moment.run = game.run;
     moment.particleVertexCursor = particleFrame().particleVertexCursor;
     moment.particleTriangleCount = particleFrame().particleTriangleCount;
     moment.towerTriangleCount = towerBuild().triangleCount;
@@ -91,6 +92,9 @@ bool checkRunInvariants(const RunMoment& moment, char* message, int size) {
     switch (moment.GameState) {
     case STATE_MENU:
     case STATE_NEW_GAME:
+    case STATE_NEW_ENDLESS:
+    case STATE_NEW_DAILY:
+    case STATE_NEW_RUN:
     case STATE_NEXT_TOWER:
     case STATE_PLAYING:
     case STATE_RESULTS:
@@ -144,10 +148,17 @@ bool checkRunInvariants(const RunMoment& moment, char* message, int size) {
         return broken(message, size, "lives %ld, spirit %ld, time left %ld", counters.lives,
                       counters.spirit, counters.timeLeft);
     }
-    if (counters.score < 0 || !inRange(counters.towersLeft, 0, 20) ||
-        !inRange(counters.levelNumber, 0, LEVEL_COUNT)) {
+    // A run of generated towers counts no towers left, and numbers its towers by their place.
+    const bool generated = generatedRun(moment.run);
+    if (counters.score < 0 || !inRange(counters.towersLeft, 0, generated ? 0 : 20) ||
+        !inRange(counters.levelNumber, 0, generated ? RUN_PLACE_LAST : LEVEL_COUNT)) {
         return broken(message, size, "score %ld, towers left %ld, level %ld", counters.score,
                       counters.towersLeft, counters.levelNumber);
+    }
+    if (generated && (!inRange(moment.run.place, RUN_PLACE_FIRST, RUN_PLACE_LAST) ||
+                      !inRange(moment.run.towersCompleted, 0, moment.run.place))) {
+        return broken(message, size, "a run at place %ld with %ld towers completed",
+                      moment.run.place, moment.run.towersCompleted);
     }
     if (!inRange(moment.particleVertexCursor, 0, PARTICLE_VB_VERTICES) ||
         !inRange(moment.particleTriangleCount * 3L, 0, PARTICLE_VB_VERTICES)) {
@@ -205,6 +216,9 @@ const char* screenName() {
     case STATE_MENU:
         return menuScreen().menuLeaving ? "the title screen, fading out" : "the title screen";
     case STATE_NEW_GAME:
+    case STATE_NEW_ENDLESS:
+    case STATE_NEW_DAILY:
+    case STATE_NEW_RUN:
     case STATE_NEXT_TOWER:
         return "the way into a tower";
     case STATE_PLAYING:

@@ -12,6 +12,7 @@
 
 #include "clock/frame_clock.h"
 #include "devices/window_devices.h"
+#include "generator/tower_run.h"
 #include "puzzle/drop_slots.h"
 #include "puzzle/levels.h"
 #include "results/results_screen.h"
@@ -68,6 +69,7 @@ struct RunMoment {
     bool dropping = false; // a column drop runs: a hole may stand under a cube
     DropSlot dropSlots[DROP_SLOT_COUNT];
     GameCounters gameCounters;
+    TowerRun run; // the game's run: the levels, or generated towers up to the last place
     long particleVertexCursor = 0;
     long particleTriangleCount = 0;
     long towerTriangleCount = 0;

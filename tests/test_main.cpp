@@ -24,6 +24,10 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    // The launcher and the game's window at scale 1, whatever the desktop the suite runs on; a test
+    // of another scale sets it.
+    unsetenv("LUMENSPIRE_SCALE");
+    unsetenv("GDK_SCALE");
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus", 1);
     std::string data = (std::filesystem::temp_directory_path() / "lumenspire-data.XXXXXX").string();
     setenv("XDG_DATA_HOME", mkdtemp(data.data()) ? data.c_str() : "/nonexistent/lumenspire", 1);

@@ -5,15 +5,19 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/child_process.h"
 
 // A virtual X display of its own for one test, gone with the object (or with the test process).
+// Resources, when given, are what xrdb would have loaded there (as "Xft.dpi:\t192\n"); the server
+// keeps them when its last client leaves, as a desktop's does.
 class VirtualDisplay {
   public:
-    explicit VirtualDisplay(const char* screen = "1280x1024x24") {
+    explicit VirtualDisplay(const char* screen = "1280x1024x24", const char* resources = nullptr) {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0) {
             return;
@@ -22,7 +26,8 @@ class VirtualDisplay {
             close(pipeEnds[0]);
             const std::string fd = std::to_string(pipeEnds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
+                   "tcp", resources ? "-noreset" : static_cast<char*>(nullptr),
+                   static_cast<char*>(nullptr));
             _exit(127);
         });
         close(pipeEnds[1]);
@@ -38,6 +43,9 @@ class VirtualDisplay {
         if (!number.empty()) {
             name_ = ":" + number;
         }
+        if (resources && !name_.empty() && !loadResources(resources)) {
+            name_.clear();
+        }
     }
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -46,6 +54,18 @@ class VirtualDisplay {
     pid_t pid() const { return server_ ? server_->pid() : -1; }
 
   private:
+    bool loadResources(const char* resources) const; // into RESOURCE_MANAGER of its root
+
     std::unique_ptr<ChildProcess> server_;
     std::string name_;
 };
+
+// What an X display's screen shows, 0x00RRGGBB, top row first.
+struct ScreenShot {
+    std::vector<uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+// Empty when the display cannot be read.
+ScreenShot captureScreen(const std::string& display);

@@ -192,19 +192,22 @@ TEST(WindowMode, AltEnterSwitchesTheWindowRemembersItAndIsNoEnter) {
 }
 
 // Back to the whole display: a window manager may take the focus and give it back as it moves
-// the window; that is no switch away. A focus that stays away is, once the switch has settled.
-TEST(WindowMode, SwitchingBackToTheWholeDisplayIsNoLostDeviceUnlessTheFocusStaysAway) {
+// the window; that is no switch away. A focus that stays away is, once the switch has settled:
+// the pointer is let go and the game hears of it, once.
+TEST(WindowMode, SwitchingBackToTheWholeDisplayIsNoSwitchAwayUnlessTheFocusStaysAway) {
     for (const bool focusComesBack : {true, false}) {
         SCOPED_TRACE(focusComesBack ? "the focus comes back" : "the focus stays away");
         GameRun run;
         storeAll(1, 0);
         bool windowedAtFirst = false;
         bool fullAfter = false;
-        int lastFrame = 0;
+        int switchesAway = 0;
+        uint64_t switchedAt = 0;
+        uint64_t heardAt = 0;
+        bool heldAtEnd = false;
         const uint64_t begin = SDL_GetTicks64();
         const int code = run.run(
             [&](Frame& frame) {
-                lastFrame = frame.number;
                 if (frame.number == 1) {
                     windowedAtFirst = platform::windowIsWindowed(gameWindow()) &&
                                       (windowFlags() & SDL_WINDOW_FULLSCREEN) == 0;
@@ -219,28 +222,37 @@ TEST(WindowMode, SwitchingBackToTheWholeDisplayIsNoLostDeviceUnlessTheFocusStays
                     releaseAltEnter(frame);
                     fullAfter = !platform::windowIsWindowed(gameWindow()) &&
                                 (windowFlags() & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                    switchedAt = SDL_GetTicks64();
                     frame.focusLost();
                 }
                 if (frame.number == 7 && focusComesBack) {
                     frame.focusGained();
                 }
-                // Well past the settling time, on the real clock.
+                if (currentRun().inputState.focusLost) {
+                    ++switchesAway;
+                    heardAt = SDL_GetTicks64();
+                }
+                // Well past the settling time, on the real clock, which frames without drawing
+                // would pass in their thousands.
+                SDL_Delay(1);
                 if (SDL_GetTicks64() - begin > 3000) {
+                    heldAtEnd = platform::pointerHeld();
                     frame.closeWindow();
                 }
             },
             1000000);
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(run.messageBoxes().empty()); // no switch is a lost device
         EXPECT_TRUE(windowedAtFirst);
         EXPECT_TRUE(fullAfter);
         EXPECT_EQ(stored("LS_WINDOWED"), 0);
         if (focusComesBack) {
-            EXPECT_EQ(code, 0);
-            EXPECT_TRUE(run.messageBoxes().empty());
+            EXPECT_EQ(switchesAway, 0);
+            EXPECT_TRUE(heldAtEnd);
         } else {
-            EXPECT_EQ(code, 1);
-            ASSERT_EQ(run.messageBoxes().size(), 1u);
-            EXPECT_EQ(run.messageBoxes()[0].text, "Alt-Tab - fast exit code");
-            EXPECT_GT(lastFrame, 7);
+            EXPECT_EQ(switchesAway, 1);
+            EXPECT_GE(heardAt - switchedAt, 700u); // once the switch has settled, 0.75 s after it
+            EXPECT_FALSE(heldAtEnd);
         }
     }
 }

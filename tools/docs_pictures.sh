@@ -23,3 +23,7 @@ mkdir -p docs
 "$snapshot" --size 800x600 --scene results --game 12040/7/19 --date 2026-12-19 \
     --table 15210/12/4/2026-11-02,12040/9/23/2026-12-01,9870/6/11/2026-10-18,7020/5/2/2026-12-02,4410/3/8/2026-09-30,1580/1/13/2026-12-05 \
     --out docs/results.png
+# The results of an endless run, its last tower's code beneath its game line, over the runs' table.
+"$snapshot" --size 800x600 --scene results --run endless --code 5HARAK29A --game 8440/6/8 \
+    --date 2026-12-19 --table 15210/12/14/2026-11-02,9870/6/11/2026-10-18,3120/2/3/2026-12-01 \
+    --out docs/endless_results.png

@@ -373,10 +373,6 @@ DeviceStatus testCooperativeLevel(Device* device) {
         setFailureReason("no device");
         return DEVICE_LOST;
     }
-    if (windowFocusLost()) {
-        setFailureReason("the game window lost the input focus");
-        return DEVICE_LOST;
-    }
     return DEVICE_OK;
 }
 

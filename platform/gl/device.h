@@ -67,6 +67,9 @@ struct PresentRect {
 PresentRect fitTarget(int targetWidth, int targetHeight, int windowWidth, int windowHeight);
 
 enum DeviceStatus { DEVICE_OK, DEVICE_LOST };
+// Lost only when there is no device: a change of the focus loses nothing here (the context, its
+// textures and buffers stay valid), and a display that goes away ends the process on its own
+// (platform/os/window.h).
 DeviceStatus testCooperativeLevel(Device* device);
 
 // Present holds each finished frame until one display period after the previous one was shown

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 #include <algorithm>
 
+#include "platform/os/failure_reason.h"
 #include "platform/os/resources.h"
 
 struct platform::DialogFont {
@@ -37,6 +38,52 @@ uint32_t blend(uint32_t under, uint32_t colour, uint32_t alpha) {
     return result;
 }
 
+// Where a dialog window keeps the texture its picture goes through; it goes with the window's
+// renderer.
+constexpr char PICTURE[] = "lumenspire-picture";
+
+int floorDivide(int64_t value, int64_t divisor) {
+    const int64_t quotient = value / divisor;
+    return static_cast<int>(quotient * divisor > value ? quotient - 1 : quotient);
+}
+
+// The canvas copied into the window's picture, which waits to be presented. The texture is made
+// once for the canvas's size and kept with the window.
+bool drawCanvas(WindowHandle window, const Canvas& canvas, SDL_Renderer*& renderer) {
+    SDL_Window* sdl = sdlWindow(window);
+    renderer = sdl ? SDL_GetRenderer(sdl) : nullptr;
+    if (!renderer) {
+        setFailureReason("the window has no renderer to show its picture with");
+        return false;
+    }
+    if (canvas.pixels.empty()) {
+        setFailureReason("there is no picture to show");
+        return false;
+    }
+    auto* texture = static_cast<SDL_Texture*>(SDL_GetWindowData(sdl, PICTURE));
+    int width = 0;
+    int height = 0;
+    if (texture && (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0 ||
+                    width != canvas.width || height != canvas.height)) {
+        SDL_DestroyTexture(texture);
+        SDL_SetWindowData(sdl, PICTURE, nullptr);
+        texture = nullptr;
+    }
+    if (!texture) {
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    canvas.width, canvas.height);
+        if (!texture) {
+            return false;
+        }
+        // Each pixel whole, however the window's size compares with the canvas.
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        SDL_SetWindowData(sdl, PICTURE, texture);
+    }
+    return SDL_UpdateTexture(texture, nullptr, canvas.pixels.data(), canvas.width * 4) == 0 &&
+           SDL_RenderCopy(renderer, texture, nullptr, nullptr) == 0;
+}
+
 SDL_Surface* surfaceOf(const uint32_t* pixels, int width, int height) {
     return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
                                               width * 4, SDL_PIXELFORMAT_ARGB8888);
@@ -61,16 +108,25 @@ void fillRect(Canvas& canvas, int x, int y, int width, int height, uint32_t colo
     }
 }
 
-void copyPicture(Canvas& canvas, int x, int y, const Picture& picture) {
+void copyPicture(Canvas& canvas, int x, int y, const Picture& picture, int scale) {
+    if (scale < 1) {
+        return;
+    }
     int x0, y0, x1, y1;
-    if (!clip(canvas, x, y, picture.width, picture.height, x0, y0, x1, y1)) {
+    if (!clip(canvas, x, y, picture.width * scale, picture.height * scale, x0, y0, x1, y1)) {
         return;
     }
     for (int row = y0; row < y1; ++row) {
         const uint32_t* source =
-            &picture.pixels[static_cast<size_t>(row - y) * picture.width + (x0 - x)];
-        std::copy(source, source + (x1 - x0),
-                  &canvas.pixels[static_cast<size_t>(row) * canvas.width + x0]);
+            &picture.pixels[static_cast<size_t>((row - y) / scale) * picture.width];
+        uint32_t* target = &canvas.pixels[static_cast<size_t>(row) * canvas.width];
+        if (scale == 1) {
+            std::copy(source + (x0 - x), source + (x1 - x), target + x0);
+            continue;
+        }
+        for (int column = x0; column < x1; ++column) {
+            target[column] = source[(column - x) / scale];
+        }
     }
 }
 
@@ -159,50 +215,56 @@ void setWindowIcon(WindowHandle window, const Picture& icon) {
 }
 
 bool presentCanvas(WindowHandle window, const Canvas& canvas) {
-    SDL_Window* sdl = sdlWindow(window);
-    SDL_Surface* target = sdl ? SDL_GetWindowSurface(sdl) : nullptr;
-    if (!target || canvas.pixels.empty()) {
+    SDL_Renderer* renderer = nullptr;
+    if (!drawCanvas(window, canvas, renderer)) {
         return false;
     }
-    // Converted straight into the window's own pixels: nothing is made for each showing.
-    const int width = std::min(canvas.width, target->w);
-    const int height = std::min(canvas.height, target->h);
-    if (SDL_LockSurface(target) != 0) {
-        return false;
-    }
-    bool done = SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ARGB8888, canvas.pixels.data(),
-                                  canvas.width * 4, target->format->format, target->pixels,
-                                  target->pitch) == 0;
-    SDL_UnlockSurface(target);
-    return done && SDL_UpdateWindowSurface(sdl) == 0;
+    SDL_RenderPresent(renderer);
+    return true;
 }
 
 bool readBackWindow(WindowHandle window, std::vector<uint32_t>& pixels, int& width, int& height) {
     pixels.clear();
     width = height = 0;
     SDL_Window* sdl = sdlWindow(window);
-    SDL_Surface* shown = sdl ? SDL_GetWindowSurface(sdl) : nullptr;
-    if (!shown) {
+    SDL_Renderer* renderer = sdl ? SDL_GetRenderer(sdl) : nullptr;
+    SDL_Texture* texture =
+        sdl ? static_cast<SDL_Texture*>(SDL_GetWindowData(sdl, PICTURE)) : nullptr;
+    int shownWidth = 0;
+    int shownHeight = 0;
+    if (!texture || SDL_GetRendererOutputSize(renderer, &shownWidth, &shownHeight) != 0) {
         return false;
     }
-    SDL_Surface* copy = SDL_ConvertSurfaceFormat(shown, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!copy) {
+    // Drawn again as last shown, and read before it is presented, while it is still whole.
+    if (SDL_RenderCopy(renderer, texture, nullptr, nullptr) != 0) {
         return false;
     }
-    width = copy->w;
-    height = copy->h;
-    pixels.resize(static_cast<size_t>(width) * height);
-    SDL_LockSurface(copy);
-    for (int row = 0; row < height; ++row) {
-        const auto* source = reinterpret_cast<const uint32_t*>(
-            static_cast<const unsigned char*>(copy->pixels) + row * copy->pitch);
-        for (int column = 0; column < width; ++column) {
-            pixels[static_cast<size_t>(row) * width + column] = source[column] | 0xFF000000u;
-        }
+    pixels.resize(static_cast<size_t>(shownWidth) * shownHeight);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                             shownWidth * 4) != 0) {
+        pixels.clear();
+        return false;
     }
-    SDL_UnlockSurface(copy);
-    SDL_FreeSurface(copy);
+    for (uint32_t& pixel : pixels) {
+        pixel |= 0xFF000000u;
+    }
+    width = shownWidth;
+    height = shownHeight;
     return true;
+}
+
+void pointToCanvas(WindowHandle window, const Canvas& canvas, int& x, int& y) {
+    SDL_Window* sdl = sdlWindow(window);
+    int width = 0;
+    int height = 0;
+    if (sdl) {
+        SDL_GetWindowSize(sdl, &width, &height);
+    }
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    x = floorDivide(static_cast<int64_t>(x) * canvas.width, width);
+    y = floorDivide(static_cast<int64_t>(y) * canvas.height, height);
 }
 
 void holdToDisplayRefresh(WindowHandle window) {

@@ -19,7 +19,8 @@ struct Canvas {
 void resizeCanvas(Canvas& canvas, int width, int height);
 // Everything below clips to the canvas.
 void fillRect(Canvas& canvas, int x, int y, int width, int height, uint32_t colour);
-void copyPicture(Canvas& canvas, int x, int y, const Picture& picture);
+// Each pixel of the picture as a square of scale x scale pixels, its corner at (x, y).
+void copyPicture(Canvas& canvas, int x, int y, const Picture& picture, int scale = 1);
 
 // The built-in face at a size in points, at 96 dots per inch.
 struct DialogFont;
@@ -32,10 +33,15 @@ void drawText(Canvas& canvas, DialogFont* font, int x, int y, const char* text, 
 
 // A picture as the window's icon.
 void setWindowIcon(WindowHandle window, const Picture& icon);
-// Puts the canvas into the window's client area. False when the window has no surface.
+// Puts the canvas into a dialog window's client area, pixel for pixel where the canvas is the
+// client area's size (otherwise stretched over it, each pixel whole). False, with the reason,
+// when it cannot be shown.
 bool presentCanvas(WindowHandle window, const Canvas& canvas);
-// What the window's client area shows, 0xAARRGGBB, top row first.
+// What the dialog window's client area shows, 0xAARRGGBB, top row first.
 bool readBackWindow(WindowHandle window, std::vector<uint32_t>& pixels, int& width, int& height);
+// The canvas pixel under a pointer position of the window (in the desktop's units, as events
+// carry it), rounded towards the top left; outside the canvas where the pointer is outside it.
+void pointToCanvas(WindowHandle window, const Canvas& canvas, int& x, int& y);
 // Sleeps until one refresh period of the window's display has passed since the previous call, so
 // that a loop that does not wait for events still leaves the processor alone.
 void holdToDisplayRefresh(WindowHandle window);

@@ -128,6 +128,9 @@ bool nextEvent(Event& event) {
             event.wheel = sdl.wheel.y;
         }
         break;
+    case SDL_SYSWMEVENT:
+        takeWindowSystemMessage(sdl.syswm.msg);
+        break;
     case SDL_JOYDEVICEADDED:
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:

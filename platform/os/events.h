@@ -1,9 +1,10 @@
 #pragma once
 // The one reader of SDL's event queue. Each event comes out as the plain Event below once the
-// window's own bookkeeping is done: the focus noted, the pointer let go in a window that lost the
-// focus and taken back by a click into it (a click that reaches nobody), the pads opened, closed
-// and read, and Alt+F4 and the desktop's request to end (a terminate or interrupt signal) turned
-// into a close.
+// window's own bookkeeping is done: the focus noted, the pointer let go by a game window that lost
+// the focus and taken back by a click into it (a click that reaches nobody), the pads opened,
+// closed and read, Alt+F4 and the desktop's request to end (a terminate or interrupt signal)
+// turned into a close, and a window that another program destroyed ending the process through
+// the display-lost handler (platform/os/window.h).
 
 #include <cstdint>
 

@@ -14,6 +14,7 @@ enum FaultPoint : int {
     FAULT_TEXTURE_32BIT,  // textures come back without 32-bit ARGB
     FAULT_SPRITE_BATCH_CREATE,
     FAULT_VERTEX_BUFFER_CREATE, // every vertex buffer creation fails from the armed count on
+    FAULT_DIALOG_PICTURE,       // a dialog window has neither a framebuffer nor a renderer
     FAULT_COUNT
 };
 

@@ -83,6 +83,43 @@ NARROW = {"EXIT": 120}
 SMALL = {"TIME BONUS", "SPIRIT BONUS"}
 
 
+def draw_word_table(canvas, opaque, rects, words, small):
+    """Each named word block of `words` into its rectangle of `rects`; those in `small` small."""
+    for name, lines in words.items():
+        l, t, r, b = rects[name]
+        rgb, op = word_block(lines, r - l, b - t, small=name in small)
+        canvas[t:b, l:r][op] = rgb[op]
+        opaque[t:b, l:r] |= op
+
+
+def place_digit_ink(canvas, opaque, rect, full):
+    """Coverage `full` of a rectangle's size coloured as the HUD digits are, into the rectangle;
+    its top and bottom rows stay clear, so that glyphs drawn one above the other never touch."""
+    l, t, r, b = rect
+    rgb, op = gfx.lettering(full, (255, 250, 226), (240, 178, 64), OUTLINE, border=1,
+                            shadow=(1, 1), bevel=0.4)
+    op[0, :] = False
+    op[-1, :] = False
+    canvas[t:b, l:r][op] = rgb[op]
+    opaque[t:b, l:r] |= op
+
+
+def keyed_atlas(size, rects, drawers):
+    """A keyed atlas of the size: each drawer paints into it, and nothing outside the named
+    rectangles the game reads stays."""
+    width, height = size
+    canvas = np.zeros((height, width, 3))
+    canvas[:] = KEY
+    opaque = np.zeros((height, width), bool)
+    for draw in drawers:
+        draw(canvas, opaque)
+    inside = np.zeros((height, width), bool)
+    for (l, t, r, b) in rects.values():
+        inside[t:b, l:r] = True
+    opaque &= inside
+    return gfx.to_img(gfx.unkey(canvas, opaque))
+
+
 def draw_words(canvas, opaque):
     for name, lines in WORDS.items():
         l, t, r, b = OPTIONS[name]
@@ -105,12 +142,7 @@ def draw_digits(canvas, opaque):
         full = Image.new("L", (w, b - t), 0)
         # same top for every digit so that a number's glyphs line up; one clear row above
         full.paste(m, ((w - mw) // 2, 2))
-        rgb, op = gfx.lettering(full, (255, 250, 226), (240, 178, 64), OUTLINE, border=1,
-                                shadow=(1, 1), bevel=0.4)
-        op[0, :] = False
-        op[-1, :] = False
-        canvas[t:b, l:r][op] = rgb[op]
-        opaque[t:b, l:r] |= op
+        place_digit_ink(canvas, opaque, (l, t, r, b), full)
 
 
 def polygon_mask(w, h, pts, s=4):

@@ -72,8 +72,30 @@ RESULTS = {
     # the dash of a date, in a digit's cell, and the star that marks the game's own row
     "dash": (420, 0, 438, 24),
     "star": (440, 0, 460, 26),
+    # the heading of a game left from the pause screen
+    "YOU LEFT THE GAME": (0, 150, 360, 190),
 }
 RESULTS_SIZE = (512, 256)
+
+# RUNS (203): the keyed atlas of the runs of generated towers: the title screen's line of the two
+# runs, the label of a tower's code on the pause and results screens, the results' headings of the
+# runs, and the letters of tower codes, each in a cell of a HUD digit's size (the codes' digits are
+# OPTIONS'). A code has the letters but I, L and O.
+CODE_LETTERS = "ABCDEFGHJKMNPQRSTUVWXYZ"
+CODE_CELL = (18, 24)
+CODE_LETTERS_TOP = 224
+RUNS = {
+    "E: ENDLESS TOWERS": (0, 0, 250, 26),
+    "T: TOWER OF THE DAY": (254, 0, 504, 26),
+    "TOWER CODE": (0, 28, 140, 48),
+    "ENDLESS TOWERS": (0, 50, 330, 90),
+    "TOWER OF THE DAY": (0, 92, 370, 132),
+    "TOWER COMPLETE": (0, 134, 350, 174),
+}
+for _i, _letter in enumerate(CODE_LETTERS):
+    RUNS["letter %s" % _letter] = (CODE_CELL[0] * _i, CODE_LETTERS_TOP,
+                                   CODE_CELL[0] * (_i + 1), CODE_LETTERS_TOP + CODE_CELL[1])
+RUNS_SIZE = (512, 256)
 
 # SOUND (200): the keyed sign in a corner that tells the sound was switched off or on with M.
 SOUND = {
@@ -152,10 +174,11 @@ def check_atlas(rects, width, height):
 
 
 def check_layout():
-    """Raise if a named rectangle of OPTIONS, RESULTS, SOUND, HELPCAPTION or MARKS shares a pixel
-    or leaves its atlas."""
+    """Raise if a named rectangle of OPTIONS, RESULTS, RUNS, SOUND, HELPCAPTION or MARKS shares a
+    pixel or leaves its atlas."""
     check_atlas(OPTIONS, 512, 512)
     check_atlas(RESULTS, *RESULTS_SIZE)
+    check_atlas(RUNS, *RUNS_SIZE)
     check_atlas(SOUND, *SOUND_SIZE)
     check_atlas(HELP_CAPTION, *HELP_CAPTION_SIZE)
     check_atlas(MARKS, *MARKS_SIZE)

@@ -53,10 +53,11 @@ def main():
         import help_screen
         import marks
         import results
+        import runs
         import scenes
         import sound_sign
         for mod in (atlas, crystal, scenes, help_screen, help_controls, results, sound_sign,
-                    marks):
+                    marks, runs):
             mod.build(lambda name: os.path.join(pics, name))
             print("pictures:", mod.__name__)
         icons = os.path.join(args.out, "dist", "icons")

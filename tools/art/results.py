@@ -1,14 +1,15 @@
 """RESULTS (190), the keyed atlas of the results screen that follows every game and of the best
-score on the title screen: its words in the lettering of OPTIONS, the dash of a date drawn as the
-HUD digits are, and the star that marks the game's own row. The digits themselves are OPTIONS'."""
+score on the title screen: its words in the lettering of OPTIONS (among them the headings of a
+game with all its towers complete and of one left from the pause screen), the dash of a date drawn
+as the HUD digits are, and the star that marks the game's own row. The digits themselves are
+OPTIONS'."""
 
-import numpy as np
 from PIL import Image
 
 import atlas
 import gfx
 import layout
-from layout import KEY, RESULTS
+from layout import RESULTS
 
 WORDS = {
     "ALL TOWERS COMPLETE": [("ALL TOWERS COMPLETE", "serif_bold", 1, atlas.EMERALD, 3)],
@@ -20,8 +21,9 @@ WORDS = {
     "BEST SCORE": [("BEST SCORE", "serif_bold", 1, atlas.GOLD, 1)],
     "CLICK OR PRESS ENTER": [("CLICK OR PRESS ENTER", "serif_bold", 1, atlas.PALE, 1)],
     "NO SCORES YET": [("NO SCORES YET", "serif_bold", 1, atlas.PALE, 1)],
+    "YOU LEFT THE GAME": [("YOU LEFT THE GAME", "serif_bold", 1, atlas.SILVER, 3)],
 }
-LARGE = {"ALL TOWERS COMPLETE", "BEST SCORES"}
+LARGE = {"ALL TOWERS COMPLETE", "BEST SCORES", "YOU LEFT THE GAME"}
 
 # The HUD digits' ink is 19 rows high from the second row of its cell.
 DIGIT_INK_TOP = 2
@@ -29,11 +31,7 @@ DIGIT_INK_HEIGHT = 19
 
 
 def draw_words(canvas, opaque):
-    for name, lines in WORDS.items():
-        l, t, r, b = RESULTS[name]
-        rgb, op = atlas.word_block(lines, r - l, b - t, small=name not in LARGE)
-        canvas[t:b, l:r][op] = rgb[op]
-        opaque[t:b, l:r] |= op
+    atlas.draw_word_table(canvas, opaque, RESULTS, WORDS, set(WORDS) - LARGE)
 
 
 def draw_dash(canvas, opaque):
@@ -48,12 +46,7 @@ def draw_dash(canvas, opaque):
     dash = dash.resize((dw, max(1, int(round(dh * stretch)))), Image.LANCZOS)
     full = Image.new("L", (w, h), 0)
     full.paste(dash, ((w - dw) // 2, DIGIT_INK_TOP + (DIGIT_INK_HEIGHT - dash.size[1]) // 2))
-    rgb, op = gfx.lettering(full, (255, 250, 226), (240, 178, 64), atlas.OUTLINE, border=1,
-                            shadow=(1, 1), bevel=0.4)
-    op[0, :] = False
-    op[-1, :] = False
-    canvas[t:b, l:r][op] = rgb[op]
-    opaque[t:b, l:r] |= op
+    atlas.place_digit_ink(canvas, opaque, (l, t, r, b), full)
 
 
 def draw_star(canvas, opaque):
@@ -70,19 +63,7 @@ def draw_star(canvas, opaque):
 
 
 def make_results():
-    width, height = layout.RESULTS_SIZE
-    canvas = np.zeros((height, width, 3))
-    canvas[:] = KEY
-    opaque = np.zeros((height, width), bool)
-    draw_words(canvas, opaque)
-    draw_dash(canvas, opaque)
-    draw_star(canvas, opaque)
-    # nothing may spill outside the rectangles the game reads
-    inside = np.zeros((height, width), bool)
-    for (l, t, r, b) in RESULTS.values():
-        inside[t:b, l:r] = True
-    opaque &= inside
-    return gfx.to_img(gfx.unkey(canvas, opaque))
+    return atlas.keyed_atlas(layout.RESULTS_SIZE, RESULTS, [draw_words, draw_dash, draw_star])
 
 
 def build(out):

@@ -7,6 +7,7 @@
 //            [--flow none|fade-in|game-over|life-lost|tower-ready] [--flow-frame N]
 //            [--paused 0|1] [--help 0|1] [--hint 0|1] [--aim 0..5] [--cursor FX,FY]
 //            [--zoom Z] [--flash ALPHA] [--marks 0|1] [--swatches 0|1] [--places FILE]
+//            [--code CODE]
 //
 // The flow's sequence runs --flow-frame frames of 1/60 s from its start (the opening fade from
 // black, a closing one from the last frame of play) and the last of them is the picture.
@@ -16,6 +17,8 @@
 //   tile|cube COLUMN ROW COLOUR  CELL_LEFT CELL_TOP CELL_RIGHT CELL_BOTTOM  X Y
 //   AREA_LEFT AREA_TOP AREA_RIGHT AREA_BOTTOM
 // (the mark's atlas cell, its top-left pixel and the tile or the box round the cube's face).
+// --code makes the game an endless run at the place of the code's tower (shown under PAUSE), its
+// HUD counting --towers as the towers completed; the tower itself is still the level's.
 
 #include "tools/snapshot/gameplay_scene.h"
 
@@ -34,6 +37,7 @@
 #include "fx/particle_effects.h"
 #include "gameplay/gameplay.h"
 #include "gameplay/overlays.h"
+#include "generator/tower_code.h"
 #include "puzzle/levels.h"
 #include "puzzle/picking.h"
 #include "puzzle/tower.h"
@@ -70,6 +74,7 @@ struct Scene {
     int marks = 0;
     int swatches = 0;
     std::string places;
+    TowerRun run; // the levels, or the run of generated towers --code names
     std::string out;
 };
 
@@ -80,7 +85,8 @@ int usage(const std::string& problem) {
                  "  [--filtering N] [--lives N] [--spirit N] [--time N] [--score N] [--towers N]\n"
                  "  [--flow none|fade-in|game-over|life-lost|tower-ready] [--flow-frame N]\n"
                  "  [--paused 0|1] [--help 0|1] [--hint 0|1] [--aim 0..5] [--cursor FX,FY]\n"
-                 "  [--zoom Z] [--flash 0..255] [--marks 0|1] [--swatches 0|1] [--places FILE]\n",
+                 "  [--zoom Z] [--flash 0..255] [--marks 0|1] [--swatches 0|1] [--places FILE]\n"
+                 "  [--code CODE]\n",
                  problem.c_str());
     return 2;
 }
@@ -173,6 +179,10 @@ bool parse(int argc, char** argv, Scene& scene, std::string& problem) {
             ok = readInt(value, 0, 1, scene.swatches);
         } else if (name == "--places") {
             scene.places = value;
+        } else if (name == "--code") {
+            const TowerCodeReading reading = readTowerCode(value);
+            ok = reading.valid;
+            scene.run = {RUN_ENDLESS, reading.seed, reading.place};
         } else {
             problem = "unknown option " + name;
             return false;
@@ -271,6 +281,10 @@ void render(const void* options, Run& run) {
     startNewGame(game.progress);
     startTower(view, game); // the first tower's set-up: camera, states, the circling stars
     loadLevel(scene, game);
+    if (generatedRun(scene.run)) {
+        game.run = scene.run;
+        game.run.towersCompleted = scene.towers;
+    }
     game.towerAngle = scene.angle;
     GameplayScreen shown = gameplayScreen();
     shown.targetSide = frontSideOf(scene.angle) + 1;
