@@ -223,7 +223,7 @@ void paintLauncher() {
 
 void launcherDialog(Settings& settings, LauncherHook shown, void* context) {
     edited = &settings;
-    if (!platform::startWindowing()) {
+    if (!platform::startWindowing(false)) {
         windowCannotOpen();
     }
     int left = 0;
@@ -263,6 +263,7 @@ void launcherDialog(Settings& settings, LauncherHook shown, void* context) {
     // The loop does not wait for events; when none is pending it shows the picture and holds to
     // the display's refresh. Once the player has answered, what is still pending stays queued.
     platform::Event event;
+    bool padsStarted = false; // once the first picture shows, which their start would delay
     while (answer == STATE_LAUNCHER) {
         if (platform::nextEvent(event)) {
             takeLauncherEvent(event);
@@ -273,6 +274,10 @@ void launcherDialog(Settings& settings, LauncherHook shown, void* context) {
         }
         if (shown) {
             shown(context);
+        }
+        if (!padsStarted) {
+            padsStarted = true;
+            platform::startGamepads(); // the pads already plugged in arrive as events
         }
         platform::holdToDisplayRefresh(dialogWindow);
     }
