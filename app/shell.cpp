@@ -33,7 +33,11 @@
 namespace {
 
 Run run;
+#ifdef LUMENSPIRE_TEST_SEAMS
 FrameHooks hooks;
+#else
+constexpr FrameHooks hooks; // nobody scripts the installed program
+#endif
 // The player's own settings as the store holds them: the run's, except in a replay, which brings
 // its own three. The window, sound and colour-mark switches are kept here and saved from here.
 Settings playerSettings;
@@ -261,26 +265,28 @@ bool framesDrawn() {
     return drawingFrames;
 }
 
+#ifdef LUMENSPIRE_TEST_SEAMS
 void setFrameHooks(const FrameHooks& scripted) {
     hooks = scripted;
-}
-
-const Run& currentRun() {
-    return run;
 }
 
 void setScreenState(int32_t state) {
     run.GameState = state;
 }
 
+void setRunningGame(const Game& game) {
+    run.game = game;
+}
+#endif
+
+const Run& currentRun() {
+    return run;
+}
+
 void endRun(int status) {
     if (!run.exitStatus) {
         run.exitStatus = status;
     }
-}
-
-void setRunningGame(const Game& game) {
-    run.game = game;
 }
 
 FrameView frameView() {

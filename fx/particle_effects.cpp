@@ -46,9 +46,11 @@ const ParticleEffects& particleEffects() {
     return particles.effects;
 }
 
+#ifdef LUMENSPIRE_TEST_SEAMS
 void useParticleEffects(const ParticleEffects& own) {
     particles.effects = own;
 }
+#endif
 
 void fillParticleBuffer(ParticleSystem* const* systems, int systemCount, float seconds) {
     particles.batch = ParticleBatch{};

@@ -95,6 +95,7 @@ bool lockTexturePixels(TextureId id, PixelCanvas& canvas, PixelLock access = PIX
 // given (nothing when it is empty), or the whole texture without one.
 void unlockTexturePixels(TextureId id, const PixelRect* changed = nullptr);
 
+#ifdef LUMENSPIRE_TEST_SEAMS
 // Where the pictures come from: the program's own resources unless a tool or test supplies its
 // own (null restores the built-in ones).
 using PictureSource = platform::ResourceData (*)(int32_t id);
@@ -103,3 +104,4 @@ void setPictureSource(PictureSource source);
 // Tests and benchmarks that draw with textures and buffers of their own put them in place of the
 // created ones (all null before createGraphicsResources); they release them themselves.
 void useGraphicsResources(const GraphicsResources& resources);
+#endif

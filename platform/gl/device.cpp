@@ -20,8 +20,11 @@ namespace {
 
 GraphicsSystem graphicsSystem;
 Device theDevice;
+#ifdef LUMENSPIRE_TEST_SEAMS
 bool pacingEnabled = true;
-bool drawing = true;
+#else
+constexpr bool pacingEnabled = true;
+#endif
 uint64_t nextPresent = 0;
 uint64_t framePeriod = 0;
 
@@ -267,7 +270,7 @@ void releaseDevice(Device* device) {
 }
 
 void clear(Device* device, uint32_t flags, uint32_t colour, float z) {
-    if (!device || !drawing) {
+    if (!device) {
         return;
     }
     gl::bindFramebuffer(device->framebuffer);
@@ -315,7 +318,7 @@ PresentRect fitTarget(int targetWidth, int targetHeight, int windowWidth, int wi
 }
 
 void present(Device* device) {
-    if (!device || !device->system || !drawing) {
+    if (!device || !device->system) {
         return;
     }
     SDL_Window* window = sdlWindow(device->system->window);
@@ -359,17 +362,11 @@ DeviceStatus testCooperativeLevel(Device* device) {
     return DEVICE_OK;
 }
 
+#ifdef LUMENSPIRE_TEST_SEAMS
 void setFramePacing(bool enabled) {
     pacingEnabled = enabled;
 }
-
-void setDrawing(bool enabled) {
-    drawing = enabled;
-}
-
-bool drawingEnabled() {
-    return drawing;
-}
+#endif
 
 void readBackFrame(Device* device, std::vector<uint32_t>& pixels, int& width, int& height) {
     width = device ? device->width : 0;

@@ -76,15 +76,9 @@ DeviceStatus testCooperativeLevel(Device* device);
 // (the one place the frame loop waits), then swaps, so that frames are shown at even intervals;
 // where the swap itself waits for the retrace, the display sets the cadence. The frame clock still
 // measures the true time between frames. Tests and benchmarks turn the hold off.
+#ifdef LUMENSPIRE_TEST_SEAMS
 void setFramePacing(bool enabled);
-
-// Drawing can be switched off for runs whose frames nobody looks at (tests, demo checks, the
-// soak): clears, draws and present then skip the driver's work, while everything that decides
-// what a frame holds, vertex data written into buffers included, runs as usual. It can be switched
-// per frame: a frame drawn after undrawn ones shows what it would have shown, since every frame
-// clears its whole target.
-void setDrawing(bool enabled);
-bool drawingEnabled();
+#endif
 
 // The last finished frame as 0xAARRGGBB pixels, top row first, exactly screen-sized.
 void readBackFrame(Device* device, std::vector<uint32_t>& pixels, int& width, int& height);

@@ -1,6 +1,8 @@
 #pragma once
 // Failure injection for the start-up steps whose real failure cannot be provoked on demand.
-// Tests name a step; the platform call for it then fails as the real one would.
+// Tests name a step; the platform call for it then fails as the real one would. Only the builds
+// with the test seams (LUMENSPIRE_TEST_SEAMS: the suite, the tools, the benchmarks) have them: in
+// the installed program a fault point is a constant false that the compiler removes.
 
 namespace platform {
 
@@ -18,10 +20,16 @@ enum FaultPoint : int {
     FAULT_COUNT
 };
 
+#ifdef LUMENSPIRE_TEST_SEAMS
 // Arms a fault: the (skip + 1)-th call of that step fails, and every later one too.
 void injectFault(FaultPoint point, int skip = 0);
 void clearFaults();
 // Called by the platform step itself; counts the call.
 bool faultTriggered(FaultPoint point);
+#else
+constexpr bool faultTriggered(FaultPoint) {
+    return false;
+}
+#endif
 
 } // namespace platform
