@@ -112,11 +112,6 @@ void runLoop() {
             endRun(EXIT_STATUS_OK);
             break;
         }
-        if (platform::testCooperativeLevel(device) != platform::DEVICE_OK) {
-            logError("Alt-Tab - fast exit code");
-            endRun(EXIT_STATUS_FATAL);
-            break;
-        }
         tickFrameClock();
         checkSoundOutput();
         takeDemoFrameTime(run);
@@ -247,12 +242,10 @@ int32_t runScreenFrame(int32_t state, const FrameView& view, Game& game) {
 }
 
 void beginFrame() {
-    platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
-    platform::beginScene(device);
+    platform::clearFrame(device, 0xFF000000u);
 }
 
 void endFrame() {
-    platform::endScene(device);
     platform::present(device);
     platform::setTexture(device, 0, nullptr);
 }

@@ -10,7 +10,7 @@ platform::Device* device = nullptr;
 namespace {
 
 platform::WindowHandle mainWindow = nullptr;
-platform::GraphicsSystem* graphicsSystem = nullptr;
+platform::GraphicsContext* graphics = nullptr;
 // The keys and the mouse as the game window's events left them since the frame last read them.
 platform::PendingInput liveInput;
 bool switchedAway = false; // since the frame last read the input
@@ -77,39 +77,19 @@ void setMainWindowWindowed(bool windowed, const DisplayProfile& displayProfile) 
     platform::setWindowed(mainWindow, windowed, width, height);
 }
 
-platform::PixelFormat choose16BitFormat() {
-    if (platform::checkDeviceType(graphicsSystem, platform::FORMAT_R5G6B5,
-                                  platform::FORMAT_R5G6B5)) {
-        return platform::FORMAT_R5G6B5;
-    }
-    if (platform::checkDeviceType(graphicsSystem, platform::FORMAT_X1R5G5B5,
-                                  platform::FORMAT_X1R5G5B5)) {
-        return platform::FORMAT_X1R5G5B5;
-    }
-    return platform::FORMAT_UNKNOWN;
-}
-
 platform::WindowHandle gameWindow() {
     return mainWindow;
 }
 
 bool createDevices(const DisplayProfile& displayProfile, int32_t colorDepth) {
     platform::clearFailureReason(); // what failed before this step is not its reason
-    graphicsSystem = platform::createGraphicsSystem(mainWindow);
-    if (!graphicsSystem) {
+    graphics = platform::openGraphics(mainWindow);
+    if (!graphics) {
         logError("DX - wrong DirectX library version ( < 8.1)");
         return false;
     }
-    platform::PresentParameters parameters;
-    parameters.backBufferWidth = displayProfile.screenWidth;
-    parameters.backBufferHeight = displayProfile.screenHeight;
-    parameters.backBufferFormat =
-        colorDepth == 16 ? choose16BitFormat() : platform::displayFormat(colorDepth);
-    parameters.backBufferCount = 2;
-    parameters.deviceWindow = mainWindow;
-    parameters.enableAutoDepthStencil = true;
-    parameters.autoDepthStencilFormat = platform::FORMAT_D16;
-    device = platform::createDevice(graphicsSystem, parameters);
+    device = platform::createDevice(graphics, displayProfile.screenWidth,
+                                    displayProfile.screenHeight, colorDepth);
     if (!device) {
         logError("DX - no access to main dx driver");
         return false;
@@ -122,9 +102,9 @@ void releaseDevices() {
         platform::releaseDevice(device);
         device = nullptr;
     }
-    if (graphicsSystem) {
-        platform::releaseGraphicsSystem(graphicsSystem);
-        graphicsSystem = nullptr;
+    if (graphics) {
+        platform::closeGraphics(graphics);
+        graphics = nullptr;
     }
 }
 

@@ -147,9 +147,7 @@ void releaseBuffer(platform::VertexBuffer*& buffer) {
 
 platform::VertexBuffer* createDynamicBuffer(int vertices) {
     return platform::createVertexBuffer(device,
-                                        static_cast<uint32_t>(vertices * sizeof(CubeVertex)),
-                                        platform::USAGE_WRITE_ONLY | platform::USAGE_DYNAMIC,
-                                        platform::VERTEX_FORMAT_CUBE, platform::POOL_DEFAULT);
+                                        static_cast<uint32_t>(vertices * sizeof(CubeVertex)));
 }
 
 const GraphicsResources& graphics() {

@@ -59,8 +59,8 @@ struct GraphicsResources {
 // What createGraphicsResources made: each null until created and after release.
 const GraphicsResources& graphics();
 
-// A dynamic, write-only vertex buffer of that many cube vertices on the device, as the three of
-// the run are made; null when it cannot be made.
+// A vertex buffer of that many cube vertices on the device, as the three of the run are made; null
+// when it cannot be made.
 platform::VertexBuffer* createDynamicBuffer(int vertices);
 
 // 32-bit 0xAARRGGBB texture memory of a texture's top level; pitch counts pixels.

@@ -9,7 +9,7 @@
 #include "platform/os/failure_reason.h"
 #include "platform/os/faults.h"
 
-struct platform::GraphicsSystem {
+struct platform::GraphicsContext {
     SDL_GLContext context = nullptr;
     WindowHandle window = nullptr;
 };
@@ -18,7 +18,7 @@ namespace platform {
 
 namespace {
 
-GraphicsSystem graphicsSystem;
+GraphicsContext graphicsContext;
 Device theDevice;
 #ifdef LUMENSPIRE_TEST_SEAMS
 bool pacingEnabled = true;
@@ -27,6 +27,25 @@ constexpr bool pacingEnabled = true;
 #endif
 uint64_t nextPresent = 0;
 uint64_t framePeriod = 0;
+
+const char* formatName(PixelFormat format) {
+    switch (format) {
+    case FORMAT_R5G6B5:
+        return "5-6-5";
+    case FORMAT_X1R5G5B5:
+        return "5-5-5";
+    case FORMAT_R8G8B8:
+        return "8-8-8";
+    case FORMAT_X8R8G8B8:
+        return "8-8-8 with a byte unused";
+    case FORMAT_A8R8G8B8:
+        return "8-8-8-8";
+    case FORMAT_A4R4G4B4:
+        return "4-4-4-4";
+    default:
+        return "unknown";
+    }
+}
 
 GLenum colourStorage(PixelFormat format) {
     switch (format) {
@@ -83,7 +102,8 @@ bool makeTarget(PixelFormat format, int width, int height, GLuint& framebuffer, 
                 GLuint& depth) {
     GLenum storage = colourStorage(format);
     if (storage == 0 || width <= 0 || height <= 0) {
-        setFailureReason("no render target of format %d and size %dx%d", format, width, height);
+        setFailureReason("no render target of format %s and size %dx%d", formatName(format), width,
+                         height);
         return false;
     }
     GLenum layout = 0;
@@ -103,11 +123,38 @@ bool makeTarget(PixelFormat format, int width, int height, GLuint& framebuffer, 
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (!complete) {
-        setFailureReason("the driver cannot render into a %dx%d target of format %d", width, height,
-                         format);
+        setFailureReason("the driver cannot render into a %dx%d target of format %s", width, height,
+                         formatName(format));
         deleteTarget(framebuffer, colour, depth);
     }
     return complete;
+}
+
+// Whether the driver renders into a target of this format.
+bool rendersInto(PixelFormat format) {
+    if ((format == FORMAT_R5G6B5 && faultTriggered(FAULT_NO_R5G6B5)) ||
+        (format == FORMAT_X1R5G5B5 && faultTriggered(FAULT_NO_X1R5G5B5))) {
+        return false;
+    }
+    GLuint framebuffer = 0;
+    GLuint colour = 0;
+    GLuint depth = 0;
+    if (!makeTarget(format, 16, 16, framebuffer, colour, depth)) {
+        return false;
+    }
+    deleteTarget(framebuffer, colour, depth);
+    return true;
+}
+
+// The target's colour format for a depth; unknown at 16 bits when the driver renders into neither
+// 16-bit format.
+PixelFormat targetFormat(int depth) {
+    if (depth == 16) {
+        return rendersInto(FORMAT_R5G6B5)     ? FORMAT_R5G6B5
+               : rendersInto(FORMAT_X1R5G5B5) ? FORMAT_X1R5G5B5
+                                              : FORMAT_UNKNOWN;
+    }
+    return depth == 24 ? FORMAT_R8G8B8 : FORMAT_X8R8G8B8;
 }
 
 // The display's frame period in counter ticks, read once when the device is made: the
@@ -164,7 +211,7 @@ void takeNextDueTime(uint64_t swapStart) {
 
 } // namespace
 
-GraphicsSystem* createGraphicsSystem(WindowHandle window) {
+GraphicsContext* openGraphics(WindowHandle window) {
     if (faultTriggered(FAULT_GRAPHICS_SYSTEM) || !sdlWindow(window)) {
         return nullptr;
     }
@@ -182,65 +229,37 @@ GraphicsSystem* createGraphicsSystem(WindowHandle window) {
         return nullptr;
     }
     gl::learnState();
-    graphicsSystem.context = context;
-    graphicsSystem.window = window;
+    graphicsContext.context = context;
+    graphicsContext.window = window;
     // Present with the retrace; where the driver does not wait, present() holds the frame to its
     // due time.
     if (SDL_GL_SetSwapInterval(1) != 0) {
         SDL_GL_SetSwapInterval(0);
     }
-    return &graphicsSystem;
+    return &graphicsContext;
 }
 
-void releaseGraphicsSystem(GraphicsSystem* system) {
-    if (!system || !system->context) {
+void closeGraphics(GraphicsContext* graphics) {
+    if (!graphics || !graphics->context) {
         return;
     }
-    SDL_GL_DeleteContext(system->context);
+    SDL_GL_DeleteContext(graphics->context);
     gl::forgetState();
-    *system = {};
+    *graphics = {};
 }
 
-PixelFormat displayFormat(int bitsPerPixel) {
-    return bitsPerPixel == 16   ? FORMAT_R5G6B5
-           : bitsPerPixel == 24 ? FORMAT_R8G8B8
-                                : FORMAT_X8R8G8B8;
-}
-
-bool checkDeviceType(GraphicsSystem* system, PixelFormat, PixelFormat backBuffer) {
-    if (!system || !system->context) {
-        return false;
-    }
-    if ((backBuffer == FORMAT_R5G6B5 && faultTriggered(FAULT_NO_R5G6B5)) ||
-        (backBuffer == FORMAT_X1R5G5B5 && faultTriggered(FAULT_NO_X1R5G5B5))) {
-        return false;
-    }
-    GLuint framebuffer = 0;
-    GLuint colour = 0;
-    GLuint depth = 0;
-    if (!makeTarget(backBuffer, 16, 16, framebuffer, colour, depth)) {
-        return false;
-    }
-    deleteTarget(framebuffer, colour, depth);
-    return true;
-}
-
-Device* createDevice(GraphicsSystem* system, const PresentParameters& parameters) {
-    if (!system || !system->context || faultTriggered(FAULT_DEVICE_CREATE)) {
+Device* createDevice(GraphicsContext* graphics, int width, int height, int depth) {
+    if (!graphics || !graphics->context || faultTriggered(FAULT_DEVICE_CREATE)) {
         return nullptr;
     }
-    if (!parameters.enableAutoDepthStencil || parameters.autoDepthStencilFormat != FORMAT_D16) {
-        setFailureReason("no 16-bit depth buffer asked for");
-        return nullptr;
-    }
-    if (parameters.backBufferFormat == FORMAT_UNKNOWN) {
+    const PixelFormat format = targetFormat(depth);
+    if (format == FORMAT_UNKNOWN) {
         setFailureReason("no colour format for the back buffer: the driver offers no 16-bit one");
         return nullptr;
     }
     Device& device = theDevice;
     device = {};
-    if (!makeTarget(parameters.backBufferFormat, parameters.backBufferWidth,
-                    parameters.backBufferHeight, device.framebuffer, device.colour, device.depth)) {
+    if (!makeTarget(format, width, height, device.framebuffer, device.colour, device.depth)) {
         return nullptr;
     }
     if (!createPipelineObjects(device.objects)) {
@@ -249,14 +268,14 @@ Device* createDevice(GraphicsSystem* system, const PresentParameters& parameters
         return nullptr;
     }
     device.state = {};
-    device.system = system;
-    device.width = parameters.backBufferWidth;
-    device.height = parameters.backBufferHeight;
-    device.format = parameters.backBufferFormat;
+    device.graphics = graphics;
+    device.width = width;
+    device.height = height;
+    device.format = format;
     glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     gl::setViewport(0, 0, device.width, device.height);
     nextPresent = 0;
-    framePeriod = displayFramePeriod(sdlWindow(system->window));
+    framePeriod = displayFramePeriod(sdlWindow(graphics->window));
     return &device;
 }
 
@@ -269,36 +288,16 @@ void releaseDevice(Device* device) {
     *device = {};
 }
 
-void clear(Device* device, uint32_t flags, uint32_t colour, float z) {
+void clearFrame(Device* device, uint32_t colour, float depth) {
     if (!device) {
         return;
     }
     gl::bindFramebuffer(device->framebuffer);
-    GLbitfield mask = 0;
-    if (flags & CLEAR_TARGET) {
-        gl::setClearColour(colour);
-        mask |= GL_COLOR_BUFFER_BIT;
-    }
-    if (flags & CLEAR_ZBUFFER) {
-        gl::setClearDepth(z);
-        gl::setDepthMask(true); // a clear ignores the z-write state, as on the original device
-        mask |= GL_DEPTH_BUFFER_BIT;
-    }
-    glClear(mask);
-}
-
-void beginScene(Device* device) {
-    if (device) {
-        device->inScene = true;
-        gl::bindFramebuffer(device->framebuffer);
-        gl::setViewport(0, 0, device->width, device->height);
-    }
-}
-
-void endScene(Device* device) {
-    if (device) {
-        device->inScene = false;
-    }
+    gl::setViewport(0, 0, device->width, device->height);
+    gl::setClearColour(colour);
+    gl::setClearDepth(depth);
+    gl::setDepthMask(true); // a clear ignores the depth-write state
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 PresentRect fitTarget(int targetWidth, int targetHeight, int windowWidth, int windowHeight) {
@@ -318,10 +317,10 @@ PresentRect fitTarget(int targetWidth, int targetHeight, int windowWidth, int wi
 }
 
 void present(Device* device) {
-    if (!device || !device->system) {
+    if (!device || !device->graphics) {
         return;
     }
-    SDL_Window* window = sdlWindow(device->system->window);
+    SDL_Window* window = sdlWindow(device->graphics->window);
     int windowWidth = 0;
     int windowHeight = 0;
     SDL_GL_GetDrawableSize(window, &windowWidth, &windowHeight);
@@ -352,14 +351,6 @@ void present(Device* device) {
     const uint64_t swapStart = SDL_GetPerformanceCounter();
     SDL_GL_SwapWindow(window);
     takeNextDueTime(swapStart);
-}
-
-DeviceStatus testCooperativeLevel(Device* device) {
-    if (!device) {
-        setFailureReason("no device");
-        return DEVICE_LOST;
-    }
-    return DEVICE_OK;
 }
 
 #ifdef LUMENSPIRE_TEST_SEAMS
