@@ -18,15 +18,19 @@ namespace platform {
 
 namespace {
 
-GraphicsContext graphicsContext;
-Device theDevice;
+// The context and the device of the run, and the due time of the next frame's present.
+struct Opened {
+    GraphicsContext context;
+    Device device;
+    uint64_t nextPresent = 0;
+    uint64_t framePeriod = 0;
+};
+Opened opened;
 #ifdef LUMENSPIRE_TEST_SEAMS
 bool pacingEnabled = true;
 #else
 constexpr bool pacingEnabled = true;
 #endif
-uint64_t nextPresent = 0;
-uint64_t framePeriod = 0;
 
 const char* formatName(PixelFormat format) {
     switch (format) {
@@ -173,25 +177,25 @@ uint64_t displayFramePeriod(SDL_Window* window) {
 // took to draw. The due time is carried forward from frame to frame; a frame late by a whole
 // period or more starts the cadence anew rather than hurrying the ones after it.
 void holdToDueTime() {
-    if (!pacingEnabled || framePeriod == 0) {
+    if (!pacingEnabled || opened.framePeriod == 0) {
         return;
     }
     // The driver may draw only when asked to show the frame; drawn now, the swap after the wait
     // does nothing but show it.
     glFinish();
     uint64_t now = SDL_GetPerformanceCounter();
-    if (nextPresent == 0 || now >= nextPresent + framePeriod) {
-        nextPresent = now;
+    if (opened.nextPresent == 0 || now >= opened.nextPresent + opened.framePeriod) {
+        opened.nextPresent = now;
         return;
     }
-    if (now < nextPresent) {
+    if (now < opened.nextPresent) {
         // Sleep through most of the wait, then spin the last stretch for an even cadence.
-        uint64_t wait = nextPresent - now;
+        uint64_t wait = opened.nextPresent - now;
         uint32_t ms = static_cast<uint32_t>(wait * 1000 / SDL_GetPerformanceFrequency());
         if (ms > 1) {
             SDL_Delay(ms - 1);
         }
-        while (SDL_GetPerformanceCounter() < nextPresent) {
+        while (SDL_GetPerformanceCounter() < opened.nextPresent) {
         }
     }
 }
@@ -199,14 +203,14 @@ void holdToDueTime() {
 // After the swap: the next frame is due one period later. A swap that itself waited for the
 // display's retrace sets the cadence from the display instead.
 void takeNextDueTime(uint64_t swapStart) {
-    if (!pacingEnabled || framePeriod == 0) {
+    if (!pacingEnabled || opened.framePeriod == 0) {
         return;
     }
     const uint64_t swapEnd = SDL_GetPerformanceCounter();
-    if (swapEnd - swapStart > framePeriod / 4) {
-        nextPresent = swapEnd;
+    if (swapEnd - swapStart > opened.framePeriod / 4) {
+        opened.nextPresent = swapEnd;
     }
-    nextPresent += framePeriod;
+    opened.nextPresent += opened.framePeriod;
 }
 
 } // namespace
@@ -229,14 +233,14 @@ GraphicsContext* openGraphics(WindowHandle window) {
         return nullptr;
     }
     gl::learnState();
-    graphicsContext.context = context;
-    graphicsContext.window = window;
+    opened.context.context = context;
+    opened.context.window = window;
     // Present with the retrace; where the driver does not wait, present() holds the frame to its
     // due time.
     if (SDL_GL_SetSwapInterval(1) != 0) {
         SDL_GL_SetSwapInterval(0);
     }
-    return &graphicsContext;
+    return &opened.context;
 }
 
 void closeGraphics(GraphicsContext* graphics) {
@@ -257,7 +261,7 @@ Device* createDevice(GraphicsContext* graphics, int width, int height, int depth
         setFailureReason("no colour format for the back buffer: the driver offers no 16-bit one");
         return nullptr;
     }
-    Device& device = theDevice;
+    Device& device = opened.device;
     device = {};
     if (!makeTarget(format, width, height, device.framebuffer, device.colour, device.depth)) {
         return nullptr;
@@ -274,8 +278,8 @@ Device* createDevice(GraphicsContext* graphics, int width, int height, int depth
     device.format = format;
     glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     gl::setViewport(0, 0, device.width, device.height);
-    nextPresent = 0;
-    framePeriod = displayFramePeriod(sdlWindow(graphics->window));
+    opened.nextPresent = 0;
+    opened.framePeriod = displayFramePeriod(sdlWindow(graphics->window));
     return &device;
 }
 
