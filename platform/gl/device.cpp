@@ -216,7 +216,7 @@ void takeNextDueTime(uint64_t swapStart) {
 } // namespace
 
 GraphicsContext* openGraphics(WindowHandle window) {
-    if (faultTriggered(FAULT_GRAPHICS_SYSTEM) || !sdlWindow(window)) {
+    if (faultTriggered(FAULT_GRAPHICS_OPEN) || !sdlWindow(window)) {
         return nullptr;
     }
     SDL_GLContext context = SDL_GL_CreateContext(sdlWindow(window));

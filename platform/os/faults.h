@@ -8,10 +8,10 @@ namespace platform {
 
 enum FaultPoint : int {
     FAULT_WINDOW_CREATE,
-    FAULT_GRAPHICS_SYSTEM,
+    FAULT_GRAPHICS_OPEN,
     FAULT_DEVICE_CREATE,
-    FAULT_NO_R5G6B5,      // the card offers no 5-6-5 full-screen device
-    FAULT_NO_X1R5G5B5,    // nor a 5-5-5 one
+    FAULT_NO_R5G6B5,      // the driver renders into no 5-6-5 target
+    FAULT_NO_X1R5G5B5,    // nor into a 5-5-5 one
     FAULT_TEXTURE_CREATE, // every texture creation fails from the armed count on
     FAULT_TEXTURE_32BIT,  // textures come back without 32-bit ARGB
     FAULT_SPRITE_BATCH_CREATE,
