@@ -55,7 +55,9 @@ constexpr int MAX_DECODERS = 4;
 // texture step's picture bytes with what the decoding workers made of them.
 struct Graphics {
     GraphicsResources resources;
+#ifdef LUMENSPIRE_TEST_SEAMS
     PictureSource pictureSource = builtInPicture;
+#endif
     platform::ResourceData stepPictures[STEP_COUNT];
     platform::DecodedTexture decodedPictures[STEP_COUNT];
     std::thread decoders[MAX_DECODERS];
@@ -63,6 +65,14 @@ struct Graphics {
     bool decodingStarted = false;
 };
 Graphics held;
+
+platform::ResourceData pictureOf(int32_t id) {
+#ifdef LUMENSPIRE_TEST_SEAMS
+    return held.pictureSource(id);
+#else
+    return builtInPicture(id);
+#endif
+}
 
 void decodeStep(int index) {
     const TextureStep& step = textureSteps[index];
@@ -137,15 +147,14 @@ void releaseBuffer(platform::VertexBuffer*& buffer) {
 
 platform::VertexBuffer* createDynamicBuffer(int vertices) {
     return platform::createVertexBuffer(device,
-                                        static_cast<uint32_t>(vertices * sizeof(CubeVertex)),
-                                        platform::USAGE_WRITE_ONLY | platform::USAGE_DYNAMIC,
-                                        platform::VERTEX_FORMAT_CUBE, platform::POOL_DEFAULT);
+                                        static_cast<uint32_t>(vertices * sizeof(CubeVertex)));
 }
 
 const GraphicsResources& graphics() {
     return held.resources;
 }
 
+#ifdef LUMENSPIRE_TEST_SEAMS
 void useGraphicsResources(const GraphicsResources& own) {
     held.resources = own;
 }
@@ -153,6 +162,7 @@ void useGraphicsResources(const GraphicsResources& own) {
 void setPictureSource(PictureSource source) {
     held.pictureSource = source ? source : builtInPicture;
 }
+#endif
 
 void startPictureDecoding() {
     if (held.decodingStarted) {
@@ -160,7 +170,7 @@ void startPictureDecoding() {
     }
     held.decodingStarted = true;
     for (int index = 0; index < STEP_COUNT; ++index) {
-        held.stepPictures[index] = held.pictureSource(texturePictureIds[textureSteps[index].id]);
+        held.stepPictures[index] = pictureOf(texturePictureIds[textureSteps[index].id]);
         held.decodedPictures[index] = {};
     }
     platform::prepareDecoding();

@@ -59,8 +59,8 @@ struct GraphicsResources {
 // What createGraphicsResources made: each null until created and after release.
 const GraphicsResources& graphics();
 
-// A dynamic, write-only vertex buffer of that many cube vertices on the device, as the three of
-// the run are made; null when it cannot be made.
+// A vertex buffer of that many cube vertices on the device, as the three of the run are made; null
+// when it cannot be made.
 platform::VertexBuffer* createDynamicBuffer(int vertices);
 
 // 32-bit 0xAARRGGBB texture memory of a texture's top level; pitch counts pixels.
@@ -95,6 +95,7 @@ bool lockTexturePixels(TextureId id, PixelCanvas& canvas, PixelLock access = PIX
 // given (nothing when it is empty), or the whole texture without one.
 void unlockTexturePixels(TextureId id, const PixelRect* changed = nullptr);
 
+#ifdef LUMENSPIRE_TEST_SEAMS
 // Where the pictures come from: the program's own resources unless a tool or test supplies its
 // own (null restores the built-in ones).
 using PictureSource = platform::ResourceData (*)(int32_t id);
@@ -103,3 +104,4 @@ void setPictureSource(PictureSource source);
 // Tests and benchmarks that draw with textures and buffers of their own put them in place of the
 // created ones (all null before createGraphicsResources); they release them themselves.
 void useGraphicsResources(const GraphicsResources& resources);
+#endif

@@ -10,10 +10,8 @@
 
 namespace platform {
 
-VertexBuffer* createVertexBuffer(Device* device, uint32_t length, uint32_t, uint32_t vertexFormat,
-                                 MemoryPool) {
-    if (!device || length == 0 || vertexFormat != VERTEX_FORMAT_CUBE ||
-        faultTriggered(FAULT_VERTEX_BUFFER_CREATE)) {
+VertexBuffer* createVertexBuffer(Device* device, uint32_t length) {
+    if (!device || length == 0 || faultTriggered(FAULT_VERTEX_BUFFER_CREATE)) {
         return nullptr;
     }
     VertexBuffer* buffer = new (std::nothrow) VertexBuffer;
@@ -40,7 +38,7 @@ void releaseVertexBuffer(VertexBuffer* buffer) {
 }
 
 bool lockVertexBuffer(VertexBuffer* buffer, uint32_t offset, uint32_t size, void** data,
-                      uint32_t flags) {
+                      VertexLock lock) {
     if (data) {
         *data = nullptr;
     }
@@ -48,11 +46,12 @@ bool lockVertexBuffer(VertexBuffer* buffer, uint32_t offset, uint32_t size, void
         (size != 0 && size > buffer->length - offset)) {
         return false;
     }
-    // The lock is the driver's own memory: a discarding lock gets fresh storage, so it never
+    // The lock is the driver's own memory: a rewriting lock gets fresh storage, so it never
     // waits for a draw still reading the old, and nothing is copied again on unlock. Any other
     // lock reads back what the buffer holds.
-    GLbitfield access = (flags & LOCK_DISCARD) ? GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT
-                                               : GL_MAP_READ_BIT | GL_MAP_WRITE_BIT;
+    GLbitfield access = lock == VERTEX_LOCK_REWRITE
+                            ? GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT
+                            : GL_MAP_READ_BIT | GL_MAP_WRITE_BIT;
     gl::bindArrayBuffer(buffer->name);
     *data = glMapBufferRange(GL_ARRAY_BUFFER, offset, size != 0 ? size : buffer->length - offset,
                              access);
