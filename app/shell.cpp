@@ -19,6 +19,7 @@
 #include "platform/gl/driver_warm_up.h"
 #include "platform/gl/pipeline.h"
 #include "platform/os/clock.h"
+#include "platform/os/failure_reason.h"
 #include "platform/os/random.h"
 #include "platform/os/window.h"
 #include "puzzle/levels.h"
@@ -171,6 +172,12 @@ void runLoop() {
 void displayLost(const char* what) {
     std::fprintf(stderr, "lumenspire: %s; the game ends\n", what);
     std::fflush(stderr);
+    if (device) {
+        // The game's device is really lost with its display: the error log keeps the message of
+        // a lost device for the next run to show, as for any fatal error.
+        platform::setFailureReason("%s", what);
+        logError("Alt-Tab - fast exit code");
+    }
     saveRecordingAtOnce();
     std::fflush(nullptr);
     std::_Exit(EXIT_STATUS_FATAL);
