@@ -19,6 +19,7 @@
 #include "platform/gl/driver_warm_up.h"
 #include "platform/gl/pipeline.h"
 #include "platform/os/clock.h"
+#include "platform/os/failure_reason.h"
 #include "platform/os/random.h"
 #include "platform/os/resources.h"
 #include "platform/os/window.h"
@@ -34,34 +35,46 @@
 
 namespace {
 
-Run run;
+// What the shell holds while the game runs.
+struct Shell {
+    Run run;
+    // The player's own settings as the store holds them: the run's, except in a replay, which
+    // brings its own three. The window, sound and colour-mark switches are kept here and saved
+    // from here.
+    Settings playerSettings;
+    ShellKeys shellKeys;
+    // Whether the loop draws its frames; holds across runs.
+    bool drawingFrames = true;
+    // Whether this run has opened its audio yet.
+    bool audioStarted = false;
+};
+Shell shell;
+#ifdef LUMENSPIRE_TEST_SEAMS
 FrameHooks hooks;
-// The player's own settings as the store holds them: the run's, except in a replay, which brings
-// its own three. The window, sound and colour-mark switches are kept here and saved from here.
-Settings playerSettings;
-ShellKeys shellKeys;
-// Whether the loop draws its frames; holds across runs.
-bool drawingFrames = true;
+#else
+constexpr FrameHooks hooks; // nobody scripts the installed program
+#endif
 
 // A switch is saved at once; a replay shows it but leaves the player's file alone.
 void keepPlayerChoices() {
     if (!demoPlaying()) {
-        saveSettings(playerSettings);
+        saveSettings(shell.playerSettings);
     }
 }
 
 // Alt+Enter and M, answered from the live keys: a replay's own keys never switch anything, and an
 // Enter of Alt+Enter is neither seen by a screen nor recorded.
 void answerShellKeys() {
-    const ShellKeyPresses presses = takeShellKeys(run.inputState, shellKeys);
+    const ShellKeyPresses presses = takeShellKeys(shell.run.inputState, shell.shellKeys);
     if (presses.switchWindow) {
-        playerSettings.windowed = run.settings.windowed = run.settings.windowed ? 0 : 1;
-        setMainWindowWindowed(run.settings.windowed != 0, run.displayProfile);
+        shell.playerSettings.windowed = shell.run.settings.windowed =
+            shell.run.settings.windowed ? 0 : 1;
+        setMainWindowWindowed(shell.run.settings.windowed != 0, shell.run.displayProfile);
     }
     if (presses.switchSound) {
-        playerSettings.muted = run.settings.muted = run.settings.muted ? 0 : 1;
-        setSoundMuted(run.settings.muted != 0);
-        showSoundSign(run.settings.muted != 0);
+        shell.playerSettings.muted = shell.run.settings.muted = shell.run.settings.muted ? 0 : 1;
+        setSoundMuted(shell.run.settings.muted != 0);
+        showSoundSign(shell.run.settings.muted != 0);
     }
     if (presses.switchWindow || presses.switchSound) {
         keepPlayerChoices();
@@ -72,12 +85,12 @@ void answerShellKeys() {
 // the day it started on and replays with it.
 uint64_t todaysSeed() {
     if (demoPlaying() || demoRecording()) {
-        return run.startDay;
+        return shell.run.startDay;
     }
     int32_t year = 0, month = 0, day = 0;
     platform::localDate(year, month, day);
     uint64_t seed = 0;
-    return dailySeed(year, month, day, seed) ? seed : run.startDay;
+    return dailySeed(year, month, day, seed) ? seed : shell.run.startDay;
 }
 
 // The run a new game of this state plays: none for the levels; an endless one from a seed drawn
@@ -95,7 +108,7 @@ TowerRun runOfState(int32_t state) {
     case STATE_NEW_DAILY:
         return {RUN_DAILY, todaysSeed(), RUN_PLACE_FIRST};
     case STATE_NEW_RUN:
-        return run.start;
+        return shell.run.start;
     default:
         return {};
     }
@@ -104,34 +117,30 @@ TowerRun runOfState(int32_t state) {
 // One pass: the events that came since the last, then a frame. The loop ends with the pass in
 // which something ended the run.
 void runLoop() {
-    while (!run.exitStatus) {
+    while (!shell.run.exitStatus) {
         // Events still pending when a frame ends are all taken before the next one.
         if (takeGameEvents()) {
             endRun(EXIT_STATUS_OK);
             break;
         }
-        if (platform::testCooperativeLevel(device) != platform::DEVICE_OK) {
-            logError("Alt-Tab - fast exit code");
-            endRun(EXIT_STATUS_FATAL);
-            break;
-        }
         tickFrameClock();
         checkSoundOutput();
-        takeDemoFrameTime(run);
+        takeDemoFrameTime(shell.run);
         const FrameView view = frameView();
-        switch (run.GameState) {
+        switch (shell.run.GameState) {
         case STATE_MENU:
         case STATE_PLAYING:
         case STATE_RESULTS:
-            run.screenShown = run.GameState;
-            run.GameState = runScreenFrame(run.GameState, view, run.game);
+            shell.run.screenShown = shell.run.GameState;
+            shell.run.GameState = runScreenFrame(shell.run.GameState, view, shell.run.game);
             break;
         case STATE_NEW_GAME:
         case STATE_NEW_ENDLESS:
         case STATE_NEW_DAILY:
         case STATE_NEW_RUN:
         case STATE_NEXT_TOWER:
-            run.GameState = enterGameplay(run.GameState, run.game, runOfState(run.GameState));
+            shell.run.GameState =
+                enterGameplay(shell.run.GameState, shell.run.game, runOfState(shell.run.GameState));
             break;
         case STATE_QUIT:
             endRun(EXIT_STATUS_OK);
@@ -139,22 +148,23 @@ void runLoop() {
         default:
             break;
         }
-        readInput(run.inputState);
+        readInput(shell.run.inputState);
         // What is read here goes to the next frame; in play the pad's d-pad steps the aim.
-        const bool inPlay = run.GameState == STATE_PLAYING || run.GameState == STATE_NEW_GAME ||
-                            run.GameState == STATE_NEXT_TOWER;
-        pollGamepads(run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
-                     run.displayProfile, inPlay);
+        const bool inPlay = shell.run.GameState == STATE_PLAYING ||
+                            shell.run.GameState == STATE_NEW_GAME ||
+                            shell.run.GameState == STATE_NEXT_TOWER;
+        pollGamepads(shell.run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
+                     shell.run.displayProfile, inPlay);
         answerShellKeys();
-        takeDemoInput(run);
-        if (takeMarksKey(run.inputState, shellKeys)) {
-            playerSettings.colourMarks = run.settings.colourMarks =
-                run.settings.colourMarks ? 0 : 1;
+        takeDemoInput(shell.run);
+        if (takeMarksKey(shell.run.inputState, shell.shellKeys)) {
+            shell.playerSettings.colourMarks = shell.run.settings.colourMarks =
+                shell.run.settings.colourMarks ? 0 : 1;
             keepPlayerChoices();
         }
-        moveCursor(run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
-                   run.displayProfile);
-        endDemoPass(run);
+        moveCursor(shell.run.inputState, frameTime().frameFactor, frameTime().cursorSpeed,
+                   shell.run.displayProfile);
+        endDemoPass(shell.run);
         if (hooks.frameRendered) {
             hooks.frameRendered(hooks.context);
         }
@@ -166,6 +176,12 @@ void runLoop() {
 void displayLost(const char* what) {
     std::fprintf(stderr, "lumenspire: %s; the game ends\n", what);
     std::fflush(stderr);
+    if (device) {
+        // The game's device is really lost with its display: the error log keeps the message of
+        // a lost device for the next run to show, as for any fatal error.
+        platform::setFailureReason("%s", what);
+        logError("Alt-Tab - fast exit code");
+    }
     saveRecordingAtOnce();
     std::fflush(nullptr);
     std::_Exit(EXIT_STATUS_FATAL);
@@ -232,7 +248,7 @@ int32_t runScreenFrame(int32_t state, const FrameView& view, Game& game) {
             continue;
         }
         screen.prepare(view, game);
-        if (drawingFrames) {
+        if (shell.drawingFrames) {
             beginFrame();
             screen.draw(view, game);
             endFrame();
@@ -245,49 +261,49 @@ int32_t runScreenFrame(int32_t state, const FrameView& view, Game& game) {
 }
 
 void beginFrame() {
-    platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
-    platform::beginScene(device);
+    platform::clearFrame(device, 0xFF000000u);
 }
 
 void endFrame() {
-    platform::endScene(device);
     platform::present(device);
     platform::setTexture(device, 0, nullptr);
 }
 
 void setFramesDrawn(bool drawn) {
-    drawingFrames = drawn;
+    shell.drawingFrames = drawn;
 }
 
 bool framesDrawn() {
-    return drawingFrames;
+    return shell.drawingFrames;
 }
 
+#ifdef LUMENSPIRE_TEST_SEAMS
 void setFrameHooks(const FrameHooks& scripted) {
     hooks = scripted;
 }
 
-const Run& currentRun() {
-    return run;
-}
-
 void setScreenState(int32_t state) {
-    run.GameState = state;
-}
-
-void endRun(int status) {
-    if (!run.exitStatus) {
-        run.exitStatus = status;
-    }
+    shell.run.GameState = state;
 }
 
 void setRunningGame(const Game& game) {
-    run.game = game;
+    shell.run.game = game;
+}
+#endif
+
+const Run& currentRun() {
+    return shell.run;
+}
+
+void endRun(int status) {
+    if (!shell.run.exitStatus) {
+        shell.run.exitStatus = status;
+    }
 }
 
 FrameView frameView() {
-    return {run.inputState, frameTime().frameFactor, run.displayProfile, run.settings.filtering,
-            run.settings.colourMarks};
+    return {shell.run.inputState, frameTime().frameFactor, shell.run.displayProfile,
+            shell.run.settings.filtering, shell.run.settings.colourMarks};
 }
 
 int32_t enterGameplay(int32_t state, Game& game, const TowerRun& towerRun) {
@@ -325,12 +341,9 @@ TowerRun startOfRun(TowerRun start, uint64_t day) {
     return start;
 }
 
-// Whether this run has opened its audio yet.
-bool audioStarted = false;
-
 void startAudio() {
-    if (!audioStarted) {
-        audioStarted = true;
+    if (!shell.audioStarted) {
+        shell.audioStarted = true;
         initAudio();
     }
 }
@@ -356,49 +369,49 @@ int runGame(const DemoRequest& demo, const TowerRun& start) {
     // The game's own threads are few and brief, and the driver's allocate little of their own: a
     // heap for every thread that ever allocated would only hold memory that nobody uses again.
     mallopt(M_ARENA_MAX, 2);
-    run = Run{}; // nothing of an earlier run in the same process carries over
+    shell.run = Run{}; // nothing of an earlier run in the same process carries over
     resetGamepadInput();
     if (!openDemo(demo)) {
         return EXIT_STATUS_DEMO_REFUSED;
     }
     platform::setDisplayLostHandler(displayLost);
     initErrorLog();
-    audioStarted = false;
+    shell.audioStarted = false;
     createParticleSystems();
     // A replay brings its own settings and seed, and leaves the player's stored choices alone.
     // The launcher's state while it is open; a replay takes its settings and starts at the menu.
-    run.GameState = STATE_LAUNCHER;
-    const bool replay = takeDemoSettings(run.settings);
-    const bool started = replay || runLauncher(run.settings, launcherShown, hooks.context);
-    run.GameState = started ? STATE_MENU : STATE_QUIT;
+    shell.run.GameState = STATE_LAUNCHER;
+    const bool replay = takeDemoSettings(shell.run.settings);
+    const bool started = replay || runLauncher(shell.run.settings, launcherShown, hooks.context);
+    shell.run.GameState = started ? STATE_MENU : STATE_QUIT;
     platform::releaseResourcePages(platform::embeddedDialogFont()); // the launcher is done with it
     if (replay) {
         // The switches are the player's choices, not the demo's, which carries only the
         // launcher's three.
-        loadSettings(playerSettings);
-        run.settings.windowed = playerSettings.windowed;
-        run.settings.muted = playerSettings.muted;
-        run.settings.colourMarks = playerSettings.colourMarks;
+        loadSettings(shell.playerSettings);
+        shell.run.settings.windowed = shell.playerSettings.windowed;
+        shell.run.settings.muted = shell.playerSettings.muted;
+        shell.run.settings.colourMarks = shell.playerSettings.colourMarks;
     } else {
-        playerSettings = run.settings;
+        shell.playerSettings = shell.run.settings;
     }
     startAudio(); // a replay shows no launcher, nor one that was answered before it showed
     startSoundDecoding();
-    shellKeys = {};
+    shell.shellKeys = {};
     hideSoundSign();
-    setSoundMuted(run.settings.muted != 0);
+    setSoundMuted(shell.run.settings.muted != 0);
     if (started) {
         // The time zone is read now rather than as the first game ends, inside the frames.
         int32_t year = 0, month = 0, day = 0;
         platform::localDate(year, month, day);
-        dailySeed(year, month, day, run.startDay);
-        run.start = startOfRun(start, run.startDay);
-        platform::seedRandom(
-            demoSeed(platform::millisecondClock(), run.settings, run.start, run.startDay));
-        run.GameState = generatedRun(run.start) ? STATE_NEW_RUN : STATE_MENU;
-        selectDisplayProfile(run.settings.resolutionIndex, run.displayProfile);
-        if (createMainWindow(run.displayProfile, run.settings)) {
-            if (createDevices(run.displayProfile, run.settings.colorDepth)) {
+        dailySeed(year, month, day, shell.run.startDay);
+        shell.run.start = startOfRun(start, shell.run.startDay);
+        platform::seedRandom(demoSeed(platform::millisecondClock(), shell.run.settings,
+                                      shell.run.start, shell.run.startDay));
+        shell.run.GameState = generatedRun(shell.run.start) ? STATE_NEW_RUN : STATE_MENU;
+        selectDisplayProfile(shell.run.settings.resolutionIndex, shell.run.displayProfile);
+        if (createMainWindow(shell.run.displayProfile, shell.run.settings)) {
+            if (createDevices(shell.run.displayProfile, shell.run.settings.colorDepth)) {
                 if (initFrameClock() && createGraphicsResources()) {
                     buildCubeTemplates();
                     // The screens say when the grid changes, so a frame that turns nothing
@@ -414,13 +427,13 @@ int runGame(const DemoRequest& demo, const TowerRun& start) {
     }
     dropDecodedPictures();
     platform::endDriverWarmUp();
-    closeDemo(run);
+    closeDemo(shell.run);
     releaseParticleSystems();
     shutdownAudio();
     const bool fatal = reportFatalError();
     platform::setDisplayLostHandler(nullptr);
     platform::endPlatform();
-    const int status = run.exitStatus.value_or(EXIT_STATUS_OK);
+    const int status = shell.run.exitStatus.value_or(EXIT_STATUS_OK);
     if (fatal) {
         return EXIT_STATUS_FATAL;
     }

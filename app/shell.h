@@ -45,23 +45,28 @@ const Run& currentRun();
 // display profile and the filtering. A test that runs parts of a screen inside a running game
 // takes it too.
 FrameView frameView();
+#ifdef LUMENSPIRE_TEST_SEAMS
 // The state the loop dispatches on next, for the tests and scripted games that move a run on
 // without a screen's own hand-over (a new game, the next tower, the end, or a state no screen
 // hands over).
 void setScreenState(int32_t state);
+#endif
 // Ends the run with this status once the pass under way is over, as the close box does with 0: for
 // a replay that reached its end and for the tools and benchmarks that stop a run themselves. The
 // first status given stands.
 void endRun(int status);
-// Puts a scripted game in place of the run's, for the tests that set a moment of play up.
-void setRunningGame(const Game& game);
 
 // The one seam through which the test harness, the snapshot tool and the start-up benchmark
 // script a run: called after every pass of the launcher's loop that showed its picture, and
-// after every pass of the game's loop that rendered a frame. Null in the game.
+// after every pass of the game's loop that rendered a frame. The installed program has none.
 struct FrameHooks {
     LauncherHook launcherShown = nullptr;
     void (*frameRendered)(void* context) = nullptr;
     void* context = nullptr;
 };
+
+#ifdef LUMENSPIRE_TEST_SEAMS
 void setFrameHooks(const FrameHooks& hooks);
+// Puts a scripted game in place of the run's, for the tests that set a moment of play up.
+void setRunningGame(const Game& game);
+#endif

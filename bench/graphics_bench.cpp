@@ -290,7 +290,7 @@ void presentFrame(benchmark::State& state) {
         state.SkipWithError("no headless device");
         return;
     }
-    platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF204060u, 1.0f);
+    platform::clearFrame(device, 0xFF204060u);
     platform::present(device);
     glFinish();
     for (auto _ : state) {
@@ -315,8 +315,7 @@ void pacedPresent(benchmark::State& state) {
     for (auto _ : state) {
         auto last = std::chrono::steady_clock::now();
         for (int frame = 0; frame <= FRAMES; ++frame) {
-            platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u,
-                            1.0f);
+            platform::clearFrame(device, 0xFF000000u);
             platform::present(device);
             const auto now = std::chrono::steady_clock::now();
             if (frame > 0) {

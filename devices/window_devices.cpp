@@ -9,11 +9,16 @@ platform::Device* device = nullptr;
 
 namespace {
 
-platform::WindowHandle mainWindow = nullptr;
-platform::GraphicsSystem* graphicsSystem = nullptr;
-// The keys and the mouse as the game window's events left them since the frame last read them.
-platform::PendingInput liveInput;
-bool switchedAway = false; // since the frame last read the input
+// The game window and what it holds.
+struct WindowDevices {
+    platform::WindowHandle mainWindow = nullptr;
+    platform::GraphicsContext* graphics = nullptr;
+    // The keys and the mouse as the game window's events left them since the frame last read
+    // them.
+    platform::PendingInput liveInput;
+    bool switchedAway = false; // since the frame last read the input
+};
+WindowDevices held;
 
 // The game's size as a window at the desktop's scale, in the desktop's units: 1024 x 768 on a
 // desktop of scale 2 is a window of 2048 x 1536 pixels (the window is fitted to the desktop's
@@ -37,8 +42,8 @@ bool createMainWindow(const DisplayProfile& displayProfile, const Settings& sett
     int width = 0;
     int height = 0;
     windowSizeAtScale(displayProfile, width, height);
-    mainWindow = platform::createWindow("Lumenspire", width, height, settings.windowed != 0);
-    if (!mainWindow) {
+    held.mainWindow = platform::createWindow("Lumenspire", width, height, settings.windowed != 0);
+    if (!held.mainWindow) {
         logError("HWND - CreateWindowEx failed");
         return false;
     }
@@ -56,17 +61,17 @@ bool createMainWindow(const DisplayProfile& displayProfile, const Settings& sett
         logError("HWND - ChangeDisplaySettings failed");
         return false;
     }
-    platform::showWindow(mainWindow);
-    liveInput = {}; // the game's input starts from nothing: the launcher's keys stay its own
-    switchedAway = false;
+    platform::showWindow(held.mainWindow);
+    held.liveInput = {}; // the game's input starts from nothing: the launcher's keys stay its own
+    held.switchedAway = false;
     return true;
 }
 
 void destroyMainWindow() {
-    if (mainWindow) {
+    if (held.mainWindow) {
         // No mode to restore: the display was never switched (see platform::changeDisplayMode).
-        platform::destroyWindow(mainWindow);
-        mainWindow = nullptr;
+        platform::destroyWindow(held.mainWindow);
+        held.mainWindow = nullptr;
     }
 }
 
@@ -74,42 +79,22 @@ void setMainWindowWindowed(bool windowed, const DisplayProfile& displayProfile) 
     int width = 0;
     int height = 0;
     windowSizeAtScale(displayProfile, width, height);
-    platform::setWindowed(mainWindow, windowed, width, height);
-}
-
-platform::PixelFormat choose16BitFormat() {
-    if (platform::checkDeviceType(graphicsSystem, platform::FORMAT_R5G6B5,
-                                  platform::FORMAT_R5G6B5)) {
-        return platform::FORMAT_R5G6B5;
-    }
-    if (platform::checkDeviceType(graphicsSystem, platform::FORMAT_X1R5G5B5,
-                                  platform::FORMAT_X1R5G5B5)) {
-        return platform::FORMAT_X1R5G5B5;
-    }
-    return platform::FORMAT_UNKNOWN;
+    platform::setWindowed(held.mainWindow, windowed, width, height);
 }
 
 platform::WindowHandle gameWindow() {
-    return mainWindow;
+    return held.mainWindow;
 }
 
 bool createDevices(const DisplayProfile& displayProfile, int32_t colorDepth) {
     platform::clearFailureReason(); // what failed before this step is not its reason
-    graphicsSystem = platform::createGraphicsSystem(mainWindow);
-    if (!graphicsSystem) {
+    held.graphics = platform::openGraphics(held.mainWindow);
+    if (!held.graphics) {
         logError("DX - wrong DirectX library version ( < 8.1)");
         return false;
     }
-    platform::PresentParameters parameters;
-    parameters.backBufferWidth = displayProfile.screenWidth;
-    parameters.backBufferHeight = displayProfile.screenHeight;
-    parameters.backBufferFormat =
-        colorDepth == 16 ? choose16BitFormat() : platform::displayFormat(colorDepth);
-    parameters.backBufferCount = 2;
-    parameters.deviceWindow = mainWindow;
-    parameters.enableAutoDepthStencil = true;
-    parameters.autoDepthStencilFormat = platform::FORMAT_D16;
-    device = platform::createDevice(graphicsSystem, parameters);
+    device = platform::createDevice(held.graphics, displayProfile.screenWidth,
+                                    displayProfile.screenHeight, colorDepth);
     if (!device) {
         logError("DX - no access to main dx driver");
         return false;
@@ -122,9 +107,9 @@ void releaseDevices() {
         platform::releaseDevice(device);
         device = nullptr;
     }
-    if (graphicsSystem) {
-        platform::releaseGraphicsSystem(graphicsSystem);
-        graphicsSystem = nullptr;
+    if (held.graphics) {
+        platform::closeGraphics(held.graphics);
+        held.graphics = nullptr;
     }
 }
 
@@ -132,17 +117,17 @@ bool takeGameEvents() {
     bool close = false;
     platform::Event event;
     while (platform::nextEvent(event)) {
-        platform::takeInputEvent(liveInput, event);
+        platform::takeInputEvent(held.liveInput, event);
         close = close || event.kind == platform::EVENT_CLOSE;
     }
-    switchedAway = platform::takeFocusLoss() || switchedAway;
+    held.switchedAway = platform::takeFocusLoss() || held.switchedAway;
     return close;
 }
 
 void readInput(InputState& input) {
-    platform::readInput(liveInput, input.keys, input.mouse);
-    input.focusLost = switchedAway;
-    switchedAway = false;
+    platform::readInput(held.liveInput, input.keys, input.mouse);
+    input.focusLost = held.switchedAway;
+    held.switchedAway = false;
 }
 
 ShellKeyPresses takeShellKeys(InputState& input, ShellKeys& keys) {

@@ -68,9 +68,9 @@ void destroyMainWindow();
 void setMainWindowWindowed(bool windowed, const DisplayProfile& displayProfile);
 // The game window while it exists; null otherwise.
 platform::WindowHandle gameWindow();
-// The device with a back buffer of the display profile's size.
+// The graphics context on the game window, then the device with a target of the display profile's
+// size in the colour depth's format.
 bool createDevices(const DisplayProfile& displayProfile, int32_t colorDepth);
-platform::PixelFormat choose16BitFormat();
 void releaseDevices();
 
 // Takes every event that came since the last pass: the keys, the mouse and a switch away from the

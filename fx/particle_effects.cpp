@@ -46,9 +46,11 @@ const ParticleEffects& particleEffects() {
     return particles.effects;
 }
 
+#ifdef LUMENSPIRE_TEST_SEAMS
 void useParticleEffects(const ParticleEffects& own) {
     particles.effects = own;
 }
+#endif
 
 void fillParticleBuffer(ParticleSystem* const* systems, int systemCount, float seconds) {
     particles.batch = ParticleBatch{};
@@ -56,7 +58,7 @@ void fillParticleBuffer(ParticleSystem* const* systems, int systemCount, float s
     platform::VertexBuffer* particleVB = graphics().particleVB;
     if (particleVB &&
         platform::lockVertexBuffer(particleVB, 0, PARTICLE_VB_VERTICES * sizeof(CubeVertex), &data,
-                                   platform::LOCK_DISCARD)) {
+                                   platform::VERTEX_LOCK_REWRITE)) {
         particles.batch.particleVertices = static_cast<CubeVertex*>(data);
     } else {
         particles.batch.particleVertices = nullptr;

@@ -17,9 +17,11 @@ struct ParticleEffects {
 
 // The seven, each null until created and after release.
 const ParticleEffects& particleEffects();
+#ifdef LUMENSPIRE_TEST_SEAMS
 // Tests put systems of their own in place of the created ones (all null before
 // createParticleSystems); they release them themselves.
 void useParticleEffects(const ParticleEffects& effects);
+#endif
 
 // Creates the seven in this order; released in the same order.
 void createParticleSystems();

@@ -373,6 +373,8 @@ void requestTowerStart() {
     screen.towerReady = false;
 }
 
+#ifdef LUMENSPIRE_TEST_SEAMS
 void setGameplayScene(const GameplayScreen& scene) {
     screen = scene;
 }
+#endif

@@ -77,6 +77,8 @@ void requestTowerStart();
 // The player switched away from the game: a tower under way (not in its opening fade or closing
 // sequence) pauses as P pauses it, and P goes on; at any other moment nothing changes.
 void pauseFromOutside();
+#ifdef LUMENSPIRE_TEST_SEAMS
 // Puts a scripted state in place of the screen's, for the snapshot tool and the tests that set a
 // moment of play up.
 void setGameplayScene(const GameplayScreen& scene);
+#endif

@@ -56,7 +56,9 @@ constexpr int MAX_DECODERS = 4;
 // texture step's picture bytes with what the decoding workers made of them.
 struct Graphics {
     GraphicsResources resources;
+#ifdef LUMENSPIRE_TEST_SEAMS
     PictureSource pictureSource = builtInPicture;
+#endif
     platform::ResourceData stepPictures[STEP_COUNT];
     platform::DecodedTexture decodedPictures[STEP_COUNT];
     std::thread decoders[MAX_DECODERS];
@@ -64,6 +66,14 @@ struct Graphics {
     bool decodingStarted = false;
 };
 Graphics held;
+
+platform::ResourceData pictureOf(int32_t id) {
+#ifdef LUMENSPIRE_TEST_SEAMS
+    return held.pictureSource(id);
+#else
+    return builtInPicture(id);
+#endif
+}
 
 void decodeStep(int index) {
     const TextureStep& step = textureSteps[index];
@@ -140,22 +150,20 @@ void releaseBuffer(platform::VertexBuffer*& buffer) {
 
 platform::VertexBuffer* createDynamicBuffer(int vertices) {
     return platform::createVertexBuffer(device,
-                                        static_cast<uint32_t>(vertices * sizeof(CubeVertex)),
-                                        platform::USAGE_WRITE_ONLY | platform::USAGE_DYNAMIC,
-                                        platform::VERTEX_FORMAT_CUBE, platform::POOL_DEFAULT);
+                                        static_cast<uint32_t>(vertices * sizeof(CubeVertex)));
 }
 
 platform::VertexBuffer* createTowerBuffer() {
     return platform::createVertexBuffer(
         device, static_cast<uint32_t>(TOWER_VB_VERTICES * sizeof(CubeVertex)),
-        platform::USAGE_WRITE_ONLY | platform::USAGE_DYNAMIC | platform::USAGE_WRITTEN_IN_PLACE,
-        platform::VERTEX_FORMAT_CUBE, platform::POOL_DEFAULT);
+        platform::VERTEX_BUFFER_WRITTEN_IN_PLACE);
 }
 
 const GraphicsResources& graphics() {
     return held.resources;
 }
 
+#ifdef LUMENSPIRE_TEST_SEAMS
 void useGraphicsResources(const GraphicsResources& own) {
     held.resources = own;
 }
@@ -163,6 +171,7 @@ void useGraphicsResources(const GraphicsResources& own) {
 void setPictureSource(PictureSource source) {
     held.pictureSource = source ? source : builtInPicture;
 }
+#endif
 
 void startPictureDecoding() {
     if (held.decodingStarted) {
@@ -170,7 +179,7 @@ void startPictureDecoding() {
     }
     held.decodingStarted = true;
     for (int index = 0; index < STEP_COUNT; ++index) {
-        held.stepPictures[index] = held.pictureSource(texturePictureIds[textureSteps[index].id]);
+        held.stepPictures[index] = pictureOf(texturePictureIds[textureSteps[index].id]);
         held.decodedPictures[index] = {};
     }
     platform::prepareDecoding();

@@ -59,8 +59,8 @@ struct GraphicsResources {
 // What createGraphicsResources made: each null until created and after release.
 const GraphicsResources& graphics();
 
-// A dynamic, write-only vertex buffer of that many cube vertices on the device, as the three of
-// the run are made; null when it cannot be made.
+// A vertex buffer of that many cube vertices on the device, as the three of the run are made; null
+// when it cannot be made.
 platform::VertexBuffer* createDynamicBuffer(int vertices);
 // The tower's buffer, of TOWER_VB_VERTICES, which its build writes in place.
 platform::VertexBuffer* createTowerBuffer();
@@ -97,6 +97,7 @@ bool lockTexturePixels(TextureId id, PixelCanvas& canvas, PixelLock access = PIX
 // given (nothing when it is empty), or the whole texture without one.
 void unlockTexturePixels(TextureId id, const PixelRect* changed = nullptr);
 
+#ifdef LUMENSPIRE_TEST_SEAMS
 // Where the pictures come from: the program's own resources unless a tool or test supplies its
 // own (null restores the built-in ones).
 using PictureSource = platform::ResourceData (*)(int32_t id);
@@ -105,3 +106,4 @@ void setPictureSource(PictureSource source);
 // Tests and benchmarks that draw with textures and buffers of their own put them in place of the
 // created ones (all null before createGraphicsResources); they release them themselves.
 void useGraphicsResources(const GraphicsResources& resources);
+#endif

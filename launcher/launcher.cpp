@@ -18,8 +18,6 @@
 
 namespace {
 
-platform::WindowHandle dialogWindow = nullptr;
-
 constexpr char launcherTitle[] = "Lumenspire v.1.0 (demo)";
 constexpr int ICON_PICTURE = 103;
 constexpr int BANNER_PICTURE = 114;
@@ -36,15 +34,20 @@ constexpr uint8_t KEY_LEFT = 0xCB;
 constexpr uint8_t KEY_RIGHT = 0xCD;
 constexpr uint8_t KEY_DOWN = 0xD0;
 
-Settings* edited = nullptr; // the settings the open dialog changes
-// STATE_LAUNCHER while the dialog is open, then STATE_MENU for "start" or STATE_QUIT.
-int32_t answer = STATE_LAUNCHER;
-platform::DialogFont* font = nullptr;
-platform::Picture banner;
-platform::Canvas canvas;
-LauncherLook look;
-int32_t buttonDownOn = CONTROL_NONE; // the control the left button went down on
-int scale = 1;                       // screen pixels for each of the launcher's own
+// The settings window while it is open.
+struct Launcher {
+    platform::WindowHandle dialogWindow = nullptr;
+    Settings* edited = nullptr; // the settings the open dialog changes
+    // STATE_LAUNCHER while the dialog is open, then STATE_MENU for "start" or STATE_QUIT.
+    int32_t answer = STATE_LAUNCHER;
+    platform::DialogFont* font = nullptr;
+    platform::Picture banner;
+    platform::Canvas canvas;
+    LauncherLook look;
+    int32_t buttonDownOn = CONTROL_NONE; // the control the left button went down on
+    int scale = 1;                       // screen pixels for each of the launcher's own
+};
+Launcher launcher;
 
 [[noreturn]] void windowCannotOpen() {
     platform::showMessageBox("Error", "Config", platform::failureReason());
@@ -56,9 +59,10 @@ int scale = 1;                       // screen pixels for each of the launcher's
 int32_t controlUnder(const platform::Event& event) {
     int x = event.x;
     int y = event.y;
-    platform::pointToCanvas(dialogWindow, canvas, x, y);
+    platform::pointToCanvas(launcher.dialogWindow, launcher.canvas, x, y);
     const auto launcherPixel = [](int canvasPixel) {
-        return canvasPixel >= 0 ? canvasPixel / scale : -((-canvasPixel + scale - 1) / scale);
+        return canvasPixel >= 0 ? canvasPixel / launcher.scale
+                                : -((-canvasPixel + launcher.scale - 1) / launcher.scale);
     };
     return launcherControlAt(launcherPixel(x), launcherPixel(y));
 }
@@ -69,8 +73,8 @@ bool decodeResource(int id, platform::Picture& picture) {
 }
 
 void showHeld(int32_t id) {
-    if (look.held != id) {
-        look.held = id;
+    if (launcher.look.held != id) {
+        launcher.look.held = id;
         paintLauncher();
     }
 }
@@ -79,11 +83,11 @@ void showHeld(int32_t id) {
 // setting.
 void command(int32_t id) {
     if (id == CONTROL_START) {
-        answer = STATE_MENU;
+        launcher.answer = STATE_MENU;
     } else if (id == CONTROL_QUIT) {
-        answer = STATE_QUIT;
-    } else if (edited) {
-        applyRadio(*edited, id);
+        launcher.answer = STATE_QUIT;
+    } else if (launcher.edited) {
+        applyRadio(*launcher.edited, id);
     }
 }
 
@@ -91,9 +95,9 @@ void command(int32_t id) {
 void clickControl(int32_t clicked) {
     const int group = radioGroupOf(clicked);
     if (group >= 0) {
-        look.checked[group] = clicked;
+        launcher.look.checked[group] = clicked;
     }
-    look.held = CONTROL_NONE;
+    launcher.look.held = CONTROL_NONE;
     paintLauncher();
     if (clicked != CONTROL_NONE) {
         command(clicked);
@@ -101,8 +105,8 @@ void clickControl(int32_t clicked) {
 }
 
 void moveFocus(int32_t id) {
-    if (look.focused != id) {
-        look.focused = id;
+    if (launcher.look.focused != id) {
+        launcher.look.focused = id;
         paintLauncher();
     }
 }
@@ -111,28 +115,28 @@ void moveFocus(int32_t id) {
 // Space presses what has it; Enter presses the focused button or else "start", Escape "quit".
 void controlsTakeKey(uint8_t key, uint16_t modifiers) {
     const bool shift = (modifiers & platform::KEY_MODIFIER_SHIFT) != 0;
-    const LauncherControl* focused = launcherControl(look.focused);
+    const LauncherControl* focused = launcherControl(launcher.look.focused);
     const bool onButton = focused && focused->kind == CONTROL_PUSH_BUTTON;
     switch (key) {
     case KEY_RETURN:
     case KEY_NUMPAD_ENTER:
-        clickControl(onButton ? look.focused : CONTROL_START);
+        clickControl(onButton ? launcher.look.focused : CONTROL_START);
         break;
     case KEY_ESCAPE:
         clickControl(CONTROL_QUIT);
         break;
     case KEY_TAB:
-        moveFocus(nextFocus(look.focused, shift));
+        moveFocus(nextFocus(launcher.look.focused, shift));
         break;
     case KEY_UP:
     case KEY_LEFT:
     case KEY_DOWN:
     case KEY_RIGHT:
-        moveFocus(focusWithinGroup(look.focused, key == KEY_UP || key == KEY_LEFT));
+        moveFocus(focusWithinGroup(launcher.look.focused, key == KEY_UP || key == KEY_LEFT));
         break;
     case KEY_SPACE:
         if (focused) {
-            clickControl(look.focused);
+            clickControl(launcher.look.focused);
         }
         break;
     default:
@@ -148,12 +152,12 @@ void controlsTakePad(platform::PadButton button) {
     case platform::PAD_LEFT:
     case platform::PAD_DOWN:
     case platform::PAD_RIGHT:
-        moveFocus(
-            nextFocus(look.focused, button == platform::PAD_UP || button == platform::PAD_LEFT));
+        moveFocus(nextFocus(launcher.look.focused,
+                            button == platform::PAD_UP || button == platform::PAD_LEFT));
         break;
     case platform::PAD_A:
-        if (look.focused != CONTROL_NONE) {
-            clickControl(look.focused);
+        if (launcher.look.focused != CONTROL_NONE) {
+            clickControl(launcher.look.focused);
         }
         break;
     default:
@@ -167,17 +171,17 @@ void controlsTakePointer(const platform::Event& event) {
     const int32_t under = controlUnder(event);
     switch (event.kind) {
     case platform::EVENT_BUTTON_DOWN:
-        buttonDownOn = under;
+        launcher.buttonDownOn = under;
         showHeld(under);
         break;
     case platform::EVENT_POINTER_MOVED:
-        if (buttonDownOn != CONTROL_NONE) {
-            showHeld(under == buttonDownOn ? under : CONTROL_NONE);
+        if (launcher.buttonDownOn != CONTROL_NONE) {
+            showHeld(under == launcher.buttonDownOn ? under : CONTROL_NONE);
         }
         break;
     case platform::EVENT_BUTTON_UP: {
-        const int32_t clicked = under == buttonDownOn ? under : CONTROL_NONE;
-        buttonDownOn = CONTROL_NONE;
+        const int32_t clicked = under == launcher.buttonDownOn ? under : CONTROL_NONE;
+        launcher.buttonDownOn = CONTROL_NONE;
         clickControl(clicked);
         break;
     }
@@ -189,7 +193,7 @@ void controlsTakePointer(const platform::Event& event) {
 void takeLauncherEvent(const platform::Event& event) {
     switch (event.kind) {
     case platform::EVENT_CLOSE: // the close box, Alt+F4, or the desktop asking the program to end
-        answer = STATE_QUIT;
+        launcher.answer = STATE_QUIT;
         break;
     case platform::EVENT_BUTTON_DOWN:
     case platform::EVENT_BUTTON_UP:
@@ -214,15 +218,16 @@ void takeLauncherEvent(const platform::Event& event) {
 } // namespace
 
 platform::WindowHandle launcherWindow() {
-    return dialogWindow;
+    return launcher.dialogWindow;
 }
 
 void paintLauncher() {
-    paintLauncherCanvas(canvas, font, banner, look, scale);
+    paintLauncherCanvas(launcher.canvas, launcher.font, launcher.banner, launcher.look,
+                        launcher.scale);
 }
 
 void launcherDialog(Settings& settings, LauncherHook shown, void* context) {
-    edited = &settings;
+    launcher.edited = &settings;
     if (!platform::startWindowing(false)) {
         windowCannotOpen();
     }
@@ -233,43 +238,45 @@ void launcherDialog(Settings& settings, LauncherHook shown, void* context) {
     platform::usableDisplayArea(left, top, right, bottom);
     // Drawn at the desktop's scale, as large as the desktop's own dialogs, where it fits.
     const platform::DisplayScale desktop = platform::desktopScale();
-    scale = platform::scaleToFit(desktop, LAUNCHER_CLIENT_WIDTH, LAUNCHER_CLIENT_HEIGHT,
-                                 right - left, bottom - top);
-    dialogWindow = platform::createDialogWindow(
-        launcherTitle, right / 2 - platform::desktopLength(190 * scale, desktop),
-        bottom / 2 - platform::desktopLength(215 * scale, desktop), LAUNCHER_CLIENT_WIDTH * scale,
-        LAUNCHER_CLIENT_HEIGHT * scale);
-    if (!dialogWindow) {
+    launcher.scale = platform::scaleToFit(desktop, LAUNCHER_CLIENT_WIDTH, LAUNCHER_CLIENT_HEIGHT,
+                                          right - left, bottom - top);
+    launcher.dialogWindow = platform::createDialogWindow(
+        launcherTitle, right / 2 - platform::desktopLength(190 * launcher.scale, desktop),
+        bottom / 2 - platform::desktopLength(215 * launcher.scale, desktop),
+        LAUNCHER_CLIENT_WIDTH * launcher.scale, LAUNCHER_CLIENT_HEIGHT * launcher.scale);
+    if (!launcher.dialogWindow) {
         windowCannotOpen();
     }
     platform::Picture icon;
     if (decodeResource(ICON_PICTURE, icon)) {
-        platform::setWindowIcon(dialogWindow, icon);
+        platform::setWindowIcon(launcher.dialogWindow, icon);
     }
-    font = platform::openDialogFont(FONT_POINTS * scale); // drawn sharp at its size, not enlarged
-    if (!font) {
+    launcher.font = platform::openDialogFont(
+        FONT_POINTS * launcher.scale); // drawn sharp at its size, not enlarged
+    if (!launcher.font) {
         windowCannotOpen();
     }
 
     for (int group = 0; group < RADIO_GROUP_COUNT; ++group) {
-        look.checked[group] = selectedRadio(settings, group);
+        launcher.look.checked[group] = selectedRadio(settings, group);
     }
-    look.held = CONTROL_NONE;
-    look.focused = CONTROL_NONE; // shown once a key moves it
-    buttonDownOn = CONTROL_NONE;
-    decodeResource(BANNER_PICTURE, banner); // a banner that does not decode leaves its place grey
+    launcher.look.held = CONTROL_NONE;
+    launcher.look.focused = CONTROL_NONE; // shown once a key moves it
+    launcher.buttonDownOn = CONTROL_NONE;
+    decodeResource(BANNER_PICTURE,
+                   launcher.banner); // a banner that does not decode leaves its place grey
     paintLauncher();
 
     // The loop does not wait for events; when none is pending it shows the picture and holds to
     // the display's refresh. Once the player has answered, what is still pending stays queued.
     platform::Event event;
     bool padsStarted = false; // once the first picture shows, which their start would delay
-    while (answer == STATE_LAUNCHER) {
+    while (launcher.answer == STATE_LAUNCHER) {
         if (platform::nextEvent(event)) {
             takeLauncherEvent(event);
             continue;
         }
-        if (!platform::presentCanvas(dialogWindow, canvas)) {
+        if (!platform::presentCanvas(launcher.dialogWindow, launcher.canvas)) {
             windowCannotOpen(); // a launcher nobody sees would wait for good
         }
         if (shown) {
@@ -279,24 +286,24 @@ void launcherDialog(Settings& settings, LauncherHook shown, void* context) {
             padsStarted = true;
             platform::startGamepads(); // the pads already plugged in arrive as events
         }
-        platform::holdToDisplayRefresh(dialogWindow);
+        platform::holdToDisplayRefresh(launcher.dialogWindow);
     }
 
-    platform::closeDialogFont(font);
-    font = nullptr;
-    banner = {};
-    canvas = {};
-    edited = nullptr;
+    platform::closeDialogFont(launcher.font);
+    launcher.font = nullptr;
+    launcher.banner = {};
+    launcher.canvas = {};
+    launcher.edited = nullptr;
 }
 
 bool runLauncher(Settings& settings, LauncherHook shown, void* context) {
-    answer = STATE_LAUNCHER;
+    launcher.answer = STATE_LAUNCHER;
     loadSettings(settings);
     launcherDialog(settings, shown, context);
     saveSettings(settings); // whatever the player chose
-    if (dialogWindow) {
-        platform::destroyWindow(dialogWindow);
-        dialogWindow = nullptr;
+    if (launcher.dialogWindow) {
+        platform::destroyWindow(launcher.dialogWindow);
+        launcher.dialogWindow = nullptr;
     }
-    return answer != STATE_QUIT;
+    return launcher.answer != STATE_QUIT;
 }

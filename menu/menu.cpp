@@ -157,9 +157,11 @@ void rebuildMenu() {
     menu.menuReady = false;
 }
 
+#ifdef LUMENSPIRE_TEST_SEAMS
 void setMenuScene(const MenuScreen& scene) {
     menu = scene;
 }
+#endif
 
 int32_t menuChoiceAt(float x, float y, int32_t choice) {
     if (x > 0.39f && x < 0.61f && y > 0.46f && y < 0.49f) {

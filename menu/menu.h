@@ -71,8 +71,10 @@ const MenuScreen& menuScreen();
 void leaveMenu();
 // The menu sets itself up afresh at its next frame, as after a replay that hands over to it.
 void rebuildMenu();
+#ifdef LUMENSPIRE_TEST_SEAMS
 // Puts a scripted state in place of the menu's, for the tests that set a moment of it up.
 void setMenuScene(const MenuScreen& scene);
+#endif
 
 // The entry a press at the cursor fractions chooses: the hit boxes are open intervals; outside
 // both the choice stays as it was.

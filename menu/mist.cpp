@@ -43,7 +43,7 @@ void uploadMist() {
     void* data = nullptr;
     platform::VertexBuffer* backgroundMystVB = graphics().backgroundMystVB;
     if (!platform::lockVertexBuffer(backgroundMystVB, 0, sizeof mistVertices, &data,
-                                    platform::LOCK_DISCARD)) {
+                                    platform::VERTEX_LOCK_REWRITE)) {
         return;
     }
     std::memcpy(data, mistVertices, sizeof mistVertices);

@@ -364,9 +364,7 @@ void drawMenuTowerPass(float angle) {
 
 void drawTowerScene(const TowerGrid& grid, float angle, int particleTriangleCount) {
     buildTowerVertices(grid, angle);
-    platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
-    platform::beginScene(device);
+    platform::clearFrame(device, 0xFF000000u);
     drawTowerPass(angle);
     drawParticlePass(particleTriangleCount);
-    platform::endScene(device);
 }

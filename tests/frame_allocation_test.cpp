@@ -39,9 +39,7 @@ TEST(FrameAllocations, TheFramePathsOfTheGraphicsAllocateNothing) {
     setupTowerScene(screen.displayProfile(), 0);
     float shownAngle = 0.0f; // what the last build turned the tower to
     auto frame = [&shownAngle](float angle) {
-        platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u,
-                        1.0f);
-        platform::beginScene(device);
+        platform::clearFrame(device, 0xFF000000u);
         platform::beginSprites(graphics().spriteBatch);
         const platform::SpriteRect word{0, 0, 120, 40};
         const glm::vec2 at(10.0f, 20.0f);
@@ -52,16 +50,15 @@ TEST(FrameAllocations, TheFramePathsOfTheGraphicsAllocateNothing) {
         platform::endSprites(graphics().spriteBatch);
         drawTowerPass(shownAngle);
         drawParticlePass(2);
-        platform::endScene(device);
         platform::present(device);
         // After the present, as the screens do: the buffers for the next frame.
         void* data = nullptr;
         if (platform::lockVertexBuffer(graphics().particleVB, 0, 0, &data,
-                                       platform::LOCK_DISCARD)) {
+                                       platform::VERTEX_LOCK_REWRITE)) {
             static_cast<CubeVertex*>(data)[0].x = angle;
             platform::unlockVertexBuffer(graphics().particleVB);
         }
-        if (platform::lockVertexBuffer(graphics().backgroundMystVB, 0, 0, &data, 0)) {
+        if (platform::lockVertexBuffer(graphics().backgroundMystVB, 0, 0, &data)) {
             static_cast<CubeVertex*>(data)[0].y += 0.01f;
             platform::unlockVertexBuffer(graphics().backgroundMystVB);
         }

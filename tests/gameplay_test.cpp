@@ -102,8 +102,7 @@ TEST(GameplayPlay, TheTowerBufferAlwaysHoldsWhatAFullBuildWrites) {
             std::memcmp(runs.runs, towerDrawRuns().runs, runs.count * sizeof(platform::IndexRun)) ==
                 0;
         void* data = nullptr;
-        ASSERT_TRUE(platform::lockVertexBuffer(graphics().towerVB, 0, sizeof expected, &data,
-                                               platform::LOCK_READ_ONLY));
+        ASSERT_TRUE(platform::lockVertexBuffer(graphics().towerVB, 0, sizeof expected, &data));
         // What an empty cell holds is never drawn.
         const CubeVertex* held = static_cast<const CubeVertex*>(data);
         for (int slot = 0; slot < TOWER_CELLS; ++slot) {

@@ -32,15 +32,13 @@ class PipelineTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(screen.ready());
-        buffer =
-            createVertexBuffer(device, 64 * sizeof(CubeVertex), USAGE_WRITE_ONLY | USAGE_DYNAMIC,
-                               VERTEX_FORMAT_CUBE, POOL_DEFAULT);
+        buffer = createVertexBuffer(device, 64 * sizeof(CubeVertex));
         ASSERT_NE(buffer, nullptr);
         setTransform(device, TRANSFORM_VIEW, matrixIdentity());
         setTransform(device, TRANSFORM_PROJECTION,
                      matrixPerspectiveFovLH(0.7853982f, 640.0f / 480.0f, 1.0f, 80.0f));
         setStreamSource(device, 0, buffer, sizeof(CubeVertex));
-        clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+        clearFrame(device, 0xFF000000u);
     }
     void TearDown() override { releaseVertexBuffer(buffer); }
 
@@ -54,7 +52,7 @@ class PipelineTest : public ::testing::Test {
     }
     void drawVertices(const CubeVertex* vertices, int count) {
         void* data = nullptr;
-        ASSERT_TRUE(lockVertexBuffer(buffer, 0, 0, &data, LOCK_DISCARD));
+        ASSERT_TRUE(lockVertexBuffer(buffer, 0, 0, &data, VERTEX_LOCK_REWRITE));
         std::copy_n(vertices, count, static_cast<CubeVertex*>(data));
         unlockVertexBuffer(buffer);
         applyPass(device, pass);
@@ -76,12 +74,12 @@ TEST_F(PipelineTest, LinearFogFollowsViewDepthBetweenStartAndEnd) {
         int level; // of white after fog
     } cases[] = {{10.0f, 255}, {50.0f, 255}, {55.0f, 191}, {60.0f, 128}, {65.0f, 64}, {75.0f, 0}};
     for (const Case& c : cases) {
-        clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+        clearFrame(device, 0xFF000000u);
         drawQuad(-c.depth, -c.depth, c.depth, c.depth, c.depth, 0xFFFFFFFFu);
         EXPECT_NEAR(red(centre()), c.level, 1) << "depth " << c.depth;
     }
     // Off the view axis the distance is still the depth along it, not the radial one.
-    clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+    clearFrame(device, 0xFF000000u);
     drawQuad(-60.0f, -60.0f, 60.0f, 60.0f, 60.0f, 0xFFFFFFFFu);
     EXPECT_NEAR(red(screen.pixel(10, 10)), 128, 1);
 }
@@ -89,7 +87,7 @@ TEST_F(PipelineTest, LinearFogFollowsViewDepthBetweenStartAndEnd) {
 TEST_F(PipelineTest, FogColoursTheFragmentBeforeItIsBlended) {
     pass.fog = GAMEPLAY_FOG;
     pass.blend = {true, BLEND_ONE, BLEND_ONE};
-    clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF0000C8u, 1.0f);
+    clearFrame(device, 0xFF0000C8u);
     drawQuad(-60.0f, -60.0f, 60.0f, 60.0f, 60.0f, 0xFFFFFFFFu);
     uint32_t pixel = centre();
     EXPECT_NEAR(red(pixel), 128, 1);
@@ -110,10 +108,10 @@ TEST_F(PipelineTest, CullModesRemoveFacesByTheirWindingOnScreen) {
     } cases[] = {{CULL_COUNTER_CLOCKWISE, true, false}, {CULL_NONE, true, true}};
     for (const Case& c : cases) {
         pass.cull = c.mode;
-        clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+        clearFrame(device, 0xFF000000u);
         drawVertices(clockwise, 3);
         EXPECT_EQ(red(screen.pixel(300, 260)) == 255, c.clockwiseShown) << "cull " << c.mode;
-        clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+        clearFrame(device, 0xFF000000u);
         drawVertices(counterClockwise, 3);
         EXPECT_EQ(red(screen.pixel(300, 260)) == 255, c.counterClockwiseShown) << "cull " << c.mode;
     }
@@ -156,7 +154,7 @@ TEST_F(PipelineTest, BlendFactorsWeightSourceAndFrame) {
     };
     for (const Case& c : cases) {
         pass.blend = {true, c.source, c.destination};
-        clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF64B464u, 1.0f);
+        clearFrame(device, 0xFF64B464u);
         drawQuad(-8, -8, 8, 8, 10.0f, 0x80C86432u);
         uint32_t pixel = centre();
         int got[3] = {red(pixel), green(pixel), blue(pixel)};
@@ -186,7 +184,7 @@ TEST_F(PipelineTest, ThePassCombinesTextureAndVertexColour) {
     } cases[] = {{COMBINE_VERTEX_ALPHA, 128}, {COMBINE_MODULATE, 96}};
     for (const Case& c : cases) {
         pass.combine = c.combine;
-        clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF404040u, 1.0f);
+        clearFrame(device, 0xFF404040u);
         drawQuad(-8, -8, 8, 8, 10.0f, 0xFF80FFFFu);
         uint32_t pixel = centre();
         EXPECT_NEAR(red(pixel), c.red, 1) << "combine " << c.combine;
@@ -209,7 +207,7 @@ TEST_F(PipelineTest, TheAlphaTestDropsOnlyFragmentsOfAlphaZero) {
                  {true, 0x01FFFFFFu, 0xFF010101u}};
     for (const Case& c : cases) {
         pass.alphaTest = c.alphaTest;
-        clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+        clearFrame(device, 0xFF000000u);
         drawQuad(-8, -8, 8, 8, 10.0f, c.nearColour);
         drawQuad(-16, -16, 16, 16, 20.0f, 0xFF00FF00u);
         EXPECT_EQ(centre(), c.seen)
@@ -235,7 +233,7 @@ TEST_F(PipelineTest, FilteringSettingPicksNearestOrLinearTexels) {
         setTransform(device, TRANSFORM_WORLD, matrixIdentity());
         setStreamSource(device, 0, buffer, sizeof(CubeVertex));
         setTexture(device, 0, texture);
-        clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+        clearFrame(device, 0xFF000000u);
         drawQuad(-6.0f, 0.0f, 6.0f, 8.0f, -20.0f, 0xFFFFFFFFu);
         std::vector<uint32_t> frame = screen.frame();
         std::set<int> levels;
@@ -291,14 +289,14 @@ TEST(Matrices, MatchTheLeftHandedRowVectorForms) {
 
 TEST_F(PipelineTest, VertexBufferLocksHandOutWhatTheBufferHolds) {
     void* data = nullptr;
-    ASSERT_TRUE(lockVertexBuffer(buffer, 0, 0, &data, LOCK_DISCARD));
+    ASSERT_TRUE(lockVertexBuffer(buffer, 0, 0, &data, VERTEX_LOCK_REWRITE));
     static_cast<CubeVertex*>(data)[5].u = 0.25f;
-    EXPECT_FALSE(lockVertexBuffer(buffer, 0, 0, &data, 0)) << "already locked";
+    EXPECT_FALSE(lockVertexBuffer(buffer, 0, 0, &data)) << "already locked";
     unlockVertexBuffer(buffer);
-    ASSERT_TRUE(lockVertexBuffer(buffer, 5 * sizeof(CubeVertex), sizeof(CubeVertex), &data, 0));
+    ASSERT_TRUE(lockVertexBuffer(buffer, 5 * sizeof(CubeVertex), sizeof(CubeVertex), &data));
     EXPECT_EQ(static_cast<CubeVertex*>(data)->u, 0.25f);
     unlockVertexBuffer(buffer);
-    ASSERT_TRUE(lockVertexBuffer(buffer, 0, 0, &data, LOCK_DISCARD));
+    ASSERT_TRUE(lockVertexBuffer(buffer, 0, 0, &data, VERTEX_LOCK_REWRITE));
     EXPECT_EQ(static_cast<CubeVertex*>(data)[5].u, 0.25f);
     unlockVertexBuffer(buffer);
     struct Case {
@@ -307,10 +305,10 @@ TEST_F(PipelineTest, VertexBufferLocksHandOutWhatTheBufferHolds) {
     } refused[] = {{64 * sizeof(CubeVertex), 0}, {0, 65 * sizeof(CubeVertex)}, {24, 64 * 24}};
     for (const Case& c : refused) {
         data = &data;
-        EXPECT_FALSE(lockVertexBuffer(buffer, c.offset, c.size, &data, 0)) << c.offset;
+        EXPECT_FALSE(lockVertexBuffer(buffer, c.offset, c.size, &data)) << c.offset;
         EXPECT_EQ(data, nullptr);
     }
-    EXPECT_EQ(createVertexBuffer(device, 240, USAGE_DYNAMIC, 0x112, POOL_DEFAULT), nullptr);
+    EXPECT_EQ(createVertexBuffer(device, 0), nullptr);
 }
 
 // Two quads over the centre, red at vertices 0..5 and green at 6..11, drawn through indices that
@@ -352,7 +350,7 @@ TEST_F(PipelineTest, IndexedRunsDrawInTheirOrderAndAnyRunOutsideDrawsNothing) {
         {{{0, 6}, {12, 0}}, 0, 0xFF000000u}, // no runs
     };
     for (const Case& c : cases) {
-        clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+        clearFrame(device, 0xFF000000u);
         drawIndexedRuns(device, PRIMITIVE_TRIANGLE_LIST, c.runs, c.count);
         EXPECT_EQ(centre(), c.centre) << "runs from " << c.runs[0].first << ", " << c.count;
     }
@@ -360,7 +358,7 @@ TEST_F(PipelineTest, IndexedRunsDrawInTheirOrderAndAnyRunOutsideDrawsNothing) {
     // A write lands where it is told and never past the end or into a locked buffer.
     EXPECT_FALSE(writeVertexBuffer(buffer, 60 * sizeof(CubeVertex), quads, sizeof quads));
     void* data = nullptr;
-    ASSERT_TRUE(lockVertexBuffer(buffer, 0, 0, &data, 0));
+    ASSERT_TRUE(lockVertexBuffer(buffer, 0, 0, &data));
     EXPECT_EQ(static_cast<CubeVertex*>(data)[6].diffuse, 0xFF00FF00u);
     EXPECT_FALSE(writeVertexBuffer(buffer, 0, quads, sizeof quads)) << "locked";
     unlockVertexBuffer(buffer);
@@ -394,7 +392,7 @@ TEST_F(PipelineTest, DepthRunsFromZeroToOneLikeTheClassicClipVolume) {
         bool shown;
     } clipped[] = {{-0.25f, false}, {-0.01f, false}, {0.01f, true}, {0.99f, true}, {1.01f, false}};
     for (const auto& c : clipped) {
-        clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+        clearFrame(device, 0xFF000000u);
         drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, c.z, 0xFFFFFFFFu);
         EXPECT_EQ(red(centre()) == 255, c.shown) << "z " << c.z;
     }
@@ -405,7 +403,7 @@ TEST_F(PipelineTest, DepthRunsFromZeroToOneLikeTheClassicClipVolume) {
         bool shown;
     } tested[] = {{0.3f, true}, {0.49f, true}, {0.51f, false}, {0.8f, false}};
     for (const auto& c : tested) {
-        clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 0.5f);
+        clearFrame(device, 0xFF000000u, 0.5f);
         drawQuad(-0.5f, -0.5f, 0.5f, 0.5f, c.z, 0xFFFFFFFFu);
         EXPECT_EQ(red(centre()) == 255, c.shown) << "z " << c.z;
     }

@@ -236,7 +236,7 @@ TEST_F(GraphicsResourcesTest, TargetPanelMemoryStartsTransparentAndIsUploadedOnU
     }
     unlockTexturePixels(TEXTURE_INGAMEOPTIONS);
     // The whole canvas drawn over black shows the painted block alone.
-    platform::clear(device, platform::CLEAR_TARGET, 0xFF000000u, 1.0f);
+    platform::clearFrame(device, 0xFF000000u);
     platform::beginSprites(graphics().spriteBatch);
     platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_INGAMEOPTIONS],
                          nullptr, nullptr, nullptr, 0.0f, nullptr, 0xFFFFFFFFu);
@@ -285,7 +285,7 @@ TEST_F(GraphicsResourcesTest, BuiltInPicturesMakeTheTexturesTheScreensExpect) {
     unlockTexturePixels(TEXTURE_INGAMEOPTIONS);
     EXPECT_EQ(opaque, 0);
     // OPTIONS drawn whole over magenta: the key grey never shows, the magenta does around it.
-    platform::clear(device, platform::CLEAR_TARGET, 0xFFFF00FFu, 1.0f);
+    platform::clearFrame(device, 0xFFFF00FFu);
     platform::beginSprites(graphics().spriteBatch);
     platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_OPTIONS], nullptr,
                          nullptr, nullptr, 0.0f, nullptr, 0xFFFFFFFFu);
@@ -303,7 +303,7 @@ TEST_F(GraphicsResourcesTest, BuiltInPicturesMakeTheTexturesTheScreensExpect) {
     EXPECT_EQ(grey, 0);
     EXPECT_GT(magenta, 512 * 512 / 4);
     // Scaled and off the pixel grid the filtered edges fade out, never towards the grey.
-    platform::clear(device, platform::CLEAR_TARGET, 0xFFFF00FFu, 1.0f);
+    platform::clearFrame(device, 0xFFFF00FFu);
     const glm::vec2 scale(screen.displayProfile().spriteScale.x * 1.37f,
                           screen.displayProfile().spriteScale.y * 1.37f);
     const glm::vec2 at(3.4f, 7.7f);

@@ -38,7 +38,7 @@ class TextureTest : public ::testing::Test {
         ASSERT_TRUE(screen.ready());
         sprites = createSpriteBatch(device);
         ASSERT_NE(sprites, nullptr);
-        clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+        clearFrame(device, 0xFF000000u);
     }
     void TearDown() override {
         releaseSpriteBatch(sprites);
@@ -52,11 +52,9 @@ class TextureTest : public ::testing::Test {
     }
     void drawWhole(Texture* texture, const glm::vec2* scaling, glm::vec2 at, uint32_t colour,
                    const SpriteRect* source = nullptr) {
-        beginScene(device);
         beginSprites(sprites);
         drawSprite(sprites, texture, source, scaling, nullptr, 0.0f, &at, colour);
         endSprites(sprites);
-        endScene(device);
     }
 
     HeadlessScreen screen{0};
@@ -175,14 +173,14 @@ TEST_F(TextureTest, BackdropDrawnWithTheSpriteScaleCovers640By483Pixels) {
     drawWhole(backdrop, &scale, glm::vec2(0.0f, -3.0f), 0xFFFFFFFFu);
     std::vector<uint32_t> frame = screen.frame();
     EXPECT_EQ(std::count(frame.begin(), frame.end(), 0xFFFFFFFFu), 640 * 480);
-    clear(device, CLEAR_TARGET, 0xFF000000u, 1.0f);
+    clearFrame(device, 0xFF000000u);
     drawWhole(backdrop, &scale, glm::vec2(-1.0f, -4.0f), 0xFFFFFFFFu);
     frame = screen.frame();
     EXPECT_EQ(std::count(frame.begin(), frame.end(), 0xFFFFFFFFu), 639 * 479);
     EXPECT_EQ(frame[479 * 640], 0xFF000000u);
     EXPECT_EQ(frame[639], 0xFF000000u);
     // A quarter of the scale covers a quarter of 640 x 483, rounded by pixel centres.
-    clear(device, CLEAR_TARGET, 0xFF000000u, 1.0f);
+    clearFrame(device, 0xFF000000u);
     glm::vec2 quarter = scale * 0.25f;
     drawWhole(backdrop, &quarter, glm::vec2(0.0f, 0.0f), 0xFFFFFFFFu);
     frame = screen.frame();
@@ -240,7 +238,7 @@ TEST_F(TextureTest, SpritesBlendOverTheSceneIgnoringDepthFogAndCulling) {
     game.fog = {true, 0xFF000000u, -2.0f, -1.0f};
     game.cull = CULL_COUNTER_CLOCKWISE;
     applyPass(device, game);
-    clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF00A000u, 0.0f);
+    clearFrame(device, 0xFF00A000u, 0.0f);
     drawWhole(options, nullptr, glm::vec2(100.0f, 100.0f), 0x80FF0000u);
     std::vector<uint32_t> frame = screen.frame();
     // Outside the square the key colour is transparent: the green frame shows untouched.
@@ -256,19 +254,18 @@ TEST_F(TextureTest, SpritesLeaveTheDepthBufferToThe3DPassesAfterThem) {
     auto white = makePng(64, 64, [](int, int) { return 0xFFFFFFFFu; });
     Texture* picture = load(white);
     ASSERT_NE(picture, nullptr);
-    VertexBuffer* buffer = createVertexBuffer(device, 6 * sizeof(CubeVertex), USAGE_DYNAMIC,
-                                              VERTEX_FORMAT_CUBE, POOL_DEFAULT);
+    VertexBuffer* buffer = createVertexBuffer(device, 6 * sizeof(CubeVertex));
     ASSERT_NE(buffer, nullptr);
     // Depth tested and written; the sprites draw in their own pass and leave this one applied.
     applyPass(device, Pass{});
     setTransform(device, TRANSFORM_WORLD, matrixIdentity());
     setTransform(device, TRANSFORM_VIEW, matrixIdentity());
     setTransform(device, TRANSFORM_PROJECTION, matrixIdentity());
-    clear(device, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+    clearFrame(device, 0xFF000000u);
     // The backdrop first, as every screen draws it, then a far 3D quad over the whole screen.
     drawWhole(picture, nullptr, glm::vec2(100.0f, 100.0f), 0xFFFFFFFFu);
     void* data = nullptr;
-    ASSERT_TRUE(lockVertexBuffer(buffer, 0, 0, &data, LOCK_DISCARD));
+    ASSERT_TRUE(lockVertexBuffer(buffer, 0, 0, &data, VERTEX_LOCK_REWRITE));
     const uint32_t green = 0xFF00FF00u;
     const CubeVertex quad[6] = {{-1, -1, 0.99f, green, 0, 0}, {-1, 1, 0.99f, green, 0, 0},
                                 {1, -1, 0.99f, green, 0, 0},  {-1, 1, 0.99f, green, 0, 0},
@@ -295,15 +292,13 @@ TEST_F(TextureTest, OpaqueTexturesBlendWheneverASpriteOfTheBatchIsTranslucent) {
                  {0xFFFF0000u, 0x80FF0000u},
                  {0x80FF0000u, 0xFFFF0000u}};
     for (const Case& c : cases) {
-        clear(device, CLEAR_TARGET, 0xFF00A000u, 1.0f);
-        beginScene(device);
+        clearFrame(device, 0xFF00A000u);
         beginSprites(sprites);
         const glm::vec2 left(10.0f, 10.0f);
         const glm::vec2 right(30.0f, 10.0f);
         drawSprite(sprites, texture, nullptr, nullptr, nullptr, 0.0f, &left, c.first);
         drawSprite(sprites, texture, nullptr, nullptr, nullptr, 0.0f, &right, c.second);
         endSprites(sprites);
-        endScene(device);
         const std::vector<uint32_t> frame = screen.frame();
         for (const uint32_t* colour : {&c.first, &c.second}) {
             const int x = colour == &c.first ? 14 : 34;

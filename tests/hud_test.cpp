@@ -263,7 +263,7 @@ class HudDrawing : public ::testing::Test {
     void expectInk(void (*draw)(const GameCounters&, const DisplayProfile&),
                    const GameCounters& counters, const std::vector<Ink>& inks) {
         const DisplayProfile& displayProfile = screen.displayProfile();
-        platform::clear(device, platform::CLEAR_TARGET, 0xFF000000u, 1.0f);
+        platform::clearFrame(device, 0xFF000000u);
         platform::beginSprites(graphics().spriteBatch);
         draw(counters, displayProfile);
         platform::endSprites(graphics().spriteBatch);
@@ -351,7 +351,7 @@ TEST_F(HudDrawing, CountersAndBonusesShowTheirDigitsWhereTheyBelong) {
     expectInk(drawHudCounters, {-10, 0, 0, 100000, 0, 0},
               {{0, 0.897f, 0.77f}, {0, 0.897f, 0.815f}, {0, 0.881f, 0.926f}, {0, 0.916f, 0.926f}});
     // Drawn at the scale of the screen: at 800 x 600 an 18 x 24 glyph covers about 14 x 14.
-    platform::clear(device, platform::CLEAR_TARGET, 0xFF000000u, 1.0f);
+    platform::clearFrame(device, 0xFF000000u);
     const char eight[DIGIT_TEXT_SIZE] = "8";
     platform::beginSprites(graphics().spriteBatch);
     drawDigit(eight, 0, 100.0f, 100.0f, screen.displayProfile().spriteScale);
@@ -424,7 +424,7 @@ TEST_F(HudDrawing, ATowerCodeShowsEachSymbolsGlyphInOneCentredLine) {
     const DisplayProfile& profile = screen.displayProfile();
     const char code[] = "5HARAK29A";
     const float top = 300.0f;
-    platform::clear(device, platform::CLEAR_TARGET, 0xFF000000u, 1.0f);
+    platform::clearFrame(device, 0xFF000000u);
     platform::beginSprites(graphics().spriteBatch);
     drawTowerCodeLine(code, 400.0f, top, profile);
     platform::endSprites(graphics().spriteBatch);

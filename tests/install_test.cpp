@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "app/command_line.h"
@@ -142,6 +144,52 @@ TEST(Install, PutsEveryFileWhereTheDesktopLooksForIt) {
         EXPECT_EQ(xmlText(metainfo, "launchable"), "lumenspire.desktop");
         EXPECT_EQ(xmlText(metainfo, "binary"), desktopValue(entry, "Exec"));
     }
+}
+
+// The installed program is built without the test seams: neither their calls nor the state behind
+// them is in it. Every name is looked for in the suite's own program too, which has them all, so
+// that a seam renamed without this list fails here rather than slipping past.
+TEST(Install, TheProgramHoldsNoTestSeam) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const Finished program = runCommand("nm -C '" LUMENSPIRE_PROGRAM "'", folder.path());
+    const Finished suite =
+        runCommand("nm -C '/proc/" + std::to_string(getpid()) + "/exe'", folder.path());
+    ASSERT_EQ(program.exitCode, 0) << program.output;
+    ASSERT_EQ(suite.exitCode, 0) << suite.output;
+    const char* seams[] = {
+        "platform::injectFault(",
+        "platform::clearFaults(",
+        "platform::faultTriggered(",
+        "::faultArms",
+        "platform::installTestClock(",
+        "::installedClock",
+        "platform::recordMessageBoxes(",
+        "::recordedBoxes",
+        "platform::setFramePacing(",
+        "::pacingEnabled",
+        "platform::setBeforeReplaceHook(",
+        "::beforeReplace",
+        "setGameplayScene(",
+        "setMenuScene(",
+        "setRunningGame(",
+        "setScreenState(",
+        "setFrameHooks(",
+        "::hooks",
+        "setPictureSource(",
+        "useGraphicsResources(",
+        "useParticleEffects(",
+    };
+    for (const char* seam : seams) {
+        SCOPED_TRACE(seam);
+        EXPECT_NE(suite.output.find(seam), std::string::npos);
+        EXPECT_EQ(program.output.find(seam), std::string::npos);
+    }
+    // The words of an injected fault go with the code that says them.
+    const char* injected = "failure injected by a test";
+    EXPECT_NE(readFile("/proc/" + std::to_string(getpid()) + "/exe").find(injected),
+              std::string::npos);
+    EXPECT_EQ(readFile(LUMENSPIRE_PROGRAM).find(injected), std::string::npos);
 }
 
 // The AppStream description and the Debian package's changelog both put the newest release first.
@@ -329,11 +377,13 @@ TEST(PlayScript, PlayInstallsAndBuildsOnlyWhatTheGameNeeds) {
             built.push_back(line.substr(4));
         }
     }
-    for (const char* target : {"lumenspire", "lumenspire_core", "level_compile"}) {
+    for (const char* target : {"lumenspire", "lumenspire_program_core", "level_compile"}) {
         EXPECT_TRUE(holds(built, target)) << target;
     }
-    for (const char* target : {"lumenspire_tests", "lumenspire_bench", "snapshot", "leveltool",
-                               "soak", "whole_game", "record_demos"}) {
+    // Nor the game's code with the test seams, which only the suite, the tools and the benchmarks
+    // link.
+    for (const char* target : {"lumenspire_core", "lumenspire_tests", "lumenspire_bench",
+                               "snapshot", "leveltool", "soak", "whole_game", "record_demos"}) {
         EXPECT_FALSE(holds(built, target)) << target;
     }
 }

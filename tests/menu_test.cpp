@@ -404,8 +404,7 @@ TEST(Menu, TheTowerAndTheMistTurnAndTheMistDriftsWithTheFrameTime) {
                 mist = menuScreen().mistAngle;
                 seconds = frameTime().frameFactor * static_cast<float>(frames);
                 void* data = nullptr;
-                ASSERT_TRUE(
-                    platform::lockVertexBuffer(graphics().backgroundMystVB, 0, 0, &data, 0));
+                ASSERT_TRUE(platform::lockVertexBuffer(graphics().backgroundMystVB, 0, 0, &data));
                 std::memcpy(drawn, data, sizeof drawn);
                 platform::unlockVertexBuffer(graphics().backgroundMystVB);
                 frame.closeWindow();

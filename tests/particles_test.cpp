@@ -407,8 +407,7 @@ TEST(ParticleBuffer, TheGameplayFillWritesTheStarsThenTheBurstsIntoTheLockedBuff
     EXPECT_EQ(particleFrame().particleVertices, nullptr);
 
     void* data = nullptr;
-    ASSERT_TRUE(
-        platform::lockVertexBuffer(graphics().particleVB, 0, 0, &data, platform::LOCK_READ_ONLY));
+    ASSERT_TRUE(platform::lockVertexBuffer(graphics().particleVB, 0, 0, &data));
     const CubeVertex* written = static_cast<const CubeVertex*>(data);
     EXPECT_EQ(written[0].z, 0.0f); // a star first
     EXPECT_EQ(written[0].diffuse, 0xFFFFFFFFu);

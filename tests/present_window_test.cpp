@@ -65,7 +65,7 @@ TEST_P(PresentTest, TheWindowShowsTheFrameUprightAndWhole) {
     platform::unlockRect(picture, 0);
     platform::SpriteBatch* sprites = platform::createSpriteBatch(device);
     ASSERT_NE(sprites, nullptr);
-    platform::clear(device, platform::CLEAR_TARGET, 0xFF000000u, 1.0f);
+    platform::clearFrame(device, 0xFF000000u);
     platform::beginSprites(sprites);
     platform::drawSprite(sprites, picture, nullptr, nullptr, nullptr, 0.0f, nullptr, 0xFFFFFFFFu);
     platform::endSprites(sprites);

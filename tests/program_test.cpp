@@ -412,6 +412,8 @@ wait $pid
     EXPECT_GT(scan.playableFrames, 0u);
     EXPECT_EQ(saved, "lumenspire: the recording to 'game.demo' was saved up to frame " +
                          std::to_string(scan.playableFrames) + "\n");
+    // The lost device's message waits in the error log for the next run to show.
+    EXPECT_EQ(readFile(folder.path() / "lumenspire_error.txt"), "Alt-Tab - fast exit code");
 }
 
 TEST(Snapshot, DrawsTheTowerOfAnyLevelAtAnySizeAndAngle) {

@@ -229,7 +229,7 @@ Uploads uploads;
 
 // INGAMEOPTIONS as the driver holds it, drawn texel for pixel.
 std::vector<uint32_t> drawnPanels(const HeadlessScreen& screen) {
-    platform::clear(device, platform::CLEAR_TARGET, 0xFF000000u, 1.0f);
+    platform::clearFrame(device, 0xFF000000u);
     platform::beginSprites(graphics().spriteBatch);
     platform::drawSprite(graphics().spriteBatch, graphics().textures[TEXTURE_INGAMEOPTIONS],
                          nullptr, nullptr, nullptr, 0.0f, nullptr, 0xFFFFFFFFu);

@@ -11,7 +11,7 @@ namespace {
 uint32_t diffuseInBuffer(int column, int row) {
     const int cellVertices = TOWER_VB_VERTICES / TOWER_CELLS;
     void* data = nullptr;
-    if (!platform::lockVertexBuffer(graphics().towerVB, 0, 0, &data, 0)) {
+    if (!platform::lockVertexBuffer(graphics().towerVB, 0, 0, &data)) {
         return 0;
     }
     uint32_t diffuse =

@@ -71,8 +71,7 @@ class TowerScene {
         buildTowerVertices(sceneTower, angle);
         platform::Pass clearView = TOWER_PASS;
         clearView.fog.on = false;
-        platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u,
-                        1.0f);
+        platform::clearFrame(device, 0xFF000000u);
         platform::applyPass(device, withSceneFilter(clearView));
         platform::setTransform(device, platform::TRANSFORM_WORLD, platform::matrixRotationY(angle));
         platform::setStreamSource(device, 0, graphics().towerVB, sizeof(CubeVertex));
@@ -253,8 +252,8 @@ TEST(TowerPasses, ParticlesAddUpAndHideBehindTheTowerOnly) {
     ASSERT_TRUE(scene.ready());
     placeTestCube(sceneTower[3][5], 3, 5, 0xFF404040u); // centre (-1.075, -5.75, -7.525)
     void* data = nullptr;
-    ASSERT_TRUE(
-        platform::lockVertexBuffer(graphics().particleVB, 0, 0, &data, platform::LOCK_DISCARD));
+    ASSERT_TRUE(platform::lockVertexBuffer(graphics().particleVB, 0, 0, &data,
+                                           platform::VERTEX_LOCK_REWRITE));
     auto* out = static_cast<CubeVertex*>(data);
     // Two in front of the tower, the second behind the first: without z-writes both add up.
     out = writeQuad(out, 3.0f, -6.0f, 5.0f, -4.0f, -20.0f, 0xFF400000u);
@@ -310,11 +309,8 @@ TEST(TowerPasses, MenuCullingKeepsTheOutwardFacesThatFaceTheCamera) {
         } passes[] = {{drawMenuTowerPass, false}, {drawTowerPass, true}};
         for (const auto& p : passes) {
             buildTowerVertices(sceneTower, restingAngles[side]);
-            platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u,
-                            1.0f);
-            platform::beginScene(device);
+            platform::clearFrame(device, 0xFF000000u);
             p.pass(restingAngles[side]);
-            platform::endScene(device);
             uint32_t pixel = scene.screen.pixel(px, py);
             const uint32_t red = (pixel >> 16) & 0xFF;
             const uint32_t blue = pixel & 0xFF;
@@ -349,8 +345,8 @@ TEST(TowerPasses, EachDrawsTheSameWhateverWasDrawnBeforeIt) {
     buildTowerVertices(sceneTower, 2.0f);
     ASSERT_EQ(towerBuild().triangleCount, 24);
     void* data = nullptr;
-    ASSERT_TRUE(
-        platform::lockVertexBuffer(graphics().particleVB, 0, 0, &data, platform::LOCK_DISCARD));
+    ASSERT_TRUE(platform::lockVertexBuffer(graphics().particleVB, 0, 0, &data,
+                                           platform::VERTEX_LOCK_REWRITE));
     auto* out = static_cast<CubeVertex*>(data);
     out = writeQuad(out, -4.0f, -6.0f, 4.0f, 2.0f, -9.0f, 0xFF304050u);
     writeQuad(out, -2.0f, -4.0f, 6.0f, 4.0f, -8.0f, 0xFF503010u);
@@ -374,12 +370,10 @@ TEST(TowerPasses, EachDrawsTheSameWhateverWasDrawnBeforeIt) {
          }},
     };
     auto drawAfter = [&](int before, int pass) {
-        platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF203040u,
-                        1.0f);
+        platform::clearFrame(device, 0xFF203040u);
         if (before >= 0) {
             passes[before].draw();
-            platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF203040u,
-                            1.0f);
+            platform::clearFrame(device, 0xFF203040u);
         }
         passes[pass].draw();
         return scene.screen.frame();
@@ -397,8 +391,7 @@ TEST(TowerPasses, EachDrawsTheSameWhateverWasDrawnBeforeIt) {
     }
     resetTowerBuild();
     for (void (*pass)(float) : {drawTowerPass, drawMenuTowerPass}) {
-        platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF203040u,
-                        1.0f);
+        platform::clearFrame(device, 0xFF203040u);
         pass(2.0f);
         const std::vector<uint32_t> frame = scene.screen.frame();
         EXPECT_EQ(std::count(frame.begin(), frame.end(), 0xFF203040u), 640 * 480);

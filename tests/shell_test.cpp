@@ -96,7 +96,7 @@ TEST(Shell, EachFailingStartUpStepShowsItsMessageAndNoFrameIsDrawn) {
     };
     const Case cases[] = {
         {platform::FAULT_WINDOW_CREATE, "HWND - CreateWindowEx failed"},
-        {platform::FAULT_GRAPHICS_SYSTEM, "DX - wrong DirectX library version ( < 8.1)"},
+        {platform::FAULT_GRAPHICS_OPEN, "DX - wrong DirectX library version ( < 8.1)"},
         {platform::FAULT_DEVICE_CREATE, "DX - no access to main dx driver"},
         {platform::FAULT_TEXTURE_CREATE, "DX_TXT - cannot initialize CRYSTAL texture"},
         {platform::FAULT_TEXTURE_32BIT, "DX_TXT - your card dont support 32bit textures, give me "

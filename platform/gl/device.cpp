@@ -13,7 +13,7 @@
 #include "platform/os/failure_reason.h"
 #include "platform/os/faults.h"
 
-struct platform::GraphicsSystem {
+struct platform::GraphicsContext {
     SDL_GLContext context = nullptr;
     WindowHandle window = nullptr;
 };
@@ -22,13 +22,21 @@ namespace platform {
 
 namespace {
 
-GraphicsSystem graphicsSystem;
-Device theDevice;
+// The context and the device of the run, and the due time of the next frame's present, in
+// nanoseconds of CLOCK_MONOTONIC, the clock the hold can sleep on to a deadline.
+struct Opened {
+    GraphicsContext context;
+    Device device;
+    int64_t nextPresent = 0;
+    int64_t framePeriod = 0;
+};
+Opened opened;
+#ifdef LUMENSPIRE_TEST_SEAMS
 bool pacingEnabled = true;
-bool drawing = true;
-// Due times in nanoseconds of CLOCK_MONOTONIC, the clock the hold can sleep on to a deadline.
-int64_t nextPresent = 0;
-int64_t framePeriod = 0;
+#else
+constexpr bool pacingEnabled = true;
+#endif
+
 // A sleep to a deadline may wake a little after it; the last stretch before the due time is spun
 // for an even cadence, and no longer than this.
 constexpr int64_t LONGEST_SPIN = 200000;
@@ -37,6 +45,25 @@ int64_t monotonicNow() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+const char* formatName(PixelFormat format) {
+    switch (format) {
+    case FORMAT_R5G6B5:
+        return "5-6-5";
+    case FORMAT_X1R5G5B5:
+        return "5-5-5";
+    case FORMAT_R8G8B8:
+        return "8-8-8";
+    case FORMAT_X8R8G8B8:
+        return "8-8-8 with a byte unused";
+    case FORMAT_A8R8G8B8:
+        return "8-8-8-8";
+    case FORMAT_A4R4G4B4:
+        return "4-4-4-4";
+    default:
+        return "unknown";
+    }
 }
 
 GLenum colourStorage(PixelFormat format) {
@@ -94,7 +121,8 @@ bool makeTarget(PixelFormat format, int width, int height, GLuint& framebuffer, 
                 GLuint& depth) {
     GLenum storage = colourStorage(format);
     if (storage == 0 || width <= 0 || height <= 0) {
-        setFailureReason("no render target of format %d and size %dx%d", format, width, height);
+        setFailureReason("no render target of format %s and size %dx%d", formatName(format), width,
+                         height);
         return false;
     }
     GLenum layout = 0;
@@ -114,11 +142,38 @@ bool makeTarget(PixelFormat format, int width, int height, GLuint& framebuffer, 
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (!complete) {
-        setFailureReason("the driver cannot render into a %dx%d target of format %d", width, height,
-                         format);
+        setFailureReason("the driver cannot render into a %dx%d target of format %s", width, height,
+                         formatName(format));
         deleteTarget(framebuffer, colour, depth);
     }
     return complete;
+}
+
+// Whether the driver renders into a target of this format.
+bool rendersInto(PixelFormat format) {
+    if ((format == FORMAT_R5G6B5 && faultTriggered(FAULT_NO_R5G6B5)) ||
+        (format == FORMAT_X1R5G5B5 && faultTriggered(FAULT_NO_X1R5G5B5))) {
+        return false;
+    }
+    GLuint framebuffer = 0;
+    GLuint colour = 0;
+    GLuint depth = 0;
+    if (!makeTarget(format, 16, 16, framebuffer, colour, depth)) {
+        return false;
+    }
+    deleteTarget(framebuffer, colour, depth);
+    return true;
+}
+
+// The target's colour format for a depth; unknown at 16 bits when the driver renders into neither
+// 16-bit format.
+PixelFormat targetFormat(int depth) {
+    if (depth == 16) {
+        return rendersInto(FORMAT_R5G6B5)     ? FORMAT_R5G6B5
+               : rendersInto(FORMAT_X1R5G5B5) ? FORMAT_X1R5G5B5
+                                              : FORMAT_UNKNOWN;
+    }
+    return depth == 24 ? FORMAT_R8G8B8 : FORMAT_X8R8G8B8;
 }
 
 // The display's frame period in nanoseconds, read once when the device is made: the full-screen
@@ -137,47 +192,47 @@ int64_t displayFramePeriod(SDL_Window* window) {
 // took to draw. The due time is carried forward from frame to frame; a frame late by a whole
 // period or more starts the cadence anew rather than hurrying the ones after it.
 void holdToDueTime() {
-    if (!pacingEnabled || framePeriod == 0) {
+    if (!pacingEnabled || opened.framePeriod == 0) {
         return;
     }
     // The driver may draw only when asked to show the frame; drawn now, the swap after the wait
     // does nothing but show it.
     glFinish();
     const int64_t now = monotonicNow();
-    if (nextPresent == 0 || now >= nextPresent + framePeriod) {
-        nextPresent = now;
+    if (opened.nextPresent == 0 || now >= opened.nextPresent + opened.framePeriod) {
+        opened.nextPresent = now;
         return;
     }
     // Asleep to an absolute deadline, so that however late the sleep starts it ends on time and
     // the processor is left idle meanwhile.
-    const int64_t wake = nextPresent - LONGEST_SPIN;
+    const int64_t wake = opened.nextPresent - LONGEST_SPIN;
     if (now < wake) {
         const timespec until = {static_cast<time_t>(wake / 1000000000),
                                 static_cast<long>(wake % 1000000000)};
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
         }
     }
-    while (monotonicNow() < nextPresent) {
+    while (monotonicNow() < opened.nextPresent) {
     }
 }
 
 // After the swap: the next frame is due one period later. A swap that itself waited for the
 // display's retrace sets the cadence from the display instead.
 void takeNextDueTime(int64_t swapStart) {
-    if (!pacingEnabled || framePeriod == 0) {
+    if (!pacingEnabled || opened.framePeriod == 0) {
         return;
     }
     const int64_t swapEnd = monotonicNow();
-    if (swapEnd - swapStart > framePeriod / 4) {
-        nextPresent = swapEnd;
+    if (swapEnd - swapStart > opened.framePeriod / 4) {
+        opened.nextPresent = swapEnd;
     }
-    nextPresent += framePeriod;
+    opened.nextPresent += opened.framePeriod;
 }
 
 } // namespace
 
-GraphicsSystem* createGraphicsSystem(WindowHandle window) {
-    if (faultTriggered(FAULT_GRAPHICS_SYSTEM) || !sdlWindow(window)) {
+GraphicsContext* openGraphics(WindowHandle window) {
+    if (faultTriggered(FAULT_GRAPHICS_OPEN) || !sdlWindow(window)) {
         return nullptr;
     }
     SDL_GLContext context = SDL_GL_CreateContext(sdlWindow(window));
@@ -194,65 +249,37 @@ GraphicsSystem* createGraphicsSystem(WindowHandle window) {
         return nullptr;
     }
     gl::learnState();
-    graphicsSystem.context = context;
-    graphicsSystem.window = window;
+    opened.context.context = context;
+    opened.context.window = window;
     // Present with the retrace; where the driver does not wait, present() holds the frame to its
     // due time.
     if (SDL_GL_SetSwapInterval(1) != 0) {
         SDL_GL_SetSwapInterval(0);
     }
-    return &graphicsSystem;
+    return &opened.context;
 }
 
-void releaseGraphicsSystem(GraphicsSystem* system) {
-    if (!system || !system->context) {
+void closeGraphics(GraphicsContext* graphics) {
+    if (!graphics || !graphics->context) {
         return;
     }
-    SDL_GL_DeleteContext(system->context);
+    SDL_GL_DeleteContext(graphics->context);
     gl::forgetState();
-    *system = {};
+    *graphics = {};
 }
 
-PixelFormat displayFormat(int bitsPerPixel) {
-    return bitsPerPixel == 16   ? FORMAT_R5G6B5
-           : bitsPerPixel == 24 ? FORMAT_R8G8B8
-                                : FORMAT_X8R8G8B8;
-}
-
-bool checkDeviceType(GraphicsSystem* system, PixelFormat, PixelFormat backBuffer) {
-    if (!system || !system->context) {
-        return false;
-    }
-    if ((backBuffer == FORMAT_R5G6B5 && faultTriggered(FAULT_NO_R5G6B5)) ||
-        (backBuffer == FORMAT_X1R5G5B5 && faultTriggered(FAULT_NO_X1R5G5B5))) {
-        return false;
-    }
-    GLuint framebuffer = 0;
-    GLuint colour = 0;
-    GLuint depth = 0;
-    if (!makeTarget(backBuffer, 16, 16, framebuffer, colour, depth)) {
-        return false;
-    }
-    deleteTarget(framebuffer, colour, depth);
-    return true;
-}
-
-Device* createDevice(GraphicsSystem* system, const PresentParameters& parameters) {
-    if (!system || !system->context || faultTriggered(FAULT_DEVICE_CREATE)) {
+Device* createDevice(GraphicsContext* graphics, int width, int height, int depth) {
+    if (!graphics || !graphics->context || faultTriggered(FAULT_DEVICE_CREATE)) {
         return nullptr;
     }
-    if (!parameters.enableAutoDepthStencil || parameters.autoDepthStencilFormat != FORMAT_D16) {
-        setFailureReason("no 16-bit depth buffer asked for");
-        return nullptr;
-    }
-    if (parameters.backBufferFormat == FORMAT_UNKNOWN) {
+    const PixelFormat format = targetFormat(depth);
+    if (format == FORMAT_UNKNOWN) {
         setFailureReason("no colour format for the back buffer: the driver offers no 16-bit one");
         return nullptr;
     }
-    Device& device = theDevice;
+    Device& device = opened.device;
     device = {};
-    if (!makeTarget(parameters.backBufferFormat, parameters.backBufferWidth,
-                    parameters.backBufferHeight, device.framebuffer, device.colour, device.depth)) {
+    if (!makeTarget(format, width, height, device.framebuffer, device.colour, device.depth)) {
         return nullptr;
     }
     if (!createPipelineObjects(device.objects)) {
@@ -261,14 +288,14 @@ Device* createDevice(GraphicsSystem* system, const PresentParameters& parameters
         return nullptr;
     }
     device.state = {};
-    device.system = system;
-    device.width = parameters.backBufferWidth;
-    device.height = parameters.backBufferHeight;
-    device.format = parameters.backBufferFormat;
+    device.graphics = graphics;
+    device.width = width;
+    device.height = height;
+    device.format = format;
     glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     gl::setViewport(0, 0, device.width, device.height);
-    nextPresent = 0;
-    framePeriod = displayFramePeriod(sdlWindow(system->window));
+    opened.nextPresent = 0;
+    opened.framePeriod = displayFramePeriod(sdlWindow(graphics->window));
     // The hold's sleeps end when asked rather than up to the default 50 us later.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     return &device;
@@ -283,36 +310,16 @@ void releaseDevice(Device* device) {
     *device = {};
 }
 
-void clear(Device* device, uint32_t flags, uint32_t colour, float z) {
-    if (!device || !drawing) {
+void clearFrame(Device* device, uint32_t colour, float depth) {
+    if (!device) {
         return;
     }
     gl::bindFramebuffer(device->framebuffer);
-    GLbitfield mask = 0;
-    if (flags & CLEAR_TARGET) {
-        gl::setClearColour(colour);
-        mask |= GL_COLOR_BUFFER_BIT;
-    }
-    if (flags & CLEAR_ZBUFFER) {
-        gl::setClearDepth(z);
-        gl::setDepthMask(true); // a clear ignores the z-write state, as on the original device
-        mask |= GL_DEPTH_BUFFER_BIT;
-    }
-    glClear(mask);
-}
-
-void beginScene(Device* device) {
-    if (device) {
-        device->inScene = true;
-        gl::bindFramebuffer(device->framebuffer);
-        gl::setViewport(0, 0, device->width, device->height);
-    }
-}
-
-void endScene(Device* device) {
-    if (device) {
-        device->inScene = false;
-    }
+    gl::setViewport(0, 0, device->width, device->height);
+    gl::setClearColour(colour);
+    gl::setClearDepth(depth);
+    gl::setDepthMask(true); // a clear ignores the depth-write state
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 PresentRect fitTarget(int targetWidth, int targetHeight, int windowWidth, int windowHeight) {
@@ -332,10 +339,10 @@ PresentRect fitTarget(int targetWidth, int targetHeight, int windowWidth, int wi
 }
 
 void present(Device* device) {
-    if (!device || !device->system || !drawing) {
+    if (!device || !device->graphics) {
         return;
     }
-    SDL_Window* window = sdlWindow(device->system->window);
+    SDL_Window* window = sdlWindow(device->graphics->window);
     int windowWidth = 0;
     int windowHeight = 0;
     SDL_GL_GetDrawableSize(window, &windowWidth, &windowHeight);
@@ -368,25 +375,11 @@ void present(Device* device) {
     takeNextDueTime(swapStart);
 }
 
-DeviceStatus testCooperativeLevel(Device* device) {
-    if (!device) {
-        setFailureReason("no device");
-        return DEVICE_LOST;
-    }
-    return DEVICE_OK;
-}
-
+#ifdef LUMENSPIRE_TEST_SEAMS
 void setFramePacing(bool enabled) {
     pacingEnabled = enabled;
 }
-
-void setDrawing(bool enabled) {
-    drawing = enabled;
-}
-
-bool drawingEnabled() {
-    return drawing;
-}
+#endif
 
 void readBackFrame(Device* device, std::vector<uint32_t>& pixels, int& width, int& height) {
     width = device ? device->width : 0;

@@ -2,9 +2,9 @@
 // The rendering device over OpenGL 3.3 core: a target of exactly the chosen screen size and depth
 // with a 16-bit depth buffer, presented scaled to the window with its aspect kept.
 //
-// Shaped after the calls the game makes: clear, begin and end scene, present, and the test of
-// whether the device can still render. Render states, transforms, textures, vertex buffers and
-// draws live in the graphics rooms of the platform that build on this device.
+// The graphics context comes first and the device on it; each frame clears the target, draws and
+// presents. Render states, transforms, textures, vertex buffers and draws live in the graphics
+// rooms of the platform that build on this device.
 
 #include <cstdint>
 #include <vector>
@@ -13,47 +13,34 @@
 
 namespace platform {
 
-enum PixelFormat : int32_t {
-    FORMAT_UNKNOWN = 0,
-    FORMAT_R8G8B8 = 20,
-    FORMAT_A8R8G8B8 = 21,
-    FORMAT_X8R8G8B8 = 22,
-    FORMAT_R5G6B5 = 23,
-    FORMAT_X1R5G5B5 = 24,
-    FORMAT_A1R5G5B5 = 25,
-    FORMAT_A4R4G4B4 = 26,
-    FORMAT_D16 = 80,
+// The layouts of the target's colour and of texture memory.
+enum PixelFormat : uint8_t {
+    FORMAT_UNKNOWN,
+    FORMAT_R5G6B5,
+    FORMAT_X1R5G5B5,
+    FORMAT_R8G8B8,
+    FORMAT_X8R8G8B8,
+    FORMAT_A8R8G8B8,
+    FORMAT_A4R4G4B4,
 };
 
-struct GraphicsSystem; // the graphics library and its context on the main window
+struct GraphicsContext; // the graphics library's context on the game window
 struct Device;
 
-GraphicsSystem* createGraphicsSystem(WindowHandle window);
-void releaseGraphicsSystem(GraphicsSystem* system);
+// The context on the window, OpenGL 3.3 core with clip control; null, with the reason
+// (platform/os/failure_reason.h), when the driver gives none.
+GraphicsContext* openGraphics(WindowHandle window);
+void closeGraphics(GraphicsContext* graphics);
 
-// The format that a full-screen target takes at a depth changeDisplayMode accepted: the target is
-// the game's own, so its format follows from the depth alone.
-PixelFormat displayFormat(int bitsPerPixel);
-// Whether a full-screen device of this back-buffer format can be made.
-bool checkDeviceType(GraphicsSystem* system, PixelFormat displayFormat, PixelFormat backBuffer);
-
-struct PresentParameters {
-    int backBufferWidth = 0;
-    int backBufferHeight = 0;
-    PixelFormat backBufferFormat = FORMAT_UNKNOWN;
-    int backBufferCount = 0;
-    bool enableAutoDepthStencil = false;
-    PixelFormat autoDepthStencilFormat = FORMAT_UNKNOWN;
-    WindowHandle deviceWindow = nullptr;
-};
-
-Device* createDevice(GraphicsSystem* system, const PresentParameters& parameters);
+// A target of width x height in the colour format of the depth, with a 16-bit depth buffer: at
+// 16 bits 5-6-5 where the driver renders into it, else 5-5-5; at 24 bits 8-8-8; at 32 bits 8-8-8
+// with a byte unused. Null, with the reason, when the driver offers no such target.
+Device* createDevice(GraphicsContext* graphics, int width, int height, int depth);
 void releaseDevice(Device* device);
 
-enum : uint32_t { CLEAR_TARGET = 1, CLEAR_ZBUFFER = 2 };
-void clear(Device* device, uint32_t flags, uint32_t colour, float z);
-void beginScene(Device* device);
-void endScene(Device* device);
+// Starts drawing a frame: the whole target cleared to the colour (0xAARRGGBB) and its depth to
+// depth (the farthest, unless a test asks for another), and bound for the draws.
+void clearFrame(Device* device, uint32_t colour, float depth = 1.0f);
 void present(Device* device);
 
 // Where present puts a target of this size in a window: as large as fits with its aspect kept,
@@ -66,25 +53,13 @@ struct PresentRect {
 };
 PresentRect fitTarget(int targetWidth, int targetHeight, int windowWidth, int windowHeight);
 
-enum DeviceStatus { DEVICE_OK, DEVICE_LOST };
-// Lost only when there is no device: a change of the focus loses nothing here (the context, its
-// textures and buffers stay valid), and a display that goes away ends the process on its own
-// (platform/os/window.h).
-DeviceStatus testCooperativeLevel(Device* device);
-
 // Present holds each finished frame until one display period after the previous one was shown
 // (the one place the frame loop waits), then swaps, so that frames are shown at even intervals;
 // where the swap itself waits for the retrace, the display sets the cadence. The frame clock still
 // measures the true time between frames. Tests and benchmarks turn the hold off.
+#ifdef LUMENSPIRE_TEST_SEAMS
 void setFramePacing(bool enabled);
-
-// Drawing can be switched off for runs whose frames nobody looks at (tests, demo checks, the
-// soak): clears, draws and present then skip the driver's work, while everything that decides
-// what a frame holds, vertex data written into buffers included, runs as usual. It can be switched
-// per frame: a frame drawn after undrawn ones shows what it would have shown, since every frame
-// clears its whole target.
-void setDrawing(bool enabled);
-bool drawingEnabled();
+#endif
 
 // The last finished frame as 0xAARRGGBB pixels, top row first, exactly screen-sized.
 void readBackFrame(Device* device, std::vector<uint32_t>& pixels, int& width, int& height);

@@ -90,14 +90,13 @@ constexpr int samplerIndex(TextureFilter filter, TextureAddress address) {
 } // namespace platform
 
 struct platform::Device {
-    GraphicsSystem* system = nullptr;
+    GraphicsContext* graphics = nullptr;
     int width = 0;
     int height = 0;
     PixelFormat format = FORMAT_UNKNOWN;
     GLuint framebuffer = 0;
     GLuint colour = 0; // a texture, which present() samples
     GLuint depth = 0;
-    bool inScene = false;
     PipelineState state;
     PipelineObjects objects;
 };

@@ -13,24 +13,30 @@ namespace platform {
 
 namespace {
 
-// Asked of the system's EGL by name: the game itself draws through SDL's context.
-void* eglLibrary = nullptr;
-EGLDisplay warmDisplay = EGL_NO_DISPLAY;
-PFNEGLTERMINATEPROC terminateDisplay = nullptr;
-std::thread warmer;
+// The warm-up's thread and the display it opened.
+struct WarmUp {
+    // Asked of the system's EGL by name: the game itself draws through SDL's context.
+    void* eglLibrary = nullptr;
+    EGLDisplay warmDisplay = EGL_NO_DISPLAY;
+    PFNEGLTERMINATEPROC terminateDisplay = nullptr;
+    std::thread warmer;
+};
+WarmUp warm;
 
 void warmUp() {
-    if (!eglLibrary) {
-        eglLibrary = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!warm.eglLibrary) {
+        warm.eglLibrary = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
     }
-    if (!eglLibrary) {
+    if (!warm.eglLibrary) {
         return;
     }
     auto getProcAddress =
-        reinterpret_cast<PFNEGLGETPROCADDRESSPROC>(dlsym(eglLibrary, "eglGetProcAddress"));
-    auto initialize = reinterpret_cast<PFNEGLINITIALIZEPROC>(dlsym(eglLibrary, "eglInitialize"));
-    terminateDisplay = reinterpret_cast<PFNEGLTERMINATEPROC>(dlsym(eglLibrary, "eglTerminate"));
-    if (!getProcAddress || !initialize || !terminateDisplay) {
+        reinterpret_cast<PFNEGLGETPROCADDRESSPROC>(dlsym(warm.eglLibrary, "eglGetProcAddress"));
+    auto initialize =
+        reinterpret_cast<PFNEGLINITIALIZEPROC>(dlsym(warm.eglLibrary, "eglInitialize"));
+    warm.terminateDisplay =
+        reinterpret_cast<PFNEGLTERMINATEPROC>(dlsym(warm.eglLibrary, "eglTerminate"));
+    if (!getProcAddress || !initialize || !warm.terminateDisplay) {
         return;
     }
     auto platformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
@@ -43,7 +49,7 @@ void warmUp() {
         platformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     EGLint major = 0, minor = 0;
     if (display != EGL_NO_DISPLAY && initialize(display, &major, &minor) == EGL_TRUE) {
-        warmDisplay = display;
+        warm.warmDisplay = display;
     }
 }
 
@@ -76,30 +82,30 @@ void keepDriverLoaded() {
 } // namespace
 
 void startDriverWarmUp() {
-    if (warmer.joinable() || warmDisplay != EGL_NO_DISPLAY) {
+    if (warm.warmer.joinable() || warm.warmDisplay != EGL_NO_DISPLAY) {
         return;
     }
     try {
-        warmer = std::thread(warmUp);
+        warm.warmer = std::thread(warmUp);
     } catch (const std::system_error&) {
         // Without a thread the window loads the driver itself, as it would anyway.
     }
 }
 
 void finishDriverWarmUp() {
-    if (warmer.joinable()) {
-        warmer.join();
+    if (warm.warmer.joinable()) {
+        warm.warmer.join();
     }
 }
 
 void endDriverWarmUp() {
     finishDriverWarmUp();
     keepDriverLoaded();
-    if (warmDisplay != EGL_NO_DISPLAY && terminateDisplay) {
-        terminateDisplay(warmDisplay);
+    if (warm.warmDisplay != EGL_NO_DISPLAY && warm.terminateDisplay) {
+        warm.terminateDisplay(warm.warmDisplay);
     }
-    warmDisplay = EGL_NO_DISPLAY;
-    terminateDisplay = nullptr;
+    warm.warmDisplay = EGL_NO_DISPLAY;
+    warm.terminateDisplay = nullptr;
     // The library stays loaded: a driver unloaded while the game's context may still use parts
     // of it is not worth the little memory.
 }

@@ -332,9 +332,6 @@ GLuint makeCubeVertexArray(GLuint buffer) {
 
 bool prepareDraw(Device& device, const Pass& pass, const Texture* texture, GLuint vertexArray,
                  const Matrix& transform, bool screenSpace) {
-    if (!drawingEnabled()) {
-        return false;
-    }
     PipelineObjects& objects = device.objects;
     PassProgram* program = passProgram(objects, programKey(pass, texture));
     if (!program) {

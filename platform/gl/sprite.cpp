@@ -64,7 +64,7 @@ namespace {
 // Draws what was batched, in its order: all of it sent to the driver at once, then a draw per
 // run of one texture.
 void flush(SpriteBatch& sprites) {
-    if (sprites.count == 0 || !drawingEnabled()) {
+    if (sprites.count == 0) {
         sprites.count = 0;
         sprites.runCount = 0;
         return;

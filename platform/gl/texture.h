@@ -15,7 +15,7 @@ namespace platform {
 struct Texture;
 
 // Image filters of the loader with a colour key.
-enum ImageFilter : uint32_t { IMAGEFILTER_NONE = 1, IMAGEFILTER_LINEAR = 3 };
+enum ImageFilter : uint8_t { IMAGEFILTER_NONE, IMAGEFILTER_LINEAR };
 
 // The plain loader: the size rounded up to powers of two with the picture stretched over the
 // whole texture; 32-bit ARGB when the picture has transparency, XRGB otherwise. Null on failure.

@@ -57,10 +57,8 @@ uint32_t placementFor(const VertexBuffer& buffer, const void* source) {
 
 } // namespace
 
-VertexBuffer* createVertexBuffer(Device* device, uint32_t length, uint32_t usage,
-                                 uint32_t vertexFormat, MemoryPool) {
-    if (!device || length == 0 || vertexFormat != VERTEX_FORMAT_CUBE ||
-        faultTriggered(FAULT_VERTEX_BUFFER_CREATE)) {
+VertexBuffer* createVertexBuffer(Device* device, uint32_t length, VertexBufferUse use) {
+    if (!device || length == 0 || faultTriggered(FAULT_VERTEX_BUFFER_CREATE)) {
         return nullptr;
     }
     VertexBuffer* buffer = new (std::nothrow) VertexBuffer;
@@ -70,7 +68,7 @@ VertexBuffer* createVertexBuffer(Device* device, uint32_t length, uint32_t usage
     buffer->length = length;
     glGenBuffers(1, &buffer->name);
     gl::bindArrayBuffer(buffer->name);
-    if (!(usage & USAGE_WRITTEN_IN_PLACE) || !storageCanStayMapped() ||
+    if (use != VERTEX_BUFFER_WRITTEN_IN_PLACE || !storageCanStayMapped() ||
         !keepStorageMapped(*buffer)) {
         const std::vector<unsigned char> zeros(length, 0);
         glBufferData(GL_ARRAY_BUFFER, length, zeros.data(), GL_STREAM_DRAW);
@@ -90,7 +88,7 @@ void releaseVertexBuffer(VertexBuffer* buffer) {
 }
 
 bool lockVertexBuffer(VertexBuffer* buffer, uint32_t offset, uint32_t size, void** data,
-                      uint32_t flags) {
+                      VertexLock lock) {
     if (data) {
         *data = nullptr;
     }
@@ -104,11 +102,12 @@ bool lockVertexBuffer(VertexBuffer* buffer, uint32_t offset, uint32_t size, void
         buffer->locked = true;
         return true;
     }
-    // The lock is the driver's own memory: a discarding lock gets fresh storage, so it never
+    // The lock is the driver's own memory: a rewriting lock gets fresh storage, so it never
     // waits for a draw still reading the old, and nothing is copied again on unlock. Any other
     // lock reads back what the buffer holds.
-    GLbitfield access = (flags & LOCK_DISCARD) ? GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT
-                                               : GL_MAP_READ_BIT | GL_MAP_WRITE_BIT;
+    GLbitfield access = lock == VERTEX_LOCK_REWRITE
+                            ? GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT
+                            : GL_MAP_READ_BIT | GL_MAP_WRITE_BIT;
     gl::bindArrayBuffer(buffer->name);
     *data = glMapBufferRange(GL_ARRAY_BUFFER, offset, size != 0 ? size : buffer->length - offset,
                              access);

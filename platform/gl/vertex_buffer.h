@@ -1,7 +1,7 @@
 #pragma once
-// Vertex buffers in the one vertex format. Dynamic buffers are refilled every frame: a lock hands
-// out memory at once, never waiting for the draw of the previous frame, and reads back what the
-// buffer holds.
+// Vertex buffers of CubeVertex, the one vertex layout, refilled as the game goes: a lock that
+// rewrites the buffer hands out memory at once, never waiting for the draw of the previous frame;
+// any other reads back what the buffer holds.
 
 #include <cstdint>
 
@@ -11,23 +11,20 @@ namespace platform {
 
 struct VertexBuffer;
 
-// The one vertex format: position, diffuse colour, one texture coordinate pair (CubeVertex).
-constexpr uint32_t VERTEX_FORMAT_CUBE = 0x142;
-
-// A buffer USAGE_WRITTEN_IN_PLACE is filled by writeVertexBuffer alone: where the driver allows,
-// its storage stays mapped for the run, and a write is a plain copy into it once no draw still
-// reads what it replaces.
-enum : uint32_t { USAGE_WRITE_ONLY = 0x8, USAGE_DYNAMIC = 0x200, USAGE_WRITTEN_IN_PLACE = 0x10000 };
-enum MemoryPool : int32_t { POOL_DEFAULT = 0, POOL_MANAGED = 1 };
-enum : uint32_t { LOCK_READ_ONLY = 0x10, LOCK_NO_OVERWRITE = 0x1000, LOCK_DISCARD = 0x2000 };
-
-// Null on failure. Only the one vertex format is accepted.
-VertexBuffer* createVertexBuffer(Device* device, uint32_t length, uint32_t usage,
-                                 uint32_t vertexFormat, MemoryPool pool);
+// How a buffer is filled: through locks, or by writeVertexBuffer alone, in which case, where the
+// driver allows, its storage stays mapped for the run and a write is a plain copy into it once no
+// draw still reads what it replaces.
+enum VertexBufferUse : uint8_t { VERTEX_BUFFER_LOCKED, VERTEX_BUFFER_WRITTEN_IN_PLACE };
+// A buffer of length bytes, zero-filled; null on failure (also for a length of 0).
+VertexBuffer* createVertexBuffer(Device* device, uint32_t length,
+                                 VertexBufferUse use = VERTEX_BUFFER_LOCKED);
 void releaseVertexBuffer(VertexBuffer* buffer);
+// What a lock is for: to read and change what the buffer holds, or to write all of the range anew,
+// whatever it held, without waiting for a draw that still reads it.
+enum VertexLock : uint8_t { VERTEX_LOCK_READ_WRITE, VERTEX_LOCK_REWRITE };
 // size 0 locks from offset to the end. False (and data null) when it cannot be locked.
 bool lockVertexBuffer(VertexBuffer* buffer, uint32_t offset, uint32_t size, void** data,
-                      uint32_t flags);
+                      VertexLock lock = VERTEX_LOCK_READ_WRITE);
 void unlockVertexBuffer(VertexBuffer* buffer);
 uint32_t vertexBufferLength(const VertexBuffer* buffer);
 

@@ -7,19 +7,32 @@
 namespace platform {
 
 namespace {
-TestClock* testClock = nullptr;
-}
 
-void installTestClock(TestClock* clock) {
-    testClock = clock;
+#ifdef LUMENSPIRE_TEST_SEAMS
+TestClock* installedClock = nullptr;
+TestClock* testClock() {
+    return installedClock;
 }
+#else
+constexpr TestClock* testClock() {
+    return nullptr;
+}
+#endif
+
+} // namespace
+
+#ifdef LUMENSPIRE_TEST_SEAMS
+void installTestClock(TestClock* clock) {
+    installedClock = clock;
+}
+#endif
 
 bool queryPerformanceFrequency(int64_t& frequency) {
-    if (testClock) {
-        if (testClock->failFrequency) {
+    if (TestClock* clock = testClock()) {
+        if (clock->failFrequency) {
             return false;
         }
-        frequency = testClock->frequency;
+        frequency = clock->frequency;
         return true;
     }
     frequency = static_cast<int64_t>(SDL_GetPerformanceFrequency());
@@ -27,12 +40,12 @@ bool queryPerformanceFrequency(int64_t& frequency) {
 }
 
 bool queryPerformanceCounter(int64_t& count) {
-    if (testClock) {
-        if (testClock->failCounter) {
+    if (TestClock* clock = testClock()) {
+        if (clock->failCounter) {
             return false;
         }
-        count = testClock->now;
-        testClock->now += testClock->stepPerRead;
+        count = clock->now;
+        clock->now += clock->stepPerRead;
         return true;
     }
     count = static_cast<int64_t>(SDL_GetPerformanceCounter());
@@ -40,8 +53,8 @@ bool queryPerformanceCounter(int64_t& count) {
 }
 
 uint32_t millisecondClock() {
-    if (testClock) {
-        return testClock->milliseconds;
+    if (const TestClock* clock = testClock()) {
+        return clock->milliseconds;
     }
     // Counted from the machine's start, not the program's, so that every run seeds the random
     // generator differently.
@@ -55,10 +68,10 @@ uint32_t millisecondClock() {
 }
 
 void localDate(int32_t& year, int32_t& month, int32_t& day) {
-    if (testClock && testClock->year != 0) {
-        year = testClock->year;
-        month = testClock->month;
-        day = testClock->day;
+    if (const TestClock* clock = testClock(); clock && clock->year != 0) {
+        year = clock->year;
+        month = clock->month;
+        day = clock->day;
         return;
     }
     const time_t now = time(nullptr);

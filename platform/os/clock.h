@@ -1,6 +1,6 @@
 #pragma once
 // The performance counter, from SDL, and the millisecond clock, from the system's monotonic
-// clock. Tests can put a test clock in their place.
+// clock. The builds with the test seams can put a test clock in their place.
 
 #include <cstdint>
 
@@ -30,7 +30,9 @@ struct TestClock {
     bool failCounter = false;
 };
 
+#ifdef LUMENSPIRE_TEST_SEAMS
 // Null puts the real clock back.
 void installTestClock(TestClock* clock);
+#endif
 
 } // namespace platform

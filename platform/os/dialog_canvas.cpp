@@ -15,8 +15,11 @@ namespace platform {
 
 namespace {
 
-DialogFont openFont; // the launcher needs one face at a time
-uint64_t nextRefresh = 0;
+struct DialogCanvas {
+    DialogFont openFont; // the launcher needs one face at a time
+    uint64_t nextRefresh = 0;
+};
+DialogCanvas dialog;
 
 // The part of a width x height rectangle at (x, y) inside the canvas, as [x0, x1) x [y0, y1).
 bool clip(const Canvas& canvas, int x, int y, int width, int height, int& x0, int& y0, int& x1,
@@ -131,7 +134,7 @@ void copyPicture(Canvas& canvas, int x, int y, const Picture& picture, int scale
 }
 
 DialogFont* openDialogFont(int points) {
-    if (openFont.face) {
+    if (dialog.openFont.face) {
         SDL_SetError("the dialog font is open already");
         return nullptr;
     }
@@ -140,12 +143,12 @@ DialogFont* openDialogFont(int points) {
         return nullptr;
     }
     SDL_RWops* stream = SDL_RWFromConstMem(data.bytes, static_cast<int>(data.size));
-    openFont.face = stream ? TTF_OpenFontDPIRW(stream, 1, points, 96, 96) : nullptr;
-    if (!openFont.face) {
+    dialog.openFont.face = stream ? TTF_OpenFontDPIRW(stream, 1, points, 96, 96) : nullptr;
+    if (!dialog.openFont.face) {
         TTF_Quit();
         return nullptr;
     }
-    return &openFont;
+    return &dialog.openFont;
 }
 
 void closeDialogFont(DialogFont* font) {
@@ -278,11 +281,11 @@ void holdToDisplayRefresh(WindowHandle window) {
     const uint64_t frequency = SDL_GetPerformanceFrequency();
     const uint64_t period = frequency / static_cast<uint64_t>(refresh);
     uint64_t now = SDL_GetPerformanceCounter();
-    if (nextRefresh > now && nextRefresh - now <= period) {
-        SDL_Delay(static_cast<uint32_t>((nextRefresh - now) * 1000 / frequency));
-        now = nextRefresh;
+    if (dialog.nextRefresh > now && dialog.nextRefresh - now <= period) {
+        SDL_Delay(static_cast<uint32_t>((dialog.nextRefresh - now) * 1000 / frequency));
+        now = dialog.nextRefresh;
     }
-    nextRefresh = now + period;
+    dialog.nextRefresh = now + period;
 }
 
 } // namespace platform

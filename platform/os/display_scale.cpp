@@ -10,8 +10,12 @@ namespace platform {
 
 namespace {
 
-bool known = false;
-DisplayScale found;
+// The desktop's scale, once looked for.
+struct ScaleLookup {
+    bool known = false;
+    DisplayScale found;
+};
+ScaleLookup lookup;
 
 // A whole number from 1 to MAX_DISPLAY_SCALE, spaces around it allowed; 0 for anything else.
 int wholeScale(const char* text) {
@@ -94,8 +98,8 @@ DisplayScale chooseDisplayScale(const ScaleSources& sources, bool& refused) {
 }
 
 DisplayScale desktopScale() {
-    if (known) {
-        return found;
+    if (lookup.known) {
+        return lookup.found;
     }
     ScaleSources sources;
     sources.chosen = std::getenv("LUMENSPIRE_SCALE");
@@ -110,7 +114,7 @@ DisplayScale desktopScale() {
         sources.outputScale = waylandOutputScale();
     }
     bool refused = false;
-    found = chooseDisplayScale(sources, refused);
+    lookup.found = chooseDisplayScale(sources, refused);
     if (refused) {
         std::fprintf(stderr,
                      "lumenspire: LUMENSPIRE_SCALE='%s' is no whole number from 1 to %d; the "
@@ -120,13 +124,13 @@ DisplayScale desktopScale() {
     if (x11) {
         XCloseDisplay(x11);
     }
-    known = driver != nullptr; // before the video starts there is no display to ask
-    return found;
+    lookup.known = driver != nullptr; // before the video starts there is no display to ask
+    return lookup.found;
 }
 
 void forgetDesktopScale() {
-    known = false;
-    found = {};
+    lookup.known = false;
+    lookup.found = {};
 }
 
 int scaleToFit(const DisplayScale& desktop, int width, int height, int areaWidth, int areaHeight) {

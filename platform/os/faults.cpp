@@ -1,5 +1,7 @@
 #include "platform/os/faults.h"
 
+#ifdef LUMENSPIRE_TEST_SEAMS
+
 #include "platform/os/failure_reason.h"
 
 namespace platform {
@@ -9,21 +11,21 @@ struct FaultArm {
     bool armed = false;
     int skip = 0;
 };
-FaultArm faults[FAULT_COUNT];
+FaultArm faultArms[FAULT_COUNT];
 } // namespace
 
 void injectFault(FaultPoint point, int skip) {
-    faults[point] = {true, skip};
+    faultArms[point] = {true, skip};
 }
 
 void clearFaults() {
-    for (FaultArm& fault : faults) {
+    for (FaultArm& fault : faultArms) {
         fault = {};
     }
 }
 
 bool faultTriggered(FaultPoint point) {
-    FaultArm& fault = faults[point];
+    FaultArm& fault = faultArms[point];
     if (!fault.armed) {
         return false;
     }
@@ -36,3 +38,5 @@ bool faultTriggered(FaultPoint point) {
 }
 
 } // namespace platform
+
+#endif

@@ -22,14 +22,18 @@ struct OpenPad {
     PadButton stickStep = PAD_NONE; // the direction the stick last stepped, until it comes back
 };
 
-OpenPad pads[MAX_PADS];
-uint8_t pressed[PAD_BUTTON_COUNT] = {};
-bool interrupted = false;
-bool started = false;
-bool fullTold = false;
+// The pads of the run and the presses not yet taken.
+struct Pads {
+    OpenPad pads[MAX_PADS];
+    uint8_t pressed[PAD_BUTTON_COUNT] = {};
+    bool interrupted = false;
+    bool started = false;
+    bool fullTold = false;
+};
+Pads gamepads;
 
 OpenPad* padOfId(SDL_JoystickID id) {
-    for (OpenPad& pad : pads) {
+    for (OpenPad& pad : gamepads.pads) {
         if (pad.controller && pad.id == id) {
             return &pad;
         }
@@ -68,7 +72,7 @@ void openPad(int deviceIndex) {
     if (padOfId(SDL_JoystickGetDeviceInstanceID(deviceIndex))) {
         return; // reported again (at start every pad present is)
     }
-    for (OpenPad& pad : pads) {
+    for (OpenPad& pad : gamepads.pads) {
         if (pad.controller) {
             continue;
         }
@@ -83,12 +87,12 @@ void openPad(int deviceIndex) {
         pad.id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
         return;
     }
-    if (!fullTold) {
+    if (!gamepads.fullTold) {
         std::fprintf(stderr,
                      "lumenspire: only %d game controllers are read; one more is left "
                      "alone\n",
                      MAX_PADS);
-        fullTold = true;
+        gamepads.fullTold = true;
     }
 }
 
@@ -108,7 +112,7 @@ void tellNotAController(int deviceIndex) {
 void closePad(OpenPad& pad) {
     SDL_GameControllerClose(pad.controller);
     pad = {};
-    interrupted = true;
+    gamepads.interrupted = true;
 }
 
 // The direction the stick points in when it is pushed past the step, the larger axis winning.
@@ -149,31 +153,31 @@ int16_t clampedSum(int a, int b) {
 } // namespace
 
 bool startGamepads() {
-    if (started && !SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+    if (gamepads.started && !SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
         // Someone else's SDL_Quit closed every pad already.
-        for (OpenPad& pad : pads) {
+        for (OpenPad& pad : gamepads.pads) {
             pad = {};
         }
-        started = false;
+        gamepads.started = false;
     }
-    if (!started) {
-        started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!gamepads.started) {
+        gamepads.started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     }
-    return started;
+    return gamepads.started;
 }
 
 void closeGamepads() {
-    for (OpenPad& pad : pads) {
+    for (OpenPad& pad : gamepads.pads) {
         if (pad.controller) {
             closePad(pad);
         }
     }
-    std::memset(pressed, 0, sizeof pressed);
-    interrupted = false;
-    fullTold = false;
-    if (started) {
+    std::memset(gamepads.pressed, 0, sizeof gamepads.pressed);
+    gamepads.interrupted = false;
+    gamepads.fullTold = false;
+    if (gamepads.started) {
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-        started = false;
+        gamepads.started = false;
     }
 }
 
@@ -199,7 +203,7 @@ PadButton takeGamepadEvent(const SDL_Event& event) {
         }
         const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
         pad->held[button] = down ? 0x80 : 0x00;
-        pressed[button] |= pad->held[button];
+        gamepads.pressed[button] |= pad->held[button];
         return down ? button : PAD_NONE;
     }
     case SDL_CONTROLLERAXISMOTION: {
@@ -214,10 +218,10 @@ PadButton takeGamepadEvent(const SDL_Event& event) {
 void readGamepads(PadState& state) {
     state = {};
     for (int button = 0; button < PAD_BUTTON_COUNT; ++button) {
-        state.buttons[button] = pressed[button];
-        pressed[button] = 0;
+        state.buttons[button] = gamepads.pressed[button];
+        gamepads.pressed[button] = 0;
     }
-    for (const OpenPad& pad : pads) {
+    for (const OpenPad& pad : gamepads.pads) {
         if (!pad.controller) {
             continue;
         }
@@ -227,25 +231,25 @@ void readGamepads(PadState& state) {
         state.stickX = clampedSum(state.stickX, pad.stickX);
         state.stickY = clampedSum(state.stickY, pad.stickY);
     }
-    state.interrupted = interrupted;
-    interrupted = false;
+    state.interrupted = gamepads.interrupted;
+    gamepads.interrupted = false;
 }
 
 void clearGamepadState() {
-    for (OpenPad& pad : pads) {
+    for (OpenPad& pad : gamepads.pads) {
         if (pad.controller) {
             std::memset(pad.held, 0, sizeof pad.held);
             pad.stickX = pad.stickY = 0;
             pad.stickStep = PAD_NONE;
         }
     }
-    std::memset(pressed, 0, sizeof pressed);
-    interrupted = true;
+    std::memset(gamepads.pressed, 0, sizeof gamepads.pressed);
+    gamepads.interrupted = true;
 }
 
 int openGamepadCount() {
     int count = 0;
-    for (const OpenPad& pad : pads) {
+    for (const OpenPad& pad : gamepads.pads) {
         count += pad.controller ? 1 : 0;
     }
     return count;

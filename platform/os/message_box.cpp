@@ -12,7 +12,10 @@
 namespace platform {
 
 namespace {
+
+#ifdef LUMENSPIRE_TEST_SEAMS
 std::vector<ShownMessageBox>* recordedBoxes = nullptr;
+#endif
 
 // The process group of the process that shows the box, while it does.
 volatile sig_atomic_t boxGroup = 0;
@@ -71,9 +74,11 @@ void showUntilClosed(const char* caption, const char* shown) {
 
 } // namespace
 
+#ifdef LUMENSPIRE_TEST_SEAMS
 void recordMessageBoxes(std::vector<ShownMessageBox>* record) {
     recordedBoxes = record;
 }
+#endif
 
 void showMessageBox(const char* text, const char* caption, const char* detail) {
     const bool detailed = detail && detail[0];
@@ -85,10 +90,12 @@ void showMessageBox(const char* text, const char* caption, const char* detail) {
     // The message as it was logged, and why on the line below it.
     char shown[1024];
     std::snprintf(shown, sizeof shown, detailed ? "%s\n%s" : "%s", text, detailed ? detail : "");
+#ifdef LUMENSPIRE_TEST_SEAMS
     if (recordedBoxes) {
         recordedBoxes->push_back({text, caption, shown});
         return;
     }
+#endif
     // Without a display this fails at once, and there is nothing to close; the line above has
     // already told the player.
     const char* x11 = std::getenv("DISPLAY");

@@ -2,8 +2,10 @@
 // A modal message box with one OK button. The text also goes to standard error, so that a run
 // without a display still tells the player why it ended.
 
+#ifdef LUMENSPIRE_TEST_SEAMS
 #include <string>
 #include <vector>
+#endif
 
 namespace platform {
 
@@ -11,6 +13,7 @@ namespace platform {
 // parentheses.
 void showMessageBox(const char* text, const char* caption, const char* detail = nullptr);
 
+#ifdef LUMENSPIRE_TEST_SEAMS
 // Tests record the boxes instead of showing them.
 struct ShownMessageBox {
     std::string text;
@@ -18,5 +21,6 @@ struct ShownMessageBox {
     std::string shown; // the box's whole text: the text, then the detail on a line of its own
 };
 void recordMessageBoxes(std::vector<ShownMessageBox>* record); // null shows them again
+#endif
 
 } // namespace platform

@@ -199,7 +199,9 @@ bool mayReplace(const UserPath& target, mode_t& mode, FileProblem& problem) {
     return true;
 }
 
+#ifdef LUMENSPIRE_TEST_SEAMS
 void (*beforeReplace)() = nullptr;
+#endif
 
 // Opens path for reading only when it is a regular file this process may read; -1, with read
 // telling why, when not.
@@ -477,9 +479,11 @@ bool replaceUserFile(const UserPath& folder, const char* name, const char* bytes
         describe(problem, error, "cannot write %s", temporary.text);
         return false;
     }
+#ifdef LUMENSPIRE_TEST_SEAMS
     if (beforeReplace) {
         beforeReplace();
     }
+#endif
     if (rename(temporary.text, target.text) != 0) {
         error = errno;
         unlink(temporary.text);
@@ -593,8 +597,10 @@ void unlockUserFile(UserFileLock& lock) {
     }
 }
 
+#ifdef LUMENSPIRE_TEST_SEAMS
 void setBeforeReplaceHook(void (*hook)()) {
     beforeReplace = hook;
 }
+#endif
 
 } // namespace platform

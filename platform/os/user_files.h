@@ -80,8 +80,10 @@ bool lockUserFile(const UserPath& folder, const char* name, int waitMilliseconds
                   UserFileLock& lock, FileProblem& problem);
 void unlockUserFile(UserFileLock& lock);
 
+#ifdef LUMENSPIRE_TEST_SEAMS
 // For the tests that race two writers: called once a replacement is written and synced, just
 // before it is put in place. None by default.
 void setBeforeReplaceHook(void (*hook)());
+#endif
 
 } // namespace platform

@@ -38,25 +38,40 @@ namespace platform {
 namespace {
 
 constexpr int MAX_WINDOWS = 4;
-Window windows[MAX_WINDOWS];
-bool videoStarted = false;
-
-bool focusLossPending = false; // the game window lost the focus since takeFocusLoss last said so
-bool pointerLetGo = false;
 
 // A window manager may take the focus away and give it back while it moves a window to or from
 // the whole display; a focus lost this soon after a switch counts only if it has not come back.
 constexpr uint64_t SWITCH_SETTLE_MS = 750;
 
-DisplayLostHandler displayLostHandler = nullptr;
-XIOErrorHandler systemDisplayLost = nullptr;
-XErrorHandler systemXError = nullptr;
-bool displayLostWatched = false;
+// SDL 2.26 frees a window on Wayland whose decorations libdecor still calls back for once another
+// window is shown, and the game crashes. A dialog that has been shown there is only hidden when it
+// is done with, and let go with the platform.
+struct Retired {
+    SDL_Window* sdl = nullptr;
+    SDL_Renderer* renderer = nullptr;
+};
+
+// The windows of the run and the display they are on.
+struct Windowing {
+    Window windows[MAX_WINDOWS];
+    Retired retired[MAX_WINDOWS];
+    bool videoStarted = false;
+
+    // The game window lost the focus since takeFocusLoss last said so.
+    bool focusLossPending = false;
+    bool pointerLetGo = false;
+
+    DisplayLostHandler displayLostHandler = nullptr;
+    XIOErrorHandler systemDisplayLost = nullptr;
+    XErrorHandler systemXError = nullptr;
+    bool displayLostWatched = false;
+};
+Windowing windowing;
 
 // Nothing of the display can be used or released any more: the handler says what happened and
 // ends the process; the clean-up at exit would still want the display.
 [[noreturn]] void cannotGoOn(const char* what) {
-    displayLostHandler(what);
+    windowing.displayLostHandler(what);
     std::fflush(nullptr);
     _exit(1);
 }
@@ -64,14 +79,14 @@ bool displayLostWatched = false;
 // Xlib calls this when the server's connection breaks and ends the process once it returns,
 // with whatever the game had not yet written lost.
 int onDisplayLost(Display* display) {
-    if (!displayLostHandler) {
-        return systemDisplayLost ? systemDisplayLost(display) : 0;
+    if (!windowing.displayLostHandler) {
+        return windowing.systemDisplayLost ? windowing.systemDisplayLost(display) : 0;
     }
     cannotGoOn("the connection to the display was lost");
 }
 
 Window* windowOfXWindow(unsigned long xWindow) {
-    for (Window& window : windows) {
+    for (Window& window : windowing.windows) {
         if (window.sdl && xWindow != 0 && window.xWindow == xWindow) {
             return &window;
         }
@@ -90,10 +105,10 @@ int onXError(Display* display, XErrorEvent* error) {
     const bool noSuchWindow = error->error_code == BadWindow || error->error_code == BadDrawable ||
                               error->error_code >= FirstExtensionError;
     const Window* window = noSuchWindow ? windowOfXWindow(error->resourceid) : nullptr;
-    if (window && displayLostHandler) {
+    if (window && windowing.displayLostHandler) {
         cannotGoOn(destroyedWindowWords(*window));
     }
-    return systemXError ? systemXError(display, error) : 0;
+    return windowing.systemXError ? windowing.systemXError(display, error) : 0;
 }
 
 // Xlib's handlers are one for the whole process, set once the windowing system runs on X. A
@@ -105,22 +120,13 @@ void watchDisplay() {
         return;
     }
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    if (displayLostWatched) {
+    if (windowing.displayLostWatched) {
         return;
     }
-    systemDisplayLost = XSetIOErrorHandler(onDisplayLost);
-    systemXError = XSetErrorHandler(onXError);
-    displayLostWatched = true;
+    windowing.systemDisplayLost = XSetIOErrorHandler(onDisplayLost);
+    windowing.systemXError = XSetErrorHandler(onXError);
+    windowing.displayLostWatched = true;
 }
-
-// SDL 2.26 frees a window on Wayland whose decorations libdecor still calls back for once another
-// window is shown, and the game crashes. A dialog that has been shown there is only hidden when it
-// is done with, and let go with the platform.
-struct Retired {
-    SDL_Window* sdl = nullptr;
-    SDL_Renderer* renderer = nullptr;
-};
-Retired retired[MAX_WINDOWS];
 
 bool decoratedOnWayland() {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -129,7 +135,7 @@ bool decoratedOnWayland() {
 
 void retire(const Window& window) {
     SDL_HideWindow(window.sdl);
-    for (Retired& slot : retired) {
+    for (Retired& slot : windowing.retired) {
         if (!slot.sdl) {
             slot = {window.sdl, window.renderer};
             return;
@@ -142,7 +148,7 @@ void retire(const Window& window) {
 
 // A window slot nobody holds; null, with the reason, when all are taken.
 Window* freeWindowSlot() {
-    for (Window& window : windows) {
+    for (Window& window : windowing.windows) {
         if (!window.sdl) {
             return &window;
         }
@@ -167,7 +173,7 @@ Window* holdWindow(Window* slot, SDL_Window* sdl, bool dialog) {
 
 // The pointer belongs to the game: hidden, held in the window, moving by relative counts.
 void holdPointer(Window& window) {
-    pointerLetGo = false;
+    windowing.pointerLetGo = false;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_SetWindowGrab(window.sdl, SDL_TRUE);
     SDL_SetRelativeMouseMode(SDL_TRUE);
@@ -175,7 +181,7 @@ void holdPointer(Window& window) {
 
 // The pointer is the desktop's again; the game's cursor stays where it was.
 void letPointerGo(Window& window) {
-    pointerLetGo = true;
+    windowing.pointerLetGo = true;
     SDL_SetRelativeMouseMode(SDL_FALSE);
     SDL_SetWindowGrab(window.sdl, SDL_FALSE);
     SDL_ShowCursor(SDL_ENABLE);
@@ -185,7 +191,7 @@ void letPointerGo(Window& window) {
 // the window, and the game hears of it.
 void switchedAway(Window& window) {
     letPointerGo(window);
-    focusLossPending = true;
+    windowing.focusLossPending = true;
 }
 
 // Whether SDL_VIDEODRIVER (a comma-separated list) names this driver.
@@ -521,11 +527,11 @@ bool realDisplayAvailable() {
 bool startWindowing(bool withGamepads) {
     // The end of a run stops the video (endPlatform, or a tool's own SDL_Quit); a later run starts
     // it anew.
-    if (!videoStarted || !SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (!windowing.videoStarted || !SDL_WasInit(SDL_INIT_VIDEO)) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             return false;
         }
-        videoStarted = true;
+        windowing.videoStarted = true;
         // A click that gives a window the focus reaches the window: the game takes the pointer
         // back with it (and nothing else), the launcher answers it as a dialog does.
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -539,7 +545,7 @@ bool startWindowing(bool withGamepads) {
 
 bool usableDisplayArea(int& left, int& top, int& right, int& bottom) {
     SDL_Rect area;
-    if (!videoStarted || SDL_GetDisplayUsableBounds(0, &area) != 0) {
+    if (!windowing.videoStarted || SDL_GetDisplayUsableBounds(0, &area) != 0) {
         return false;
     }
     left = area.x;
@@ -550,7 +556,7 @@ bool usableDisplayArea(int& left, int& top, int& right, int& bottom) {
 }
 
 WindowHandle createDialogWindow(const char* title, int x, int y, int width, int height) {
-    if (!videoStarted) {
+    if (!windowing.videoStarted) {
         setFailureReason("the windowing system is not started");
         return nullptr;
     }
@@ -609,7 +615,7 @@ WindowHandle createDialogWindow(const char* title, int x, int y, int width, int 
 }
 
 WindowHandle createWindow(const char* title, int width, int height, bool windowed) {
-    if (!videoStarted || faultTriggered(FAULT_WINDOW_CREATE)) {
+    if (!windowing.videoStarted || faultTriggered(FAULT_WINDOW_CREATE)) {
         return nullptr;
     }
     Window* slot = freeWindowSlot();
@@ -660,12 +666,12 @@ void destroyWindow(WindowHandle window) {
         SDL_DestroyWindow(window->sdl);
     }
     if (window->shown) {
-        pointerLetGo = false;
+        windowing.pointerLetGo = false;
     }
     *window = {};
-    if (std::none_of(std::begin(windows), std::end(windows),
+    if (std::none_of(std::begin(windowing.windows), std::end(windowing.windows),
                      [](const Window& open) { return open.sdl != nullptr; })) {
-        focusLossPending = false;
+        windowing.focusLossPending = false;
     }
 }
 
@@ -723,11 +729,11 @@ bool windowIsWindowed(WindowHandle window) {
 }
 
 bool pointerHeld() {
-    return !pointerLetGo;
+    return !windowing.pointerLetGo;
 }
 
 bool changeDisplayMode(int width, int height, int bitsPerPixel) {
-    if (!videoStarted || width <= 0 || height <= 0) {
+    if (!windowing.videoStarted || width <= 0 || height <= 0) {
         setFailureReason("no display mode of %dx%d", width, height);
         return false;
     }
@@ -741,7 +747,7 @@ bool changeDisplayMode(int width, int height, int bitsPerPixel) {
 }
 
 bool takeFocusLoss() {
-    for (Window& window : windows) {
+    for (Window& window : windowing.windows) {
         if (window.sdl && window.focusCheckDue &&
             SDL_GetTicks64() - window.switchedAt >= SWITCH_SETTLE_MS) {
             window.focusCheckDue = false;
@@ -750,13 +756,13 @@ bool takeFocusLoss() {
             }
         }
     }
-    const bool lost = focusLossPending;
-    focusLossPending = false;
+    const bool lost = windowing.focusLossPending;
+    windowing.focusLossPending = false;
     return lost;
 }
 
 WindowHandle windowOfId(uint32_t sdlWindowId) {
-    for (Window& window : windows) {
+    for (Window& window : windowing.windows) {
         if (window.sdl && window.id == sdlWindowId) {
             return &window;
         }
@@ -782,7 +788,7 @@ void noteFocus(WindowHandle window, bool gained) {
 }
 
 bool pointerIsTheDesktops(WindowHandle window) {
-    return pointerLetGo && window && window->shown;
+    return windowing.pointerLetGo && window && window->shown;
 }
 
 void takePointerBack(WindowHandle window) {
@@ -794,7 +800,7 @@ void takePointerBack(WindowHandle window) {
 }
 
 void setDisplayLostHandler(DisplayLostHandler handler) {
-    displayLostHandler = handler;
+    windowing.displayLostHandler = handler;
 }
 
 void takeWindowSystemMessage(const SDL_SysWMmsg* message) {
@@ -805,7 +811,7 @@ void takeWindowSystemMessage(const SDL_SysWMmsg* message) {
     if (event.type == DestroyNotify) {
         // Another program destroyed a window of ours; SDL tells nobody.
         const Window* window = windowOfXWindow(event.xdestroywindow.window);
-        if (window && displayLostHandler) {
+        if (window && windowing.displayLostHandler) {
             cannotGoOn(destroyedWindowWords(*window));
         }
     } else if (event.type == PropertyNotify) {
@@ -820,14 +826,14 @@ void takeWindowSystemMessage(const SDL_SysWMmsg* message) {
 void endPlatform() {
     closeGamepads();
     forgetDesktopScale();
-    for (Retired& window : retired) {
+    for (Retired& window : windowing.retired) {
         if (window.sdl) {
             SDL_DestroyRenderer(window.renderer);
             SDL_DestroyWindow(window.sdl);
             window = {};
         }
     }
-    videoStarted = false;
+    windowing.videoStarted = false;
     SDL_Quit();
 }
 

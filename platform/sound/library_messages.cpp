@@ -10,30 +10,33 @@ namespace platform {
 
 namespace {
 
-// ALSA may complain from any thread that opens or lists a device.
-std::mutex keptLock;
-char kept[256];
-bool handlerSet = false;
+// ALSA's last complaint. ALSA may complain from any thread that opens or lists a device.
+struct LibraryMessages {
+    std::mutex keptLock;
+    char kept[256];
+    bool handlerSet = false;
+};
+LibraryMessages messages;
 
 using ErrorHandler = void (*)(const char* file, int line, const char* function, int error,
                               const char* format, ...);
 using SetErrorHandler = int (*)(ErrorHandler handler);
 
 void keepAlsaMessage(const char*, int, const char*, int, const char* format, ...) {
-    const std::lock_guard<std::mutex> hold(keptLock);
-    if (kept[0] != 0) {
+    const std::lock_guard<std::mutex> hold(messages.keptLock);
+    if (messages.kept[0] != 0) {
         return; // the first says most: the later ones follow from it
     }
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(kept, sizeof kept, format, arguments);
+    std::vsnprintf(messages.kept, sizeof messages.kept, format, arguments);
     va_end(arguments);
 }
 
 } // namespace
 
 void keepSoundLibraryMessages() {
-    if (handlerSet) {
+    if (messages.handlerSet) {
         return;
     }
     // The same library SDL loads for its ALSA driver; loaded here first, and never let go, so
@@ -44,18 +47,18 @@ void keepSoundLibraryMessages() {
     }
     const auto setHandler =
         reinterpret_cast<SetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
-    handlerSet = setHandler && setHandler(keepAlsaMessage) == 0;
+    messages.handlerSet = setHandler && setHandler(keepAlsaMessage) == 0;
 }
 
 void takeSoundLibraryMessage(char* text, int size) {
-    const std::lock_guard<std::mutex> hold(keptLock);
+    const std::lock_guard<std::mutex> hold(messages.keptLock);
     if (size > 0) {
         text[0] = 0;
-        if (kept[0] != 0) {
-            std::snprintf(text, static_cast<size_t>(size), " (ALSA: %s)", kept);
+        if (messages.kept[0] != 0) {
+            std::snprintf(text, static_cast<size_t>(size), " (ALSA: %s)", messages.kept);
         }
     }
-    kept[0] = 0;
+    messages.kept[0] = 0;
 }
 
 } // namespace platform

@@ -36,57 +36,83 @@ struct MixerMusic {
 
 namespace {
 
-bool mixerOpen = false;
-
-// The mix is made in floating point, so that a sum past full scale is kept whole until the limiter
-// has brought it back under its ceiling; only then does the output's own format clip anything.
-OutputLimiter limiter;
-std::atomic<float> lowestGain{1.0f};
-std::atomic<bool> muted{false};
-
 // Muting ramps the output's gain down and up over a few milliseconds: a cut from a sample of the
-// music straight to silence, or back, is heard as a click. Both live on the mixing thread.
+// music straight to silence, or back, is heard as a click.
 constexpr double MUTE_FADE_SECONDS = 0.01;
-float outputGain = 1.0f;
-float outputGainStep = 1.0f; // per frame
+constexpr int MAX_CHANNELS = 64;
+
+// The mixer of the run.
+struct Mixer {
+    bool open = false;
+
+    // The mix is made in floating point, so that a sum past full scale is kept whole until the
+    // limiter has brought it back under its ceiling; only then does the output's own format clip
+    // anything.
+    OutputLimiter limiter;
+    std::atomic<float> lowestGain{1.0f};
+    std::atomic<bool> muted{false};
+    // The fade's gain, which lives on the mixing thread.
+    float outputGain = 1.0f;
+    float outputGainStep = 1.0f; // per frame
+
+    // A new track is loaded before the old one is let go, so two slots suffice; starting a track
+    // then takes nothing from the C++ heap, as it may happen inside a frame.
+    MixerMusic musicSlots[2];
+    bool musicSlotUsed[2] = {};
+
+    // The output as it was first opened. A new one after a lost device is asked for exactly the
+    // same, since the decoded effects and the music's converter are made for it.
+    int outputFrequency = 0;
+    int outputChannels = 0;
+    // SDL_mixer keeps its device's id to itself; it is the one output playing right after the
+    // mixer opened, since nothing else of the game opens one then. 0 on the silent output, which
+    // cannot go away.
+    SDL_AudioDeviceID outputDevice = 0;
+    bool outputLost = false;
+
+    // What the game set up on the mixer, to be set up again on a new output.
+    int channelCount = 0;
+    int channelGroup[MAX_CHANNELS] = {};
+    bool channelLoops[MAX_CHANNELS] = {};
+    MixerMusic* musicPlaying = nullptr;
+    bool musicLoops = false;
+    int mixedVolume = MIX_MAX_VOLUME;
+};
+Mixer mixer;
 
 void fadeOutput(float* samples, int frames, int channels, float target) {
-    if (outputGain == target) {
+    if (mixer.outputGain == target) {
         if (target == 0.0f) {
             std::memset(samples, 0, sizeof(float) * static_cast<size_t>(frames) * channels);
         }
         return;
     }
     for (int frame = 0; frame < frames; ++frame) {
-        outputGain = target > outputGain ? std::fmin(target, outputGain + outputGainStep)
-                                         : std::fmax(target, outputGain - outputGainStep);
+        mixer.outputGain = target > mixer.outputGain
+                               ? std::fmin(target, mixer.outputGain + mixer.outputGainStep)
+                               : std::fmax(target, mixer.outputGain - mixer.outputGainStep);
         float* sample = samples + static_cast<ptrdiff_t>(frame) * channels;
         for (int c = 0; c < channels; ++c) {
-            sample[c] *= outputGain;
+            sample[c] *= mixer.outputGain;
         }
     }
 }
 
 void SDLCALL limitMixedOutput(void*, Uint8* stream, int length) {
-    const int frameBytes = limiter.channels * static_cast<int>(sizeof(float));
+    const int frameBytes = mixer.limiter.channels * static_cast<int>(sizeof(float));
     if (frameBytes == 0) {
         return;
     }
     float* samples = reinterpret_cast<float*>(stream);
     const int frames = length / frameBytes;
-    limitFrames(limiter, samples, frames);
-    if (limiter.lowestGain < lowestGain.load(std::memory_order_relaxed)) {
-        lowestGain.store(limiter.lowestGain, std::memory_order_relaxed);
+    limitFrames(mixer.limiter, samples, frames);
+    if (mixer.limiter.lowestGain < mixer.lowestGain.load(std::memory_order_relaxed)) {
+        mixer.lowestGain.store(mixer.limiter.lowestGain, std::memory_order_relaxed);
     }
-    limiter.lowestGain = 1.0f;
-    fadeOutput(samples, frames, limiter.channels,
-               muted.load(std::memory_order_relaxed) ? 0.0f : 1.0f);
+    mixer.limiter.lowestGain = 1.0f;
+    fadeOutput(samples, frames, mixer.limiter.channels,
+               mixer.muted.load(std::memory_order_relaxed) ? 0.0f : 1.0f);
 }
-
-// A new track is loaded before the old one is let go, so two slots suffice; starting a track
-// then takes nothing from the C++ heap, as it may happen inside a frame.
-MixerMusic musicSlots[2];
-bool musicSlotUsed[2] = {};
 
 MemoryReader& readerOf(SDL_RWops* context) {
     return *static_cast<MemoryReader*>(context->hidden.unknown.data1);
@@ -150,25 +176,6 @@ void reportMissingDecoders() {
     }
 }
 
-// The output as it was first opened. A new one after a lost device is asked for exactly the
-// same, since the decoded effects and the music's converter are made for it.
-int outputFrequency = 0;
-int outputChannels = 0;
-// SDL_mixer keeps its device's id to itself; it is the one output playing right after the mixer
-// opened, since nothing else of the game opens one then. 0 on the silent output, which cannot
-// go away.
-SDL_AudioDeviceID outputDevice = 0;
-bool outputLost = false;
-
-// What the game set up on the mixer, to be set up again on a new output.
-constexpr int MAX_CHANNELS = 64;
-int channelCount = 0;
-int channelGroup[MAX_CHANNELS] = {};
-bool channelLoops[MAX_CHANNELS] = {};
-MixerMusic* musicPlaying = nullptr;
-bool musicLoops = false;
-int mixedVolume = MIX_MAX_VOLUME;
-
 SDL_AudioDeviceID findOutputDevice() {
     for (SDL_AudioDeviceID id = 2; id <= 16; ++id) {
         if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) {
@@ -183,36 +190,36 @@ SDL_AudioDeviceID findOutputDevice() {
 bool openOutput(int frequency, bool asBefore, char* why, int whySize) {
     char library[300];
     takeSoundLibraryMessage(library, sizeof library); // what an earlier open said
-    const int failed = asBefore ? Mix_OpenAudioDevice(outputFrequency, AUDIO_F32SYS, outputChannels,
-                                                      1024, nullptr, 0)
+    const int failed = asBefore ? Mix_OpenAudioDevice(mixer.outputFrequency, AUDIO_F32SYS,
+                                                      mixer.outputChannels, 1024, nullptr, 0)
                                 : Mix_OpenAudio(frequency, AUDIO_F32SYS, 2, 1024);
     if (failed != 0) {
         takeSoundLibraryMessage(library, sizeof library);
         std::snprintf(why, static_cast<size_t>(whySize), "%s%s", Mix_GetError(), library);
         return false;
     }
-    mixerOpen = true;
+    mixer.open = true;
     int openedFrequency = 0;
     int channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&openedFrequency, &format, &channels);
     if (!asBefore) {
-        outputFrequency = openedFrequency;
-        outputChannels = channels;
+        mixer.outputFrequency = openedFrequency;
+        mixer.outputChannels = channels;
     }
     const char* driver = SDL_GetCurrentAudioDriver();
     const bool silent = driver && std::strcmp(driver, "dummy") == 0;
-    outputDevice = silent ? 0 : findOutputDevice();
-    outputLost = false;
-    mixedVolume = MIX_MAX_VOLUME;
-    lowestGain.store(1.0f);
-    if (format == AUDIO_F32SYS && resetLimiter(limiter, channels, openedFrequency)) {
+    mixer.outputDevice = silent ? 0 : findOutputDevice();
+    mixer.outputLost = false;
+    mixer.mixedVolume = MIX_MAX_VOLUME;
+    mixer.lowestGain.store(1.0f);
+    if (format == AUDIO_F32SYS && resetLimiter(mixer.limiter, channels, openedFrequency)) {
         // A new output in the middle of the game fades in rather than starting with a click.
-        outputGain = muted.load() || asBefore ? 0.0f : 1.0f;
-        outputGainStep = static_cast<float>(1.0 / (MUTE_FADE_SECONDS * openedFrequency));
+        mixer.outputGain = mixer.muted.load() || asBefore ? 0.0f : 1.0f;
+        mixer.outputGainStep = static_cast<float>(1.0 / (MUTE_FADE_SECONDS * openedFrequency));
         Mix_SetPostMix(limitMixedOutput, nullptr);
     } else {
-        resetLimiter(limiter, 0, 0);
+        resetLimiter(mixer.limiter, 0, 0);
         std::fprintf(stderr,
                      "audio: the output mixes %d channels of format 0x%04X: loud overlaps "
                      "may clip\n",
@@ -246,16 +253,16 @@ struct Playing {
 
 Playing whatIsPlaying() {
     Playing playing;
-    playing.music = musicPlaying && Mix_PlayingMusic();
+    playing.music = mixer.musicPlaying && Mix_PlayingMusic();
     if (playing.music) {
-        playing.musicSeconds = Mix_GetMusicPosition(musicPlaying->music);
+        playing.musicSeconds = Mix_GetMusicPosition(mixer.musicPlaying->music);
     }
-    for (int channel = 0; channel < channelCount; ++channel) {
-        if (channelLoops[channel] && Mix_Playing(channel)) {
+    for (int channel = 0; channel < mixer.channelCount; ++channel) {
+        if (mixer.channelLoops[channel] && Mix_Playing(channel)) {
             playing.loop[channel] = Mix_GetChunk(channel);
         }
     }
-    playing.volume = mixedVolume;
+    playing.volume = mixer.mixedVolume;
     return playing;
 }
 
@@ -263,18 +270,18 @@ Playing whatIsPlaying() {
 // their groups, the volume, the music where it had got to, and the effects that loop (the
 // short ones were played on unheard and are over soon enough).
 void playAgain(const Playing& playing) {
-    Mix_AllocateChannels(channelCount);
-    for (int channel = 0; channel < channelCount; ++channel) {
-        Mix_GroupChannel(channel, channelGroup[channel]);
+    Mix_AllocateChannels(mixer.channelCount);
+    for (int channel = 0; channel < mixer.channelCount; ++channel) {
+        Mix_GroupChannel(channel, mixer.channelGroup[channel]);
         if (playing.loop[channel]) {
             Mix_PlayChannel(channel, playing.loop[channel], -1);
         }
     }
-    mixedVolume = playing.volume;
-    Mix_MasterVolume(mixedVolume);
-    Mix_VolumeMusic(mixedVolume);
+    mixer.mixedVolume = playing.volume;
+    Mix_MasterVolume(mixer.mixedVolume);
+    Mix_VolumeMusic(mixer.mixedVolume);
     if (playing.music) {
-        Mix_FadeInMusicPos(musicPlaying->music, musicLoops ? -1 : 1, 0,
+        Mix_FadeInMusicPos(mixer.musicPlaying->music, mixer.musicLoops ? -1 : 1, 0,
                            playing.musicSeconds > 0.0 ? playing.musicSeconds : 0.0);
     }
 }
@@ -285,9 +292,9 @@ void reopenOutput() {
     const Playing playing = whatIsPlaying();
     Mix_SetPostMix(nullptr, nullptr);
     Mix_CloseAudio();
-    mixerOpen = false;
+    mixer.open = false;
     char why[512];
-    if (openOutput(outputFrequency, true, why, sizeof why)) {
+    if (openOutput(mixer.outputFrequency, true, why, sizeof why)) {
         std::fprintf(stderr, "audio: the sound output is back (%s)\n", mixerOutputName());
     } else {
         std::fprintf(stderr,
@@ -297,7 +304,7 @@ void reopenOutput() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         char silentWhy[512];
         if (!startSilentDriver(silentWhy, sizeof silentWhy) ||
-            !openOutput(outputFrequency, true, silentWhy, sizeof silentWhy)) {
+            !openOutput(mixer.outputFrequency, true, silentWhy, sizeof silentWhy)) {
             std::fprintf(stderr, "audio: no silent output either: %s\n", silentWhy);
             return;
         }
@@ -308,7 +315,7 @@ void reopenOutput() {
 } // namespace
 
 bool openMixer(int frequency) {
-    if (mixerOpen) {
+    if (mixer.open) {
         return true;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -327,7 +334,7 @@ bool openMixer(int frequency) {
 }
 
 bool openSilentMixer(int frequency) {
-    if (mixerOpen) {
+    if (mixer.open) {
         return true;
     }
     char why[512];
@@ -344,19 +351,19 @@ bool openSilentMixer(int frequency) {
 }
 
 void checkSoundOutput() {
-    if (!mixerOpen || outputDevice == 0) {
+    if (!mixer.open || mixer.outputDevice == 0) {
         return;
     }
-    if (!outputLost) {
-        if (SDL_GetAudioDeviceStatus(outputDevice) != SDL_AUDIO_STOPPED) {
+    if (!mixer.outputLost) {
+        if (SDL_GetAudioDeviceStatus(mixer.outputDevice) != SDL_AUDIO_STOPPED) {
             return;
         }
-        outputLost = true;
+        mixer.outputLost = true;
         std::fprintf(stderr,
                      "audio: the sound output went away (%s); the game goes on without sound "
                      "until it can be opened again\n",
                      mixerOutputName());
-        startOutputProbe(outputFrequency, outputChannels);
+        startOutputProbe(mixer.outputFrequency, mixer.outputChannels);
         return;
     }
     if (outputProbeSucceeded()) {
@@ -366,27 +373,27 @@ void checkSoundOutput() {
 
 void closeMixer() {
     stopOutputProbe();
-    if (!mixerOpen) {
+    if (!mixer.open) {
         return;
     }
     Mix_SetPostMix(nullptr, nullptr);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    mixerOpen = false;
-    outputDevice = 0;
-    outputLost = false;
-    channelCount = 0;
-    musicPlaying = nullptr;
+    mixer.open = false;
+    mixer.outputDevice = 0;
+    mixer.outputLost = false;
+    mixer.channelCount = 0;
+    mixer.musicPlaying = nullptr;
 }
 
 const char* mixerOutputName() {
-    const char* name = mixerOpen ? SDL_GetCurrentAudioDriver() : nullptr;
+    const char* name = mixer.open ? SDL_GetCurrentAudioDriver() : nullptr;
     return name ? name : "";
 }
 
 MixerSample* loadSample(const unsigned char* bytes, size_t size) {
-    if (!mixerOpen || !bytes) {
+    if (!mixer.open || !bytes) {
         return nullptr;
     }
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes, static_cast<int>(size)), 1);
@@ -422,25 +429,25 @@ double sampleSeconds(const MixerSample* sample) {
 }
 
 void allocateChannels(int count) {
-    if (!mixerOpen || count <= 0) {
+    if (!mixer.open || count <= 0) {
         return;
     }
-    channelCount = Mix_AllocateChannels(count < MAX_CHANNELS ? count : MAX_CHANNELS);
-    Mix_GroupChannels(0, channelCount - 1, -1);
-    for (int channel = 0; channel < channelCount; ++channel) {
-        channelGroup[channel] = -1;
-        channelLoops[channel] = false;
+    mixer.channelCount = Mix_AllocateChannels(count < MAX_CHANNELS ? count : MAX_CHANNELS);
+    Mix_GroupChannels(0, mixer.channelCount - 1, -1);
+    for (int channel = 0; channel < mixer.channelCount; ++channel) {
+        mixer.channelGroup[channel] = -1;
+        mixer.channelLoops[channel] = false;
     }
 }
 
 void groupChannels(int first, int last, int group) {
-    if (!mixerOpen) {
+    if (!mixer.open) {
         return;
     }
     Mix_GroupChannels(first, last, group);
-    for (int channel = first < 0 ? 0 : first; channel <= last && channel < channelCount;
+    for (int channel = first < 0 ? 0 : first; channel <= last && channel < mixer.channelCount;
          ++channel) {
-        channelGroup[channel] = group;
+        mixer.channelGroup[channel] = group;
     }
 }
 
@@ -453,21 +460,21 @@ int playInGroup(MixerSample* sample, int group, bool loop) {
         return -1;
     }
     const int played = Mix_PlayChannel(channel, sample->chunk, loop ? -1 : 0);
-    if (played >= 0 && played < channelCount) {
-        channelLoops[played] = loop;
+    if (played >= 0 && played < mixer.channelCount) {
+        mixer.channelLoops[played] = loop;
     }
     return played;
 }
 
 void haltGroup(int group) {
-    if (mixerOpen) {
+    if (mixer.open) {
         Mix_HaltGroup(group);
     }
 }
 
 int playingChannels(int first, int last) {
     int playing = 0;
-    if (!mixerOpen) {
+    if (!mixer.open) {
         return 0;
     }
     for (int channel = first; channel <= last; ++channel) {
@@ -477,11 +484,11 @@ int playingChannels(int first, int last) {
 }
 
 MixerMusic* loadMusic(const unsigned char* bytes, size_t size) {
-    if (!mixerOpen || !bytes) {
+    if (!mixer.open || !bytes) {
         return nullptr;
     }
     int slot = 0;
-    while (slot < 2 && musicSlotUsed[slot]) {
+    while (slot < 2 && mixer.musicSlotUsed[slot]) {
         ++slot;
     }
     if (slot == 2) {
@@ -492,7 +499,7 @@ MixerMusic* loadMusic(const unsigned char* bytes, size_t size) {
     if (!source) {
         return nullptr;
     }
-    MixerMusic* music = &musicSlots[slot];
+    MixerMusic* music = &mixer.musicSlots[slot];
     music->reader.bytes = bytes;
     music->reader.size = size;
     music->reader.offset.store(0);
@@ -510,33 +517,33 @@ MixerMusic* loadMusic(const unsigned char* bytes, size_t size) {
         SDL_RWclose(source);
         return nullptr;
     }
-    musicSlotUsed[slot] = true;
+    mixer.musicSlotUsed[slot] = true;
     return music;
 }
 
 void freeMusic(MixerMusic* music) {
     if (music) {
-        if (music == musicPlaying) {
-            musicPlaying = nullptr;
+        if (music == mixer.musicPlaying) {
+            mixer.musicPlaying = nullptr;
         }
         Mix_FreeMusic(music->music);
         SDL_RWclose(music->source);
         music->music = nullptr;
         music->source = nullptr;
-        musicSlotUsed[music - musicSlots] = false;
+        mixer.musicSlotUsed[music - mixer.musicSlots] = false;
     }
 }
 
 void playMusic(MixerMusic* music, bool loop) {
     if (music) {
         Mix_PlayMusic(music->music, loop ? -1 : 1);
-        musicPlaying = music;
-        musicLoops = loop;
+        mixer.musicPlaying = music;
+        mixer.musicLoops = loop;
     }
 }
 
 void haltMusic() {
-    if (mixerOpen) {
+    if (mixer.open) {
         Mix_HaltMusic();
     }
 }
@@ -546,11 +553,11 @@ uint32_t musicReadOffset(const MixerMusic* music) {
 }
 
 bool seekMusic(double seconds) {
-    return mixerOpen && Mix_SetMusicPosition(seconds) == 0;
+    return mixer.open && Mix_SetMusicPosition(seconds) == 0;
 }
 
 double playingMusicSeconds() {
-    if (!mixerOpen || !Mix_PlayingMusic()) {
+    if (!mixer.open || !Mix_PlayingMusic()) {
         return 0.0;
     }
     const double seconds = Mix_MusicDuration(nullptr);
@@ -558,33 +565,33 @@ double playingMusicSeconds() {
 }
 
 void setMasterVolume(int volume) {
-    if (!mixerOpen) {
+    if (!mixer.open) {
         return;
     }
     const int clamped = volume < 0 ? 0 : (volume > 100 ? 100 : volume);
-    mixedVolume = (clamped * MIX_MAX_VOLUME + 50) / 100;
-    Mix_MasterVolume(mixedVolume);
-    Mix_VolumeMusic(mixedVolume);
+    mixer.mixedVolume = (clamped * MIX_MAX_VOLUME + 50) / 100;
+    Mix_MasterVolume(mixer.mixedVolume);
+    Mix_VolumeMusic(mixer.mixedVolume);
 }
 
 int sampleMasterVolume() {
-    return mixerOpen ? Mix_MasterVolume(-1) : 0;
+    return mixer.open ? Mix_MasterVolume(-1) : 0;
 }
 
 int musicMasterVolume() {
-    return mixerOpen ? Mix_VolumeMusic(-1) : 0;
+    return mixer.open ? Mix_VolumeMusic(-1) : 0;
 }
 
 void setOutputMuted(bool silent) {
-    muted.store(silent, std::memory_order_relaxed);
+    mixer.muted.store(silent, std::memory_order_relaxed);
 }
 
 bool outputMuted() {
-    return muted.load(std::memory_order_relaxed);
+    return mixer.muted.load(std::memory_order_relaxed);
 }
 
 float takeLowestOutputGain() {
-    return lowestGain.exchange(1.0f);
+    return mixer.lowestGain.exchange(1.0f);
 }
 
 } // namespace platform

@@ -70,12 +70,10 @@ bool parseHelpOptions(int argc, char** argv, HelpOptions& options, std::string& 
 
 void drawHelpScene(const void* scene, Run& run) {
     const HelpOptions& options = *static_cast<const HelpOptions*>(scene);
-    platform::clear(device, platform::CLEAR_TARGET | platform::CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
-    platform::beginScene(device);
+    platform::clearFrame(device, 0xFF000000u);
     platform::beginSprites(graphics().spriteBatch);
     drawHelpPage(options.page, run.displayProfile);
     platform::endSprites(graphics().spriteBatch);
-    platform::endScene(device);
     platform::present(device);
 }
 
