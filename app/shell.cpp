@@ -266,7 +266,7 @@ void beginFrame() {
 
 void endFrame() {
     platform::present(device);
-    platform::setTexture(device, 0, nullptr);
+    platform::setTexture(device, nullptr);
 }
 
 void setFramesDrawn(bool drawn) {

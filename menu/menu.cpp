@@ -50,14 +50,13 @@ glm::vec2 toVec2(const Vector2& v) {
 // The fixed camera of the menu scene and the texture filter chosen.
 void setupMenuDevice(const FrameView& view) {
     using namespace platform;
-    setTransform(device, TRANSFORM_VIEW,
-                 matrixLookAtLH(glm::vec3(0.0f, -9.8f, -85.0f), glm::vec3(0.0f, 0.0f, 0.0f),
-                                glm::vec3(0.0f, 1.0f, 0.0f)));
-    setTransform(device, TRANSFORM_PROJECTION,
-                 matrixPerspectiveFovLH(0.7853982f,
-                                        static_cast<float>(view.displayProfile.screenWidth) /
-                                            static_cast<float>(view.displayProfile.screenHeight),
-                                        1.0f, 150.0f));
+    setViewMatrix(device, matrixLookAtLH(glm::vec3(0.0f, -9.8f, -85.0f),
+                                         glm::vec3(0.0f, 0.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
+    setProjectionMatrix(
+        device, matrixPerspectiveFovLH(0.7853982f,
+                                       static_cast<float>(view.displayProfile.screenWidth) /
+                                           static_cast<float>(view.displayProfile.screenHeight),
+                                       1.0f, 150.0f));
     chooseSceneFilter(view.filtering);
 }
 
@@ -65,10 +64,9 @@ void setupMenuDevice(const FrameView& view) {
 void drawMistPass(float mistAngle) {
     using namespace platform;
     applyPass(device, withSceneFilter(MENU_MIST_PASS));
-    setTransform(device, TRANSFORM_WORLD, matrixRotationY(mistAngle));
-    setStreamSource(device, 0, graphics().backgroundMystVB, sizeof(CubeVertex));
-    setTexture(device, 0, graphics().textures[TEXTURE_MYST]);
-    drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, MIST_TRIANGLES);
+    setWorldMatrix(device, matrixRotationY(mistAngle));
+    setTexture(device, graphics().textures[TEXTURE_MYST]);
+    drawTriangles(device, graphics().backgroundMystVB, 0, MIST_TRIANGLES);
 }
 
 // The motes, added on in world space.
@@ -79,10 +77,9 @@ void drawMenuParticlePass() {
         return;
     }
     applyPass(device, withSceneFilter(MENU_MOTE_PASS));
-    setTransform(device, TRANSFORM_WORLD, matrixTranslation(0.0f, 0.0f, 0.0f));
-    setStreamSource(device, 0, graphics().particleVB, sizeof(CubeVertex));
-    setTexture(device, 0, graphics().textures[TEXTURE_PARTICLE]);
-    drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(particleTriangleCount));
+    setWorldMatrix(device, matrixTranslation(0.0f, 0.0f, 0.0f));
+    setTexture(device, graphics().textures[TEXTURE_PARTICLE]);
+    drawTriangles(device, graphics().particleVB, 0, static_cast<uint32_t>(particleTriangleCount));
 }
 
 void drawWordsAndArrow(const MenuScreen& shown, const FrameView& view) {

@@ -305,34 +305,30 @@ void setupTowerScene(const DisplayProfile& displayProfile, int32_t filtering) {
     using namespace platform;
     renderer.transforms.viewMatrix = matrixLookAtLH(
         glm::vec3(0.0f, -15.2f, -47.0f), glm::vec3(0.0f, 4.1f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
-    setTransform(device, TRANSFORM_VIEW, renderer.transforms.viewMatrix);
+    setViewMatrix(device, renderer.transforms.viewMatrix);
     renderer.transforms.projectionMatrix =
         matrixPerspectiveFovLH(0.7853982f,
                                static_cast<float>(displayProfile.screenWidth) /
                                    static_cast<float>(displayProfile.screenHeight),
                                1.0f, 80.0f);
-    setTransform(device, TRANSFORM_PROJECTION, renderer.transforms.projectionMatrix);
+    setProjectionMatrix(device, renderer.transforms.projectionMatrix);
     chooseSceneFilter(filtering);
 }
 
 namespace {
 
-// A buffer of cube vertices placed by the world matrix, with its texture.
-void setCubeBuffer(const platform::Matrix& world, platform::VertexBuffer* buffer,
-                   platform::Texture* texture) {
-    using namespace platform;
-    setTransform(device, TRANSFORM_WORLD, world);
-    setStreamSource(device, 0, buffer, sizeof(CubeVertex));
-    setTexture(device, 0, texture);
+// Cube vertices placed by the world matrix, with their texture.
+void setCubeWorld(const platform::Matrix& world, platform::Texture* texture) {
+    platform::setWorldMatrix(device, world);
+    platform::setTexture(device, texture);
 }
 
 // The tower buffer turned by angle, in the pass of the screen that draws it.
 void drawTowerBuffer(float angle, const platform::Pass& pass) {
     platform::applyPass(device, withSceneFilter(pass));
-    setCubeBuffer(platform::matrixRotationY(angle), graphics().towerVB,
-                  graphics().textures[TEXTURE_CRYSTAL]);
-    platform::drawIndexedRuns(device, platform::PRIMITIVE_TRIANGLE_LIST, renderer.drawRuns.runs,
-                              static_cast<uint32_t>(renderer.drawRuns.count));
+    setCubeWorld(platform::matrixRotationY(angle), graphics().textures[TEXTURE_CRYSTAL]);
+    platform::drawTriangleRuns(device, graphics().towerVB, renderer.drawRuns.runs,
+                               static_cast<uint32_t>(renderer.drawRuns.count));
 }
 
 } // namespace
@@ -350,9 +346,8 @@ void drawParticlePass(int particleTriangleCount) {
         return;
     }
     applyPass(device, withSceneFilter(PARTICLE_PASS));
-    setCubeBuffer(matrixTranslation(0.0f, 0.0f, 0.0f), graphics().particleVB,
-                  graphics().textures[TEXTURE_PARTICLE]);
-    drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(particleTriangleCount));
+    setCubeWorld(matrixTranslation(0.0f, 0.0f, 0.0f), graphics().textures[TEXTURE_PARTICLE]);
+    drawTriangles(device, graphics().particleVB, 0, static_cast<uint32_t>(particleTriangleCount));
 }
 
 void drawMenuTowerPass(float angle) {

@@ -34,10 +34,9 @@ class PipelineTest : public ::testing::Test {
         ASSERT_TRUE(screen.ready());
         buffer = createVertexBuffer(device, 64 * sizeof(CubeVertex));
         ASSERT_NE(buffer, nullptr);
-        setTransform(device, TRANSFORM_VIEW, matrixIdentity());
-        setTransform(device, TRANSFORM_PROJECTION,
-                     matrixPerspectiveFovLH(0.7853982f, 640.0f / 480.0f, 1.0f, 80.0f));
-        setStreamSource(device, 0, buffer, sizeof(CubeVertex));
+        setViewMatrix(device, matrixIdentity());
+        setProjectionMatrix(device,
+                            matrixPerspectiveFovLH(0.7853982f, 640.0f / 480.0f, 1.0f, 80.0f));
         clearFrame(device, 0xFF000000u);
     }
     void TearDown() override { releaseVertexBuffer(buffer); }
@@ -56,7 +55,7 @@ class PipelineTest : public ::testing::Test {
         std::copy_n(vertices, count, static_cast<CubeVertex*>(data));
         unlockVertexBuffer(buffer);
         applyPass(device, pass);
-        drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, static_cast<uint32_t>(count / 3));
+        drawTriangles(device, buffer, 0, static_cast<uint32_t>(count / 3));
     }
     uint32_t centre() const { return screen.pixel(320, 240); }
 
@@ -176,7 +175,7 @@ TEST_F(PipelineTest, ThePassCombinesTextureAndVertexColour) {
     ASSERT_TRUE(lockRect(texture, 0, locked));
     *static_cast<uint32_t*>(locked.bits) = 0x80FF8000u; // half-transparent orange
     unlockRect(texture, 0);
-    setTexture(device, 0, texture);
+    setTexture(device, texture);
     pass.blend = {true, BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA};
     struct Case {
         Combine combine;
@@ -191,7 +190,7 @@ TEST_F(PipelineTest, ThePassCombinesTextureAndVertexColour) {
         EXPECT_NEAR(green(pixel), c.red, 1) << "combine " << c.combine;
         EXPECT_NEAR(blue(pixel), c.combine == COMBINE_MODULATE ? 32 : 0, 1);
     }
-    setTexture(device, 0, nullptr);
+    setTexture(device, nullptr);
     releaseTexture(texture);
 }
 
@@ -230,9 +229,8 @@ TEST_F(PipelineTest, FilteringSettingPicksNearestOrLinearTexels) {
     for (const Case& c : cases) {
         setupTowerScene(screen.displayProfile(), c.setting);
         pass = withSceneFilter(Pass{});
-        setTransform(device, TRANSFORM_WORLD, matrixIdentity());
-        setStreamSource(device, 0, buffer, sizeof(CubeVertex));
-        setTexture(device, 0, texture);
+        setWorldMatrix(device, matrixIdentity());
+        setTexture(device, texture);
         clearFrame(device, 0xFF000000u);
         drawQuad(-6.0f, 0.0f, 6.0f, 8.0f, -20.0f, 0xFFFFFFFFu);
         std::vector<uint32_t> frame = screen.frame();
@@ -249,7 +247,7 @@ TEST_F(PipelineTest, FilteringSettingPicksNearestOrLinearTexels) {
         }
         EXPECT_EQ(levels.size() > 3, c.blended) << "filtering " << c.setting;
     }
-    setTexture(device, 0, nullptr);
+    setTexture(device, nullptr);
     releaseTexture(texture);
 }
 
@@ -327,7 +325,7 @@ TEST_F(PipelineTest, IndexedRunsDrawInTheirOrderAndAnyRunOutsideDrawsNothing) {
     }
     ASSERT_TRUE(writeVertexBuffer(buffer, 0, quads, sizeof quads));
     const IndexRun greenThenRed[] = {{0, 6}, {6, 6}};
-    drawIndexedRuns(device, PRIMITIVE_TRIANGLE_LIST, greenThenRed, 2);
+    drawTriangleRuns(device, buffer, greenThenRed, 2);
     EXPECT_EQ(centre(), 0xFF000000u) << "no indices yet";
 
     const uint16_t pastTheEnd[] = {0, 1, 64};
@@ -351,7 +349,7 @@ TEST_F(PipelineTest, IndexedRunsDrawInTheirOrderAndAnyRunOutsideDrawsNothing) {
     };
     for (const Case& c : cases) {
         clearFrame(device, 0xFF000000u);
-        drawIndexedRuns(device, PRIMITIVE_TRIANGLE_LIST, c.runs, c.count);
+        drawTriangleRuns(device, buffer, c.runs, c.count);
         EXPECT_EQ(centre(), c.centre) << "runs from " << c.runs[0].first << ", " << c.count;
     }
 
@@ -365,7 +363,7 @@ TEST_F(PipelineTest, IndexedRunsDrawInTheirOrderAndAnyRunOutsideDrawsNothing) {
 }
 
 TEST_F(PipelineTest, SceneSamplesPixelsAtWholeScreenCoordinates) {
-    setTransform(device, TRANSFORM_PROJECTION, matrixIdentity());
+    setProjectionMatrix(device, matrixIdentity());
     // Edges a quarter pixel past pixel 10 across and row 20 down: pixel centres at whole
     // coordinates leave those out and take the next ones.
     auto ndcX = [](float x) { return 2.0f * x / 640.0f - 1.0f; };
@@ -384,7 +382,7 @@ TEST_F(PipelineTest, SceneSamplesPixelsAtWholeScreenCoordinates) {
 }
 
 TEST_F(PipelineTest, DepthRunsFromZeroToOneLikeTheClassicClipVolume) {
-    setTransform(device, TRANSFORM_PROJECTION, matrixIdentity());
+    setProjectionMatrix(device, matrixIdentity());
     // Without a depth test: only 0 <= z <= 1 is inside the clip volume.
     pass.depthTest = false;
     const struct {

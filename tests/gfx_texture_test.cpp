@@ -258,9 +258,9 @@ TEST_F(TextureTest, SpritesLeaveTheDepthBufferToThe3DPassesAfterThem) {
     ASSERT_NE(buffer, nullptr);
     // Depth tested and written; the sprites draw in their own pass and leave this one applied.
     applyPass(device, Pass{});
-    setTransform(device, TRANSFORM_WORLD, matrixIdentity());
-    setTransform(device, TRANSFORM_VIEW, matrixIdentity());
-    setTransform(device, TRANSFORM_PROJECTION, matrixIdentity());
+    setWorldMatrix(device, matrixIdentity());
+    setViewMatrix(device, matrixIdentity());
+    setProjectionMatrix(device, matrixIdentity());
     clearFrame(device, 0xFF000000u);
     // The backdrop first, as every screen draws it, then a far 3D quad over the whole screen.
     drawWhole(picture, nullptr, glm::vec2(100.0f, 100.0f), 0xFFFFFFFFu);
@@ -272,8 +272,7 @@ TEST_F(TextureTest, SpritesLeaveTheDepthBufferToThe3DPassesAfterThem) {
                                 {1, 1, 0.99f, green, 0, 0},   {1, -1, 0.99f, green, 0, 0}};
     std::copy_n(quad, 6, static_cast<CubeVertex*>(data));
     unlockVertexBuffer(buffer);
-    setStreamSource(device, 0, buffer, sizeof(CubeVertex));
-    drawPrimitive(device, PRIMITIVE_TRIANGLE_LIST, 0, 2);
+    drawTriangles(device, buffer, 0, 2);
     EXPECT_EQ(screen.pixel(130, 130), green);
     EXPECT_EQ(screen.pixel(10, 10), green);
     releaseVertexBuffer(buffer);

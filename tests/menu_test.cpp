@@ -367,7 +367,8 @@ TEST(Menu, TheFirstFrameAfterTheSetUpHasNeitherTowerNorMotes) {
         if (frame.number <= 3) {
             // Below the words, in front of the tower's lower rows.
             tower[frame.number - 1] = brightness(frame, 0.42f, 0.58f, 0.66f, 0.69f);
-            mistDrawnLast[frame.number - 1] = device->state.stream == graphics().backgroundMystVB;
+            mistDrawnLast[frame.number - 1] =
+                device->state.lastDrawn == graphics().backgroundMystVB;
         }
         if (frame.number == 1) {
             trianglesForFrameTwo = towerBuild().triangleCount;

@@ -73,11 +73,10 @@ class TowerScene {
         clearView.fog.on = false;
         platform::clearFrame(device, 0xFF000000u);
         platform::applyPass(device, withSceneFilter(clearView));
-        platform::setTransform(device, platform::TRANSFORM_WORLD, platform::matrixRotationY(angle));
-        platform::setStreamSource(device, 0, graphics().towerVB, sizeof(CubeVertex));
-        platform::setTexture(device, 0, graphics().textures[TEXTURE_CRYSTAL]);
-        platform::drawIndexedRuns(device, platform::PRIMITIVE_TRIANGLE_LIST, towerDrawRuns().runs,
-                                  static_cast<uint32_t>(towerDrawRuns().count));
+        platform::setWorldMatrix(device, platform::matrixRotationY(angle));
+        platform::setTexture(device, graphics().textures[TEXTURE_CRYSTAL]);
+        platform::drawTriangleRuns(device, graphics().towerVB, towerDrawRuns().runs,
+                                   static_cast<uint32_t>(towerDrawRuns().count));
         return screen.frame();
     }
 

@@ -36,14 +36,16 @@ struct VertexBuffer {
     bool drawnSinceWrite = false;
 };
 
-// What a draw takes from the device: the last pass applied, the transforms, the texture and the
-// stream source.
+// What a draw takes from the device besides its buffer: the last pass applied, the transforms
+// and the texture. The buffer of the last draw given is kept for the tests to see what a frame
+// drew.
 struct PipelineState {
     Pass pass;
-    Matrix transforms[TRANSFORM_COUNT] = {Matrix(1.0f), Matrix(1.0f), Matrix(1.0f)};
+    Matrix world = Matrix(1.0f);
+    Matrix view = Matrix(1.0f);
+    Matrix projection = Matrix(1.0f);
     Texture* texture = nullptr;
-    VertexBuffer* stream = nullptr;
-    uint32_t stride = 0;
+    const VertexBuffer* lastDrawn = nullptr;
 };
 
 // What a program's uniforms hold, as a program starts: all zero.

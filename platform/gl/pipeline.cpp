@@ -352,8 +352,7 @@ bool prepareDraw(Device& device, const Pass& pass, const Texture* texture, GLuin
     UniformValues& held = program->values;
     setUniform(program->transformLocation, held.transform, transform);
     setUniform(program->fogFromWLocation, held.fogFromW,
-               isPerspective(device.state.transforms[TRANSFORM_PROJECTION]) && !screenSpace ? 1
-                                                                                            : 0);
+               isPerspective(device.state.projection) && !screenSpace ? 1 : 0);
     // The classic device samples pixel i at screen x = i, GL at i + 0.5: the scene moves half a
     // pixel right and down to match. Sprites already sit on whole pixel edges.
     if (screenSpace) {
@@ -379,77 +378,77 @@ void applyPass(Device* device, const Pass& pass) {
     }
 }
 
-void setTransform(Device* device, TransformType type, const Matrix& matrix) {
-    if (device && type >= 0 && type < TRANSFORM_COUNT) {
-        device->state.transforms[type] = matrix;
+void setWorldMatrix(Device* device, const Matrix& world) {
+    if (device) {
+        device->state.world = world;
     }
 }
 
-void setTexture(Device* device, int stage, Texture* texture) {
-    if (device && stage == 0) {
+void setViewMatrix(Device* device, const Matrix& view) {
+    if (device) {
+        device->state.view = view;
+    }
+}
+
+void setProjectionMatrix(Device* device, const Matrix& projection) {
+    if (device) {
+        device->state.projection = projection;
+    }
+}
+
+void setTexture(Device* device, Texture* texture) {
+    if (device) {
         device->state.texture = texture;
-    }
-}
-
-void setStreamSource(Device* device, int stream, VertexBuffer* buffer, uint32_t stride) {
-    if (device && stream == 0) {
-        device->state.stream = buffer;
-        device->state.stride = stride;
     }
 }
 
 namespace {
 
-// The stream source of a draw, when it can be drawn from: the one layout, not locked.
-VertexBuffer* drawableStream(const PipelineState& state) {
-    VertexBuffer* stream = state.stream;
-    return stream && !stream->locked && state.stride == sizeof(CubeVertex) ? stream : nullptr;
-}
-
 Matrix sceneTransform(const PipelineState& state) {
-    return state.transforms[TRANSFORM_PROJECTION] * state.transforms[TRANSFORM_VIEW] *
-           state.transforms[TRANSFORM_WORLD];
+    return state.projection * state.view * state.world;
 }
 
 } // namespace
 
-void drawPrimitive(Device* device, PrimitiveType type, uint32_t startVertex,
-                   uint32_t primitiveCount) {
-    if (!device || type != PRIMITIVE_TRIANGLE_LIST || primitiveCount == 0) {
+void drawTriangles(Device* device, VertexBuffer* buffer, uint32_t firstVertex,
+                   uint32_t triangleCount) {
+    if (!device || triangleCount == 0) {
         return;
     }
-    const PipelineState& state = device->state;
-    VertexBuffer* stream = drawableStream(state);
-    // A too short buffer draws nothing.
-    if (!stream || (static_cast<uint64_t>(startVertex) + primitiveCount * 3ull) * state.stride >
-                       stream->length) {
+    PipelineState& state = device->state;
+    // A locked or too short buffer draws nothing.
+    if (!buffer || buffer->locked ||
+        (static_cast<uint64_t>(firstVertex) + triangleCount * 3ull) * sizeof(CubeVertex) >
+            buffer->length) {
         return;
     }
-    if (prepareDraw(*device, state.pass, state.texture, stream->vertexArray, sceneTransform(state),
+    state.lastDrawn = buffer;
+    if (prepareDraw(*device, state.pass, state.texture, buffer->vertexArray, sceneTransform(state),
                     false)) {
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(startVertex),
-                     static_cast<GLsizei>(primitiveCount * 3));
-        stream->drawnSinceWrite = true;
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(firstVertex),
+                     static_cast<GLsizei>(triangleCount * 3));
+        buffer->drawnSinceWrite = true;
     }
 }
 
-void drawIndexedRuns(Device* device, PrimitiveType type, const IndexRun* runs, uint32_t runCount) {
-    if (!device || type != PRIMITIVE_TRIANGLE_LIST || !runs || runCount == 0) {
+void drawTriangleRuns(Device* device, VertexBuffer* buffer, const IndexRun* runs,
+                      uint32_t runCount) {
+    if (!device || !runs || runCount == 0) {
         return;
     }
-    const PipelineState& state = device->state;
-    VertexBuffer* stream = drawableStream(state);
-    if (!stream || stream->indexName == 0) {
+    PipelineState& state = device->state;
+    if (!buffer || buffer->locked || buffer->indexName == 0) {
         return;
     }
     // A run past the index list, or not of whole triangles, draws nothing at all.
     for (uint32_t i = 0; i < runCount; ++i) {
         if (runs[i].count % 3 != 0 ||
-            static_cast<uint64_t>(runs[i].first) + runs[i].count > stream->indexCount) {
+            static_cast<uint64_t>(runs[i].first) + runs[i].count > buffer->indexCount) {
             return;
         }
     }
-    if (!prepareDraw(*device, state.pass, state.texture, stream->vertexArray, sceneTransform(state),
+    state.lastDrawn = buffer;
+    if (!prepareDraw(*device, state.pass, state.texture, buffer->vertexArray, sceneTransform(state),
                      false)) {
         return;
     }
@@ -467,7 +466,7 @@ void drawIndexedRuns(Device* device, PrimitiveType type, const IndexRun* runs, u
         glMultiDrawElements(GL_TRIANGLES, counts, GL_UNSIGNED_SHORT, offsets,
                             static_cast<GLsizei>(n));
     }
-    stream->drawnSinceWrite = true;
+    buffer->drawnSinceWrite = true;
 }
 
 Matrix matrixLookAtLH(const glm::vec3& eye, const glm::vec3& at, const glm::vec3& up) {

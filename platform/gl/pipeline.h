@@ -1,7 +1,7 @@
 #pragma once
 // What the screens draw with: passes, each the whole state a draw depends on as plain data,
 // applied in one call; the world, view and projection transforms with the left-handed matrix
-// helpers; the texture, the stream source and triangle-list draws. A draw takes the last pass
+// helpers; the texture, and the draws of a buffer's triangles. A draw takes the last pass
 // applied, so every draw names its pass and none inherits another's states.
 //
 // Matrices are glm::mat4 holding the row-vector matrix of the classic API in the same memory:
@@ -73,33 +73,27 @@ struct Pass {
 
 void applyPass(Device* device, const Pass& pass);
 
-enum TransformType : int32_t {
-    TRANSFORM_WORLD,
-    TRANSFORM_VIEW,
-    TRANSFORM_PROJECTION,
-    TRANSFORM_COUNT
-};
-
-enum PrimitiveType : int32_t { PRIMITIVE_TRIANGLE_LIST };
-
-void setTransform(Device* device, TransformType type, const Matrix& matrix);
-// The texture the draws sample; null samples white, so that the vertex colour shows. Stage 0
-// is the only one.
-void setTexture(Device* device, int stage, Texture* texture);
-// The buffer the draws read, in the CubeVertex layout; stream 0 is the only one.
-void setStreamSource(Device* device, int stream, VertexBuffer* buffer, uint32_t stride);
-// Draws primitiveCount triangles from the stream source, starting at startVertex.
-void drawPrimitive(Device* device, PrimitiveType type, uint32_t startVertex,
-                   uint32_t primitiveCount);
-// A stretch of the stream source's index list (setVertexBufferIndices): count indices from first.
+// The transforms of the scene's draws: a vertex goes through the world matrix, then the view,
+// then the projection. Each holds until set again; all start as the identity.
+void setWorldMatrix(Device* device, const Matrix& world);
+void setViewMatrix(Device* device, const Matrix& view);
+void setProjectionMatrix(Device* device, const Matrix& projection);
+// The texture the draws sample; null samples white, so that the vertex colour shows.
+void setTexture(Device* device, Texture* texture);
+// Draws triangleCount triangles of the buffer from firstVertex on. Nothing is drawn from a buffer
+// that is locked or too short.
+void drawTriangles(Device* device, VertexBuffer* buffer, uint32_t firstVertex,
+                   uint32_t triangleCount);
+// A stretch of a buffer's index list (setVertexBufferIndices): count indices from first.
 struct IndexRun {
     uint32_t first;
     uint32_t count;
 };
 // Draws the triangles of the runs in their order, as one draw of their indices one after another
-// would. Nothing is drawn when the stream has no indices or a run is not whole triangles within
+// would. Nothing is drawn when the buffer has no indices or a run is not whole triangles within
 // them.
-void drawIndexedRuns(Device* device, PrimitiveType type, const IndexRun* runs, uint32_t runCount);
+void drawTriangleRuns(Device* device, VertexBuffer* buffer, const IndexRun* runs,
+                      uint32_t runCount);
 
 // The left-handed matrix helpers of the classic maths library.
 Matrix matrixLookAtLH(const glm::vec3& eye, const glm::vec3& at, const glm::vec3& up);

@@ -32,7 +32,7 @@ uint32_t vertexBufferLength(const VertexBuffer* buffer);
 // kept; false when the buffer is locked or the range does not fit.
 bool writeVertexBuffer(VertexBuffer* buffer, uint32_t offset, const void* data, uint32_t size);
 
-// A triangle list's indices kept with the buffer, for drawIndexedRuns, which takes the vertices
+// A triangle list's indices kept with the buffer, for drawTriangleRuns, which takes the vertices
 // in an order other than the stored one. False, with none kept, when an index is past the
 // buffer's vertices or they cannot be stored.
 bool setVertexBufferIndices(VertexBuffer* buffer, const uint16_t* indices, uint32_t count);
