@@ -21,6 +21,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/failure_reason.h"
 #include "platform/os/random.h"
+#include "platform/os/resources.h"
 #include "platform/os/window.h"
 #include "puzzle/levels.h"
 #include "puzzle/tower.h"
@@ -30,6 +31,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 
 namespace {
 
@@ -43,6 +45,8 @@ struct Shell {
     ShellKeys shellKeys;
     // Whether the loop draws its frames; holds across runs.
     bool drawingFrames = true;
+    // Whether this run has opened its audio yet.
+    bool audioStarted = false;
 };
 Shell shell;
 #ifdef LUMENSPIRE_TEST_SEAMS
@@ -337,10 +341,22 @@ TowerRun startOfRun(TowerRun start, uint64_t day) {
     return start;
 }
 
-// The driver's loading waits for the launcher's first picture, whose own start needs the dynamic
-// linker that the loading holds for tens of milliseconds; then it has the time the player takes
-// to choose.
+void startAudio() {
+    if (!shell.audioStarted) {
+        shell.audioStarted = true;
+        initAudio();
+    }
+}
+
+// The work that does not depend on the player's choice waits for the launcher's first picture,
+// which it would slow: the sound output's opening, the pictures' and the effects' decoding, and
+// the driver's loading, which holds the dynamic linker that the launcher's own start needs for
+// tens of milliseconds. Then it has the time the player takes to choose. The decoding's threads
+// start first: a thread started while the driver loads waits for the linker too.
 void launcherShown(void* context) {
+    startAudio();
+    startPictureDecoding();
+    startSoundDecoding();
     platform::startDriverWarmUp();
     if (hooks.launcherShown) {
         hooks.launcherShown(context);
@@ -350,17 +366,17 @@ void launcherShown(void* context) {
 } // namespace
 
 int runGame(const DemoRequest& demo, const TowerRun& start) {
+    // The game's own threads are few and brief, and the driver's allocate little of their own: a
+    // heap for every thread that ever allocated would only hold memory that nobody uses again.
+    mallopt(M_ARENA_MAX, 2);
     shell.run = Run{}; // nothing of an earlier run in the same process carries over
     resetGamepadInput();
     if (!openDemo(demo)) {
         return EXIT_STATUS_DEMO_REFUSED;
     }
-    // The pictures decode from the start and the GL driver loads once the launcher shows, while
-    // it waits for the player: none of it depends on the settings chosen there.
-    startPictureDecoding();
     platform::setDisplayLostHandler(displayLost);
     initErrorLog();
-    initAudio();
+    shell.audioStarted = false;
     createParticleSystems();
     // A replay brings its own settings and seed, and leaves the player's stored choices alone.
     // The launcher's state while it is open; a replay takes its settings and starts at the menu.
@@ -368,6 +384,7 @@ int runGame(const DemoRequest& demo, const TowerRun& start) {
     const bool replay = takeDemoSettings(shell.run.settings);
     const bool started = replay || runLauncher(shell.run.settings, launcherShown, hooks.context);
     shell.run.GameState = started ? STATE_MENU : STATE_QUIT;
+    platform::releaseResourcePages(platform::embeddedDialogFont()); // the launcher is done with it
     if (replay) {
         // The switches are the player's choices, not the demo's, which carries only the
         // launcher's three.
@@ -378,6 +395,8 @@ int runGame(const DemoRequest& demo, const TowerRun& start) {
     } else {
         shell.playerSettings = shell.run.settings;
     }
+    startAudio(); // a replay shows no launcher, nor one that was answered before it showed
+    startSoundDecoding();
     shell.shellKeys = {};
     hideSoundSign();
     setSoundMuted(shell.run.settings.muted != 0);

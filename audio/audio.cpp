@@ -1,7 +1,11 @@
 #include "audio/audio.h"
 
 #include "platform/os/resources.h"
+#include "platform/os/thread_priority.h"
 #include "platform/sound/mixer.h"
+
+#include <system_error>
+#include <thread>
 
 const int32_t soundPlays[SOUND_COUNT] = {10, 10, 10, 1, 1, 5, 5, 1, 1};
 
@@ -41,8 +45,11 @@ struct Audio {
     AudioState state;
     platform::MixerSample* samples[SOUND_COUNT] = {};
     platform::MixerMusic* currentMusic = nullptr;
+    platform::ResourceData currentTrackData; // the embedded bytes the music decodes from
     // Each effect has a group of its own channels, as many as its playbacks; the group is the id.
     int firstChannel[SOUND_COUNT] = {};
+    std::thread decoding;         // the effects' decoding while the launcher waits for the player
+    bool decodingPending = false; // opened, the effects not decoded yet nor being decoded
 };
 Audio sound;
 
@@ -50,7 +57,29 @@ bool validSound(int32_t id) {
     return id >= 0 && id < SOUND_COUNT;
 }
 
+void decodeSounds() {
+    sound.decodingPending = false;
+    for (int32_t id = 0; id < SOUND_COUNT; ++id) {
+        const platform::ResourceData data =
+            platform::findResource(platform::RESOURCE_SOUND, soundTable[id].resourceId);
+        sound.samples[id] = platform::loadSample(data.bytes, data.size);
+        platform::releaseResourcePages(data); // the mixer holds the decoded effect
+    }
+}
+
+// Whatever touches the effects or the mixer's decoders first waits for the decoding to end, or
+// decodes them itself when nothing has started it.
+void soundsDecoded() {
+    if (sound.decoding.joinable()) {
+        sound.decoding.join();
+    }
+    if (sound.decodingPending) {
+        decodeSounds();
+    }
+}
+
 void loadSounds() {
+    soundsDecoded();
     int channels = 0;
     for (int32_t id = 0; id < SOUND_COUNT; ++id) {
         channels += soundPlays[id];
@@ -61,10 +90,8 @@ void loadSounds() {
         sound.firstChannel[id] = next;
         platform::groupChannels(next, next + soundPlays[id] - 1, id);
         next += soundPlays[id];
-        const platform::ResourceData data =
-            platform::findResource(platform::RESOURCE_SOUND, soundTable[id].resourceId);
-        sound.samples[id] = platform::loadSample(data.bytes, data.size);
     }
+    sound.decodingPending = true;
 }
 
 void freeSounds() {
@@ -83,16 +110,34 @@ void initAudio() {
     loadSounds();
 }
 
+void startSoundDecoding() {
+    if (!sound.decodingPending || sound.decoding.joinable()) {
+        return;
+    }
+    sound.decodingPending = false;
+    try {
+        sound.decoding = std::thread([] {
+            platform::workInBackground(); // what the player sees meanwhile comes first
+            decodeSounds();
+        });
+    } catch (const std::system_error&) {
+        sound.decodingPending = true; // decoded by whatever needs them first
+    }
+}
+
 void shutdownAudio() {
+    soundsDecoded();
     platform::setMasterVolume(100);
     platform::setOutputMuted(false); // a later run in the process starts heard
     freeSounds();
     platform::freeMusic(sound.currentMusic);
     sound.currentMusic = nullptr;
+    sound.currentTrackData = {};
     platform::closeMixer();
 }
 
 void checkSoundOutput() {
+    soundsDecoded(); // an output opened anew takes the effects with it
     platform::checkSoundOutput();
 }
 
@@ -109,6 +154,7 @@ void playSound(int32_t id) {
         return;
     }
     ++sound.state.soundRequestCount[id];
+    soundsDecoded();
     if (platform::playInGroup(sound.samples[id], id, soundTable[id].loop) >= 0) {
         ++sound.state.soundStartCount[id];
     }
@@ -131,12 +177,18 @@ void startMusic(int32_t track) {
         return;
     }
     ++sound.state.musicStartCount[track];
+    soundsDecoded(); // the mixer's decoders are not to be used from two threads at once
     sound.state.musicVolume = trackTable[track].startVolume;
     const platform::ResourceData data =
         platform::findResource(platform::RESOURCE_SOUND, trackTable[track].resourceId);
     platform::MixerMusic* music = platform::loadMusic(data.bytes, data.size);
-    // Only one track ever plays: the old one is done with.
+    // Only one track ever plays: the old one is done with, and so are its bytes until it
+    // starts again.
     platform::freeMusic(sound.currentMusic);
+    if (sound.currentTrackData.bytes != data.bytes) {
+        platform::releaseResourcePages(sound.currentTrackData);
+    }
+    sound.currentTrackData = data;
     sound.currentMusic = music;
     platform::setMasterVolume(sound.state.musicVolume);
     platform::playMusic(sound.currentMusic, true);
@@ -192,5 +244,6 @@ int32_t soundsPlaying(int32_t id) {
 }
 
 double soundSeconds(int32_t id) {
+    soundsDecoded();
     return validSound(id) ? platform::sampleSeconds(sound.samples[id]) : 0.0;
 }

@@ -22,9 +22,11 @@ enum MusicTrack : int32_t { MUSIC_MENU = 0, MUSIC_GAME = 1 };
 // How many playbacks of each effect may sound at once, by SoundId.
 extern const int32_t soundPlays[SOUND_COUNT];
 
-// Opens the default output at 44100 Hz, else a silent one on which everything still runs, and
-// decodes the nine effects.
+// Opens the default output at 44100 Hz, else a silent one on which everything still runs. The
+// nine effects are decoded by the first use of an effect, of the music or of the output, unless
+// startSoundDecoding has set a thread of their own to it, which that use then waits for.
 void initAudio();
+void startSoundDecoding();
 // Puts the master volume back to 100, frees the effects and the music and closes the output.
 void shutdownAudio();
 // Called once a frame: an output device that went away is opened again as soon as it can be,

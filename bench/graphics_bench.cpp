@@ -47,7 +47,7 @@ bool openTowerScreen(benchmark::State& state, int32_t resolution, DisplayProfile
         return false;
     }
     GraphicsResources own;
-    own.towerVB = createDynamicBuffer(TOWER_VB_VERTICES);
+    own.towerVB = createTowerBuffer(); // as the game makes it
     useGraphicsResources(own);
     fillFullTower();
     return true;
@@ -148,6 +148,50 @@ void copyTowerBytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * BYTES);
 }
 BENCHMARK(copyTowerBytes)->Name("memcpy/241920bytes");
+
+// The whole untracked build into the buffer beside a memcpy of the cubes' bytes, in turns of 64
+// builds and 64 copies so that both meet the same state of the machine; the medians of the turns'
+// averages and their ratio.
+void buildTowerVerticesBesideMemcpy(benchmark::State& state) {
+    DisplayProfile displayProfile;
+    if (!openTowerScreen(state, 0, displayProfile)) {
+        return;
+    }
+    constexpr size_t BYTES = TOWER_DRAWN_VERTICES * sizeof(CubeVertex);
+    constexpr int TURN = 64;
+    std::memset(vertexTarget, 0, sizeof vertexTarget);
+    std::memset(vertexSource, 1, sizeof vertexSource);
+    buildTowerVertices(fullTower.grid, 1.571f);
+    std::vector<double> builds;
+    std::vector<double> copies;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        for (int i = 0; i < TURN; ++i) {
+            buildTowerVertices(fullTower.grid, 1.571f);
+            benchmark::DoNotOptimize(towerBuild().triangleCount);
+        }
+        auto end = Clock::now();
+        builds.push_back(std::chrono::duration<double, std::nano>(end - start).count() / TURN);
+        start = Clock::now();
+        for (int i = 0; i < TURN; ++i) {
+            std::memcpy(vertexTarget, vertexSource, BYTES);
+            benchmark::ClobberMemory();
+        }
+        end = Clock::now();
+        copies.push_back(std::chrono::duration<double, std::nano>(end - start).count() / TURN);
+    }
+    glFinish();
+    closeTowerScreen();
+    std::sort(builds.begin(), builds.end());
+    std::sort(copies.begin(), copies.end());
+    const double buildNs = builds[builds.size() / 2];
+    const double copyNs = copies[copies.size() / 2];
+    state.counters["build_ns"] = buildNs;
+    state.counters["memcpy_ns"] = copyNs;
+    state.counters["ratio"] = copyNs > 0.0 ? buildNs / copyNs : 0.0;
+}
+BENCHMARK(buildTowerVerticesBesideMemcpy)->Iterations(400)->UseRealTime();
 
 // One frame of the tower scene at a turning angle, finished by the GL.
 void towerFrame(benchmark::State& state) {

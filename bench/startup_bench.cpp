@@ -1,13 +1,17 @@
 // Start to first frame: the game (bench/startup/first_frame) beside a bare SDL2 + GL program
-// that presents one cleared frame (bench/startup/bare_frame), launched in turn. The bare program
-// is timed from just before its launch to its frame; the game from its launch to the launcher's
-// first picture (launcher_ms), and from the click on "start" to the game's first frame (game_ms,
-// the start of the game proper, which the manual time reports), and in all (total_ms).
+// that presents one cleared frame (bench/startup/bare_frame) and a bare SDL2 program linked with
+// the game's libraries that shows one plain picture in a window of the launcher's size
+// (bench/startup/bare_launcher), launched in turn. The bare programs are timed from just before
+// their launch to their picture; the game from its launch to the launcher's first picture
+// (launcher_ms, beside bare_launcher_ms), and from the click on "start" to the game's first frame
+// (game_ms, beside bare_ms: the start of the game proper, which the manual time reports), and in
+// all (total_ms).
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -72,6 +76,19 @@ std::vector<double> launchAndRead(const std::vector<std::string>& command) {
     return readings;
 }
 
+// Runs a program to its end; true when it ended well.
+bool runToEnd(const std::vector<std::string>& command) {
+    std::vector<char*> arguments;
+    for (const std::string& argument : command) {
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    }
+    arguments.push_back(nullptr);
+    pid_t child = 0;
+    int status = 0;
+    return posix_spawn(&child, arguments[0], nullptr, nullptr, arguments.data(), environ) == 0 &&
+           waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     size_t middle = values.size() / 2;
@@ -87,35 +104,50 @@ void startToFirstFrame(benchmark::State& state) {
     static const int widths[] = {640, 800, 1024};
     static const int heights[] = {480, 600, 768};
     int size = static_cast<int>(state.range(0));
-    std::vector<std::string> game = {LUMENSPIRE_FIRST_FRAME, std::to_string(size),
-                                     std::to_string(state.range(1)), "2",
+    // The settings are written once, untimed: a player's game finds its own already there.
+    char folder[] = "/tmp/lumenspire-start-XXXXXX";
+    if (!mkdtemp(folder) ||
+        !runToEnd({LUMENSPIRE_FIRST_FRAME, "--prepare", folder, std::to_string(size),
+                   std::to_string(state.range(1)), "2"})) {
+        state.SkipWithError("no settings folder for the game");
+        return;
+    }
+    std::vector<std::string> game = {LUMENSPIRE_FIRST_FRAME, "--in", folder,
                                      std::to_string(state.range(2))};
     std::vector<std::string> bare = {LUMENSPIRE_BARE_FRAME, std::to_string(widths[size]),
                                      std::to_string(heights[size])};
+    std::vector<std::string> bareLauncher = {LUMENSPIRE_BARE_LAUNCHER};
     std::vector<double> bareTimes;
+    std::vector<double> bareLauncherTimes;
     std::vector<double> launcherTimes;
     std::vector<double> gameTimes;
     std::vector<double> totalTimes;
     for (auto _ : state) {
         std::vector<double> bareReadings = launchAndRead(bare);
+        std::vector<double> bareLauncherReadings = launchAndRead(bareLauncher);
         // The launcher's first picture, the click on "start", the game's first frame.
         std::vector<double> gameReadings = launchAndRead(game);
-        if (bareReadings.size() != 1 || gameReadings.size() != 3) {
+        if (bareReadings.size() != 1 || bareLauncherReadings.size() != 1 ||
+            gameReadings.size() != 3) {
             state.SkipWithError("a program did not show its first frame");
+            std::filesystem::remove_all(folder);
             return;
         }
         bareTimes.push_back(bareReadings[0]);
+        bareLauncherTimes.push_back(bareLauncherReadings[0]);
         launcherTimes.push_back(gameReadings[0]);
         gameTimes.push_back(gameReadings[2] - gameReadings[1]);
         totalTimes.push_back(gameReadings[2]);
         state.SetIterationTime((gameReadings[2] - gameReadings[1]) / 1000.0);
     }
+    std::filesystem::remove_all(folder);
     double bareMedian = median(bareTimes);
     state.counters["bare_ms"] = bareMedian;
+    state.counters["bare_launcher_ms"] = median(bareLauncherTimes);
     state.counters["launcher_ms"] = median(launcherTimes);
     state.counters["game_ms"] = median(gameTimes);
     state.counters["total_ms"] = median(totalTimes);
-    state.counters["launcher_ratio"] = median(launcherTimes) / bareMedian;
+    state.counters["launcher_ratio"] = median(launcherTimes) / median(bareLauncherTimes);
     state.counters["game_ratio"] = median(gameTimes) / bareMedian;
 }
 BENCHMARK(startToFirstFrame)

@@ -11,6 +11,7 @@
 #include "platform/gl/pipeline.h"
 #include "platform/os/failure_reason.h"
 #include "platform/os/picture.h"
+#include "platform/os/thread_priority.h"
 
 const int32_t texturePictureIds[TEXTURE_COUNT] = {148, 150, 151, 179, 152, 170, 154, 171,
                                                   164, 157, 190, 200, 192, 201, 202, 203};
@@ -87,6 +88,7 @@ void decodeStep(int index) {
     } else {
         platform::decodeTexturePicture(picture.bytes, picture.size, held.decodedPictures[index]);
     }
+    platform::releaseResourcePages(picture); // decoded once for the run
 }
 
 void decodePictures() {
@@ -98,6 +100,7 @@ void decodePictures() {
 // A worker's end lets go of what SDL keeps for its thread. Never on the main thread, whose SDL
 // state (its current GL context among it) the frames go on with.
 void decodingThread() {
+    platform::workInBackground(); // what the player sees meanwhile comes first
     decodePictures();
     platform::endDecodingThread();
 }
@@ -148,6 +151,12 @@ void releaseBuffer(platform::VertexBuffer*& buffer) {
 platform::VertexBuffer* createDynamicBuffer(int vertices) {
     return platform::createVertexBuffer(device,
                                         static_cast<uint32_t>(vertices * sizeof(CubeVertex)));
+}
+
+platform::VertexBuffer* createTowerBuffer() {
+    return platform::createVertexBuffer(
+        device, static_cast<uint32_t>(TOWER_VB_VERTICES * sizeof(CubeVertex)),
+        platform::VERTEX_BUFFER_WRITTEN_IN_PLACE);
 }
 
 const GraphicsResources& graphics() {
@@ -224,7 +233,7 @@ bool createGraphicsResources() {
         logError("DX_SPR - cannot initialize MMSprBack");
         return false;
     }
-    held.resources.towerVB = createDynamicBuffer(TOWER_VB_VERTICES);
+    held.resources.towerVB = createTowerBuffer();
     if (!held.resources.towerVB) {
         logError("DX_VB - cannot create TowerVB");
         return false;

@@ -62,6 +62,8 @@ const GraphicsResources& graphics();
 // A vertex buffer of that many cube vertices on the device, as the three of the run are made; null
 // when it cannot be made.
 platform::VertexBuffer* createDynamicBuffer(int vertices);
+// The tower's buffer, of TOWER_VB_VERTICES, which its build writes in place.
+platform::VertexBuffer* createTowerBuffer();
 
 // 32-bit 0xAARRGGBB texture memory of a texture's top level; pitch counts pixels.
 struct PixelCanvas {

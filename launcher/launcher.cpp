@@ -228,7 +228,7 @@ void paintLauncher() {
 
 void launcherDialog(Settings& settings, LauncherHook shown, void* context) {
     launcher.edited = &settings;
-    if (!platform::startWindowing()) {
+    if (!platform::startWindowing(false)) {
         windowCannotOpen();
     }
     int left = 0;
@@ -270,6 +270,7 @@ void launcherDialog(Settings& settings, LauncherHook shown, void* context) {
     // The loop does not wait for events; when none is pending it shows the picture and holds to
     // the display's refresh. Once the player has answered, what is still pending stays queued.
     platform::Event event;
+    bool padsStarted = false; // once the first picture shows, which their start would delay
     while (launcher.answer == STATE_LAUNCHER) {
         if (platform::nextEvent(event)) {
             takeLauncherEvent(event);
@@ -280,6 +281,10 @@ void launcherDialog(Settings& settings, LauncherHook shown, void* context) {
         }
         if (shown) {
             shown(context);
+        }
+        if (!padsStarted) {
+            padsStarted = true;
+            platform::startGamepads(); // the pads already plugged in arrive as events
         }
         platform::holdToDisplayRefresh(launcher.dialogWindow);
     }

@@ -87,7 +87,8 @@ inline void countGlCalls(bool on = true) {
                    &epoxy_glMultiDrawElements, &epoxy_glClear>(on);
     countGlEntries<GL_CALL_DATA, &epoxy_glBufferData, &epoxy_glBufferSubData,
                    &epoxy_glMapBufferRange, &epoxy_glUnmapBuffer, &epoxy_glTexImage2D,
-                   &epoxy_glTexSubImage2D, &epoxy_glReadPixels, &epoxy_glRenderbufferStorage>(on);
+                   &epoxy_glTexSubImage2D, &epoxy_glReadPixels, &epoxy_glRenderbufferStorage,
+                   &epoxy_glBufferStorage>(on);
     countGlEntries<
         GL_CALL_OTHER, &epoxy_glFinish, &epoxy_glFlush, &epoxy_glGenBuffers, &epoxy_glGenTextures,
         &epoxy_glGenSamplers, &epoxy_glGenVertexArrays, &epoxy_glGenFramebuffers,
@@ -96,6 +97,6 @@ inline void countGlCalls(bool on = true) {
         &epoxy_glDeleteRenderbuffers, &epoxy_glDeleteProgram, &epoxy_glCreateProgram,
         &epoxy_glCreateShader, &epoxy_glShaderSource, &epoxy_glCompileShader, &epoxy_glAttachShader,
         &epoxy_glDetachShader, &epoxy_glLinkProgram, &epoxy_glDeleteShader,
-        &epoxy_glFramebufferTexture2D, &epoxy_glFramebufferRenderbuffer, &epoxy_glBlitFramebuffer>(
-        on);
+        &epoxy_glFramebufferTexture2D, &epoxy_glFramebufferRenderbuffer, &epoxy_glBlitFramebuffer,
+        &epoxy_glFenceSync, &epoxy_glClientWaitSync, &epoxy_glDeleteSync>(on);
 }

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <thread>
 #include <time.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +217,21 @@ TEST(Resources, AnUnknownIdFindsNothing) {
     platform::ResourceData data = platform::findResource(platform::RESOURCE_PICTURE, 99999);
     EXPECT_EQ(data.bytes, nullptr);
     EXPECT_EQ(data.size, 0u);
+}
+
+// Dropped pages come back from the program file as they were; memory that is no resource's
+// (a caller's own picture) is never dropped, which would zero it.
+TEST(Resources, ReleasedPagesReadBackAsTheyWereAndOtherMemoryIsLeftAlone) {
+    platform::ResourceData music = platform::findResource(platform::RESOURCE_SOUND, 180);
+    ASSERT_NE(music.bytes, nullptr);
+    ASSERT_GT(music.size, 3u * 4096u); // whole pages to drop
+    const std::vector<unsigned char> before(music.bytes, music.bytes + music.size);
+    platform::releaseResourcePages(music);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), music.bytes));
+
+    std::vector<unsigned char> own(64 * 4096, 0x5A);
+    platform::releaseResourcePages({own.data(), own.size()});
+    EXPECT_TRUE(std::all_of(own.begin(), own.end(), [](unsigned char c) { return c == 0x5A; }));
 }
 
 TEST(Present, TheTargetFillsTheWindowWithItsAspectKept) {

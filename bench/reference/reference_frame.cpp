@@ -3,7 +3,7 @@
 // of work, into an offscreen target of the screen size, and presents that target into a window
 // opened as the game opens its own (the whole desktop), scaled the same way.
 //
-//   reference_frame WIDTH HEIGHT FRAMES [--count-gl-calls]
+//   reference_frame WIDTH HEIGHT FRAMES [--count-gl-calls | --paced]
 //
 // The work: a cleared target; the backdrop over the whole screen; 280 translucent textured cubes
 // of the tower's size and places, far to near, with their faces far to near, blended by their
@@ -13,11 +13,15 @@
 // are of the game's sizes. It prints the median frame time over FRAMES frames (each finished by
 // glFinish) and the peak resident memory of the run, one "name value" a line; with
 // --count-gl-calls also the GL calls of a frame, in all and by kind (the timing then includes
-// the counting).
+// the counting). With --paced each frame is held to the display's refresh as the game holds its
+// own (finished, then a sleep to its due time and a spin of at most 0.2 ms before the swap), and
+// it prints the intervals between the swaps and the main thread's processor time per frame.
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -31,6 +35,7 @@
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/glm.hpp>
 
+#include "tests/frame_intervals.h"
 #include "tests/gl_call_count.h"
 
 namespace {
@@ -116,9 +121,11 @@ GLuint program(const char* vertex, const char* fragment) {
 }
 
 // A texture of the size with a pattern whose alpha varies where the texture has alpha.
-GLuint texture(int size, bool alpha, std::vector<uint32_t>& scratch) {
-    scratch.resize(static_cast<size_t>(size) * size);
-    for (int i = 0; i < size * size; ++i) {
+GLuint texture(int size, bool alpha, std::vector<uint32_t>& scratch, int height = 0) {
+    const int width = size;
+    height = height > 0 ? height : size;
+    scratch.resize(static_cast<size_t>(width) * height);
+    for (int i = 0; i < width * height; ++i) {
         uint32_t value = static_cast<uint32_t>(i * 2654435761u);
         scratch[i] = alpha ? value : value | 0xFF000000u;
     }
@@ -128,7 +135,7 @@ GLuint texture(int size, bool alpha, std::vector<uint32_t>& scratch) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                  scratch.data());
     return made;
 }
@@ -193,6 +200,50 @@ std::vector<Vertex> towerVertices(glm::vec3 eye, float angle) {
     return out;
 }
 
+long long monotonicNanos(clockid_t clock = CLOCK_MONOTONIC) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// The game's way of pacing: the finished frame waits for its due time, one refresh after the last
+// one's, asleep until 0.2 ms before it and spinning the rest; a frame a whole period late starts
+// the cadence anew.
+struct Pacing {
+    long long period = 0;
+    long long due = 0;
+    void hold() {
+        glFinish();
+        const long long now = monotonicNanos();
+        if (due == 0 || now >= due + period) {
+            due = now;
+            return;
+        }
+        const long long wake = due - 200000;
+        if (now < wake) {
+            const timespec until = {static_cast<time_t>(wake / 1000000000LL),
+                                    static_cast<long>(wake % 1000000000LL)};
+            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+            }
+        }
+        while (monotonicNanos() < due) {
+        }
+    }
+    void next(long long swapStart) {
+        const long long swapEnd = monotonicNanos();
+        if (swapEnd - swapStart > period / 4) {
+            due = swapEnd;
+        }
+        due += period;
+    }
+};
+
+void printPaced(const std::vector<long long>& swapEnds, long long cpuNanos) {
+    printFrameIntervals(swapEnds.data(), static_cast<int>(swapEnds.size()));
+    std::printf("main_cpu_ms_per_frame %.4f\n",
+                swapEnds.empty() ? 0.0 : static_cast<double>(cpuNanos) / 1e6 / swapEnds.size());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -200,8 +251,11 @@ int main(int argc, char** argv) {
     const int height = argc > 3 ? std::atoi(argv[2]) : 600;
     const int frames = argc > 3 ? std::atoi(argv[3]) : 100;
     const bool countCalls = argc > 4 && std::string(argv[4]) == "--count-gl-calls";
-    if (width <= 0 || height <= 0 || frames <= 0 || (argc > 4 && !countCalls) || argc > 5) {
-        std::fprintf(stderr, "usage: reference_frame WIDTH HEIGHT FRAMES [--count-gl-calls]\n");
+    const bool paced = argc > 4 && std::string(argv[4]) == "--paced";
+    if (width <= 0 || height <= 0 || frames <= 0 || (argc > 4 && !countCalls && !paced) ||
+        argc > 5) {
+        std::fprintf(stderr,
+                     "usage: reference_frame WIDTH HEIGHT FRAMES [--count-gl-calls | --paced]\n");
         return 2;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -220,10 +274,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "reference_frame: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_GL_SetSwapInterval(0);
+    Pacing pacing;
+    if (paced) {
+        // As the game: the retrace where the swap waits for it, else the hold.
+        if (SDL_GL_SetSwapInterval(1) != 0) {
+            SDL_GL_SetSwapInterval(0);
+        }
+        SDL_DisplayMode mode;
+        const int refresh = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0
+                                ? mode.refresh_rate
+                                : 60;
+        pacing.period = 1000000000LL / refresh;
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
 
     // The game's textures by size: crystal, mist, two fades, menu backdrop, options, target
-    // picture, help, gameplay backdrop, particle.
+    // picture, help, gameplay backdrop, particle, and the words of the results, the sound sign,
+    // the colour marks, the help's second page and its caption.
     std::vector<uint32_t> scratch;
     const GLuint crystal = texture(256, false, scratch);
     texture(512, true, scratch);
@@ -235,6 +303,11 @@ int main(int argc, char** argv) {
     texture(1024, false, scratch);
     const GLuint backdrop = texture(1024, false, scratch);
     const GLuint particle = texture(256, false, scratch);
+    texture(512, true, scratch, 256);
+    texture(256, true, scratch, 64);
+    texture(128, true, scratch);
+    texture(1024, false, scratch);
+    texture(512, true, scratch, 64);
     std::vector<uint32_t>().swap(scratch);
 
     GLuint target = 0;
@@ -342,11 +415,20 @@ int main(int argc, char** argv) {
     if (countCalls) {
         countGlCalls();
     }
+    std::vector<long long> swapEnds;
+    long long cpuStart = 0;
     for (int frame = 0; frame < frames + 10; ++frame) {
         if (frame == 10) {
             counted = glCallCounts;
+            cpuStart = monotonicNanos(CLOCK_THREAD_CPUTIME_ID);
         }
         const auto start = std::chrono::steady_clock::now();
+        if (paced) {
+            // A program on a desktop takes its events, as the game does every pass.
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) {
+            }
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glViewport(0, 0, width, height);
         glDepthMask(GL_TRUE);
@@ -397,6 +479,16 @@ int main(int argc, char** argv) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         glBindTexture(GL_TEXTURE_2D, 0);
+        if (paced) {
+            pacing.hold();
+            const long long swapStart = monotonicNanos();
+            SDL_GL_SwapWindow(window);
+            pacing.next(swapStart);
+            if (frame >= 10) {
+                swapEnds.push_back(monotonicNanos());
+            }
+            continue;
+        }
         SDL_GL_SwapWindow(window);
         glFinish();
         const double ms =
@@ -406,10 +498,14 @@ int main(int argc, char** argv) {
             times.push_back(ms);
         }
     }
-    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("frame_ms %.3f\n", times[times.size() / 2]);
+    if (paced) {
+        printPaced(swapEnds, monotonicNanos(CLOCK_THREAD_CPUTIME_ID) - cpuStart);
+    } else {
+        std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+        std::printf("frame_ms %.3f\n", times[times.size() / 2]);
+    }
     std::printf("peak_resident_kib %ld\n", usage.ru_maxrss);
     if (countCalls) {
         long long all = 0;

@@ -3,9 +3,16 @@
 // monotonic clock, in nanoseconds: the launcher's first picture shown, the moment "start" is
 // clicked in it (right after that picture, or the given milliseconds later, as a player reads
 // the launcher first), and the first presented frame of the game; then it ends itself.
+//
+//   first_frame SIZE DEPTH FILTERING [CLICK_MS]          in a fresh folder, its settings written
+//   first first_frame --prepare FOLDER SIZE DEPTH FILTERING    writes the settings into FOLDER and
+//   ends first_frame --in FOLDER [CLICK_MS]                    with the settings FOLDER already
+//   holds, as
+//                                                        a player's game finds its own
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -82,22 +89,47 @@ void firstFrameShown(void*) {
 
 } // namespace
 
+namespace {
+
+void useFolder(const char* folder) {
+    setenv("XDG_CONFIG_HOME", folder, 1);
+    setenv("XDG_DATA_HOME", folder, 1);
+}
+
+Settings settingsFrom(char** arguments, int count) {
+    Settings settings;
+    settings.resolutionIndex = count > 0 ? std::atoi(arguments[0]) : 1;
+    settings.colorDepth = count > 1 ? std::atoi(arguments[1]) : 32;
+    settings.filtering = count > 2 ? std::atoi(arguments[2]) : 2;
+    return settings;
+}
+
+int runToFirstFrame(const char* clickAfterMs) {
+    clickDelay = (clickAfterMs ? std::atoll(clickAfterMs) : 0) * 1000000LL;
+    setFrameHooks({launcherFrameShown, firstFrameShown, nullptr});
+    return runGame();
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    if (argc > 2 && std::strcmp(argv[1], "--prepare") == 0) {
+        useFolder(argv[2]);
+        saveSettings(settingsFrom(argv + 3, argc - 3));
+        return 0;
+    }
+    if (argc > 2 && std::strcmp(argv[1], "--in") == 0) {
+        useFolder(argv[2]);
+        return runToFirstFrame(argc > 3 ? argv[3] : nullptr);
+    }
     char folder[] = "/tmp/lumenspire-first-frame-XXXXXX";
     if (!mkdtemp(folder)) {
         std::perror("first_frame");
         return 1;
     }
-    setenv("XDG_CONFIG_HOME", folder, 1);
-    setenv("XDG_DATA_HOME", folder, 1);
-    Settings settings;
-    settings.resolutionIndex = argc > 1 ? std::atoi(argv[1]) : 1;
-    settings.colorDepth = argc > 2 ? std::atoi(argv[2]) : 32;
-    settings.filtering = argc > 3 ? std::atoi(argv[3]) : 2;
-    clickDelay = (argc > 4 ? std::atoll(argv[4]) : 0) * 1000000LL;
-    saveSettings(settings);
-    setFrameHooks({launcherFrameShown, firstFrameShown, nullptr});
-    int code = runGame();
+    useFolder(folder);
+    saveSettings(settingsFrom(argv + 1, argc - 1));
+    const int code = runToFirstFrame(argc > 4 ? argv[4] : nullptr);
     std::filesystem::remove_all(folder);
     return code;
 }

@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cerrno>
+#include <ctime>
+#include <sys/prctl.h>
+
 #include "platform/gl/device_state.h"
 #include "platform/gl/driver_warm_up.h"
 #include "platform/gl/state_cache.h"
@@ -18,12 +22,13 @@ namespace platform {
 
 namespace {
 
-// The context and the device of the run, and the due time of the next frame's present.
+// The context and the device of the run, and the due time of the next frame's present, in
+// nanoseconds of CLOCK_MONOTONIC, the clock the hold can sleep on to a deadline.
 struct Opened {
     GraphicsContext context;
     Device device;
-    uint64_t nextPresent = 0;
-    uint64_t framePeriod = 0;
+    int64_t nextPresent = 0;
+    int64_t framePeriod = 0;
 };
 Opened opened;
 #ifdef LUMENSPIRE_TEST_SEAMS
@@ -31,6 +36,16 @@ bool pacingEnabled = true;
 #else
 constexpr bool pacingEnabled = true;
 #endif
+
+// A sleep to a deadline may wake a little after it; the last stretch before the due time is spun
+// for an even cadence, and no longer than this.
+constexpr int64_t LONGEST_SPIN = 200000;
+
+int64_t monotonicNow() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 const char* formatName(PixelFormat format) {
     switch (format) {
@@ -161,15 +176,15 @@ PixelFormat targetFormat(int depth) {
     return depth == 24 ? FORMAT_R8G8B8 : FORMAT_X8R8G8B8;
 }
 
-// The display's frame period in counter ticks, read once when the device is made: the
-// full-screen window stays on its display for the whole run.
-uint64_t displayFramePeriod(SDL_Window* window) {
+// The display's frame period in nanoseconds, read once when the device is made: the full-screen
+// window stays on its display for the whole run.
+int64_t displayFramePeriod(SDL_Window* window) {
     SDL_DisplayMode mode;
     int refresh = 60;
     if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0) {
         refresh = mode.refresh_rate;
     }
-    return SDL_GetPerformanceFrequency() / static_cast<uint64_t>(refresh);
+    return 1000000000 / refresh;
 }
 
 // The one wait of the frame loop: the finished frame is held until its due time, one display
@@ -183,30 +198,31 @@ void holdToDueTime() {
     // The driver may draw only when asked to show the frame; drawn now, the swap after the wait
     // does nothing but show it.
     glFinish();
-    uint64_t now = SDL_GetPerformanceCounter();
+    const int64_t now = monotonicNow();
     if (opened.nextPresent == 0 || now >= opened.nextPresent + opened.framePeriod) {
         opened.nextPresent = now;
         return;
     }
-    if (now < opened.nextPresent) {
-        // Sleep through most of the wait, then spin the last stretch for an even cadence.
-        uint64_t wait = opened.nextPresent - now;
-        uint32_t ms = static_cast<uint32_t>(wait * 1000 / SDL_GetPerformanceFrequency());
-        if (ms > 1) {
-            SDL_Delay(ms - 1);
+    // Asleep to an absolute deadline, so that however late the sleep starts it ends on time and
+    // the processor is left idle meanwhile.
+    const int64_t wake = opened.nextPresent - LONGEST_SPIN;
+    if (now < wake) {
+        const timespec until = {static_cast<time_t>(wake / 1000000000),
+                                static_cast<long>(wake % 1000000000)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
         }
-        while (SDL_GetPerformanceCounter() < opened.nextPresent) {
-        }
+    }
+    while (monotonicNow() < opened.nextPresent) {
     }
 }
 
 // After the swap: the next frame is due one period later. A swap that itself waited for the
 // display's retrace sets the cadence from the display instead.
-void takeNextDueTime(uint64_t swapStart) {
+void takeNextDueTime(int64_t swapStart) {
     if (!pacingEnabled || opened.framePeriod == 0) {
         return;
     }
-    const uint64_t swapEnd = SDL_GetPerformanceCounter();
+    const int64_t swapEnd = monotonicNow();
     if (swapEnd - swapStart > opened.framePeriod / 4) {
         opened.nextPresent = swapEnd;
     }
@@ -280,6 +296,8 @@ Device* createDevice(GraphicsContext* graphics, int width, int height, int depth
     gl::setViewport(0, 0, device.width, device.height);
     opened.nextPresent = 0;
     opened.framePeriod = displayFramePeriod(sdlWindow(graphics->window));
+    // The hold's sleeps end when asked rather than up to the default 50 us later.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     return &device;
 }
 
@@ -352,7 +370,7 @@ void present(Device* device) {
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
     holdToDueTime();
-    const uint64_t swapStart = SDL_GetPerformanceCounter();
+    const int64_t swapStart = monotonicNow();
     SDL_GL_SwapWindow(window);
     takeNextDueTime(swapStart);
 }

@@ -29,6 +29,11 @@ struct VertexBuffer {
     bool locked = false;  // mapped: the buffer cannot be drawn from until unlocked
     GLuint indexName = 0; // the element buffer of setVertexBufferIndices, 0 when none
     uint32_t indexCount = 0;
+    // A buffer written in place: its storage, mapped for the whole run, where the data starts in
+    // it, and whether a draw given since the last write may still read it.
+    unsigned char* kept = nullptr;
+    uint32_t placement = 0;
+    bool drawnSinceWrite = false;
 };
 
 // What a draw takes from the device besides its buffer: the last pass applied, the transforms
@@ -105,6 +110,8 @@ void releasePipelineObjects(PipelineObjects& objects);
 
 // The CubeVertex layout over a GL buffer, in a vertex array of its own.
 GLuint makeCubeVertexArray(GLuint buffer);
+// Points the layout's vertices at a byte offset into the buffer instead.
+void placeCubeVertexArray(GLuint vertexArray, GLuint buffer, uint32_t offset);
 
 // Binds the program, states, transform and vertex array (one made by makeCubeVertexArray) of a
 // draw in the pass with the texture; false when nothing can be drawn with them. Only what

@@ -307,21 +307,26 @@ void releasePipelineObjects(PipelineObjects& objects) {
     objects = {};
 }
 
+void placeCubeVertexArray(GLuint vertexArray, GLuint buffer, uint32_t offset) {
+    gl::bindVertexArray(vertexArray);
+    gl::bindArrayBuffer(buffer);
+    constexpr GLsizei stride = sizeof(CubeVertex);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset + offsetof(CubeVertex, x)));
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offset + offsetof(CubeVertex, diffuse)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset + offsetof(CubeVertex, u)));
+}
+
 GLuint makeCubeVertexArray(GLuint buffer) {
     GLuint vertexArray = 0;
     glGenVertexArrays(1, &vertexArray);
     gl::bindVertexArray(vertexArray);
-    gl::bindArrayBuffer(buffer);
-    constexpr GLsizei stride = sizeof(CubeVertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(CubeVertex, x)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(CubeVertex, diffuse)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(CubeVertex, u)));
+    placeCubeVertexArray(vertexArray, buffer, 0);
     return vertexArray;
 }
 
@@ -422,6 +427,7 @@ void drawTriangles(Device* device, VertexBuffer* buffer, uint32_t firstVertex,
                     false)) {
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(firstVertex),
                      static_cast<GLsizei>(triangleCount * 3));
+        buffer->drawnSinceWrite = true;
     }
 }
 
@@ -460,6 +466,7 @@ void drawTriangleRuns(Device* device, VertexBuffer* buffer, const IndexRun* runs
         glMultiDrawElements(GL_TRIANGLES, counts, GL_UNSIGNED_SHORT, offsets,
                             static_cast<GLsizei>(n));
     }
+    buffer->drawnSinceWrite = true;
 }
 
 Matrix matrixLookAtLH(const glm::vec3& eye, const glm::vec3& at, const glm::vec3& up) {

@@ -11,8 +11,13 @@ namespace platform {
 
 struct VertexBuffer;
 
+// How a buffer is filled: through locks, or by writeVertexBuffer alone, in which case, where the
+// driver allows, its storage stays mapped for the run and a write is a plain copy into it once no
+// draw still reads what it replaces.
+enum VertexBufferUse : uint8_t { VERTEX_BUFFER_LOCKED, VERTEX_BUFFER_WRITTEN_IN_PLACE };
 // A buffer of length bytes, zero-filled; null on failure (also for a length of 0).
-VertexBuffer* createVertexBuffer(Device* device, uint32_t length);
+VertexBuffer* createVertexBuffer(Device* device, uint32_t length,
+                                 VertexBufferUse use = VERTEX_BUFFER_LOCKED);
 void releaseVertexBuffer(VertexBuffer* buffer);
 // What a lock is for: to read and change what the buffer holds, or to write all of the range anew,
 // whatever it held, without waiting for a draw that still reads it.

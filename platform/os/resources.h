@@ -28,6 +28,12 @@ struct ResourceData {
 // The embedded resource of this type and id; bytes is null when there is none.
 ResourceData findResource(ResourceType type, int32_t id);
 
+// Gives the system back the memory of resource bytes that have been decoded and are not needed
+// again: the whole pages they fill are dropped from the process, and read again from the
+// program file should they be touched later. The bytes stay valid. Bytes that are not a
+// resource's are left as they are.
+void releaseResourcePages(ResourceData data);
+
 // The launcher's font file (a TrueType face), built in so that no font is needed at run time.
 ResourceData embeddedDialogFont();
 

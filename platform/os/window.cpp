@@ -524,7 +524,7 @@ bool realDisplayAvailable() {
     return !showsNothing || driverAskedFor(driver);
 }
 
-bool startWindowing() {
+bool startWindowing(bool withGamepads) {
     // The end of a run stops the video (endPlatform, or a tool's own SDL_Quit); a later run starts
     // it anew.
     if (!windowing.videoStarted || !SDL_WasInit(SDL_INIT_VIDEO)) {
@@ -536,6 +536,8 @@ bool startWindowing() {
         // back with it (and nothing else), the launcher answers it as a dialog does.
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         watchDisplay();
+    }
+    if (withGamepads) {
         startGamepads(); // without controllers the game is played as ever
     }
     return true;

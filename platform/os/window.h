@@ -12,9 +12,10 @@ namespace platform {
 struct Window;
 using WindowHandle = Window*;
 
-// Brings up the windowing system (the video and its events, and the pads). False when it cannot
-// start. A later run in the same process starts it anew after endPlatform.
-bool startWindowing();
+// Brings up the windowing system (the video and its events, and the pads unless told not to: the
+// launcher starts them once its first picture shows, which their start would delay). False when
+// it cannot start. A later run in the same process starts it anew after endPlatform.
+bool startWindowing(bool withGamepads = true);
 // False when the windowing system started on a driver that shows nothing (offscreen, dummy)
 // without SDL_VIDEODRIVER having asked for it: that is what SDL falls back on when it finds no
 // display, and a game nobody can see would run until it is killed.

@@ -10,12 +10,14 @@
 // the whole run. With it, the allocations after start-up are counted instead (that count looks at
 // every allocation's callers, which would swamp the timing). With --paced the game holds its
 // frames to the display's refresh as a player's does, and the intervals between the ends of its
-// buffer swaps are reported instead (run it under a real X server for the figures a player sees).
+// buffer swaps are reported instead (run it under a real X server for the figures a player sees),
+// with the main thread's processor time per frame, over all the frames and over those of play.
 
 #include <SDL.h>
 #include <dlfcn.h>
 #include <epoxy/gl.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +30,7 @@
 #include "launcher/launcher_controls.h"
 #include "platform/gl/device.h"
 #include "tests/allocation_count.h"
+#include "tests/frame_intervals.h"
 #include "tests/whole_game.h"
 
 namespace {
@@ -93,27 +96,22 @@ bool pacedTiming = false;
 long long swapEnds[MAX_FRAMES];
 int swapCount = 0;
 
-// The intervals between the swaps: median, 99th percentile and largest in milliseconds, and the
-// share of the intervals over 20 ms.
-void printIntervals() {
-    static long long intervals[MAX_FRAMES];
-    const int count = swapCount > 1 ? swapCount - 1 : 0;
-    int over = 0;
-    for (int i = 0; i < count; ++i) {
-        intervals[i] = swapEnds[i + 1] - swapEnds[i];
-        over += intervals[i] > 20000000LL ? 1 : 0;
-    }
-    std::sort(intervals, intervals + count);
-    auto at = [&](double fraction) {
-        const int index = std::min(count - 1, static_cast<int>(fraction * count));
-        return count > 0 ? static_cast<double>(intervals[index]) / 1e6 : 0.0;
-    };
-    std::printf("intervals %d\n", count);
-    std::printf("interval_p50_ms %.2f\n", at(0.5));
-    std::printf("interval_p99_ms %.2f\n", at(0.99));
-    std::printf("interval_max_ms %.2f\n", count > 0 ? intervals[count - 1] / 1e6 : 0.0);
-    std::printf("over_20ms_percent %.2f\n", count > 0 ? 100.0 * over / count : 0.0);
+// The processor time the calling thread has used, in nanoseconds.
+long long threadCpuNanos() {
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return static_cast<long long>(used.tv_sec) * 1000000000LL + used.tv_nsec;
 }
+
+// The main thread's processor time while the paced game runs: in all, and in the frames of play.
+struct PacedCpu {
+    long long start = 0;
+    long long last = 0;
+    long long all = 0;
+    long long play = 0;
+    int playFrames = 0;
+};
+PacedCpu pacedCpu;
 
 double medianMicroseconds(long long* values, int count) {
     if (count == 0) {
@@ -191,6 +189,7 @@ int main(int argc, char** argv) {
             } else if (paced) {
                 platform::setFramePacing(true);
                 pacedTiming = true;
+                pacedCpu.start = pacedCpu.last = threadCpuNanos();
             } else {
                 installTimedGl<
                     &epoxy_glActiveTexture, &epoxy_glAttachShader, &epoxy_glCompileShader,
@@ -212,7 +211,9 @@ int main(int argc, char** argv) {
                     &epoxy_glUniformMatrix4fv, &epoxy_glUnmapBuffer, &epoxy_glUseProgram,
                     &epoxy_glVertexAttribPointer, &epoxy_glViewport, &epoxy_glIsEnabled,
                     &epoxy_glGetIntegerv, &epoxy_glGetBooleanv, &epoxy_glGetFloatv,
-                    &epoxy_glGetSamplerParameteriv, &epoxy_glGenVertexArrays>();
+                    &epoxy_glGetSamplerParameteriv, &epoxy_glGenVertexArrays,
+                    &epoxy_glBufferStorage, &epoxy_glFenceSync, &epoxy_glClientWaitSync,
+                    &epoxy_glDeleteSync>();
                 timing = true;
             }
         } else if (moment == MOMENT_MENU_BEFORE_EXIT) {
@@ -221,11 +222,22 @@ int main(int argc, char** argv) {
                 allAllocations = count->allAllocations();
                 programAllocations = count->allocationsMade();
             }
+            if (pacedTiming) {
+                pacedCpu.all = threadCpuNanos() - pacedCpu.start;
+            }
             timing = false;
             pacedTiming = false;
         }
     };
     whole.everyFrame = [&](Frame&) {
+        if (pacedTiming) {
+            const long long now = threadCpuNanos();
+            if (currentRun().screenShown == STATE_PLAYING) {
+                pacedCpu.play += now - pacedCpu.last;
+                ++pacedCpu.playFrames;
+            }
+            pacedCpu.last = now;
+        }
         if (!timing) {
             return;
         }
@@ -262,7 +274,15 @@ int main(int argc, char** argv) {
     std::printf("frames %d\n", lastFrame - firstFrame);
     std::printf("peak_resident_kib %ld\n", usage.ru_maxrss);
     if (paced) {
-        printIntervals();
+        printFrameIntervals(swapEnds, swapCount);
+        const int frames = lastFrame - firstFrame;
+        std::printf("main_cpu_ms_per_frame %.4f\n",
+                    frames > 0 ? static_cast<double>(pacedCpu.all) / 1e6 / frames : 0.0);
+        std::printf("play_frames %d\n", pacedCpu.playFrames);
+        std::printf("play_main_cpu_ms_per_frame %.4f\n",
+                    pacedCpu.playFrames > 0
+                        ? static_cast<double>(pacedCpu.play) / 1e6 / pacedCpu.playFrames
+                        : 0.0);
     } else if (countAllocations) {
         std::printf("program_allocations %ld\n", programAllocations);
         std::printf("process_allocations %ld\n", allAllocations);
