@@ -165,8 +165,9 @@ class ChildProcess {
     // The child's id, which is also its group's; -1 when it could not be started.
     pid_t pid() const { return child_; }
     // Waits for the child's end (and the end of all it left behind); its wait status, as waitpid
-    // gives it, or -1. A child not ended within the milliseconds given is killed, and is -1.
-    int wait(int withinMs = -1) {
+    // gives it, or -1. A child not ended within the milliseconds given is killed, and is -1;
+    // overdue, when given, is called with the child's id just before.
+    int wait(int withinMs = -1, const std::function<void(pid_t)>& overdue = nullptr) {
         int status = -1;
         for (int waited = 0; keeper_ > 0; ++waited) {
             const pid_t ended = waitpid(keeper_, &status, withinMs < 0 ? 0 : WNOHANG);
@@ -174,7 +175,13 @@ class ChildProcess {
                 keeper_ = -1;
                 return status;
             }
-            if (ended < 0 || waited >= withinMs) {
+            if (ended < 0) {
+                break;
+            }
+            if (waited >= withinMs) {
+                if (overdue) {
+                    overdue(child_);
+                }
                 break;
             }
             usleep(1000);
@@ -207,13 +214,21 @@ inline int runShell(const std::string& commandLine) {
 }
 
 // Runs body in a child process and returns its exit code: 0, 1 when a check in it failed, -1
-// when it did not end by itself.
-inline int runInChildProcess(const std::function<void()>& body) {
+// when it did not end by itself. A child still running after withinMs (when given) is stopped,
+// and what each of its threads was doing goes to standard error first (where gdb is installed),
+// so that a run that hangs fails with its place rather than at the test's time limit.
+inline int runInChildProcess(const std::function<void()>& body, int withinMs = -1) {
     ChildProcess child([&] {
         body();
         std::fflush(nullptr);
         _exit(::testing::Test::HasFailure() ? 1 : 0);
     });
-    const int status = child.wait();
+    const int status = child.wait(withinMs, [withinMs](pid_t pid) {
+        std::fprintf(stderr, "the child process %d did not end within %d ms; its threads:\n",
+                     static_cast<int>(pid), withinMs);
+        std::fflush(stderr);
+        runShell("command -v gdb >/dev/null && gdb -p " + std::to_string(pid) +
+                 " -batch -ex 'thread apply all bt' 1>&2 2>/dev/null");
+    });
     return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool haveDesktopTools() {
-    return std::system("command -v Xvfb openbox xdotool >/dev/null 2>&1") == 0;
+    return runShell("command -v Xvfb openbox xdotool >/dev/null 2>&1") == 0;
 }
 
 #define SKIP_WITHOUT_DESKTOP_TOOLS()                                                               \
@@ -58,11 +58,14 @@ void onDesktop(const char* screen, const std::function<void(const std::string&)>
     ASSERT_FALSE(display.name().empty());
     WindowManager windowManager(display.name());
     ASSERT_TRUE(windowManager.ready());
-    const int code = runInChildProcess([&] {
-        setenv("DISPLAY", display.name().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        body(display.name());
-    });
+    // A run takes a few seconds; one that is stuck is stopped well inside the test's time limit.
+    const int code = runInChildProcess(
+        [&] {
+            setenv("DISPLAY", display.name().c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            body(display.name());
+        },
+        25000);
     EXPECT_EQ(code, 0) << "the run on the X server failed";
 }
 
@@ -144,7 +147,7 @@ TEST(Desktop, ASwitchAwayPausesTheGameAndOneClickTakesThePointerBack) {
                 const std::string click = "xdotool mousemove --window " +
                                           std::to_string(gameXWindow()) +
                                           " 400 300 click 1 >/dev/null 2>&1";
-                EXPECT_EQ(std::system(click.c_str()), 0);
+                EXPECT_EQ(runShell(click), 0);
             }));
             play.then(untilSeen([&] { return platform::pointerHeld() && x.pointerHeldByAnother(); },
                                 "the pointer taken back by the click"));
@@ -336,7 +339,7 @@ wait $pid
                                     "60 bash '" +
                                     script.string() + "' " + LUMENSPIRE_PROGRAM + " '" +
                                     errors.string() + "' >/dev/null 2>&1";
-        const int status = std::system(command.c_str());
+        const int status = runShell(command);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1) << readFile(errors);
         EXPECT_EQ(readFile(errors), c.says);

@@ -291,10 +291,18 @@ class Wayland : public testing::Test {
 // the title screen; the program ends with status 0 and nothing on standard error.
 TEST_F(Wayland, ThePlayerGoesThroughTheLauncherIntoAGameAndOut) {
     ASSERT_NO_FATAL_FAILURE(startUntilTheLauncherShows(1024, 768, 1));
-    // A caption above the client area, drawn by the game itself.
-    const int captionDrawn = changedIn(compositor().desktop(), shown_, launcher_.x,
-                                       std::max(0, launcher_.y - 16), LAUNCHER_CLIENT_WIDTH, 16);
-    EXPECT_GT(captionDrawn, LAUNCHER_CLIENT_WIDTH * 16 * 3 / 4);
+    // A caption above the client area, drawn by the game itself; on a busy machine the
+    // decorations may come a moment after the client area.
+    const int captionArea = LAUNCHER_CLIENT_WIDTH * 16;
+    int captionDrawn = 0;
+    waitUntil(
+        [&] {
+            captionDrawn = changedIn(compositor().desktop(), compositor().now(), launcher_.x,
+                                     std::max(0, launcher_.y - 16), LAUNCHER_CLIENT_WIDTH, 16);
+            return captionDrawn > captionArea * 3 / 4;
+        },
+        10000);
+    EXPECT_GT(captionDrawn, captionArea * 3 / 4);
 
     compositor().clickAt({launcher_.x + 105, launcher_.y + 332}); // the 800x600 square
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
