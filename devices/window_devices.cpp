@@ -61,7 +61,10 @@ bool createMainWindow(const DisplayProfile& displayProfile, const Settings& sett
         logError("HWND - ChangeDisplaySettings failed");
         return false;
     }
-    platform::showWindow(held.mainWindow);
+    if (!platform::showWindow(held.mainWindow)) {
+        logError("HWND - CreateWindowEx failed");
+        return false;
+    }
     held.liveInput = {}; // the game's input starts from nothing: the launcher's keys stay its own
     held.switchedAway = false;
     return true;

@@ -345,3 +345,41 @@ wait $pid
         EXPECT_EQ(readFile(errors), c.says);
     }
 }
+
+// A window manager that takes the launcher's request to be shown and then goes away without
+// answering it (one starting or ending at that moment) leaves the launcher unshown: the game asks
+// again, so the launcher shows once nothing stands in the way, rather than waiting unseen for
+// ever.
+TEST(Desktop, ALauncherWhoseShowingIsLostAsksAgainAndShows) {
+    SKIP_WITHOUT_DESKTOP_TOOLS();
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty());
+    auto manager = std::make_unique<XConnection>(display.name());
+    ASSERT_TRUE(manager->takeShowRequests());
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const fs::path script = folder.path() / "lost.sh";
+    writeFile(script, R"(
+"$1" 2>"$2" & pid=$!
+launcher=$(timeout 20 xdotool search --sync --onlyvisible --name '^Lumenspire v\.1\.0 \(demo\)$' 2>/dev/null | head -n 1)
+if [ -z "$launcher" ]; then kill -KILL $pid; wait $pid; exit 90; fi
+xdotool key --window "$launcher" Escape
+wait $pid
+)");
+    const fs::path errors = folder.path() / "stderr.txt";
+    ChildProcess run([&] {
+        const std::string command = "cd '" + folder.path().string() + "' && XDG_CONFIG_HOME='" +
+                                    folder.path().string() + "' DISPLAY=" + display.name() +
+                                    " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec bash '" +
+                                    script.string() + "' " + LUMENSPIRE_PROGRAM + " '" +
+                                    errors.string() + "' >/dev/null 2>&1";
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    });
+    EXPECT_TRUE(manager->showRequested(20000)) << "the launcher never asked to be shown";
+    manager.reset(); // gone, and the request with it
+    const int status = run.wait(40000);
+    ASSERT_TRUE(WIFEXITED(status)) << readFile(errors);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "90: the launcher never showed\n" << readFile(errors);
+    EXPECT_EQ(readFile(errors), "");
+}

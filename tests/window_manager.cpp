@@ -153,6 +153,29 @@ void XConnection::closeWindow(unsigned long window) const {
     }
 }
 
+bool XConnection::takeShowRequests() const {
+    if (!x_) {
+        return false;
+    }
+    XSelectInput(x_, DefaultRootWindow(x_), SubstructureRedirectMask);
+    XSync(x_, False);
+    return true;
+}
+
+bool XConnection::showRequested(int withinMs) const {
+    for (int waited = 0; x_ && waited <= withinMs; waited += 5) {
+        while (XPending(x_) > 0) {
+            XEvent event;
+            XNextEvent(x_, &event);
+            if (event.type == MapRequest) {
+                return true;
+            }
+        }
+        usleep(5000);
+    }
+    return false;
+}
+
 unsigned long xWindowOf(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);

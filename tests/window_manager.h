@@ -56,6 +56,12 @@ class XConnection {
     unsigned long openOtherWindow() const;
     void closeWindow(unsigned long window) const;
 
+    // Stands in for a window manager that never answers: takes every request to show a window
+    // (false when another client already does), then waits up to the milliseconds given for one.
+    // The requests it took are lost with the connection.
+    bool takeShowRequests() const;
+    bool showRequested(int withinMs) const;
+
   private:
     _XDisplay* x_ = nullptr;
 };

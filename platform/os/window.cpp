@@ -270,6 +270,45 @@ bool x11Window(SDL_Window* sdl, Display*& display, ::Window& xWindow) {
     return true;
 }
 
+// SDL waits for the window manager to map a window it shows, with no end: a manager that never
+// answers (one still starting, or stuck) would hang the game before it showed anything. So the
+// window is mapped here, the request sent again each second, within a time; SDL then finds it
+// mapped and waits for nothing. False, with the reason, when it was not mapped in time.
+bool mapWindow(SDL_Window* sdl) {
+    Display* display = nullptr;
+    ::Window xWindow = None;
+    if (!x11Window(sdl, display, xWindow)) {
+        SDL_ShowWindow(sdl);
+        return true;
+    }
+    constexpr uint64_t MAP_WAIT_MS = 10000;
+    const uint64_t start = SDL_GetTicks64();
+    uint64_t askedAt = start;
+    XMapRaised(display, xWindow);
+    XFlush(display);
+    for (;;) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, xWindow, &attributes) &&
+            attributes.map_state != IsUnmapped) {
+            break;
+        }
+        const uint64_t now = SDL_GetTicks64();
+        if (now - start >= MAP_WAIT_MS) {
+            setFailureReason("the window manager did not show the window within %d s",
+                             static_cast<int>(MAP_WAIT_MS / 1000));
+            return false;
+        }
+        if (now - askedAt >= 1000) {
+            XMapRaised(display, xWindow);
+            XFlush(display);
+            askedAt = now;
+        }
+        SDL_Delay(2);
+    }
+    SDL_ShowWindow(sdl);
+    return true;
+}
+
 // The window manager's own name (_NET_WM_NAME of its check window); "" when none says.
 void windowManagerName(Display* display, char* name, size_t size) {
     name[0] = 0;
@@ -601,7 +640,12 @@ WindowHandle createDialogWindow(const char* title, int x, int y, int width, int 
     holdWindow(slot, sdl, true);
     slot->renderer = renderer;
     allowOnlyCaptionAndClose(sdl);
-    SDL_ShowWindow(sdl);
+    if (!mapWindow(sdl)) {
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(sdl);
+        *slot = {};
+        return nullptr;
+    }
     // The frame's corner goes where the caller asked, as it did where the position named the
     // outer frame; the client area moves in by the frame's size.
     int top = 0;
@@ -675,13 +719,15 @@ void destroyWindow(WindowHandle window) {
     }
 }
 
-void showWindow(WindowHandle window) {
+bool showWindow(WindowHandle window) {
     if (!window || !window->sdl) {
-        return;
+        return false;
+    }
+    if (!mapWindow(window->sdl)) {
+        return false;
     }
     SDL_ShowCursor(SDL_DISABLE);
     SDL_DisableScreenSaver();
-    SDL_ShowWindow(window->sdl);
     coverScreenWithoutWindowManager(window->sdl);
     SDL_RaiseWindow(window->sdl);
     SDL_SetWindowInputFocus(window->sdl);
@@ -693,6 +739,7 @@ void showWindow(WindowHandle window) {
     // Relative motion with the pointer held in the window; drivers without it (no display) still
     // deliver motion events, which is all the game reads.
     holdPointer(*window);
+    return true;
 }
 
 SDL_Window* sdlWindow(WindowHandle window) {

@@ -28,8 +28,8 @@ bool realDisplayAvailable();
 WindowHandle createWindow(const char* title, int width, int height, bool windowed = false);
 void destroyWindow(WindowHandle window);
 // Shows the window in front with the input focus, hides the system pointer, holds the mouse and
-// keeps the screen saver off.
-void showWindow(WindowHandle window);
+// keeps the screen saver off; false, with the reason, when the window manager does not show it.
+bool showWindow(WindowHandle window);
 SDL_Window* sdlWindow(WindowHandle window);
 
 // Moves a shown game window between the whole display and a window of width x height as
