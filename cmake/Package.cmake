@@ -57,5 +57,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/lumenspire/lumenspire)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # On a Wayland desktop whose compositor leaves a window's caption and frame to the window, SDL has
 # libdecor draw them, through a plugin nothing links; dpkg-shlibdeps adds the libraries after it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1")
+# The font library is loaded only while the launcher shows (platform/os/dialog_canvas.cpp), so
+# that nothing links it either: named here with the oldest version that has every call it makes.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1, libsdl2-ttf-2.0-0 (>= 2.0.18)")
 include(CPack)

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -295,6 +296,29 @@ std::function<void(Frame&)> noteModeAndClose(GameSeen& seen) {
             frame.closeWindow();
         }
     };
+}
+
+// The font library is mapped only while a face is open: the game after the launcher would hold
+// it, and its shaping libraries, resident for nothing.
+TEST(Launcher, TheFontLibraryIsLoadedOnlyWhileAFaceIsOpen) {
+    const auto loaded = [] {
+        void* handle = dlopen("libSDL2_ttf-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+        if (handle) {
+            dlclose(handle);
+        }
+        return handle != nullptr;
+    };
+    ASSERT_FALSE(loaded()) << "the program links the font library";
+    for (int round = 0; round < 2; ++round) {
+        platform::DialogFont* font = platform::openDialogFont(9);
+        ASSERT_NE(font, nullptr) << SDL_GetError();
+        EXPECT_TRUE(loaded());
+        EXPECT_GT(platform::textWidth(font, "Start"), 0);
+        platform::closeDialogFont(font);
+#if !defined(__SANITIZE_ADDRESS__) // kept mapped under the leak check
+        EXPECT_FALSE(loaded()) << "round " << round;
+#endif
+    }
 }
 
 TEST(Launcher, AFirstRunShowsTheSmallestChoicesAndStartTakesThemIntoTheGame) {

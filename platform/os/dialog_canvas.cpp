@@ -3,17 +3,80 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <algorithm>
+#include <dlfcn.h>
 
 #include "platform/os/failure_reason.h"
 #include "platform/os/resources.h"
 
+namespace {
+
+// The font library and its shaping libraries are loaded while a face is open and let go with it:
+// the launcher is done with them before the game starts, and the game draws no text through them,
+// so that they would only stay resident for the rest of the run.
+struct FontLibrary {
+    void* handle = nullptr;
+    decltype(&TTF_Init) init = nullptr;
+    decltype(&TTF_Quit) quit = nullptr;
+    decltype(&TTF_OpenFontDPIRW) openFont = nullptr;
+    decltype(&TTF_CloseFont) closeFont = nullptr;
+    decltype(&TTF_SizeUTF8) sizeText = nullptr;
+    decltype(&TTF_FontHeight) fontHeight = nullptr;
+    decltype(&TTF_RenderUTF8_Blended) renderText = nullptr;
+};
+
+} // namespace
+
 struct platform::DialogFont {
+    FontLibrary library;
     TTF_Font* face = nullptr;
 };
 
 namespace platform {
 
 namespace {
+
+constexpr char FONT_LIBRARY[] = "libSDL2_ttf-2.0.so.0";
+
+template <typename Function> bool take(void* handle, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(handle, name));
+    if (!function) {
+        SDL_SetError("the font library %s has no %s", FONT_LIBRARY, name);
+    }
+    return function != nullptr;
+}
+
+void unloadFontLibrary(FontLibrary& library) {
+    if (library.handle) {
+        dlclose(library.handle);
+    }
+    library = {};
+}
+
+bool loadFontLibrary(FontLibrary& library) {
+    // Under the leak check the libraries stay mapped: what they allocated for themselves would
+    // otherwise be reported from frames that name no module.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kept = RTLD_NODELETE;
+#else
+    constexpr int kept = 0;
+#endif
+    library.handle = dlopen(FONT_LIBRARY, RTLD_NOW | RTLD_LOCAL | kept);
+    if (!library.handle) {
+        SDL_SetError("the font library cannot be loaded: %s", dlerror());
+        return false;
+    }
+    if (take(library.handle, "TTF_Init", library.init) &&
+        take(library.handle, "TTF_Quit", library.quit) &&
+        take(library.handle, "TTF_OpenFontDPIRW", library.openFont) &&
+        take(library.handle, "TTF_CloseFont", library.closeFont) &&
+        take(library.handle, "TTF_SizeUTF8", library.sizeText) &&
+        take(library.handle, "TTF_FontHeight", library.fontHeight) &&
+        take(library.handle, "TTF_RenderUTF8_Blended", library.renderText)) {
+        return true;
+    }
+    unloadFontLibrary(library);
+    return false;
+}
 
 struct DialogCanvas {
     DialogFont openFont; // the launcher needs one face at a time
@@ -139,13 +202,23 @@ DialogFont* openDialogFont(int points) {
         return nullptr;
     }
     ResourceData data = embeddedDialogFont();
-    if (!data.bytes || TTF_Init() != 0) {
+    if (!data.bytes) {
+        SDL_SetError("the dialog font is not built into the program");
+        return nullptr;
+    }
+    FontLibrary& library = dialog.openFont.library;
+    if (!loadFontLibrary(library)) {
+        return nullptr;
+    }
+    if (library.init() != 0) {
+        unloadFontLibrary(library);
         return nullptr;
     }
     SDL_RWops* stream = SDL_RWFromConstMem(data.bytes, static_cast<int>(data.size));
-    dialog.openFont.face = stream ? TTF_OpenFontDPIRW(stream, 1, points, 96, 96) : nullptr;
+    dialog.openFont.face = stream ? library.openFont(stream, 1, points, 96, 96) : nullptr;
     if (!dialog.openFont.face) {
-        TTF_Quit();
+        library.quit();
+        unloadFontLibrary(library);
         return nullptr;
     }
     return &dialog.openFont;
@@ -153,22 +226,24 @@ DialogFont* openDialogFont(int points) {
 
 void closeDialogFont(DialogFont* font) {
     if (font && font->face) {
-        TTF_CloseFont(font->face);
+        font->library.closeFont(font->face);
         font->face = nullptr;
-        TTF_Quit();
+        font->library.quit();
+        unloadFontLibrary(font->library);
     }
 }
 
 int textWidth(DialogFont* font, const char* text) {
     int width = 0;
-    if (!font || !font->face || !text || TTF_SizeUTF8(font->face, text, &width, nullptr) != 0) {
+    if (!font || !font->face || !text ||
+        font->library.sizeText(font->face, text, &width, nullptr) != 0) {
         return 0;
     }
     return width;
 }
 
 int textHeight(DialogFont* font) {
-    return font && font->face ? TTF_FontHeight(font->face) : 0;
+    return font && font->face ? font->library.fontHeight(font->face) : 0;
 }
 
 void drawText(Canvas& canvas, DialogFont* font, int x, int y, const char* text, uint32_t colour) {
@@ -177,7 +252,7 @@ void drawText(Canvas& canvas, DialogFont* font, int x, int y, const char* text, 
     }
     SDL_Color white = {255, 255, 255, 255};
     // The glyphs' coverage, to be laid over the canvas in the colour asked for.
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font->face, text, white);
+    SDL_Surface* rendered = font->library.renderText(font->face, text, white);
     if (!rendered) {
         return;
     }

@@ -6,10 +6,12 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "platform/os/resources.h"
 #include "platform/sound/library_messages.h"
 #include "platform/sound/output_limiter.h"
 #include "platform/sound/output_probe.h"
@@ -22,6 +24,7 @@ struct MemoryReader {
     const unsigned char* bytes = nullptr;
     size_t size = 0;
     std::atomic<size_t> offset{0};
+    std::atomic<size_t> released{0}; // the bytes before it are let go, behind the decoder
 };
 
 struct MixerSample {
@@ -137,7 +140,27 @@ Sint64 SDLCALL readerSeek(SDL_RWops* context, Sint64 offset, int whence) {
         return SDL_SetError("seek outside the music data");
     }
     reader.offset.store(static_cast<size_t>(target));
+    if (static_cast<size_t>(target) < reader.released.load()) {
+        reader.released.store(static_cast<size_t>(target));
+    }
     return target;
+}
+
+// The track's bytes behind the decoder are read again only when it starts over: they are let go
+// a stretch at a time as it plays, rather than the whole track staying resident by its end. A
+// stretch is left behind the decoder, which may step back a little.
+constexpr size_t RELEASED_STRETCH = 64 * 1024;
+
+void releaseBehind(MemoryReader& reader, size_t offset) {
+    const size_t released = reader.released.load();
+    if (offset < released + 2 * RELEASED_STRETCH) {
+        return;
+    }
+    // Ends on a stretch's boundary in memory, so that no page is left between two releases.
+    size_t upTo = offset - RELEASED_STRETCH;
+    upTo -= (reinterpret_cast<uintptr_t>(reader.bytes) + upTo) % RELEASED_STRETCH;
+    releaseResourcePages({reader.bytes + released, upTo - released});
+    reader.released.store(upTo);
 }
 
 size_t SDLCALL readerRead(SDL_RWops* context, void* out, size_t size, size_t count) {
@@ -150,6 +173,7 @@ size_t SDLCALL readerRead(SDL_RWops* context, void* out, size_t size, size_t cou
     const size_t whole = left / size < count ? left / size : count;
     std::memcpy(out, reader.bytes + offset, whole * size);
     reader.offset.store(offset + whole * size);
+    releaseBehind(reader, offset + whole * size);
     return whole;
 }
 
@@ -503,6 +527,7 @@ MixerMusic* loadMusic(const unsigned char* bytes, size_t size) {
     music->reader.bytes = bytes;
     music->reader.size = size;
     music->reader.offset.store(0);
+    music->reader.released.store(0);
     source->type = SDL_RWOPS_UNKNOWN;
     source->size = readerSize;
     source->seek = readerSeek;
