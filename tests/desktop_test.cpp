@@ -311,13 +311,12 @@ TEST(Desktop, AWindowDestroyedByAnotherProgramEndsTheRunAsALostDisplayDoes) {
         TempFolder folder;
         ASSERT_FALSE(folder.path().empty());
         const fs::path script = folder.path() / "destroy.sh";
-        writeFile(script, std::string(R"(
+        writeFile(script, std::string(WINDOW_SEARCH_SHELL) + R"(
 "$1" 2>"$2" & pid=$!
-window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 launcher=$(window '^Lumenspire v\.1\.0 \(demo\)$')
 if [ -z "$launcher" ]; then kill -KILL $pid; echo "no launcher window" >&2; exit 90; fi
 target=$launcher
-)") +
+)" +
                               (c.game ? R"(
 xdotool mousemove --window "$launcher" 105 388 click 1 # start
 target=$(window '^Lumenspire$')
@@ -359,9 +358,9 @@ TEST(Desktop, ALauncherWhoseShowingIsLostAsksAgainAndShows) {
     TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
     const fs::path script = folder.path() / "lost.sh";
-    writeFile(script, R"(
+    writeFile(script, std::string(WINDOW_SEARCH_SHELL) + R"(
 "$1" 2>"$2" & pid=$!
-launcher=$(timeout 20 xdotool search --sync --onlyvisible --name '^Lumenspire v\.1\.0 \(demo\)$' 2>/dev/null | head -n 1)
+launcher=$(window '^Lumenspire v\.1\.0 \(demo\)$')
 if [ -z "$launcher" ]; then kill -KILL $pid; wait $pid; exit 90; fi
 xdotool key --window "$launcher" Escape
 wait $pid

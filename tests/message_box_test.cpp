@@ -27,9 +27,8 @@ TEST(Program, ATerminateOrInterruptSignalClosesTheFatalErrorBox) {
         fs::create_directories(folder.path() / "config" / "lumenspire");
         writeFile(folder.path() / "config" / "lumenspire" / "settings",
                   "LS_SIZE=3\nLS_COLORS=2\nLS_FILTERING=0\n");
-        writeFile(folder.path() / "box.sh", std::string(R"(
+        writeFile(folder.path() / "box.sh", std::string(WINDOW_SEARCH_SHELL) + R"(
 "$1" 2>stderr.txt & pid=$!
-window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 launcher=$(window '^Lumenspire v\.1\.0 \(demo\)$')
 if [ -z "$launcher" ]; then kill -KILL $pid; echo "no launcher window"; exit 90; fi
 xdotool mousemove --window "$launcher" 105 388 click 1 2>/dev/null # start
@@ -37,7 +36,7 @@ xdotool mousemove --window "$launcher" 105 388 click 1 2>/dev/null # start
 shown() { xwininfo -root -tree 2>/dev/null | grep -q '"Fatal error"'; }
 for i in $(seq 200); do shown && break; sleep 0.1; done
 if ! shown; then kill -KILL $pid; echo "no box"; exit 91; fi
-kill -)") + signal + R"( $pid
+kill -)" + signal + R"( $pid
 for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 if kill -0 $pid 2>/dev/null; then
     echo "still running"

@@ -66,12 +66,11 @@ Outcome playOnDisplay(const VirtualDisplay& display, const fs::path& folder,
     TempFolder scratch;
     const fs::path script = scratch.path() / "play.sh";
     const fs::path seenFile = scratch.path() / "seen.txt";
-    writeFile(script, R"(
+    writeFile(script, std::string(WINDOW_SEARCH_SHELL) + R"(
 program=$1
 seen=$2
 "$program" & pid=$!
-# Only a mapped window takes input: one found by its name may not be shown yet.
-window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+# Only a mapped window takes input, so window finds shown ones alone.
 launcher=$(window '^Lumenspire v\.1\.0 \(demo\)$')
 if [ -z "$launcher" ]; then kill -KILL $pid; echo "no launcher window" >&2; exit 90; fi
 )" + steps + R"(
@@ -383,11 +382,10 @@ TEST(Program, ARecordingSurvivesTheDeathOfTheDisplay) {
     ASSERT_FALSE(folder.path().empty());
     ASSERT_FALSE(scratch.path().empty());
     const fs::path script = scratch.path() / "record.sh";
-    writeFile(script, R"(
+    writeFile(script, std::string(WINDOW_SEARCH_SHELL) + R"(
 program=$1
 server=$2
 "$program" --record game.demo & pid=$!
-window() { timeout 20 xdotool search --sync --name "$1" 2>/dev/null | head -n 1; }
 launcher=$(window '^Lumenspire v\.1\.0 \(demo\)$')
 if [ -z "$launcher" ]; then kill -KILL $pid; echo "no launcher window" >&2; exit 90; fi
 xdotool mousemove --window "$launcher" 105 388 click 1 2>/dev/null # start

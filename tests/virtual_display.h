@@ -60,6 +60,21 @@ class VirtualDisplay {
     std::string name_;
 };
 
+// The tests' scripts find a window with this shell function: `window NAME` prints the id of the
+// first shown window whose name matches the pattern, or nothing after 20 s. xdotool gives up at a
+// window that goes away under its search (the launcher closing as the game opens), so it is asked
+// again until the time is up.
+constexpr char WINDOW_SEARCH_SHELL[] = R"(
+window() {
+    end=$((SECONDS + 20))
+    while [ $SECONDS -lt $end ]; do
+        found=$(timeout $((end - SECONDS)) xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+        if [ -n "$found" ]; then echo "$found"; return; fi
+        sleep 0.2
+    done
+}
+)";
+
 // What an X display's screen shows, 0x00RRGGBB, top row first.
 struct ScreenShot {
     std::vector<uint32_t> pixels;
