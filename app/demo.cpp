@@ -9,11 +9,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/demo_file.h"
 #include "app/game_digest.h"
 #include "app/shell.h"
 #include "audio/audio.h"
 #include "clock/frame_clock.h"
+#include "demos/demo_file.h"
 #include "devices/window_devices.h"
 #include "errors/error_log.h"
 #include "errors/exit_status.h"

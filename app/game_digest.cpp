@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/demo_file.h"
+#include "demos/demo_file.h"
 #include "devices/window_devices.h"
 #include "frame/game_state.h"
 #include "gameplay/gameplay.h"

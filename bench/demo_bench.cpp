@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/demo_file.h"
 #include "app/game_digest.h"
+#include "demos/demo_file.h"
 
 namespace {
 

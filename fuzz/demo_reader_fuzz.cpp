@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/demo_file.h"
+#include "demos/demo_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> file(data, size);

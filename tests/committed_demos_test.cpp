@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/demo.h"
-#include "app/demo_file.h"
+#include "demos/demo_file.h"
 #include "tests/child_process.h"
 #include "tests/demo_scripts.h"
 #include "tests/game_harness.h"

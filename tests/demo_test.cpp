@@ -20,9 +20,9 @@
 #include <gtest/gtest.h>
 
 #include "app/demo.h"
-#include "app/demo_file.h"
 #include "app/game_digest.h"
 #include "app/shell.h"
+#include "demos/demo_file.h"
 #include "errors/exit_status.h"
 #include "frame/game_state.h"
 #include "launcher/launcher_controls.h"

@@ -106,6 +106,17 @@ bool holds(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// The shell command that runs a test's script with the built game as its first argument and the
+// file for the game's standard error as its second, in folder, on the display, within a minute.
+std::string scriptOnDisplay(const VirtualDisplay& display, const fs::path& folder,
+                            const fs::path& script, const fs::path& errors) {
+    return "cd '" + folder.string() + "' && XDG_CONFIG_HOME='" + folder.string() +
+           "' DISPLAY=" + display.name() +
+           " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout -s KILL 60 bash '" +
+           script.string() + "' " + LUMENSPIRE_PROGRAM + " '" + errors.string() +
+           "' >/dev/null 2>&1";
+}
+
 } // namespace
 
 // Another window takes the focus: the tower pauses (no fatal error, in a window or on the whole
@@ -332,13 +343,7 @@ if kill -0 $pid 2>/dev/null; then kill -KILL $pid; wait $pid; exit 92; fi
 wait $pid
 )");
         const fs::path errors = folder.path() / "stderr.txt";
-        const std::string command = "cd '" + folder.path().string() + "' && XDG_CONFIG_HOME='" +
-                                    folder.path().string() + "' DISPLAY=" + display.name() +
-                                    " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout -s KILL "
-                                    "60 bash '" +
-                                    script.string() + "' " + LUMENSPIRE_PROGRAM + " '" +
-                                    errors.string() + "' >/dev/null 2>&1";
-        const int status = runShell(command);
+        const int status = runShell(scriptOnDisplay(display, folder.path(), script, errors));
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1) << readFile(errors);
         EXPECT_EQ(readFile(errors), c.says);
@@ -366,12 +371,8 @@ xdotool key --window "$launcher" Escape
 wait $pid
 )");
     const fs::path errors = folder.path() / "stderr.txt";
+    const std::string command = scriptOnDisplay(display, folder.path(), script, errors);
     ChildProcess run([&] {
-        const std::string command = "cd '" + folder.path().string() + "' && XDG_CONFIG_HOME='" +
-                                    folder.path().string() + "' DISPLAY=" + display.name() +
-                                    " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec bash '" +
-                                    script.string() + "' " + LUMENSPIRE_PROGRAM + " '" +
-                                    errors.string() + "' >/dev/null 2>&1";
         execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     });

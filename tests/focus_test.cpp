@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "app/demo.h"
-#include "app/demo_file.h"
 #include "app/shell.h"
+#include "demos/demo_file.h"
 #include "devices/window_devices.h"
 #include "frame/game_state.h"
 #include "gameplay/gameplay.h"

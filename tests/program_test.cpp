@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/demo_file.h"
+#include "demos/demo_file.h"
 #include "platform/os/picture.h"
 #include "tests/child_process.h"
 #include "tests/temp_folder.h"

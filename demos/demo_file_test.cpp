@@ -1,7 +1,7 @@
 // The demo file over plain bytes: what is written reads back frame for frame, and every way a
 // file can be wrong is found with the frame where the replay has to stop.
 
-#include "app/demo_file.h"
+#include "demos/demo_file.h"
 
 #include <climits>
 #include <cstring>

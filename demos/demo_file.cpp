@@ -1,4 +1,4 @@
-#include "app/demo_file.h"
+#include "demos/demo_file.h"
 
 #include <cstdio>
 #include <cstring>
